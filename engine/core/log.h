@@ -1,0 +1,62 @@
+// The debug log: levelled lines to stderr, to a file in the save folder, and to any sinks a test or
+// the headless trace adds. The only diagnostic output the game has.
+#pragma once
+
+#include <fmt/format.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Debug, Info, Warning, Error };
+
+namespace Log {
+
+using Sink = std::function<void(LogLevel, std::string_view line)>;
+
+void Write(LogLevel level, std::string_view line);
+
+template <class... A>
+void Debug(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::Debug, fmt::format(f, std::forward<A>(a)...)); }
+template <class... A>
+void Info(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::Info, fmt::format(f, std::forward<A>(a)...)); }
+template <class... A>
+void Warning(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::Warning, fmt::format(f, std::forward<A>(a)...)); }
+template <class... A>
+void Error(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::Error, fmt::format(f, std::forward<A>(a)...)); }
+
+// Lines below this level are dropped everywhere (default Info; Debug in debug builds).
+void SetLevel(LogLevel level);
+// Stderr output can be silenced (tests and the headless demo keep their own output readable).
+void SetStderr(bool on);
+// Appends every line to this file (opened for append; an unopenable file logs once and is ignored).
+void OpenFile(const std::string& path);
+void CloseFile();
+
+// Sinks receive every line that passes the level. The id removes the sink again.
+int AddSink(Sink sink);
+void RemoveSink(int id);
+
+}  // namespace Log
+
+// Collects log lines while alive; tests read `lines` or ask Contains().
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  bool Contains(std::string_view text) const;
+  std::string All() const;
+
+  std::vector<std::string> lines;
+
+ private:
+  int sink_ = -1;
+};
+
+}  // namespace engine
