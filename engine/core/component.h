@@ -1,0 +1,100 @@
+// Components: the behaviour attached to scene objects. The world calls their moments in a fixed
+// order (docs/engine-core.md has the whole table):
+//   OnCreate     once, when the object is first active in the hierarchy (also if the component is
+//                disabled), before OnEnable.
+//   OnEnable     each time the component becomes enabled on an object active in the hierarchy.
+//   OnStart      once, at the start of the first frame's updates after its first OnEnable.
+//   OnFixedUpdate every physics step; OnUpdate every frame; OnLateUpdate after every frame's
+//                updates, routines, tweens and animation.
+//   OnDisable    each time it stops being enabled-and-active (deactivation, SetEnabled(false),
+//                destruction).
+//   OnDestroy    once, when its object (or it) is destroyed at the end of the frame, if it was
+//                created.
+//   OnAnimationMove, OnCollisionEnter, OnTriggerEnter, OnCameraPreDraw/PostDraw: called by the
+//                animation, physics and render systems.
+// Moments are public so engine systems can call them; game code never calls them directly.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/core/routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class World;
+class ComponentType;
+class Camera;
+class Collider;
+struct Collision;
+
+class Component : public Tracked {
+ public:
+  Component() = default;
+  ~Component() override = default;
+
+  GameObject& gameObject() const { return *object_; }
+  Transform& transform() const;
+  World& world() const;
+  const ComponentType* Type() const { return type_; }
+
+  bool Enabled() const { return enabled_; }
+  // Runs OnEnable/OnDisable at once when the object is active in the hierarchy.
+  void SetEnabled(bool enabled);
+  bool IsActiveAndEnabled() const { return enabledNow_; }
+  bool IsDestroying() const { return destroying_; }
+
+  template <class T>
+  T* GetComponent() const;
+
+  // Timed routines. Starting one on an object that is not active logs and returns no id.
+  RoutineId StartRoutine(Routine routine);
+  void StopRoutine(RoutineId id);
+  void StopAllRoutines();
+
+  // Delayed calls of one of this component's registered operations after scaled seconds. They
+  // keep their time while the object is inactive and die with the component.
+  void Invoke(std::string_view operation, float seconds, int argument = 0);
+  void CancelInvoke(std::string_view operation);
+  void CancelInvoke();
+  bool IsInvoking(std::string_view operation) const;
+
+  // Calls one of this component's registered operations by name. False when it has none by that name.
+  bool CallOperation(std::string_view operation, int argument = 0);
+
+  // The moments (see the top of this file).
+  virtual void OnCreate() {}
+  virtual void OnEnable() {}
+  virtual void OnStart() {}
+  virtual void OnFixedUpdate() {}
+  virtual void OnUpdate() {}
+  virtual void OnLateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnAnimationMove() {}
+  virtual void OnCollisionEnter(const Collision&) {}
+  virtual void OnTriggerEnter(Collider&) {}
+  virtual void OnCameraPreDraw(Camera&) {}
+  virtual void OnCameraPostDraw(Camera&) {}
+
+ private:
+  friend class GameObject;
+  friend class World;
+  friend class RoutineScheduler;
+
+  GameObject* object_ = nullptr;
+  const ComponentType* type_ = nullptr;
+  bool enabled_ = true;      // the component's own flag
+  bool enabledNow_ = false;  // OnEnable has run and OnDisable has not
+  bool created_ = false;
+  bool started_ = false;
+  bool startQueued_ = false;
+  bool destroying_ = false;
+  int activeSlot_ = -1;      // index in the world's list of enabled components
+  int routineCount_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+// Scene objects and their component lists.
+#include "engine/core/object.h"
+
+#include "engine/core/log.h"
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {}
+
+GameObject::~GameObject() = default;
+
+Scene* GameObject::scene() const {
+  const Transform* t = &transform_;
+  while (t->Parent()) t = t->Parent();
+  return t->object_->scene_;
+}
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  if (!staged_) world_->RefreshStates(*this);
+}
+
+const ComponentType* GameObject::LookUpType(const std::type_info& type) {
+  return TypeRegistry::Instance().Find(std::type_index(type));
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component, const ComponentType* type) {
+  Component& c = *component;
+  c.object_ = this;
+  c.type_ = type;
+  components_.push_back(std::move(component));
+  if (!staged_ && activeInHierarchy_) world_->Reconcile(c);
+}
+
+Component* GameObject::AddComponent(const ComponentType& type) {
+  if (!type.create) {
+    Log::Error("Component type {} cannot be created (it is abstract)", type.name);
+    return nullptr;
+  }
+  std::unique_ptr<Component> c = type.create();
+  Component* raw = c.get();
+  Attach(std::move(c), &type);
+  return raw;
+}
+
+int GameObject::SendMessage(std::string_view operation, int argument) {
+  int called = 0;
+  // A called operation may add components; visit the ones present now.
+  const size_t n = components_.size();
+  for (size_t i = 0; i < n && i < components_.size(); ++i) {
+    Component* c = components_[i].get();
+    if (c->destroying_ || !c->type_) continue;
+    if (const OperationInfo* op = c->type_->FindOperation(operation)) {
+      Handle<Component> guard(c);
+      op->call(*c, argument);
+      ++called;
+      if (!guard) break;
+    }
+  }
+  return called;
+}
+
+}  // namespace engine

@@ -1,0 +1,207 @@
+// Coroutine frame pool, nested-routine awaiting and the per-world scheduler.
+#include <cstdlib>
+#include <exception>
+#include <new>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/core/world_internals.h"
+
+namespace engine {
+namespace {
+
+// Frames are pooled by size class (64-byte steps up to 4 KiB): after the first use of a size, a
+// routine's frame never comes from the heap again. Single-threaded by design, like the engine.
+constexpr size_t kClassBytes = 64;
+constexpr size_t kClasses = 64;
+
+struct FreeNode {
+  FreeNode* next;
+};
+
+struct Pool {
+  FreeNode* free[kClasses] = {};
+  RoutinePoolStats stats;
+};
+
+Pool& ThePool() {
+  static Pool pool;
+  return pool;
+}
+
+size_t ClassOf(size_t size) { return (size + kClassBytes - 1) / kClassBytes; }
+
+}  // namespace
+
+RoutinePoolStats GetRoutinePoolStats() { return ThePool().stats; }
+
+void* Routine::promise_type::operator new(std::size_t size) {
+  Pool& pool = ThePool();
+  const size_t c = ClassOf(size);
+  if (c < kClasses) {
+    if (FreeNode* n = pool.free[c]) {
+      pool.free[c] = n->next;
+      ++pool.stats.pooledAllocations;
+      return n;
+    }
+    ++pool.stats.heapAllocations;
+    return ::operator new(c * kClassBytes);
+  }
+  ++pool.stats.heapAllocations;
+  return ::operator new(size);
+}
+
+void Routine::promise_type::operator delete(void* p, std::size_t size) {
+  const size_t c = ClassOf(size);
+  if (c < kClasses) {
+    auto* n = static_cast<FreeNode*>(p);
+    n->next = ThePool().free[c];
+    ThePool().free[c] = n;
+    return;
+  }
+  ::operator delete(p);
+}
+
+void Routine::promise_type::unhandled_exception() {
+  Log::Error("A timed routine threw an exception; stopping the game");
+  std::terminate();
+}
+
+bool Routine::promise_type::Child::await_suspend(CoHandle self) noexcept {
+  self.promise().child = child;
+  self.promise().wait = WaitKind::Child;
+  child.promise().parent = self;
+  child.resume();
+  if (!child.done()) return true;
+  child.destroy();
+  self.promise().child = {};
+  self.promise().wait = WaitKind::None;
+  return false;
+}
+
+namespace routine_detail {
+double ScaledNow() { return World::Current().time().time; }
+double RealNow() { return World::Current().time().realtimeSinceStartup; }
+int64_t FrameNow() { return World::Current().time().frameCount; }
+}  // namespace routine_detail
+
+RoutineScheduler::~RoutineScheduler() {
+  for (auto& r : records_) Destroy(r);
+}
+
+Routine::CoHandle RoutineScheduler::Leaf(Routine::CoHandle h) {
+  while (h.promise().child) h = h.promise().child;
+  return h;
+}
+
+void RoutineScheduler::Destroy(Record& r) {
+  if (!r.root) return;
+  Routine::CoHandle leaf = Leaf(r.root);
+  while (leaf) {
+    Routine::CoHandle parent = leaf.promise().parent;
+    leaf.destroy();
+    leaf = parent;
+  }
+  r.root = {};
+  if (r.owner) --r.owner->routineCount_;
+  r.owner = nullptr;
+  dirty_ = true;
+}
+
+RoutineId RoutineScheduler::Start(Component& owner, Routine routine) {
+  if (!routine.Valid()) return {};
+  Record r;
+  r.id = nextId_++;
+  if (nextId_ == 0) nextId_ = 1;
+  r.root = routine.Release();
+  r.owner = &owner;
+  ++owner.routineCount_;
+  records_.push_back(r);
+  // Run at once up to the first wait.
+  Step(records_.size() - 1);
+  return RoutineId{r.id};
+}
+
+void RoutineScheduler::Step(size_t index) {
+  const uint32_t id = records_[index].id;
+  Routine::CoHandle leaf = Leaf(records_[index].root);
+  const uint32_t outer = running_;
+  running_ = id;
+  leaf.resume();
+  // Finished sub-routines hand control back to their callers at once.
+  for (;;) {
+    Record& r = records_[index];  // the vector may have grown while the routine ran
+    if (r.stopped || !leaf.done()) break;
+    Routine::CoHandle parent = leaf.promise().parent;
+    if (!parent) {
+      r.stopped = true;
+      break;
+    }
+    leaf.destroy();
+    parent.promise().child = {};
+    parent.promise().wait = WaitKind::None;
+    leaf = parent;
+    leaf.resume();
+    leaf = Leaf(leaf);
+    // A caller that awaited a new sub-routine now waits on it; a finished one loops.
+    if (!leaf.done()) break;
+  }
+  running_ = outer;
+  if (records_[index].stopped) Destroy(records_[index]);
+}
+
+void RoutineScheduler::Stop(RoutineId id) {
+  for (size_t i = 0; i < records_.size(); ++i) {
+    Record& r = records_[i];
+    if (r.id != id.value || !r.root) continue;
+    r.stopped = true;
+    // A routine cannot be destroyed while it is running; it is destroyed when it suspends.
+    if (running_ != r.id) Destroy(r);
+    return;
+  }
+}
+
+void RoutineScheduler::StopAll(Component& owner) {
+  if (owner.routineCount_ == 0) return;
+  for (auto& r : records_) {
+    if (r.owner != &owner || !r.root) continue;
+    r.stopped = true;
+    if (running_ != r.id) Destroy(r);
+  }
+}
+
+bool RoutineScheduler::Ready(const Routine::promise_type& p, const Time& time, bool endOfFrame) {
+  if (endOfFrame) return p.wait == WaitKind::EndOfFrame;
+  if (p.wait == WaitKind::EndOfFrame || p.frame >= time.frameCount) return false;
+  switch (p.wait) {
+    case WaitKind::None:
+    case WaitKind::NextFrame: return true;
+    case WaitKind::Seconds: return time.time >= p.until;
+    case WaitKind::RealSeconds: return time.realtimeSinceStartup >= p.until;
+    case WaitKind::Until: return p.test && p.test(p.testState);
+    default: return false;
+  }
+}
+
+void RoutineScheduler::Resume(const Time& time, bool endOfFrame) {
+  // Routines started during this pass are not visited by it.
+  const size_t n = records_.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (!records_[i].root || records_[i].stopped) continue;
+    Routine::CoHandle leaf = Leaf(records_[i].root);
+    if (!Ready(leaf.promise(), time, endOfFrame)) continue;
+    Step(i);
+  }
+  Compact();
+}
+
+void RoutineScheduler::Compact() {
+  if (!dirty_ || running_ != 0) return;
+  size_t out = 0;
+  for (size_t i = 0; i < records_.size(); ++i)
+    if (records_[i].root) records_[out++] = records_[i];
+  records_.resize(out);
+  dirty_ = false;
+}
+
+}  // namespace engine

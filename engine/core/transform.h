@@ -1,0 +1,97 @@
+// The pose of a scene object in its parent's space, and the hierarchy of objects. World values are
+// derived lazily: changing a local value marks this transform and its descendants dirty, and the
+// world matrix is rebuilt on the next read. A dirty parent always implies dirty children, because
+// rebuilding walks from the top down; that is what lets MarkDirty stop early.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+class GameObject;
+
+class Transform {
+ public:
+  explicit Transform(GameObject& owner) : object_(&owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  GameObject& gameObject() const { return *object_; }
+
+  // Local pose, relative to the parent.
+  const Vec3& LocalPosition() const { return localPosition_; }
+  const Quat& LocalRotation() const { return localRotation_; }
+  const Vec3& LocalScale() const { return localScale_; }
+  Vec3 LocalEulerAngles() const { return EulerFromQuat(localRotation_); }
+  void SetLocalPosition(const Vec3& p);
+  void SetLocalRotation(const Quat& q);
+  void SetLocalScale(const Vec3& s);
+  void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(QuatFromEuler(degrees)); }
+  void SetLocalPositionAndRotation(const Vec3& p, const Quat& q);
+
+  // World pose.
+  Vec3 Position() const;
+  Quat Rotation() const;
+  Vec3 EulerAngles() const { return EulerFromQuat(Rotation()); }
+  Vec3 LossyScale() const;
+  void SetPosition(const Vec3& p);
+  void SetRotation(const Quat& q);
+  void SetEulerAngles(const Vec3& degrees) { SetRotation(QuatFromEuler(degrees)); }
+  void SetPositionAndRotation(const Vec3& p, const Quat& q);
+
+  const Mat4& LocalToWorld() const;
+  Mat4 WorldToLocal() const;
+  Vec3 TransformPoint(const Vec3& p) const;
+  Vec3 InverseTransformPoint(const Vec3& p) const;
+  Vec3 TransformDirection(const Vec3& d) const { return Rotation() * d; }
+  Vec3 InverseTransformDirection(const Vec3& d) const { return glm::inverse(Rotation()) * d; }
+  Vec3 Forward() const { return Rotation() * kForward; }
+  Vec3 Right() const { return Rotation() * kRight; }
+  Vec3 Up() const { return Rotation() * kUp; }
+  void SetForward(const Vec3& forward) { SetRotation(LookRotation(forward)); }
+  void LookAt(const Vec3& point, const Vec3& up = kUp);
+  void Translate(const Vec3& worldDelta) { SetPosition(Position() + worldDelta); }
+  // Rotates about the object's own axes by Euler degrees.
+  void Rotate(const Vec3& degrees) { SetLocalRotation(localRotation_ * QuatFromEuler(degrees)); }
+
+  // Hierarchy.
+  Transform* Parent() const { return parent_; }
+  Transform& Root();
+  // Re-parents (null makes it a root of its scene). With keepWorldPose the world pose stays where
+  // it was; otherwise the local values stay and the world pose follows the new parent. Refused
+  // (with a log line) when the new parent is this transform or one of its descendants.
+  bool SetParent(Transform* parent, bool keepWorldPose = true);
+  int ChildCount() const { return int(children_.size()); }
+  // Null when the index is out of range.
+  Transform* GetChild(int index) const;
+  const std::vector<Transform*>& Children() const { return children_; }
+  // Finds a descendant by a path of child names ("UX/GetCurrent/GainedReward/CoinAmountText").
+  // Inactive objects are found too. Null when any step is missing.
+  Transform* Find(std::string_view path) const;
+  int SiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsLastSibling();
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  bool IsChildOf(const Transform& ancestor) const;
+
+ private:
+  friend class GameObject;
+  friend class World;
+  void MarkDirty();
+  void Detach();
+
+  GameObject* object_;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  Vec3 localPosition_{0.0f};
+  Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  Vec3 localScale_{1.0f};
+  mutable Mat4 world_{1.0f};
+  mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable bool dirty_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,541 @@
+// The world: object lifecycles, the frame loop and scene loading. docs/engine-core.md explains the
+// order of moments that this file implements.
+#include "engine/core/world.h"
+
+#include <algorithm>
+
+#include "engine/core/builder.h"
+#include "engine/core/log.h"
+#include "engine/core/world_internals.h"
+
+namespace engine {
+namespace {
+World* gCurrent = nullptr;
+}  // namespace
+
+World::World(WorldOptions options)
+    : random_(options.seed),
+      resources_(std::make_unique<Resources>(options.contentRoot.empty() ? std::string(BRIO_CONTENT_DIR)
+                                                                           : options.contentRoot)),
+      in_(std::make_unique<Internals>()) {
+  previous_ = gCurrent;
+  gCurrent = this;
+  scenes_.push_back(std::make_unique<Scene>("DontDestroyOnLoad", true));
+  scenes_.push_back(std::make_unique<Scene>("Untitled"));
+  in_->enabled.reserve(1024);
+  in_->pendingStart.reserve(256);
+}
+
+World::~World() {
+  // Tear down without moments: the game is over, nothing may run any more.
+  in_.reset();
+  objects_.clear();
+  systems_.clear();
+  if (gCurrent == this) gCurrent = previous_;
+}
+
+World& World::Current() { return *gCurrent; }
+World* World::CurrentOrNull() { return gCurrent; }
+
+void World::AddSystem(std::type_index type, std::unique_ptr<System> system) {
+  const int order = system->Order();
+  auto at = std::find_if(systems_.begin(), systems_.end(), [order](const SystemEntry& e) {
+    return e.system->Order() > order;
+  });
+  systems_.insert(at, SystemEntry{type, std::move(system)});
+}
+
+int World::EnabledComponentCount() const { return int(in_->enabled.size() - in_->enabledHoles); }
+
+// ---- objects --------------------------------------------------------------------------------
+
+void World::Adopt(std::unique_ptr<GameObject> object) {
+  object->staged_ = false;
+  object->worldIndex_ = int(objects_.size());
+  objects_.push_back(std::move(object));
+}
+
+void World::AttachRoot(GameObject& root, Scene& scene) {
+  root.scene_ = &scene;
+  scene.roots_.push_back(&root);
+}
+
+void World::DetachRoot(GameObject& root) {
+  if (!root.scene_) return;
+  auto& roots = root.scene_->roots_;
+  roots.erase(std::remove(roots.begin(), roots.end(), &root), roots.end());
+  root.scene_ = nullptr;
+}
+
+GameObject& World::CreateObject(std::string name, Transform* parent) {
+  auto owned = std::make_unique<GameObject>(*this, std::move(name));
+  GameObject& obj = *owned;
+  if (parent) {
+    obj.transform_.parent_ = parent;
+    parent->children_.push_back(&obj.transform_);
+  }
+  Adopt(std::move(owned));
+  if (!parent) AttachRoot(obj, ActiveScene());
+  RefreshStates(obj);
+  return obj;
+}
+
+GameObject* World::Instantiate(std::string_view resourcePath, Transform* parent) {
+  auto doc = resources_->LoadResource(resourcePath);
+  if (!doc) return nullptr;
+  BuildResult built = BuildTemplate(*this, *doc, Resources::ResourceFile(resourcePath));
+  if (!built.ok) {
+    Log::Error("Template refused: {}", built.error);
+    return nullptr;
+  }
+  GameObject* root = built.roots.front();
+  if (parent) {
+    root->transform_.parent_ = parent;
+    parent->children_.push_back(&root->transform_);
+    root->transform_.MarkDirty();
+  }
+  for (auto& o : built.objects) Adopt(std::move(o));
+  if (!parent) AttachRoot(*root, ActiveScene());
+  RefreshStates(*root);
+  return root;
+}
+
+GameObject* World::Instantiate(std::string_view resourcePath, const Vec3& position, const Quat& rotation,
+                               Transform* parent) {
+  // Place before the moments run, as if the template had been authored there.
+  auto doc = resources_->LoadResource(resourcePath);
+  if (!doc) return nullptr;
+  BuildResult built = BuildTemplate(*this, *doc, Resources::ResourceFile(resourcePath));
+  if (!built.ok) {
+    Log::Error("Template refused: {}", built.error);
+    return nullptr;
+  }
+  GameObject* root = built.roots.front();
+  if (parent) {
+    root->transform_.parent_ = parent;
+    parent->children_.push_back(&root->transform_);
+  }
+  root->transform_.MarkDirty();
+  for (auto& o : built.objects) Adopt(std::move(o));
+  if (!parent) AttachRoot(*root, ActiveScene());
+  root->transform_.SetPositionAndRotation(position, rotation);
+  RefreshStates(*root);
+  return root;
+}
+
+void World::Destroy(GameObject& object, float delaySeconds) {
+  if (delaySeconds > 0.0f) {
+    in_->timedDestroy.emplace_back(Handle<GameObject>(&object), time_.time + double(delaySeconds));
+    return;
+  }
+  if (object.destroying_) return;
+  object.destroying_ = true;
+  in_->destroyQueue.emplace_back(&object);
+}
+
+void World::Destroy(Component& component) {
+  if (component.destroying_) return;
+  component.destroying_ = true;
+  in_->destroyComponentQueue.emplace_back(&component);
+}
+
+void World::DontDestroyOnLoad(GameObject& object) {
+  GameObject& root = object.transform_.Root().gameObject();
+  if (root.scene_ == scenes_.front().get()) return;
+  DetachRoot(root);
+  AttachRoot(root, *scenes_.front());
+}
+
+GameObject* World::Find(std::string_view nameOrPath) const {
+  if (nameOrPath.empty()) return nullptr;
+  if (nameOrPath.front() == '/') nameOrPath.remove_prefix(1);
+  const size_t slash = nameOrPath.find('/');
+  if (slash != std::string_view::npos) {
+    const std::string_view rootName = nameOrPath.substr(0, slash);
+    for (const auto& scene : scenes_) {
+      for (GameObject* root : scene->roots_) {
+        if (root->Name() != rootName) continue;
+        Transform* t = root->transform_.Find(nameOrPath.substr(slash + 1));
+        if (t && t->gameObject().ActiveInHierarchy()) return &t->gameObject();
+      }
+    }
+    return nullptr;
+  }
+  for (const auto& o : objects_)
+    if (o && !o->staged_ && o->ActiveInHierarchy() && o->Name() == nameOrPath) return o.get();
+  return nullptr;
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+  for (const auto& o : objects_)
+    if (o && o->ActiveInHierarchy() && o->CompareTag(tag)) return o.get();
+  return nullptr;
+}
+
+void World::FindObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+  for (const auto& o : objects_)
+    if (o && o->ActiveInHierarchy() && o->CompareTag(tag)) out.push_back(o.get());
+}
+
+// ---- moments ----------------------------------------------------------------------------------
+
+void World::RefreshStates(GameObject& object) {
+  const Transform* parent = object.transform_.Parent();
+  UpdateActiveFlags(object, parent ? parent->object_->activeInHierarchy_ : true);
+  RunMoments(object);
+}
+
+void World::UpdateActiveFlags(GameObject& object, bool parentActive) {
+  object.activeInHierarchy_ = parentActive && object.activeSelf_ && !object.staged_;
+  for (Transform* child : object.transform_.children_) UpdateActiveFlags(*child->object_, object.activeInHierarchy_);
+}
+
+void World::RunMoments(GameObject& object) {
+  // Moments may add or remove components and children, or change activity again; walk by index and
+  // let Reconcile re-read the current state for every component.
+  Handle<GameObject> guard(&object);
+  for (size_t i = 0; i < object.components_.size(); ++i) {
+    Reconcile(*object.components_[i]);
+    if (!guard) return;
+  }
+  for (size_t i = 0; i < object.transform_.children_.size(); ++i) RunMoments(*object.transform_.children_[i]->object_);
+}
+
+void World::Reconcile(Component& c) {
+  GameObject& obj = *c.object_;
+  if (obj.activeInHierarchy_ && !c.created_ && !obj.destroying_) {
+    c.created_ = true;
+    c.OnCreate();
+  }
+  const bool wanted = obj.activeInHierarchy_ && c.enabled_ && !c.destroying_ && !obj.destroying_;
+  if (wanted && !c.enabledNow_) {
+    EnableComponent(c);
+  } else if (!wanted && c.enabledNow_) {
+    DisableComponent(c);
+  }
+  if (!obj.activeInHierarchy_ && c.routineCount_ > 0) in_->routines.StopAll(c);
+}
+
+void World::EnableComponent(Component& c) {
+  c.enabledNow_ = true;
+  c.activeSlot_ = int(in_->enabled.size());
+  in_->enabled.push_back(&c);
+  if (!c.started_) QueueStart(c);
+  c.OnEnable();
+}
+
+void World::DisableComponent(Component& c) {
+  c.enabledNow_ = false;
+  if (c.activeSlot_ >= 0) {
+    in_->enabled[size_t(c.activeSlot_)] = nullptr;
+    ++in_->enabledHoles;
+    c.activeSlot_ = -1;
+  }
+  c.OnDisable();
+}
+
+void World::QueueStart(Component& c) {
+  if (c.startQueued_) return;
+  c.startQueued_ = true;
+  in_->pendingStart.push_back(&c);
+}
+
+void World::RunPendingStarts() {
+  auto& pending = in_->pendingStart;
+  if (pending.empty()) return;
+  size_t keep = 0;
+  // Starts may enable further components; they join this pass.
+  for (size_t i = 0; i < pending.size(); ++i) {
+    Component* c = pending[i];
+    if (!c) continue;
+    if (!c->enabledNow_ || c->started_) {
+      if (!c->started_) pending[keep++] = c;  // disabled before its start: wait for the next enable
+      else c->startQueued_ = false;
+      continue;
+    }
+    c->started_ = true;
+    c->startQueued_ = false;
+    pending[i] = nullptr;
+    c->OnStart();
+  }
+  // Compact: keep the still-waiting ones, in order.
+  size_t out = 0;
+  for (size_t i = 0; i < pending.size(); ++i)
+    if (pending[i] && !pending[i]->started_) pending[out++] = pending[i];
+  pending.resize(out);
+  (void)keep;
+}
+
+// ---- destruction ------------------------------------------------------------------------------
+
+void World::ProcessDestroyQueue() {
+  // Timed destructions that are due join the queue.
+  auto& timed = in_->timedDestroy;
+  for (size_t i = 0; i < timed.size();) {
+    if (!timed[i].first) {
+      timed.erase(timed.begin() + long(i));
+    } else if (time_.time >= timed[i].second) {
+      GameObject* o = timed[i].first.Get();
+      timed.erase(timed.begin() + long(i));
+      Destroy(*o);
+    } else {
+      ++i;
+    }
+  }
+  // Moments run here may destroy more; keep going until nothing is left.
+  std::vector<Handle<Component>> components;
+  std::vector<Handle<GameObject>> objects;
+  while (!in_->destroyQueue.empty() || !in_->destroyComponentQueue.empty()) {
+    components.swap(in_->destroyComponentQueue);
+    for (auto& h : components)
+      if (Component* c = h.Get()) DestroyComponentNow(*c);
+    components.clear();
+    objects.swap(in_->destroyQueue);
+    for (auto& h : objects)
+      if (GameObject* o = h.Get()) DestroyNow(*o);
+    objects.clear();
+  }
+}
+
+namespace {
+void Collect(GameObject& o, std::vector<GameObject*>& out) {
+  out.push_back(&o);
+  for (Transform* c : o.transform().Children()) Collect(c->gameObject(), out);
+}
+}  // namespace
+
+void World::DestroyNow(GameObject& object) {
+  std::vector<GameObject*> subtree;
+  Collect(object, subtree);
+  for (GameObject* o : subtree) o->destroying_ = true;
+  // Disable moments first (as a deactivation), then destroy moments, parents before children.
+  for (GameObject* o : subtree) {
+    o->activeInHierarchy_ = false;
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component& c = *o->components_[i];
+      if (c.enabledNow_) DisableComponent(c);
+      in_->routines.StopAll(c);
+    }
+  }
+  for (GameObject* o : subtree) {
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component& c = *o->components_[i];
+      in_->routines.StopAll(c);
+      if (c.created_) {
+        c.created_ = false;
+        c.OnDestroy();
+      }
+    }
+  }
+  // The destroy moments may have added children; take them along.
+  subtree.clear();
+  Collect(object, subtree);
+  if (object.transform_.Parent()) {
+    object.transform_.Detach();
+  } else {
+    DetachRoot(object);
+  }
+  for (GameObject* o : subtree) FreeObject(*o);
+}
+
+void World::FreeObject(GameObject& object) {
+  for (auto& c : object.components_) {
+    in_->routines.StopAll(*c);
+    if (c->enabledNow_) DisableComponent(*c);
+    if (c->startQueued_) std::replace(in_->pendingStart.begin(), in_->pendingStart.end(), c.get(), (Component*)nullptr);
+  }
+  const int index = object.worldIndex_;
+  object.transform_.children_.clear();
+  if (index >= 0 && index < int(objects_.size()) && objects_[size_t(index)].get() == &object) {
+    objects_[size_t(index)].reset();  // compacted after the frame
+  }
+}
+
+void World::DestroyComponentNow(Component& c) {
+  GameObject& obj = *c.object_;
+  if (c.enabledNow_) DisableComponent(c);
+  in_->routines.StopAll(c);
+  if (c.created_) {
+    c.created_ = false;
+    c.OnDestroy();
+  }
+  if (c.startQueued_) std::replace(in_->pendingStart.begin(), in_->pendingStart.end(), &c, (Component*)nullptr);
+  auto& list = obj.components_;
+  list.erase(std::remove_if(list.begin(), list.end(), [&c](const auto& p) { return p.get() == &c; }), list.end());
+}
+
+void World::CompactLists() {
+  if (in_->enabledHoles > 0) {
+    auto& list = in_->enabled;
+    size_t out = 0;
+    for (Component* c : list) {
+      if (!c) continue;
+      c->activeSlot_ = int(out);
+      list[out++] = c;
+    }
+    list.resize(out);
+    in_->enabledHoles = 0;
+  }
+  if (std::find(objects_.begin(), objects_.end(), nullptr) != objects_.end()) {
+    size_t out = 0;
+    for (auto& o : objects_) {
+      if (!o) continue;
+      o->worldIndex_ = int(out);
+      objects_[out++] = std::move(o);
+    }
+    objects_.resize(out);
+  }
+  auto& pending = in_->pendingStart;
+  pending.erase(std::remove(pending.begin(), pending.end(), nullptr), pending.end());
+}
+
+// ---- scenes -----------------------------------------------------------------------------------
+
+void World::LoadScene(std::string_view name) { pendingScene_ = std::string(name); }
+
+int World::AddSceneLoadedListener(std::function<void(Scene&)> listener) {
+  sceneListeners_.emplace_back(nextListenerId_, std::move(listener));
+  return nextListenerId_++;
+}
+
+void World::RemoveSceneLoadedListener(int id) {
+  sceneListeners_.erase(std::remove_if(sceneListeners_.begin(), sceneListeners_.end(),
+                                       [id](const auto& e) { return e.first == id; }),
+                        sceneListeners_.end());
+}
+
+void World::UnloadScenes() {
+  for (auto& e : systems_) e.system->BeforeSceneUnload(*this);
+  for (size_t s = 1; s < scenes_.size(); ++s) {
+    std::vector<GameObject*> roots = scenes_[s]->roots_;
+    for (GameObject* root : roots) {
+      root->destroying_ = true;
+      DestroyNow(*root);
+    }
+  }
+  ProcessDestroyQueue();
+  scenes_.resize(1);
+}
+
+bool World::LoadSceneNow(std::string_view name) {
+  const std::string file = SceneFile(name);
+  auto doc = resources_->LoadJson(file);
+  if (!doc) {
+    Log::Error("Scene \"{}\" could not be loaded", name);
+    return false;
+  }
+  BuildResult built = BuildScene(*this, *doc, file);
+  if (!built.ok) {
+    Log::Error("Scene refused: {}", built.error);
+    return false;
+  }
+  UnloadScenes();
+  CompactLists();
+  scenes_.push_back(std::make_unique<Scene>(std::string(name)));
+  Scene& scene = *scenes_.back();
+  for (auto& o : built.objects) Adopt(std::move(o));
+  for (GameObject* root : built.roots) AttachRoot(*root, scene);
+  std::vector<Handle<GameObject>> roots(built.roots.begin(), built.roots.end());
+  for (auto& root : roots)
+    if (root) RefreshStates(*root);
+  Log::Info("Scene loaded: {}", name);
+  const auto listeners = sceneListeners_;
+  for (const auto& l : listeners) l.second(scene);
+  return true;
+}
+
+void World::ApplySceneLoad() {
+  if (pendingScene_.empty()) return;
+  const std::string name = std::move(pendingScene_);
+  pendingScene_.clear();
+  LoadSceneNow(name);
+}
+
+// ---- the frame ------------------------------------------------------------------------------
+
+void World::Frame(float realDeltaSeconds) {
+  gCurrent = this;
+  Time& t = time_;
+  ++t.frameCount;
+  t.unscaledDeltaTime = realDeltaSeconds;
+  t.unscaledTime += double(realDeltaSeconds);
+  t.realtimeSinceStartup += double(realDeltaSeconds);
+  const float scaled = std::min(realDeltaSeconds, t.maximumDeltaTime) * t.timeScale;
+  t.deltaTime = scaled;
+  t.time += double(scaled);
+
+  RunPendingStarts();
+
+  // Physics steps on scaled time.
+  fixedAccumulator_ += double(scaled);
+  int steps = 0;
+  while (t.fixedDeltaTime > 0.0f && fixedAccumulator_ >= double(t.fixedDeltaTime) - 1e-9 &&
+         steps < t.maxFixedStepsPerFrame) {
+    fixedAccumulator_ -= double(t.fixedDeltaTime);
+    ++steps;
+    t.inFixedStep = true;
+    t.deltaTime = t.fixedDeltaTime;
+    const size_t n = in_->enabled.size();
+    for (size_t i = 0; i < n; ++i)
+      if (Component* c = in_->enabled[i]) c->OnFixedUpdate();
+    for (auto& e : systems_) e.system->FixedStep(*this, t.fixedDeltaTime);
+    t.fixedTime += double(t.fixedDeltaTime);
+    t.inFixedStep = false;
+  }
+  if (steps == t.maxFixedStepsPerFrame) fixedAccumulator_ = std::min(fixedAccumulator_, double(t.fixedDeltaTime));
+  t.deltaTime = scaled;
+
+  for (auto& e : systems_) e.system->Input(*this);
+  RunPendingStarts();
+
+  {
+    const size_t n = in_->enabled.size();
+    for (size_t i = 0; i < n; ++i)
+      if (Component* c = in_->enabled[i]) c->OnUpdate();
+  }
+
+  in_->routines.Resume(t, false);
+  {
+    // Delayed calls: a call may queue further ones, so walk by index over the ones present now.
+    auto& delayed = in_->delayed;
+    const size_t n = delayed.size();
+    bool any = false;
+    for (size_t i = 0; i < n; ++i) {
+      if (delayed[i].cancelled || !delayed[i].target) {
+        delayed[i].cancelled = true;
+        any = true;
+        continue;
+      }
+      if (t.time < delayed[i].due) continue;
+      delayed[i].cancelled = true;
+      any = true;
+      Component* c = delayed[i].target.Get();
+      const OperationInfo* op = delayed[i].operation;
+      const int arg = delayed[i].argument;
+      op->call(*c, arg);
+    }
+    if (any)
+      delayed.erase(std::remove_if(delayed.begin(), delayed.end(), [](const DelayedCall& d) { return d.cancelled; }),
+                    delayed.end());
+  }
+
+  for (auto& e : systems_) e.system->AfterUpdate(*this);
+  for (auto& e : systems_) e.system->Animate(*this, t.deltaTime);
+
+  {
+    const size_t n = in_->enabled.size();
+    for (size_t i = 0; i < n; ++i)
+      if (Component* c = in_->enabled[i]) c->OnLateUpdate();
+  }
+  for (auto& e : systems_) e.system->AfterLateUpdate(*this);
+  for (auto& e : systems_) e.system->Render(*this);
+
+  in_->routines.Resume(t, true);
+  for (auto& e : systems_) e.system->EndOfFrame(*this);
+
+  ProcessDestroyQueue();
+  ApplySceneLoad();
+  CompactLists();
+}
+
+}  // namespace engine

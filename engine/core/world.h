@@ -1,0 +1,173 @@
+// The world: the loaded scenes and their objects, time, randomness, resources, the engine systems,
+// and the frame loop. One frame runs, in this order:
+//   1. pending OnStart calls
+//   2. fixed steps: OnFixedUpdate of every enabled component, then each system's FixedStep
+//      (physics and its collision moments), as many times as the accumulator allows
+//   3. input (systems), then pending OnStart calls for anything enabled since step 1
+//   4. OnUpdate of every enabled component
+//   5. timed routines whose waits are over, then delayed calls that are due
+//   6. systems' AfterUpdate (tweens), then Animate (state machines, animation events, root motion)
+//   7. OnLateUpdate of every enabled component, then systems' AfterLateUpdate (camera rigs)
+//   8. systems' Render (camera draw moments)
+//   9. routines waiting for the end of the frame, then systems' EndOfFrame
+//  10. deferred destruction (objects and components destroyed this frame)
+//  11. a scene load requested this frame
+// Components enabled during a pass are not visited by that pass; components disabled or destroyed
+// during it are skipped from then on. World::Current() is the world most recently constructed and
+// still alive; the game reaches the engine through it or through its objects.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/random.h"
+#include "engine/core/resources.h"
+#include "engine/core/scene.h"
+#include "engine/core/system.h"
+#include "engine/core/time.h"
+
+namespace engine {
+
+struct WorldOptions {
+  std::string contentRoot;   // empty: the build's content folder
+  uint64_t seed = 1;
+};
+
+class World {
+ public:
+  explicit World(WorldOptions options = {});
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  static World& Current();
+  static World* CurrentOrNull();
+
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  Random& random() { return random_; }
+  Resources& resources() { return *resources_; }
+
+  // Objects. A new object is active and a root of the active scene unless given a parent.
+  GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+  // Builds a template (resource path) with its components created and enabled. Null, logged, when
+  // the template is missing or refused.
+  GameObject* Instantiate(std::string_view resourcePath, Transform* parent = nullptr);
+  GameObject* Instantiate(std::string_view resourcePath, const Vec3& position, const Quat& rotation,
+                          Transform* parent = nullptr);
+  // Destroys at the end of this frame (or after scaled seconds), children included.
+  void Destroy(GameObject& object, float delaySeconds = 0.0f);
+  void Destroy(Component& component);
+  // The object's root moves to the persistent scene and survives scene loads.
+  void DontDestroyOnLoad(GameObject& object);
+
+  // Active objects only, as the game's lookups expect. A name with '/' is a path from a root.
+  GameObject* Find(std::string_view nameOrPath) const;
+  GameObject* FindWithTag(std::string_view tag) const;
+  void FindObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (const auto& o : objects_) {
+      if (o->staged_ || (!includeInactive && !o->ActiveInHierarchy())) continue;
+      if (T* c = o->GetComponent<T>()) return c;
+    }
+    return nullptr;
+  }
+  template <class T>
+  void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+    for (const auto& o : objects_) {
+      if (o->staged_ || (!includeInactive && !o->ActiveInHierarchy())) continue;
+      o->GetComponents(out);
+    }
+  }
+  const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
+
+  // Scenes. LoadScene replaces the loaded scenes after this frame; LoadSceneNow at once (start-up
+  // and tests). A missing or refused scene file logs and leaves the current scenes as they are.
+  void LoadScene(std::string_view name);
+  bool LoadSceneNow(std::string_view name);
+  bool SceneLoadPending() const { return !pendingScene_.empty(); }
+  Scene& ActiveScene() { return *scenes_.back(); }
+  Scene& PersistentScene() { return *scenes_.front(); }
+  const std::vector<std::unique_ptr<Scene>>& Scenes() const { return scenes_; }
+  int AddSceneLoadedListener(std::function<void(Scene&)> listener);
+  void RemoveSceneLoadedListener(int id);
+  static std::string SceneFile(std::string_view name) { return "scenes/" + std::string(name) + ".json"; }
+
+  // Runs one frame of realDeltaSeconds of real time.
+  void Frame(float realDeltaSeconds);
+
+  // Systems are created on first use and live as long as the world.
+  template <class T>
+  T& GetSystem() {
+    if (T* s = FindSystem<T>()) return *s;
+    auto owned = std::make_unique<T>();
+    T& ref = *owned;
+    AddSystem(typeid(T), std::move(owned));
+    return ref;
+  }
+  template <class T>
+  T* FindSystem() const {
+    for (const auto& e : systems_)
+      if (e.type == typeid(T)) return static_cast<T*>(e.system.get());
+    return nullptr;
+  }
+
+  // How many components are enabled now (the every-frame list).
+  int EnabledComponentCount() const;
+
+  // Internal to the engine: the builder of scene and template files and the component plumbing.
+  struct Internals;
+  Internals& internals() { return *in_; }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class Transform;
+
+  struct SystemEntry {
+    std::type_index type;
+    std::unique_ptr<System> system;
+  };
+  void AddSystem(std::type_index type, std::unique_ptr<System> system);
+
+  // Object plumbing.
+  void Adopt(std::unique_ptr<GameObject> object);
+  void AttachRoot(GameObject& root, Scene& scene);
+  void DetachRoot(GameObject& root);
+  void RefreshStates(GameObject& root);
+  void UpdateActiveFlags(GameObject& object, bool parentActive);
+  void RunMoments(GameObject& object);
+  void Reconcile(Component& c);
+  void EnableComponent(Component& c);
+  void DisableComponent(Component& c);
+  void QueueStart(Component& c);
+  void RunPendingStarts();
+  void ProcessDestroyQueue();
+  void DestroyNow(GameObject& object);
+  void DestroyComponentNow(Component& c);
+  void FreeObject(GameObject& object);
+  void ApplySceneLoad();
+  void UnloadScenes();
+  void CompactLists();
+
+  Time time_;
+  Random random_;
+  std::unique_ptr<Resources> resources_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<std::unique_ptr<Scene>> scenes_;   // [0] persistent, then the loaded scenes
+  std::vector<SystemEntry> systems_;
+  std::vector<std::pair<int, std::function<void(Scene&)>>> sceneListeners_;
+  int nextListenerId_ = 1;
+  std::string pendingScene_;
+  double fixedAccumulator_ = 0.0;
+  std::unique_ptr<Internals> in_;
+  World* previous_ = nullptr;
+};
+
+}  // namespace engine

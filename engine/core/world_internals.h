@@ -1,0 +1,63 @@
+// Engine-internal state of a world: the list of enabled components, pending starts, the routine
+// scheduler, delayed calls and the destroy queue. Not for game code.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/registry.h"
+#include "engine/core/routine.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+class RoutineScheduler {
+ public:
+  ~RoutineScheduler();
+  RoutineId Start(Component& owner, Routine routine);
+  void Stop(RoutineId id);
+  void StopAll(Component& owner);
+  // Resumes every routine whose wait is over. endOfFrame selects the EndOfFrame waiters instead.
+  void Resume(const Time& time, bool endOfFrame);
+  size_t Count() const { return records_.size(); }
+
+ private:
+  struct Record {
+    uint32_t id = 0;
+    Routine::CoHandle root;
+    Component* owner = nullptr;
+    bool stopped = false;
+  };
+  static Routine::CoHandle Leaf(Routine::CoHandle h);
+  static bool Ready(const Routine::promise_type& p, const Time& time, bool endOfFrame);
+  void Step(size_t index);
+  void Destroy(Record& r);
+  void Compact();
+
+  std::vector<Record> records_;
+  uint32_t nextId_ = 1;
+  uint32_t running_ = 0;  // the id being resumed right now
+  bool dirty_ = false;
+};
+
+struct DelayedCall {
+  Handle<Component> target;
+  const OperationInfo* operation = nullptr;
+  std::string name;
+  int argument = 0;
+  double due = 0.0;
+  bool cancelled = false;
+};
+
+struct World::Internals {
+  std::vector<Component*> enabled;        // every enabled component on an active object, in enable order
+  size_t enabledHoles = 0;
+  std::vector<Component*> pendingStart;
+  RoutineScheduler routines;
+  std::vector<DelayedCall> delayed;
+  std::vector<Handle<GameObject>> destroyQueue;
+  std::vector<Handle<Component>> destroyComponentQueue;
+  std::vector<std::pair<Handle<GameObject>, double>> timedDestroy;
+};
+
+}  // namespace engine

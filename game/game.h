@@ -1,0 +1,8 @@
+// The game library.
+#pragma once
+
+namespace game {
+
+const char* Version();
+
+}  // namespace game

@@ -1,0 +1,240 @@
+// The order of component moments, including changes made from inside another component's moment.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/fields.h"
+#include "engine/core/world.h"
+
+namespace engine {
+namespace {
+
+std::vector<std::string>* gLog = nullptr;
+
+// Records every moment as "<name>.<moment>" and runs optional hooks from inside moments.
+struct Probe : Component {
+  std::string name = "?";
+  std::function<void(Probe&)> onCreate, onEnable, onUpdate, onDisable;
+  void Note(const char* moment) {
+    if (gLog) gLog->push_back(name + "." + moment);
+  }
+  void OnCreate() override {
+    Note("create");
+    if (onCreate) onCreate(*this);
+  }
+  void OnEnable() override {
+    Note("enable");
+    if (onEnable) onEnable(*this);
+  }
+  void OnStart() override { Note("start"); }
+  void OnUpdate() override {
+    Note("update");
+    if (onUpdate) onUpdate(*this);
+  }
+  void OnLateUpdate() override { Note("late"); }
+  void OnDisable() override {
+    Note("disable");
+    if (onDisable) onDisable(*this);
+  }
+  void OnDestroy() override { Note("destroy"); }
+};
+
+class Lifecycle : public ::testing::Test {
+ protected:
+  void SetUp() override { gLog = &log; }
+  void TearDown() override { gLog = nullptr; }
+  Probe& Add(GameObject& o, const std::string& name) {
+    auto& p = o.AddComponent<Probe>();
+    p.name = name;
+    return p;
+  }
+  std::vector<std::string> Take() { return std::exchange(log, {}); }
+
+  World world;
+  std::vector<std::string> log;
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(Lifecycle, AddingToAnActiveObjectCreatesAndEnablesAtOnce) {
+  GameObject& o = world.CreateObject("o");
+  Add(o, "a");
+  // The moments ran inside AddComponent, before the probe got its name.
+  EXPECT_EQ(Take(), (Log{"?.create", "?.enable"}));
+  o.AddComponent<Probe>();
+  EXPECT_EQ(Take(), (Log{"?.create", "?.enable"}));
+  world.Frame(0.016f);
+  EXPECT_EQ(Take(), (Log{"a.start", "?.start", "a.update", "?.update", "a.late", "?.late"}));
+}
+
+TEST_F(Lifecycle, InactiveObjectsCreateOnFirstActivation) {
+  GameObject& o = world.CreateObject("o");
+  o.SetActive(false);
+  Add(o, "a");
+  world.Frame(0.016f);
+  EXPECT_EQ(Take(), (Log{}));
+  o.SetActive(true);
+  EXPECT_EQ(Take(), (Log{"a.create", "a.enable"}));
+  o.SetActive(false);
+  o.SetActive(true);
+  EXPECT_EQ(Take(), (Log{"a.disable", "a.enable"}));
+  world.Frame(0.016f);
+  EXPECT_EQ(Take(), (Log{"a.start", "a.update", "a.late"}));
+}
+
+TEST_F(Lifecycle, DisabledComponentIsCreatedButNotEnabled) {
+  GameObject& o = world.CreateObject("o");
+  o.SetActive(false);
+  Probe& a = Add(o, "a");
+  a.SetEnabled(false);
+  o.SetActive(true);
+  EXPECT_EQ(Take(), (Log{"a.create"}));
+  world.Frame(0.016f);
+  EXPECT_EQ(Take(), (Log{}));
+  a.SetEnabled(true);
+  world.Frame(0.016f);
+  EXPECT_EQ(Take(), (Log{"a.enable", "a.start", "a.update", "a.late"}));
+}
+
+TEST_F(Lifecycle, DeactivatingAParentDisablesChildrenAndActivatingRestores) {
+  GameObject& p = world.CreateObject("p");
+  GameObject& c = world.CreateObject("c", &p.transform());
+  Add(p, "p");
+  Add(c, "c");
+  Take();
+  p.SetActive(false);
+  EXPECT_FALSE(c.ActiveInHierarchy());
+  EXPECT_TRUE(c.ActiveSelf());
+  EXPECT_EQ(Take(), (Log{"p.disable", "c.disable"}));
+  p.SetActive(true);
+  EXPECT_EQ(Take(), (Log{"p.enable", "c.enable"}));
+}
+
+TEST_F(Lifecycle, DestroyIsDeferredToTheEndOfTheFrameAndHandlesEmpty) {
+  GameObject& p = world.CreateObject("p");
+  GameObject& c = world.CreateObject("c", &p.transform());
+  Probe& pa = Add(p, "p");
+  Add(c, "c");
+  world.Frame(0.016f);
+  Take();
+  Handle<GameObject> hp(p), hc(c);
+  Handle<Probe> hpa(pa);
+  pa.onUpdate = [this](Probe& self) { world.Destroy(self.gameObject()); };
+  world.Frame(0.016f);
+  // Both still update in the frame they were destroyed in, then go.
+  EXPECT_EQ(Take(), (Log{"p.update", "c.update", "p.late", "c.late", "p.disable", "c.disable", "p.destroy", "c.destroy"}));
+  EXPECT_FALSE(hp);
+  EXPECT_FALSE(hc);
+  EXPECT_FALSE(hpa);
+  EXPECT_EQ(world.Find("p"), nullptr);
+}
+
+TEST_F(Lifecycle, ObjectCreatedDuringUpdateStartsNextFrame) {
+  GameObject& o = world.CreateObject("o");
+  Probe& a = Add(o, "a");
+  world.Frame(0.016f);
+  Take();
+  a.onUpdate = [this](Probe& self) {
+    self.onUpdate = nullptr;
+    GameObject& n = world.CreateObject("n");
+    Add(n, "n");
+  };
+  world.Frame(0.016f);
+  // "n" was enabled during the update pass: that pass does not visit it, the late pass does.
+  EXPECT_EQ(Take(), (Log{"a.update", "?.create", "?.enable", "a.late", "n.late"}));
+  world.Frame(0.016f);
+  EXPECT_EQ(Take(), (Log{"n.start", "a.update", "n.update", "a.late", "n.late"}));
+}
+
+TEST_F(Lifecycle, DisablingAnotherComponentInsideAMomentSkipsItsUpdate) {
+  GameObject& o = world.CreateObject("o");
+  Probe& a = Add(o, "a");
+  Probe& b = Add(o, "b");
+  world.Frame(0.016f);
+  Take();
+  a.onUpdate = [&b](Probe&) { b.SetEnabled(false); };
+  world.Frame(0.016f);
+  EXPECT_EQ(Take(), (Log{"a.update", "b.disable", "a.late"}));
+}
+
+TEST_F(Lifecycle, DeactivatingItselfInOnEnableStopsTheRest) {
+  GameObject& o = world.CreateObject("o");
+  o.SetActive(false);
+  Probe& a = Add(o, "a");
+  Add(o, "b");
+  a.onEnable = [](Probe& self) { self.gameObject().SetActive(false); };
+  o.SetActive(true);
+  EXPECT_EQ(Take(), (Log{"a.create", "a.enable", "a.disable"}));
+  EXPECT_FALSE(o.ActiveSelf());
+}
+
+TEST_F(Lifecycle, DestroyingAComponentKeepsTheObject) {
+  GameObject& o = world.CreateObject("o");
+  Probe& a = Add(o, "a");
+  Add(o, "b");
+  Take();
+  world.Destroy(a);
+  EXPECT_EQ(o.GetComponent<Probe>(), o.Components()[1].get());  // already reads as gone
+  world.Frame(0.016f);
+  EXPECT_EQ(Take(), (Log{"a.start", "b.start", "a.update", "b.update", "a.late", "b.late", "a.disable", "a.destroy"}));
+  EXPECT_EQ(o.Components().size(), 1u);
+}
+
+TEST_F(Lifecycle, ReparentingUnderAnInactiveParentDisables) {
+  GameObject& off = world.CreateObject("off");
+  off.SetActive(false);
+  GameObject& o = world.CreateObject("o");
+  Add(o, "a");
+  Take();
+  o.transform().SetParent(&off.transform());
+  EXPECT_EQ(Take(), (Log{"a.disable"}));
+  o.transform().SetParent(nullptr);
+  EXPECT_EQ(Take(), (Log{"a.enable"}));
+}
+
+TEST(Transforms, WorldPoseKeptOrNotWhenReparenting) {
+  World world;
+  GameObject& p = world.CreateObject("p");
+  p.transform().SetPosition({10, 0, 0});
+  p.transform().SetEulerAngles({0, 90, 0});
+  GameObject& c = world.CreateObject("c");
+  c.transform().SetPosition({10, 0, 5});
+  c.transform().SetParent(&p.transform(), true);
+  EXPECT_NEAR(glm::distance(c.transform().Position(), Vec3(10, 0, 5)), 0.0f, 1e-4f);
+  EXPECT_NEAR(glm::distance(c.transform().LocalPosition(), Vec3(-5, 0, 0)), 0.0f, 1e-4f);
+  GameObject& d = world.CreateObject("d");
+  d.transform().SetLocalPosition({0, 0, 1});
+  d.transform().SetParent(&p.transform(), false);
+  EXPECT_NEAR(glm::distance(d.transform().Position(), Vec3(11, 0, 0)), 0.0f, 1e-4f);
+  // Moving the parent moves the children.
+  p.transform().SetPosition({0, 0, 0});
+  EXPECT_NEAR(glm::distance(d.transform().Position(), Vec3(1, 0, 0)), 0.0f, 1e-4f);
+  // A cycle is refused.
+  EXPECT_FALSE(p.transform().SetParent(&d.transform()));
+}
+
+TEST(Transforms, FindByPathChildByIndexAndSiblingOrder) {
+  World world;
+  GameObject& ux = world.CreateObject("UX");
+  GameObject& a = world.CreateObject("GetCurrent", &ux.transform());
+  GameObject& b = world.CreateObject("GainedReward", &a.transform());
+  GameObject& t = world.CreateObject("CoinAmountText", &b.transform());
+  GameObject& other = world.CreateObject("Other", &ux.transform());
+  EXPECT_EQ(ux.transform().Find("GetCurrent/GainedReward/CoinAmountText"), &t.transform());
+  EXPECT_EQ(ux.transform().Find("GetCurrent/Missing"), nullptr);
+  EXPECT_EQ(world.Find("UX/GetCurrent/GainedReward/CoinAmountText"), &t);
+  EXPECT_EQ(ux.transform().GetChild(1), &other.transform());
+  EXPECT_EQ(ux.transform().GetChild(2), nullptr);
+  a.transform().SetAsLastSibling();
+  EXPECT_EQ(ux.transform().GetChild(0), &other.transform());
+  EXPECT_EQ(a.transform().SiblingIndex(), 1);
+  t.SetTag("Coin");
+  EXPECT_EQ(world.FindWithTag("Coin"), &t);
+  b.SetActive(false);
+  EXPECT_EQ(world.FindWithTag("Coin"), nullptr);  // lookups see active objects only
+  EXPECT_EQ(ux.transform().Find("GetCurrent/GainedReward/CoinAmountText"), &t.transform());
+}
+
+}  // namespace
+}  // namespace engine
