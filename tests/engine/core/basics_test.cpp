@@ -1,0 +1,115 @@
+// Random draws, weak handles, the log's file output and data-callable operations.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/fields.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+
+namespace engine {
+namespace {
+
+TEST(Random, SameSeedSameSequenceAndRangesHold) {
+  Random a(42), b(42), c(43);
+  bool differs = false;
+  for (int i = 0; i < 1000; ++i) {
+    const int x = a.Range(0, 3);
+    EXPECT_EQ(x, b.Range(0, 3));
+    differs |= x != c.Range(0, 3);
+    EXPECT_GE(x, 0);
+    EXPECT_LT(x, 3);
+    const float f = a.Range(-2.0f, 5.0f);
+    b.Range(-2.0f, 5.0f);
+    EXPECT_GE(f, -2.0f);
+    EXPECT_LE(f, 5.0f);
+    EXPECT_LE(glm::length(a.InsideUnitSphere()), 1.0f);
+    b.InsideUnitSphere();
+  }
+  EXPECT_TRUE(differs);
+  EXPECT_EQ(a.Range(5, 5), 5);  // an empty range gives its minimum
+  EXPECT_EQ(a.Range(5, 2), 5);
+}
+
+TEST(Random, IntegerDrawsAreUniform) {
+  Random r(7);
+  int counts[4] = {};
+  for (int i = 0; i < 40000; ++i) ++counts[r.Range(0, 4)];
+  for (int c : counts) EXPECT_NEAR(c, 10000, 400);
+}
+
+TEST(Handles, OutliveTheirTargetAndCopyFreely) {
+  Handle<GameObject> kept;
+  {
+    World world;
+    GameObject& o = world.CreateObject("o");
+    kept = Handle<GameObject>(o);
+    Handle<GameObject> copy = kept;
+    EXPECT_EQ(copy.Get(), &o);
+    world.Destroy(o);
+    EXPECT_TRUE(copy);  // until the end of the frame
+    world.Frame(0.016f);
+    EXPECT_FALSE(copy);
+    EXPECT_EQ(copy, Handle<GameObject>());
+  }
+  EXPECT_FALSE(kept);  // the block outlived the world
+}
+
+TEST(Log, WritesLevelsToAFileAndSinks) {
+  const std::string path = ::testing::TempDir() + "/brio_log_test.txt";
+  std::remove(path.c_str());
+  Log::OpenFile(path);
+  {
+    LogCapture capture;
+    Log::Warning("careful: {}", 3);
+    Log::SetLevel(LogLevel::Error);
+    Log::Info("dropped");
+    Log::SetLevel(LogLevel::Debug);
+    EXPECT_TRUE(capture.Contains("careful: 3"));
+    EXPECT_FALSE(capture.Contains("dropped"));
+  }
+  Log::CloseFile();
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("[warning] careful: 3"), std::string::npos);
+}
+
+struct Door : Component {
+  int opened = 0;
+  int lastArg = -1;
+  void Open() { ++opened; }
+  void OpenBy(int a) { lastArg = a; }
+};
+struct SlidingDoor : Door {
+  void Slide() { ++opened; }
+};
+const Registration<Door> kDoor("TestDoor", [](auto& t) {
+  t.Operation("Open", &Door::Open);
+  t.Operation("OpenBy", &Door::OpenBy);
+});
+const Registration<SlidingDoor> kSliding("TestSlidingDoor", [](auto& t) {
+  t.template Base<Door>();
+  t.Operation("Slide", &SlidingDoor::Slide);
+});
+
+TEST(Operations, CalledByNameOnEveryComponentThatHasThemIncludingInherited) {
+  World world;
+  GameObject& o = world.CreateObject("o");
+  Door& d = o.AddComponent<Door>();
+  SlidingDoor& s = o.AddComponent<SlidingDoor>();
+  EXPECT_EQ(o.SendMessage("Open"), 2);
+  EXPECT_EQ(o.SendMessage("OpenBy", 5), 2);
+  EXPECT_EQ(o.SendMessage("Slide"), 1);
+  EXPECT_EQ(o.SendMessage("Nothing"), 0);
+  EXPECT_EQ(d.opened, 1);
+  EXPECT_EQ(s.opened, 2);
+  EXPECT_EQ(s.lastArg, 5);
+  EXPECT_TRUE(s.CallOperation("Open"));
+  EXPECT_FALSE(d.CallOperation("Slide"));
+}
+
+}  // namespace
+}  // namespace engine
