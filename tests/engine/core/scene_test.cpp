@@ -121,7 +121,7 @@ class BadScenes : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(BadScenes, AreRefusedWithTheFileAndPlaceAndNothingIsBuilt) {
   const BadCase& c = GetParam();
-  const std::string dir = ::testing::TempDir() + "/brio_bad_scenes";
+  const std::string dir = ::testing::TempDir() + "/brio_bad_scenes_" + c.name;
   std::filesystem::create_directories(dir + "/scenes");
   std::filesystem::create_directories(dir + "/resources/T");
   std::filesystem::copy_file(kContent + "/resources/T/Fighter.json", dir + "/resources/T/Fighter.json",
