@@ -1,0 +1,35 @@
+// The command line of the game executable, parsed once in main and handed to a runner.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  // Which runner.
+  bool headless = false;
+  bool demo = false;
+  bool bot = false;
+  // Headless play.
+  uint64_t seed = 20261223;
+  std::string scene;              // empty: the game's first scene
+  int64_t frames = -1;            // -1: until the script ends (or forever without one, capped)
+  std::string script;
+  std::string ads = "grant";      // grant | deny | FILE
+  std::vector<std::string> ab;    // NAME=GROUP
+  std::string dataDir;            // empty: the per-user data folder
+  std::string trace;
+  std::string dumpState;
+  std::string screenshot;
+  float botSkill = 0.8f;
+  // Window.
+  bool fullscreen = false;
+  bool windowed = false;
+  std::string size;               // WxH
+  std::string safeArea;           // "top,bottom" pixels of simulated notch
+  std::string contentDir;         // empty: the build's content folder
+};
+
+}  // namespace app
