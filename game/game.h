@@ -1,7 +1,37 @@
-// The game library.
+// The game's entry points for the runners: what a run is started with, and the names a script may
+// use. Everything the game needs from outside comes in here; gameplay never reads the wall clock or
+// the command line itself.
 #pragma once
 
+#include <string>
+#include <vector>
+
+namespace engine {
+class Store;
+class World;
+}  // namespace engine
+
 namespace game {
+
+// The folder name of the game's per-user data (save folder).
+inline constexpr const char* kGameFolderName = "BrioBrawl";
+// The scene a run starts in when none is asked for.
+inline constexpr const char* kFirstScene = "Loader";
+
+struct StartOptions {
+  engine::Store* store = nullptr;      // the persistent store (outlives the run)
+  std::string saveFolder;              // where analytics lines and settings files go
+  std::string scene;                   // empty: kFirstScene
+  std::vector<std::string> abOverrides;  // NAME=GROUP
+  std::string ads = "grant";           // grant | deny | FILE
+};
+
+// Sets the game up on a fresh world and loads the first scene. False (logged) when the scene
+// cannot be loaded.
+bool Start(engine::World& world, const StartOptions& options);
+
+// The names of the hub's events, for scripts that wait on them.
+std::vector<std::string> EventNames();
 
 const char* Version();
 

@@ -1,0 +1,157 @@
+// The headless runner: the same game on a fixed clock, driven by a script or the bot, writing a
+// trace and a state dump. See docs/headless.md.
+#include "app/headless_runner.h"
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/store/save_folder.h"
+#include "engine/store/store.h"
+#include "game/game.h"
+#include "platform/headless/headless_clock.h"
+#include "platform/headless/script.h"
+#include "platform/headless/trace.h"
+
+namespace app {
+namespace {
+
+constexpr int64_t kDefaultFrames = 60 * 60;       // a minute, when nothing else ends the run
+constexpr int64_t kScriptFrameCap = 60 * 60 * 30;  // half an hour of game, for a script that never ends
+
+const char* LevelName(engine::LogLevel l) {
+  switch (l) {
+    case engine::LogLevel::Debug: return "debug";
+    case engine::LogLevel::Info: return "info";
+    case engine::LogLevel::Warning: return "warning";
+    case engine::LogLevel::Error: return "error";
+  }
+  return "?";
+}
+
+nlohmann::json ToJson(const engine::StoreValue& v) {
+  switch (v.type) {
+    case engine::StoreValue::Type::Int: return v.intValue;
+    case engine::StoreValue::Type::String: return v.stringValue;
+    case engine::StoreValue::Type::None: break;
+  }
+  return nullptr;
+}
+
+// The script's hands on the game.
+class Host final : public engine::ScriptHost {
+ public:
+  explicit Host(engine::World& world) : world_(world) {}
+
+  void Touch(engine::ScriptActionKind, int, engine::Vec2) override {}
+  bool Button(engine::ScriptActionKind, std::string_view) override { return false; }
+  void Key(std::string_view, bool) override {}
+  bool Call(std::string_view path, std::string_view operation, int argument) override {
+    engine::GameObject* target = world_.Find(path);
+    return target && target->SendMessage(operation, argument) > 0;
+  }
+  int64_t EventCount(std::string_view event) override {
+    auto it = counts_.find(event);
+    return it == counts_.end() ? 0 : it->second;
+  }
+  void CountEvent(std::string_view event) { ++counts_[std::string(event)]; }
+
+ private:
+  engine::World& world_;
+  std::map<std::string, int64_t, std::less<>> counts_;
+};
+
+}  // namespace
+
+int RunHeadless(const Options& o) {
+  // The script is checked before anything runs.
+  std::optional<engine::Script> script;
+  if (!o.script.empty()) {
+    engine::ScriptParseResult parsed = engine::LoadScript(o.script, engine::ScriptVocabulary{game::EventNames(), {}});
+    if (!parsed.script) {
+      std::fprintf(stderr, "Script refused: %s\n", parsed.error.c_str());
+      return 2;
+    }
+    script = std::move(parsed.script);
+  }
+
+  const std::string saveFolder = engine::ResolveSaveFolder(o.dataDir, game::kGameFolderName);
+  engine::Log::SetStderr(!o.demo);
+  engine::Log::OpenFile(saveFolder + "/brawl.log");
+
+  engine::World world(engine::WorldOptions{o.contentDir, o.seed});
+  engine::Trace trace;
+  int logSink = -1;
+  if (!o.trace.empty() && trace.Open(o.trace)) {
+    trace.SetClock(&world);
+    trace.AddRedaction(saveFolder, "<data>");
+    logSink = engine::Log::AddSink([&trace](engine::LogLevel level, std::string_view line) {
+      trace.Write("log", {{"level", LevelName(level)}, {"text", std::string(line)}});
+    });
+    world.AddSceneLoadedListener([&trace](engine::Scene& s) { trace.Write("scene", {{"name", s.Name()}}); });
+  }
+
+  auto store = std::make_unique<engine::SqliteStore>(saveFolder + "/" + engine::kStoreFileName);
+  if (trace.IsOpen()) {
+    store->AddWriteListener([&trace](std::string_view key, const engine::StoreValue& v) {
+      nlohmann::json f = {{"key", std::string(key)}};
+      if (v.type != engine::StoreValue::Type::None) f["value"] = ToJson(v);
+      trace.Write("store", std::move(f));
+    });
+  }
+
+  Host host(world);
+  game::StartOptions start;
+  start.store = store.get();
+  start.saveFolder = saveFolder;
+  start.scene = o.scene;
+  start.abOverrides = o.ab;
+  start.ads = o.ads;
+  if (!game::Start(world, start)) {
+    std::fprintf(stderr, "The game could not start (see the log in %s)\n", saveFolder.c_str());
+    if (logSink >= 0) engine::Log::RemoveSink(logSink);
+    return 1;
+  }
+
+  engine::ScriptPlayer player(script ? *script : engine::Script{});
+  const engine::HeadlessClock clock;
+  const int64_t limit = o.frames > 0 ? o.frames : script ? kScriptFrameCap : kDefaultFrames;
+  float lastScale = world.time().timeScale;
+  int exitCode = 0;
+  for (int64_t f = 1; f <= limit; ++f) {
+    if (script) {
+      const auto state = player.BeforeFrame(host, world.time().frameCount + 1, world.time().time,
+                                            world.time().realtimeSinceStartup);
+      if (state == engine::ScriptPlayer::State::Failed) {
+        engine::Log::Error("Script failed: {}", player.failure());
+        exitCode = 3;
+        break;
+      }
+      if (state == engine::ScriptPlayer::State::Ended && o.frames <= 0) break;
+    }
+    clock.Run(world, 1);
+    if (trace.IsOpen() && world.time().timeScale != lastScale) {
+      lastScale = world.time().timeScale;
+      trace.Write("timeScale", {{"value", lastScale}});
+    }
+  }
+
+  if (!o.dumpState.empty()) {
+    nlohmann::json dump = {{"store", nlohmann::json::object()}};
+    for (const auto& [key, value] : store->All()) dump["store"][key] = ToJson(value);
+    std::ofstream(o.dumpState) << dump.dump(2) << "\n";
+  }
+  if (logSink >= 0) engine::Log::RemoveSink(logSink);
+  engine::Log::CloseFile();
+  return exitCode;
+}
+
+int RunDesktop(const Options& o) {
+  engine::Log::Warning("The desktop window is not available in this build; running headless instead");
+  return RunHeadless(o);
+}
+
+}  // namespace app
