@@ -13,6 +13,7 @@
 #include "engine/store/store.h"
 #include "game/game.h"
 #include "platform/headless/headless_clock.h"
+#include "platform/headless/headless_device.h"
 #include "platform/headless/script.h"
 #include "platform/headless/trace.h"
 
@@ -82,6 +83,8 @@ int RunHeadless(const Options& o) {
   engine::Log::SetStderr(!o.demo);
   engine::Log::OpenFile(saveFolder + "/brawl.log");
 
+  // Fixed device answers: the frame-rate choice must not depend on the machine running the run.
+  engine::InstallHeadlessDevice();
   engine::World world(engine::WorldOptions{o.contentDir, o.seed});
   engine::Trace trace;
   int logSink = -1;

@@ -39,7 +39,8 @@ class Store {
   virtual ~Store() = default;
 
   int GetInt(std::string_view key, int defaultValue = 0) const;
-  // The view stays valid until this key is next set or deleted; copy it to keep it longer.
+  // The view stays valid until this key is next set or deleted; copy it to keep it longer. An absent
+  // key gives back the default as passed, so that must outlive the view too.
   std::string_view GetString(std::string_view key, std::string_view defaultValue = {}) const;
   bool HasKey(std::string_view key) const;
 
