@@ -1,0 +1,131 @@
+// Reads Google Benchmark JSON results (run with repetitions) and prints one table of medians, the
+// ratios our performance goals are stated in, and pass or fail beside each goal. Used by bench/run.
+//   bench_report RESULT.json... [--instructions-per-frame N]
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Result {
+  double time = 0.0;  // median real time, nanoseconds
+  std::map<std::string, double> counters;
+};
+
+std::map<std::string, Result> gResults;
+
+double ToNanoseconds(double t, const std::string& unit) {
+  if (unit == "us") return t * 1e3;
+  if (unit == "ms") return t * 1e6;
+  if (unit == "s") return t * 1e9;
+  return t;
+}
+
+bool Load(const char* path) {
+  std::ifstream in(path);
+  if (!in) {
+    std::fprintf(stderr, "bench_report: cannot read %s\n", path);
+    return false;
+  }
+  nlohmann::json doc;
+  try {
+    doc = nlohmann::json::parse(in);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bench_report: %s is not benchmark JSON: %s\n", path, e.what());
+    return false;
+  }
+  for (const auto& b : doc.value("benchmarks", nlohmann::json::array())) {
+    const bool median = b.value("run_type", "") == "aggregate" && b.value("aggregate_name", "") == "median";
+    const bool single = b.value("run_type", "") == "iteration" && b.value("repetitions", 1) <= 1;
+    if (!median && !single) continue;
+    Result r;
+    r.time = ToNanoseconds(b.value("real_time", 0.0), b.value("time_unit", "ns"));
+    for (auto it = b.begin(); it != b.end(); ++it) {
+      static const char* kSkip[] = {"real_time", "cpu_time", "iterations", "repetitions", "repetition_index",
+                                    "threads", "family_index", "per_family_instance_index"};
+      bool skip = false;
+      for (const char* s : kSkip) skip |= it.key() == s;
+      if (!skip && it.value().is_number()) r.counters[it.key()] = it.value().get<double>();
+    }
+    gResults[b.value("run_name", b.value("name", ""))] = r;
+  }
+  return true;
+}
+
+std::optional<double> Time(const std::string& name) {
+  auto it = gResults.find(name);
+  if (it == gResults.end()) return std::nullopt;
+  return it->second.time;
+}
+
+std::optional<double> Counter(const std::string& name, const std::string& counter) {
+  auto it = gResults.find(name);
+  if (it == gResults.end()) return std::nullopt;
+  auto c = it->second.counters.find(counter);
+  if (c == it->second.counters.end()) return std::nullopt;
+  return c->second;
+}
+
+int gFailed = 0;
+
+void Goal(const char* text, std::optional<double> value, const char* unit, double limit, bool atMost) {
+  if (!value) {
+    std::printf("  %-62s %12s   missing\n", text, "-");
+    ++gFailed;
+    return;
+  }
+  const bool pass = atMost ? *value <= limit : *value >= limit;
+  if (!pass) ++gFailed;
+  std::printf("  %-62s %10.3f%-2s   %s (goal %s %g)\n", text, *value, unit, pass ? "pass" : "FAIL", atMost ? "<=" : ">=", limit);
+}
+
+std::optional<double> Ratio(std::optional<double> a, std::optional<double> b) {
+  if (!a || !b || *b == 0.0) return std::nullopt;
+  return *a / *b;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::optional<double> instructionsPerFrame;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--instructions-per-frame") == 0 && i + 1 < argc) {
+      instructionsPerFrame = std::atof(argv[++i]);
+    } else if (!Load(argv[i])) {
+      return 2;
+    }
+  }
+
+  std::printf("%-44s %14s  %s\n", "benchmark (median of repetitions)", "time", "counters");
+  for (const auto& [name, r] : gResults) {
+    std::printf("%-44s %11.1f ns ", name.c_str(), r.time);
+    for (const auto& [k, v] : r.counters) std::printf(" %s=%g", k.c_str(), v);
+    std::printf("\n");
+  }
+
+  std::printf("\nGoals (ratios of medians from this one run):\n");
+  const auto hub10 = Time("BM_Raise_Hub/10");
+  Goal("hub raise to 10 / std::function floor", Ratio(hub10, Time("BM_Raise_Floor/10")), "x", 1.25, true);
+  Goal("boost::signals2 raise to 10 / hub", Ratio(Time("BM_Raise_Signals2/10"), hub10), "x", 5.0, false);
+  Goal("libsigc++ raise to 10 / hub", Ratio(Time("BM_Raise_Sigc/10"), hub10), "x", 2.0, false);
+  std::optional<double> hubAllocs;
+  for (const char* n : {"BM_Raise_Hub/1", "BM_Raise_Hub/10", "BM_Raise_Hub/100", "BM_SelfDrop_Hub"}) {
+    const auto a = Counter(n, "allocs/raise");
+    if (a) hubAllocs = std::max(hubAllocs.value_or(0.0), *a);
+  }
+  Goal("heap allocations per hub raise (steady state)", hubAllocs, "", 0.0, true);
+  Goal("list copies per raise when a handler drops itself", Counter("BM_SelfDrop_Hub", "copies/raise"), "", 1.0, true);
+  Goal("1,000 resuming routines / hand-written state machines",
+       Ratio(Time("BM_1000RoutinesResuming"), Time("BM_1000StateMachinesFloor")), "x", 2.5, true);
+  Goal("heap allocations per steady-state frame of the first fight", Counter("BM_FightFrame", "allocs/frame"), "", 0.0,
+       true);
+  Goal("instructions per steady-state fight frame (callgrind)", instructionsPerFrame, "", 300000.0, true);
+  std::printf("\n%s\n", gFailed == 0 ? "All goals met." : "Some goals are not met (see FAIL or missing above).");
+  return 0;
+}
