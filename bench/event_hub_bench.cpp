@@ -1,123 +1,151 @@
-// The hub's raise against the floor (a loop over std::function) and two signal libraries, with the
-// same ten handlers; and a raise whose handler drops and re-adds itself. Heap allocations per
-// iteration are counted by the replacement operator new below and reported as "allocs".
+// The event hub's raise against its floor (a plain loop over std::function) and two peer signal
+// libraries, with identical handlers; subscribe/drop churn; and a raise whose handler drops and
+// re-adds itself (the snapshot rule's cost). Allocation and list-copy counts ride along as counters.
 #include <benchmark/benchmark.h>
 
-#include <boost/signals2.hpp>
-#include <sigc++/sigc++.h>
-
-#include <cstdlib>
+#include <boost/signals2/signal.hpp>
 #include <functional>
-#include <new>
+#include <memory>
+#include <sigc++/sigc++.h>
 #include <vector>
 
-#include "game/core/events.h"
-
-namespace {
-uint64_t gAllocations = 0;
-}  // namespace
-
-void* operator new(std::size_t n) {
-  ++gAllocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "alloc_counter.h"
+#include "engine/core/handle.h"
+#include "game/core/int_event.h"
 
 namespace {
 
-constexpr int kHandlers = 10;
-
-struct Counter : sigc::trackable {
-  int64_t sum = 0;
-  void Hear(int v) { sum += v; }
-  void Once(int v);
+// A subscriber as the game has them: an engine-tracked object with an operation taking an int.
+struct Sink : engine::Tracked {
+  int sum = 0;
+  void On(int v) { sum += v; }
 };
 
-Counter gCounters[kHandlers];
+struct SinkTrackable : sigc::trackable {
+  int sum = 0;
+  void On(int v) { sum += v; }
+};
 
-void Report(benchmark::State& state, uint64_t allocationsBefore) {
-  state.counters["allocs"] = benchmark::Counter(double(gAllocations - allocationsBefore) / double(state.iterations()));
-}
-
-void BM_HubRaise(benchmark::State& state) {
-  game::Events::Reset();
-  for (auto& c : gCounters) game::Events::AddEvent(game::EventName::PlayerHit, game::IntAction::Of<&Counter::Hear>(&c));
-  game::Events::PlayerHit(1);
-  const uint64_t before = gAllocations;
+template <class Raise>
+void Measure(benchmark::State& state, Raise&& raise) {
+  for (int i = 0; i < 100; ++i) raise(i);  // warm up
+  const long long before = bench::Allocations();
+  int v = 0;
   for (auto _ : state) {
-    game::Events::PlayerHit(1);
+    raise(++v);
     benchmark::ClobberMemory();
   }
-  Report(state, before);
-  game::Events::Reset();
+  state.counters["allocs/raise"] = double(bench::Allocations() - before) / double(state.iterations());
 }
-BENCHMARK(BM_HubRaise);
 
-void BM_StdFunctionLoop(benchmark::State& state) {
+void BM_Raise_Floor(benchmark::State& state) {
+  std::vector<Sink> sinks(size_t(state.range(0)));
   std::vector<std::function<void(int)>> handlers;
-  for (auto& c : gCounters) handlers.emplace_back([&c](int v) { c.Hear(v); });
-  const uint64_t before = gAllocations;
-  for (auto _ : state) {
-    for (const auto& h : handlers) h(1);
-    benchmark::ClobberMemory();
-  }
-  Report(state, before);
+  for (auto& s : sinks) handlers.emplace_back([&s](int v) { s.On(v); });
+  Measure(state, [&](int v) {
+    for (auto& h : handlers) h(v);
+  });
 }
-BENCHMARK(BM_StdFunctionLoop);
 
-void BM_BoostSignals2(benchmark::State& state) {
+void BM_Raise_Hub(benchmark::State& state) {
+  std::vector<Sink> sinks(size_t(state.range(0)));
+  game::IntEvent event("Bench", -1);
+  for (auto& s : sinks) event.Add(game::IntAction::Of<&Sink::On>(&s));
+  Measure(state, [&](int v) { event.Invoke(v); });
+}
+
+void BM_Raise_Signals2(benchmark::State& state) {
+  std::vector<Sink> sinks(size_t(state.range(0)));
   boost::signals2::signal<void(int)> signal;
-  for (auto& c : gCounters) signal.connect([&c](int v) { c.Hear(v); });
-  const uint64_t before = gAllocations;
-  for (auto _ : state) {
-    signal(1);
-    benchmark::ClobberMemory();
-  }
-  Report(state, before);
+  for (auto& s : sinks) signal.connect([&s](int v) { s.On(v); });
+  Measure(state, [&](int v) { signal(v); });
 }
-BENCHMARK(BM_BoostSignals2);
 
-void BM_SigcSignal(benchmark::State& state) {
+void BM_Raise_Sigc(benchmark::State& state) {
+  std::vector<SinkTrackable> sinks(size_t(state.range(0)));
   sigc::signal<void(int)> signal;
-  for (auto& c : gCounters) signal.connect(sigc::mem_fun(c, &Counter::Hear));
-  const uint64_t before = gAllocations;
-  for (auto _ : state) {
-    signal.emit(1);
-    benchmark::ClobberMemory();
-  }
-  Report(state, before);
-}
-BENCHMARK(BM_SigcSignal);
-
-// One of the ten drops itself and subscribes again inside every raise: the list is copied once per
-// raise, into a recycled list.
-void Counter::Once(int v) {
-  sum += v;
-  game::Events::RemoveEvent(game::EventName::PlayerHit, game::IntAction::Of<&Counter::Once>(this));
-  game::Events::AddEvent(game::EventName::PlayerHit, game::IntAction::Of<&Counter::Once>(this));
+  for (auto& s : sinks) signal.connect(sigc::mem_fun(s, &SinkTrackable::On));
+  Measure(state, [&](int v) { signal.emit(v); });
 }
 
-void BM_HubRaiseWithSelfDrop(benchmark::State& state) {
-  game::Events::Reset();
-  game::Events::AddEvent(game::EventName::PlayerHit, game::IntAction::Of<&Counter::Once>(&gCounters[0]));
-  for (int i = 1; i < kHandlers; ++i)
-    game::Events::AddEvent(game::EventName::PlayerHit, game::IntAction::Of<&Counter::Hear>(&gCounters[i]));
-  game::Events::PlayerHit(1);
-  game::Events::PlayerHit(1);
-  const uint64_t before = gAllocations;
-  const uint64_t copies = game::Events::PlayerHit.ListCopies();
+BENCHMARK(BM_Raise_Floor)->Arg(1)->Arg(10)->Arg(100);
+BENCHMARK(BM_Raise_Hub)->Arg(1)->Arg(10)->Arg(100);
+BENCHMARK(BM_Raise_Signals2)->Arg(1)->Arg(10)->Arg(100);
+BENCHMARK(BM_Raise_Sigc)->Arg(1)->Arg(10)->Arg(100);
+
+// Subscribing and dropping one handler among ten others.
+void BM_Churn_Hub(benchmark::State& state) {
+  std::vector<Sink> sinks(10);
+  Sink extra;
+  game::IntEvent event("Bench", -1);
+  for (auto& s : sinks) event.Add(game::IntAction::Of<&Sink::On>(&s));
+  const auto action = game::IntAction::Of<&Sink::On>(&extra);
   for (auto _ : state) {
-    game::Events::PlayerHit(1);
-    benchmark::ClobberMemory();
+    event.Add(action);
+    event.Remove(action);
   }
-  Report(state, before);
-  state.counters["copies"] =
-      benchmark::Counter(double(game::Events::PlayerHit.ListCopies() - copies) / double(state.iterations()));
-  game::Events::Reset();
 }
-BENCHMARK(BM_HubRaiseWithSelfDrop);
+void BM_Churn_Signals2(benchmark::State& state) {
+  std::vector<Sink> sinks(10);
+  Sink extra;
+  boost::signals2::signal<void(int)> signal;
+  for (auto& s : sinks) signal.connect([&s](int v) { s.On(v); });
+  for (auto _ : state) {
+    auto c = signal.connect([&extra](int v) { extra.On(v); });
+    c.disconnect();
+  }
+}
+void BM_Churn_Sigc(benchmark::State& state) {
+  std::vector<SinkTrackable> sinks(10);
+  SinkTrackable extra;
+  sigc::signal<void(int)> signal;
+  for (auto& s : sinks) signal.connect(sigc::mem_fun(s, &SinkTrackable::On));
+  for (auto _ : state) {
+    auto c = signal.connect(sigc::mem_fun(extra, &SinkTrackable::On));
+    c.disconnect();
+  }
+}
+BENCHMARK(BM_Churn_Hub);
+BENCHMARK(BM_Churn_Signals2);
+BENCHMARK(BM_Churn_Sigc);
+
+// A handler that drops itself during the raise (and is added back after it), among ten others:
+// the snapshot rule must cost at most one list copy per raise, and no allocation in steady state.
+struct SelfDropper : engine::Tracked {
+  game::IntEvent* event = nullptr;
+  int sum = 0;
+  void On(int v) {
+    sum += v;
+    event->Remove(game::IntAction::Of<&SelfDropper::On>(this));
+  }
+};
+
+void BM_SelfDrop_Hub(benchmark::State& state) {
+  std::vector<Sink> sinks(10);
+  SelfDropper dropper;
+  game::IntEvent event("Bench", -1);
+  dropper.event = &event;
+  for (size_t i = 0; i < sinks.size(); ++i) {
+    if (i == 5) event.Add(game::IntAction::Of<&SelfDropper::On>(&dropper));
+    event.Add(game::IntAction::Of<&Sink::On>(&sinks[i]));
+  }
+  const auto again = game::IntAction::Of<&SelfDropper::On>(&dropper);
+  for (int i = 0; i < 100; ++i) {
+    event.Invoke(i);
+    event.Add(again);
+  }
+  const long long before = bench::Allocations();
+  const uint64_t copiesBefore = event.ListCopies();
+  int v = 0;
+  for (auto _ : state) {
+    event.Invoke(++v);
+    event.Add(again);
+  }
+  const double n = double(state.iterations());
+  state.counters["allocs/raise"] = double(bench::Allocations() - before) / n;
+  state.counters["copies/raise"] = double(event.ListCopies() - copiesBefore) / n;
+}
+BENCHMARK(BM_SelfDrop_Hub);
 
 }  // namespace
 
