@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "support/temp_dir.h"
 
 namespace engine {
 namespace {
@@ -58,8 +59,8 @@ TEST(Handles, OutliveTheirTargetAndCopyFreely) {
 }
 
 TEST(Log, WritesLevelsToAFileAndSinks) {
-  const std::string path = ::testing::TempDir() + "/brio_log_test.txt";
-  std::remove(path.c_str());
+  testsupport::TempDir temp;
+  const std::string path = temp / "log.txt";
   Log::OpenFile(path);
   {
     LogCapture capture;

@@ -8,6 +8,7 @@
 #include "engine/core/fields.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "support/temp_dir.h"
 
 namespace engine {
 namespace {
@@ -121,7 +122,8 @@ class BadScenes : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(BadScenes, AreRefusedWithTheFileAndPlaceAndNothingIsBuilt) {
   const BadCase& c = GetParam();
-  const std::string dir = ::testing::TempDir() + "/brio_bad_scenes_" + c.name;
+  testsupport::TempDir temp;
+  const std::string dir = temp.Path();
   std::filesystem::create_directories(dir + "/scenes");
   std::filesystem::create_directories(dir + "/resources/T");
   std::filesystem::copy_file(kContent + "/resources/T/Fighter.json", dir + "/resources/T/Fighter.json",
