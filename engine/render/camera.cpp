@@ -1,0 +1,139 @@
+// Cameras: matrices, screen conversions and registration with the render system.
+#include "engine/render/camera.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/fields.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/render/render_system.h"
+
+namespace engine {
+namespace {
+const Registration<Camera> kCamera("Camera", [](auto& t) {
+  t.Field("fieldOfView", &Camera::fieldOfView);
+  t.Field("nearClipPlane", &Camera::nearClipPlane);
+  t.Field("farClipPlane", &Camera::farClipPlane);
+  t.Field("orthographic", &Camera::orthographic);
+  t.Field("orthographicSize", &Camera::orthographicSize);
+  t.Field("clearFlags", &Camera::clearFlags);
+  t.Field("backgroundColor", &Camera::backgroundColor);
+  t.Field("cullingMask", &Camera::cullingMask);
+  t.Field("depth", &Camera::depth);
+  t.Field("rect", &Camera::rect);
+  t.Field("targetTexture", &Camera::targetTexture);
+  t.Field("targetTextureSize", &Camera::targetTextureSize);
+});
+}  // namespace
+
+Camera* Camera::Main(World& world) {
+  if (RenderSystem* r = world.FindSystem<RenderSystem>()) return r->MainCamera();
+  return nullptr;
+}
+
+Camera* Camera::Main() {
+  World* w = World::CurrentOrNull();
+  return w ? Main(*w) : nullptr;
+}
+
+void Camera::OnEnable() { world().GetSystem<RenderSystem>().Register(*this); }
+
+void Camera::OnDisable() {
+  if (RenderSystem* r = world().FindSystem<RenderSystem>()) r->Unregister(*this);
+}
+
+TextureRef Camera::Target() const {
+  if (targetTexture.empty()) return nullptr;
+  return NamedRenderTarget(targetTexture, int(targetTextureSize.x), int(targetTextureSize.y));
+}
+
+void Camera::TargetRect(int& x, int& y, int& w, int& h) const {
+  int tw = 1, th = 1;
+  if (TextureRef t = Target()) {
+    tw = t->Width();
+    th = t->Height();
+  } else if (RenderSystem* r = world().FindSystem<RenderSystem>()) {
+    tw = r->OutputWidth();
+    th = r->OutputHeight();
+  }
+  const Vec4 c = glm::clamp(rect, Vec4(0.0f), Vec4(1.0f));
+  x = int(c.x * float(tw) + 0.5f);
+  y = int(c.y * float(th) + 0.5f);
+  w = std::max(1, int(c.z * float(tw) + 0.5f));
+  h = std::max(1, int(c.w * float(th) + 0.5f));
+}
+
+int Camera::PixelWidth() const {
+  int x, y, w, h;
+  TargetRect(x, y, w, h);
+  return w;
+}
+
+int Camera::PixelHeight() const {
+  int x, y, w, h;
+  TargetRect(x, y, w, h);
+  return h;
+}
+
+float Camera::Aspect() const {
+  int x, y, w, h;
+  TargetRect(x, y, w, h);
+  return float(w) / float(h);
+}
+
+Mat4 Camera::ViewMatrix() const {
+  // The camera's pose without scale: view space has +X right, +Y up, +Z forward.
+  const Transform& t = transform();
+  const Mat4 pose = glm::translate(Mat4(1.0f), t.Position()) * glm::mat4_cast(t.Rotation());
+  return glm::inverse(pose);
+}
+
+Mat4 Camera::ProjectionMatrix() const {
+  const float aspect = Aspect();
+  const float n = std::max(nearClipPlane, 1e-4f);
+  const float f = std::max(farClipPlane, n + 1e-3f);
+  if (orthographic) {
+    const float h = orthographicSize, w = orthographicSize * aspect;
+    return glm::orthoLH_NO(-w, w, -h, h, n, f);
+  }
+  return glm::perspectiveLH_NO(glm::radians(glm::clamp(fieldOfView, 1.0f, 179.0f)), aspect, n, f);
+}
+
+Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
+  const Vec4 clip = ProjectionMatrix() * ViewMatrix() * Vec4(world, 1.0f);
+  const Vec3 view = Vec3(ViewMatrix() * Vec4(world, 1.0f));
+  const float w = std::abs(clip.w) > 1e-8f ? clip.w : 1e-8f;
+  return {clip.x / w * 0.5f + 0.5f, clip.y / w * 0.5f + 0.5f, view.z};
+}
+
+Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
+  int x, y, w, h;
+  TargetRect(x, y, w, h);
+  const Vec3 v = WorldToViewportPoint(world);
+  return {float(x) + v.x * float(w), float(y) + v.y * float(h), v.z};
+}
+
+Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const {
+  const Ray r = ScreenPointToRay(Vec2(screen.x, screen.y));
+  // z is measured from the camera along its forward axis, not along the ray.
+  const float along = glm::dot(r.direction, transform().Forward());
+  const Vec3 eye = orthographic ? r.origin - transform().Forward() * nearClipPlane : transform().Position();
+  return eye + r.direction * (std::abs(along) > 1e-6f ? screen.z / along : screen.z);
+}
+
+Ray Camera::ScreenPointToRay(const Vec2& pixels) const {
+  int x, y, w, h;
+  TargetRect(x, y, w, h);
+  const Vec2 ndc((pixels.x - float(x)) / float(w) * 2.0f - 1.0f, (pixels.y - float(y)) / float(h) * 2.0f - 1.0f);
+  const Mat4 inv = glm::inverse(ProjectionMatrix() * ViewMatrix());
+  Vec4 a = inv * Vec4(ndc, -1.0f, 1.0f);
+  Vec4 b = inv * Vec4(ndc, 1.0f, 1.0f);
+  a /= a.w;
+  b /= b.w;
+  Ray ray;
+  ray.origin = Vec3(a);
+  ray.direction = glm::normalize(Vec3(b) - Vec3(a));
+  return ray;
+}
+
+}  // namespace engine

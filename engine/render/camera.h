@@ -1,0 +1,75 @@
+// Cameras: a perspective (or orthographic) view from the object's transform, looking along its +Z.
+// Each frame the render system takes the enabled cameras from the lowest `depth` up; for each it
+// calls OnCameraPreDraw(camera) on every enabled component of the camera's object, gathers what the
+// camera sees (renderers on the layers of its culling mask), then calls OnCameraPostDraw(camera).
+// What a component changes in OnCameraPreDraw (the fog switch, a material) holds for that camera's
+// pass only if it is restored in OnCameraPostDraw.
+//
+// Screen points are pixels of the camera's target from its bottom-left corner, Y up; the game view
+// is the target unless `targetTexture` names a render target.
+#pragma once
+
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/fields.h"
+#include "engine/core/math.h"
+#include "engine/render/render_frame.h"
+
+namespace engine {
+
+struct Ray {
+  Vec3 origin{0.0f};
+  Vec3 direction{0.0f, 0.0f, 1.0f};  // unit length
+};
+
+class Camera : public Component {
+ public:
+  float fieldOfView = 60.0f;        // vertical, degrees
+  float nearClipPlane = 0.1f;
+  float farClipPlane = 300.0f;
+  bool orthographic = false;
+  float orthographicSize = 5.0f;    // half the view's height in metres
+  CameraClear clearFlags = CameraClear::Sky;
+  Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
+  LayerMaskField cullingMask{Layers::kEverything};
+  float depth = 0.0f;               // lower draws first
+  Vec4 rect{0.0f, 0.0f, 1.0f, 1.0f};  // viewport: x, y, width, height as fractions of the target
+  // Draws into the named render target instead of the game view (an image can show it).
+  std::string targetTexture;
+  Vec2 targetTextureSize{256.0f, 256.0f};
+
+  // The enabled camera tagged "MainCamera" (the first one enabled), else null.
+  static Camera* Main(World& world);
+  static Camera* Main();
+
+  LayerMask CullingMask() const { return cullingMask.value; }
+  void SetCullingMask(LayerMask mask) { cullingMask.value = mask; }
+
+  // The camera's target and the pixel rectangle it draws into there.
+  TextureRef Target() const;
+  int PixelWidth() const;
+  int PixelHeight() const;
+  float Aspect() const;
+
+  Mat4 ViewMatrix() const;
+  Mat4 ProjectionMatrix() const;
+  // x, y in pixels; z the distance in front of the camera in metres.
+  Vec3 WorldToScreenPoint(const Vec3& world) const;
+  // Viewport points: x, y from 0 to 1 over the camera's rectangle.
+  Vec3 WorldToViewportPoint(const Vec3& world) const;
+  Ray ScreenPointToRay(const Vec2& pixels) const;
+  // The world point at a screen position and a distance z in front of the camera.
+  Vec3 ScreenToWorldPoint(const Vec3& screen) const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class RenderSystem;
+  void TargetRect(int& x, int& y, int& w, int& h) const;
+  int slot_ = -1;          // index in the render system's list
+  uint64_t enableOrder_ = 0;
+};
+
+}  // namespace engine

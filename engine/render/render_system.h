@@ -1,0 +1,92 @@
+// The render system builds the frame description in the world's Render phase: particles advance,
+// then each enabled camera, lowest depth first, gets its pass (pre-draw moments, the renderers on its
+// culling mask that fall inside its view, blob shadows, particles, post-draw moments); then the
+// interface is laid out into screen triangles. No GPU call happens here: a backend draws Frame()
+// after World::Frame returns, and the headless platform simply never does.
+//
+// Renderers, cameras, lights, shadows and particle systems register themselves while enabled; the
+// lists and the frame keep their capacity, so a steady frame allocates nothing.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/system.h"
+#include "engine/render/render_frame.h"
+#include "engine/render/render_settings.h"
+
+namespace engine {
+
+class Camera;
+class Light;
+class MeshRenderer;
+class BlobShadow;
+class ParticleSystem;
+class World;
+
+class RenderSystem : public System {
+ public:
+  // After the other systems of the Render phase, so their changes are in this frame's picture.
+  int Order() const override { return 1000; }
+  void Render(World& world) override;
+
+  // The size of the game view in pixels: the window's drawable area inside the letterbox, or the
+  // offscreen target. The headless default is the portrait reference size.
+  void SetOutputSize(int width, int height);
+  int OutputWidth() const { return frame_.width; }
+  int OutputHeight() const { return frame_.height; }
+
+  RenderSettings& Settings() { return settings_; }
+  const RenderSettings& Settings() const { return settings_; }
+
+  const RenderFrame& Frame() const { return frame_; }
+  // Off: frames are not built (the balancing simulator); camera moments still run.
+  void SetBuildFrames(bool on) { buildFrames_ = on; }
+  bool BuildFrames() const { return buildFrames_; }
+
+  // Components register while enabled (engine-internal).
+  void Register(Camera& c);
+  void Unregister(Camera& c);
+  void Register(MeshRenderer& r);
+  void Unregister(MeshRenderer& r);
+  void Register(Light& l);
+  void Unregister(Light& l);
+  void Register(BlobShadow& s);
+  void Unregister(BlobShadow& s);
+  void Register(ParticleSystem& p);
+  void Unregister(ParticleSystem& p);
+
+  // Seeds for the particle effects' own random sequences: the same creation order in a world
+  // gives the same sparks.
+  uint64_t NextEffectSeed() { return 0x9e3779b97f4a7c15ull * ++effectCounter_; }
+
+  const std::vector<Camera*>& Cameras() const { return cameras_; }
+  // The camera tagged "MainCamera" enabled first, or null.
+  Camera* MainCamera() const;
+
+ private:
+  template <class T>
+  static void Join(std::vector<T*>& list, T& item);
+  template <class T>
+  static void Leave(std::vector<T*>& list, T& item);
+  void BuildPass(World& world, Camera& camera);
+  Light* Sun() const;
+
+  RenderSettings settings_;
+  RenderFrame frame_;
+  bool buildFrames_ = true;
+  uint64_t enableCounter_ = 0;
+  uint64_t effectCounter_ = 0;
+
+  std::vector<Camera*> cameras_;
+  std::vector<MeshRenderer*> renderers_;
+  std::vector<Light*> lights_;
+  std::vector<BlobShadow*> shadows_;
+  std::vector<ParticleSystem*> particles_;
+  std::vector<Camera*> order_;  // scratch: this frame's cameras by depth
+};
+
+// The world's render settings (ambient light, fog, sky).
+RenderSettings& RenderSettingsOf(World& world);
+
+}  // namespace engine

@@ -1,0 +1,288 @@
+// The frame description the render system builds: camera order and draw moments, what each camera
+// sees (layers, view, active and enabled), sorting, lighting snapshots, limbs on bones from data,
+// camera conversions, and a steady frame that allocates nothing.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/builder.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/render/blob_shadow.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/render_system.h"
+#include "engine/render/scene_lighting.h"
+#include "support/alloc_counter.h"
+
+namespace engine {
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+// Notes the draw moments of the camera it sits beside, and can run a hook in each.
+struct DrawProbe : Component {
+  std::vector<std::string>* log = nullptr;
+  std::string name;
+  std::function<void(Camera&)> pre, post;
+  void OnCameraPreDraw(Camera& c) override {
+    if (log) log->push_back(name + ".pre:" + c.gameObject().Name());
+    if (pre) pre(c);
+  }
+  void OnCameraPostDraw(Camera& c) override {
+    if (log) log->push_back(name + ".post:" + c.gameObject().Name());
+    if (post) post(c);
+  }
+};
+
+class RenderFixture : public ::testing::Test {
+ protected:
+  RenderFixture() { world.GetSystem<RenderSystem>().SetOutputSize(400, 800); }
+
+  Camera& AddCamera(const std::string& name, Vec3 pos = Vec3(0, 1, -10), float depth = 0.0f) {
+    GameObject& o = world.CreateObject(name);
+    o.transform().SetPosition(pos);
+    Camera& c = o.AddComponent<Camera>();
+    c.depth = depth;
+    return c;
+  }
+  MeshRenderer& AddBox(const std::string& name, Vec3 pos, int layer = 0) {
+    GameObject& o = world.CreateObject(name);
+    o.SetLayer(layer);
+    o.transform().SetPosition(pos);
+    return o.AddComponent<MeshRenderer>();
+  }
+  const RenderFrame& Frame() {
+    world.Frame(kDt);
+    return world.GetSystem<RenderSystem>().Frame();
+  }
+  // Names of the objects drawn in pass p, opaque then transparent, by matching positions.
+  std::vector<float> DrawnX(const RenderFrame& f, size_t p) {
+    std::vector<float> xs;
+    const CameraPass& pass = f.passes.at(p);
+    for (uint32_t i = 0; i < pass.opaque.count + pass.transparent.count; ++i)
+      xs.push_back(f.items[pass.opaque.first + i].model[3].x);
+    return xs;
+  }
+
+  World world;
+  std::vector<std::string> log;
+};
+
+TEST_F(RenderFixture, CamerasDrawByDepthWithTheirMomentsAroundEachPass) {
+  Camera& front = AddCamera("Front", Vec3(0, 1, -10), 5.0f);
+  Camera& back = AddCamera("Back", Vec3(0, 1, -10), -1.0f);
+  for (Camera* c : {&front, &back}) {
+    auto& p = c->gameObject().AddComponent<DrawProbe>();
+    p.log = &log;
+    p.name = c->gameObject().Name();
+  }
+  // A component elsewhere hears nothing.
+  auto& stray = world.CreateObject("Stray").AddComponent<DrawProbe>();
+  stray.log = &log;
+  const RenderFrame& f = Frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"Back.pre:Back", "Back.post:Back", "Front.pre:Front", "Front.post:Front"}));
+  ASSERT_EQ(f.passes.size(), 2u);
+  EXPECT_EQ(f.passes[0].clear, back.clearFlags);
+}
+
+TEST_F(RenderFixture, WhatAPreDrawMomentChangesHoldsForThatPassOnly) {
+  RenderSettingsOf(world).fog = true;
+  Camera& fogless = AddCamera("Fogless", Vec3(0, 1, -10), 1.0f);
+  AddCamera("Main", Vec3(0, 1, -10), 0.0f);
+  // The fogless camera's pattern: save the switch, turn fog off, restore it after.
+  bool saved = false;
+  auto& p = fogless.gameObject().AddComponent<DrawProbe>();
+  p.pre = [&](Camera&) {
+    saved = RenderSettingsOf(world).fog;
+    RenderSettingsOf(world).fog = false;
+  };
+  p.post = [&](Camera&) { RenderSettingsOf(world).fog = saved; };
+  const RenderFrame& f = Frame();
+  ASSERT_EQ(f.passes.size(), 2u);
+  EXPECT_TRUE(f.passes[0].lighting.fog);
+  EXPECT_FALSE(f.passes[1].lighting.fog);
+  EXPECT_TRUE(RenderSettingsOf(world).fog);
+}
+
+TEST_F(RenderFixture, ACameraTurnedOffByAnEarlierCamerasMomentIsSkipped) {
+  Camera& first = AddCamera("First", Vec3(0), 0.0f);
+  Camera& second = AddCamera("Second", Vec3(0), 1.0f);
+  auto& p = first.gameObject().AddComponent<DrawProbe>();
+  p.pre = [&](Camera&) { second.SetEnabled(false); };
+  EXPECT_EQ(Frame().passes.size(), 1u);
+  EXPECT_EQ(Camera::Main(world), nullptr);
+  second.SetEnabled(true);
+  first.gameObject().SetTag("MainCamera");
+  second.gameObject().SetTag("MainCamera");
+  EXPECT_EQ(Camera::Main(world), &first);
+}
+
+TEST_F(RenderFixture, ACameraSeesOnlyEnabledRenderersOnItsLayersInsideItsView) {
+  Camera& cam = AddCamera("Cam", Vec3(0, 0, -10));
+  cam.SetCullingMask(Layers::GetMask({"Default", "Player"}));
+  AddBox("Default", Vec3(0, 0, 0), Layers::NameToLayer("Default"));
+  AddBox("Player", Vec3(1, 0, 0), Layers::NameToLayer("Player"));
+  AddBox("UI", Vec3(2, 0, 0), Layers::NameToLayer("UI"));
+  AddBox("Behind", Vec3(3, 0, -20));
+  AddBox("FarAside", Vec3(400, 0, 0));
+  AddBox("Off", Vec3(5, 0, 0)).SetEnabled(false);
+  AddBox("Inactive", Vec3(6, 0, 0)).gameObject().SetActive(false);
+  MeshRenderer& gone = AddBox("Gone", Vec3(7, 0, 0));
+  world.Destroy(gone.gameObject());
+  world.Frame(kDt);
+  AddBox("Unknown", Vec3(8, 0, 0)).mesh = "Teapot";
+  LogCapture capture;
+  const RenderFrame& f = Frame();
+  Frame();
+  std::vector<float> xs = DrawnX(f, 0);
+  std::sort(xs.begin(), xs.end());
+  EXPECT_EQ(xs, (std::vector<float>{0, 1}));
+  EXPECT_EQ(f.renderersCulled, 2);
+  EXPECT_EQ(std::count_if(capture.lines.begin(), capture.lines.end(),
+                          [](const std::string& l) { return l.find("Teapot") != std::string::npos; }),
+            1);
+}
+
+TEST_F(RenderFixture, OpaquesDrawFrontToBackThenTransparentsBackToFront) {
+  AddCamera("Cam", Vec3(0, 0, -10));
+  AddBox("Mid", Vec3(0.5f, 0, 5));
+  AddBox("Near", Vec3(0.1f, 0, 0));
+  AddBox("Far", Vec3(0.9f, 0, 10));
+  AddBox("GlassNear", Vec3(-0.1f, 0, 1)).color.a = 0.5f;
+  AddBox("GlassFar", Vec3(-0.9f, 0, 9)).color.a = 0.5f;
+  const RenderFrame& f = Frame();
+  EXPECT_EQ(f.passes[0].opaque.count, 3u);
+  EXPECT_EQ(f.passes[0].transparent.count, 2u);
+  EXPECT_EQ(DrawnX(f, 0), (std::vector<float>{0.1f, 0.5f, 0.9f, -0.9f, -0.1f}));
+  EXPECT_TRUE(f.items[f.passes[0].transparent.first].flags & DrawFlags::kTransparent);
+}
+
+TEST_F(RenderFixture, APassCarriesTheLightTheSceneHadThen) {
+  AddCamera("Cam");
+  GameObject& sun = world.CreateObject("Sun");
+  sun.transform().SetEulerAngles(Vec3(90, 0, 0));  // pointing straight down
+  Light& light = sun.AddComponent<Light>();
+  light.color = Color(1.0f, 0.5f, 0.25f);
+  light.intensity = 2.0f;
+  GameObject& arena = world.CreateObject("Arena");
+  auto& lighting = arena.AddComponent<SceneLighting>();
+  lighting.ambientSkyColor = Color(0.5f, 0.5f, 0.5f);
+  lighting.ambientIntensity = 0.5f;
+  lighting.fog = true;
+  lighting.fogColor = Color(0.1f, 0.2f, 0.3f);
+  lighting.Apply();
+  const PassLighting& L = Frame().passes[0].lighting;
+  EXPECT_TRUE(L.hasLight);
+  EXPECT_NEAR(L.lightDirection.y, -1.0f, 1e-5f);
+  EXPECT_EQ(L.lightColor, Color(2.0f, 1.0f, 0.5f));
+  EXPECT_EQ(L.ambientSky, Color(0.25f, 0.25f, 0.25f));
+  EXPECT_TRUE(L.fog);
+  EXPECT_EQ(L.fogColor, Color(0.1f, 0.2f, 0.3f));
+}
+
+TEST(RenderData, ALimbOnABoneFromDataFollowsTheBone) {
+  World world(WorldOptions{std::string(BRIO_TEST_DATA) + "/content"});
+  ASSERT_TRUE(world.LoadSceneNow("RenderLimbs"));
+  GameObject* leg = world.Find("Fighter/Hips/LeftUpperLeg");
+  ASSERT_TRUE(leg);
+  std::vector<MeshRenderer*> parts;
+  leg->GetComponents(parts);
+  ASSERT_EQ(parts.size(), 2u);
+  // The capsule hangs 0.2 below the hip joint, 0.1 wide and 0.4 long.
+  auto bounds = [](MeshRenderer& r) {
+    const Mat4 m = r.MeshToWorld();
+    Vec3 lo(1e9f), hi(-1e9f);
+    for (const auto& v : r.CurrentMesh()->Vertices()) {
+      const Vec3 p = Vec3(m * Vec4(v.position, 1.0f));
+      lo = glm::min(lo, p);
+      hi = glm::max(hi, p);
+    }
+    return std::make_pair(lo, hi);
+  };
+  auto [lo, hi] = bounds(*parts[0]);
+  EXPECT_NEAR(lo.y, 0.6f, 1e-4f);
+  EXPECT_NEAR(hi.y, 1.0f, 1e-4f);
+  EXPECT_NEAR(hi.x - lo.x, 0.1f, 1e-4f);
+  EXPECT_NEAR((lo.x + hi.x) * 0.5f, 1.9f, 1e-4f);
+  // The animation turns the bone: the limb swings forward with it.
+  leg->transform().SetLocalEulerAngles(Vec3(-90, 0, 0));
+  std::tie(lo, hi) = bounds(*parts[0]);
+  EXPECT_NEAR(lo.y, 0.95f, 1e-4f);
+  EXPECT_NEAR(hi.z, 0.4f, 1e-4f);
+
+  world.Frame(kDt);
+  const RenderFrame& f = world.GetSystem<RenderSystem>().Frame();
+  ASSERT_EQ(f.passes.size(), 1u);
+  EXPECT_EQ(f.passes[0].opaque.count, 2u);
+  EXPECT_EQ(Camera::Main(world), world.Find("Cam")->GetComponent<Camera>());
+}
+
+TEST_F(RenderFixture, ScreenPointsAndRaysAgree) {
+  Camera& cam = AddCamera("Cam", Vec3(0, 2, -10));
+  cam.gameObject().transform().SetEulerAngles(Vec3(10, 20, 0));
+  const Vec3 target(1.5f, 0.5f, 3.0f);
+  const Vec3 screen = cam.WorldToScreenPoint(target);
+  EXPECT_GT(screen.z, 0.0f);
+  const Ray ray = cam.ScreenPointToRay(Vec2(screen.x, screen.y));
+  const Vec3 toTarget = glm::normalize(target - ray.origin);
+  EXPECT_NEAR(glm::dot(toTarget, ray.direction), 1.0f, 1e-5f);
+  const Vec3 back = cam.ScreenToWorldPoint(screen);
+  EXPECT_NEAR(glm::length(back - target), 0.0f, 1e-3f);
+  // The point straight ahead lands in the middle of the view; up on screen is up in the world.
+  Camera& level = AddCamera("Level", Vec3(0));
+  const Vec3 mid = level.WorldToScreenPoint(Vec3(0, 0, 5));
+  EXPECT_NEAR(mid.x, 200.0f, 1e-3f);
+  EXPECT_NEAR(mid.y, 400.0f, 1e-3f);
+  EXPECT_GT(level.WorldToScreenPoint(Vec3(0, 1, 5)).y, 400.0f);
+  EXPECT_GT(level.WorldToScreenPoint(Vec3(1, 0, 5)).x, 200.0f);
+}
+
+TEST_F(RenderFixture, ABlobShadowLiesUnderWhatItFollowsAndFadesAsItRises) {
+  AddCamera("Cam");
+  GameObject& head = world.CreateObject("Head");
+  head.transform().SetPosition(Vec3(1, 1.6f, 2));
+  BlobShadow& shadow = world.CreateObject("Shadow").AddComponent<BlobShadow>();
+  shadow.restHeight = 1.6f;
+  shadow.fadeHeight = 2.0f;
+  shadow.SetFollowed(&head);
+  const RenderFrame& f = Frame();
+  ASSERT_EQ(f.shadows.size(), 1u);
+  EXPECT_EQ(f.shadows[0].center, Vec3(1, 0, 2));
+  EXPECT_FLOAT_EQ(f.shadows[0].opacity, shadow.opacity);
+  head.transform().SetPosition(Vec3(1, 2.6f, 2));  // half-way to gone
+  Frame();
+  EXPECT_NEAR(f.shadows[0].opacity, shadow.opacity * 0.5f, 1e-5f);
+  EXPECT_NEAR(f.shadows[0].radius.x, shadow.radius.x * 0.75f, 1e-5f);
+  head.transform().SetPosition(Vec3(1, 4.0f, 2));
+  EXPECT_TRUE(Frame().shadows.empty());
+}
+
+TEST_F(RenderFixture, ASteadyFrameAllocatesNothing) {
+  AddCamera("Cam").gameObject().SetTag("MainCamera");
+  AddCamera("Second", Vec3(0, 3, -8), 1.0f);
+  for (int i = 0; i < 50; ++i) {
+    MeshRenderer& r = AddBox("B", Vec3(float(i % 10) - 5.0f, float(i / 10), 0));
+    r.mesh = i % 3 == 0 ? "Capsule" : "Sphere";
+    if (i % 7 == 0) r.color.a = 0.5f;
+  }
+  world.CreateObject("Sun").AddComponent<Light>();
+  world.CreateObject("Shadow").AddComponent<BlobShadow>();
+  ParticleSystem& sparks = world.CreateObject("Sparks").AddComponent<ParticleSystem>();
+  sparks.emissionRate = 100.0f;
+  for (int i = 0; i < 120; ++i) world.Frame(kDt);  // the effect fills up to its steady count
+  const std::size_t before = testsupport::AllocationCount();
+  for (int i = 0; i < 10; ++i) world.Frame(kDt);
+  EXPECT_EQ(testsupport::AllocationCount() - before, 0u);
+  const RenderFrame& f = world.GetSystem<RenderSystem>().Frame();
+  EXPECT_EQ(f.passes.size(), 2u);
+  EXPECT_GT(f.billboards.size(), 0u);
+}
+
+}  // namespace
+}  // namespace engine
