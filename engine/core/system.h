@@ -12,6 +12,8 @@ class System {
   virtual ~System() = default;
   // Lower runs first within a phase.
   virtual int Order() const { return 0; }
+  // Called once, when the world creates the system, before any phase runs.
+  virtual void Attach(World&) {}
   virtual void FixedStep(World&, float /*dt*/) {}   // after components' OnFixedUpdate
   virtual void Input(World&) {}                     // before the every-frame updates
   virtual void AfterUpdate(World&) {}               // after updates, routines and delayed calls

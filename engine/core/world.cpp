@@ -38,6 +38,7 @@ World& World::Current() { return *gCurrent; }
 World* World::CurrentOrNull() { return gCurrent; }
 
 void World::AddSystem(std::type_index type, std::unique_ptr<System> system) {
+  system->Attach(*this);
   const int order = system->Order();
   auto at = std::find_if(systems_.begin(), systems_.end(), [order](const SystemEntry& e) {
     return e.system->Order() > order;
