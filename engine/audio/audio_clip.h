@@ -1,0 +1,45 @@
+// Sound clips: immutable sample buffers already in the mix format (48 kHz, stereo, float), so the
+// mixer only ever resamples for pitch. Loaded from WAV files under content/ or made by code.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Resources;
+struct PcmData;
+
+inline constexpr int kMixRate = 48000;   // frames per second of every clip and of the mix
+inline constexpr int kMixChannels = 2;   // interleaved left, right
+
+class AudioClip {
+ public:
+  // Converts samples of any rate, mono or stereo, to the mix format (linear interpolation; mono is
+  // copied to both channels). Null, logged, when the buffer is empty or its layout is wrong.
+  static std::shared_ptr<const AudioClip> FromSamples(std::string name, const float* samples, int64_t frames,
+                                                      int channels, int sampleRate);
+  static std::shared_ptr<const AudioClip> FromPcm(std::string name, const PcmData& pcm);
+  // A WAV file under the content folder. Null, logged, when missing or unreadable.
+  static std::shared_ptr<const AudioClip> Load(Resources& resources, std::string_view path);
+
+  // The content path it was loaded from, or the name code gave it.
+  const std::string& Name() const { return name_; }
+  int64_t Frames() const { return frames_; }
+  float LengthSeconds() const { return float(double(frames_) / kMixRate); }
+  // Interleaved stereo frames at kMixRate.
+  const float* Samples() const { return samples_.data(); }
+
+ private:
+  AudioClip() = default;
+  std::string name_;
+  int64_t frames_ = 0;
+  std::vector<float> samples_;
+};
+
+using AudioClipPtr = std::shared_ptr<const AudioClip>;
+
+}  // namespace engine

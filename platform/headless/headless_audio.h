@@ -1,0 +1,22 @@
+// Sound in headless runs: the recording audio device, and its records as JSON objects for the trace
+// (clip, source object, volume, pitch, game time and frame of everything that played or stopped).
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <functional>
+
+namespace engine {
+
+class World;
+struct PlayRecord;
+
+// Gives the world's audio a fresh recording device; each record also goes to `trace` when given.
+// `capture` keeps what would have been heard (see RecordingAudioDevice::Captured).
+void InstallHeadlessAudio(World& world, std::function<void(const nlohmann::json&)> trace = {}, bool capture = false);
+
+// {"audio": "play" | "oneshot" | "stop", "clip", "source", "volume", "pitch", "gain", "effectivePitch",
+//  "loop", "time", "frame"}
+nlohmann::json ToJson(const PlayRecord& record);
+
+}  // namespace engine
