@@ -1,0 +1,292 @@
+// Draw order, hit testing and the pointers that press buttons.
+#include "engine/ui/event_system.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/screen.h"
+
+namespace engine {
+namespace {
+
+struct Walk {
+  std::vector<UiElement>& out;
+  int layers = 0;
+};
+
+struct Found {
+  const RectTransform* rect = nullptr;
+  Graphic* graphic = nullptr;
+  const CanvasGroup* group = nullptr;
+  const Canvas* canvas = nullptr;
+};
+
+Found Scan(const GameObject& o) {
+  Found f;
+  for (const auto& c : o.Components()) {
+    Component* p = c.get();
+    if (p->IsDestroying()) continue;
+    if (!f.rect) f.rect = dynamic_cast<const RectTransform*>(p);
+    if (!f.graphic) f.graphic = dynamic_cast<Graphic*>(p);
+    if (!f.group) f.group = dynamic_cast<const CanvasGroup*>(p);
+    if (!f.canvas) f.canvas = dynamic_cast<const Canvas*>(p);
+  }
+  return f;
+}
+
+struct Layer {
+  const Canvas* canvas;
+  int order;
+  int index;
+};
+
+void Visit(Walk& walk, const GameObject& o, UiSpace space, GroupState group, Layer layer, float scale,
+           bool root) {
+  if (!o.ActiveInHierarchy()) return;
+  const Found f = Scan(o);
+  if (!root) {
+    if (f.canvas && !f.canvas->Enabled()) return;
+    if (f.rect) {
+      const Vec3& ls = o.transform().LocalScale();
+      space = space.Child(f.rect->anchorMin, f.rect->anchorMax, f.rect->pivot, f.rect->anchoredPosition,
+                          f.rect->sizeDelta, Vec2(ls.x, ls.y));
+    }
+    if (f.canvas && f.canvas->overrideSorting) layer = Layer{f.canvas, f.canvas->sortingOrder, walk.layers++};
+  }
+  if (f.group && f.group->Enabled()) {
+    if (f.group->ignoreParentGroups) group = GroupState{};
+    group.alpha *= f.group->alpha;
+    group.interactable = group.interactable && f.group->interactable;
+    group.blocksRaycasts = group.blocksRaycasts && f.group->blocksRaycasts;
+  }
+  if (f.graphic && f.graphic->IsActiveAndEnabled()) {
+    UiElement e;
+    e.graphic = f.graphic;
+    e.space = space;
+    e.screenRect = space.ScreenRect();
+    e.alpha = group.alpha;
+    e.blocksRaycasts = group.blocksRaycasts;
+    e.canvas = layer.canvas;
+    e.scaleFactor = scale;
+    e.sortingOrder = layer.order;
+    e.layer = layer.index;
+    e.sequence = int(walk.out.size());
+    walk.out.push_back(e);
+  }
+  for (const Transform* child : o.transform().Children())
+    Visit(walk, child->gameObject(), space, group, layer, scale, false);
+}
+
+}  // namespace
+
+EventSystem::EventSystem() {
+  canvases_.reserve(32);
+  elements_.reserve(512);
+}
+
+EventSystem& EventSystem::Get() { return World::Current().GetSystem<EventSystem>(); }
+
+void EventSystem::AddCanvas(Canvas& canvas) {
+  world_ = &canvas.world();
+  canvas.enableSerial_ = ++canvasSerial_;
+  if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end()) canvases_.push_back(&canvas);
+}
+
+void EventSystem::RemoveCanvas(Canvas& canvas) {
+  canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), &canvas), canvases_.end());
+}
+
+void EventSystem::Collect(std::vector<UiElement>& out) {
+  out.clear();
+  // Topmost canvases in enable order; the sort below puts them in sorting order.
+  std::sort(canvases_.begin(), canvases_.end(),
+            [](const Canvas* a, const Canvas* b) { return a->enableSerial_ < b->enableSerial_; });
+  Walk walk{out};
+  for (const Canvas* canvas : canvases_) {
+    if (!canvas->IsActiveAndEnabled() || !canvas->IsRootCanvas()) continue;
+    const UiSpace space = canvas->CoveredSpace();
+    Visit(walk, canvas->gameObject(), space, GroupState{}, Layer{canvas, canvas->sortingOrder, walk.layers++},
+          space.scale.x, true);
+  }
+  std::sort(out.begin(), out.end(), [](const UiElement& a, const UiElement& b) {
+    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+    if (a.layer != b.layer) return a.layer < b.layer;
+    return a.sequence < b.sequence;
+  });
+}
+
+const std::vector<UiElement>& EventSystem::Elements() {
+  Collect(elements_);
+  return elements_;
+}
+
+Graphic* EventSystem::Raycast(Vec2 point) {
+  Collect(elements_);
+  for (auto it = elements_.rbegin(); it != elements_.rend(); ++it)
+    if (it->graphic->raycastTarget && it->blocksRaycasts && it->screenRect.Contains(point))
+      return it->graphic;
+  return nullptr;
+}
+
+bool EventSystem::IsPointerOverElement(int pointerId) {
+  World& world = world_ ? *world_ : World::Current();
+  const InputSystem* input = world.FindSystem<InputSystem>();
+  const Touch* t = input ? input->FindTouch(pointerId) : nullptr;
+  if (!t || t->phase == TouchPhase::Cancelled) return false;
+  return Raycast(t->position) != nullptr;
+}
+
+Button* EventSystem::ButtonFor(const Graphic& graphic) {
+  return graphic.gameObject().GetComponentInParent<Button>();
+}
+
+// ---- pointers ---------------------------------------------------------------------------------------
+
+EventSystem::Pointer* EventSystem::FindPointer(int id) {
+  for (auto& p : pointers_)
+    if (p.used && p.id == id) return &p;
+  return nullptr;
+}
+
+EventSystem::Pointer* EventSystem::AddPointer(int id) {
+  if (Pointer* p = FindPointer(id)) return p;
+  for (auto& p : pointers_) {
+    if (p.used) continue;
+    p.used = true;
+    p.id = id;
+    p.pressed.Reset();
+    return &p;
+  }
+  return nullptr;
+}
+
+void EventSystem::PointerDown(Pointer& p, Button* button) {
+  p.pressed.Reset();
+  if (!button || !button->IsInteractable()) return;
+  p.pressed = Handle<Button>(button);
+  ++button->pressCount_;
+  button->Run(ButtonMoment::Press);
+}
+
+void EventSystem::PointerUp(Pointer& p, Button* over, bool click) {
+  Button* pressed = p.pressed.Get();
+  p.pressed.Reset();
+  p.used = false;
+  if (!pressed || !pressed->IsActiveAndEnabled()) return;
+  if (pressed->pressCount_ > 0) --pressed->pressCount_;
+  Handle<Button> guard(pressed);
+  pressed->Run(ButtonMoment::Release);
+  if (click && guard && over == pressed && pressed->IsInteractable()) pressed->Run(ButtonMoment::Click);
+}
+
+void EventSystem::Input(World& world) {
+  world_ = &world;
+  const InputSystem* input = world.FindSystem<InputSystem>();
+  if (!input) return;
+  for (const Touch& t : *input) {
+    if (t.phase == TouchPhase::Began) {
+      Pointer* p = AddPointer(t.fingerId);
+      if (!p) continue;
+      Graphic* hit = Raycast(t.position);
+      PointerDown(*p, hit ? ButtonFor(*hit) : nullptr);
+    } else if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled) {
+      Pointer* p = FindPointer(t.fingerId);
+      if (!p) continue;
+      Button* over = nullptr;
+      if (t.phase == TouchPhase::Ended)
+        if (Graphic* hit = Raycast(t.position)) over = ButtonFor(*hit);
+      PointerUp(*p, over, t.phase == TouchPhase::Ended);
+    }
+  }
+}
+
+// ---- buttons by script -------------------------------------------------------------------------------
+
+Button* EventSystem::ReachableButton(GameObject& object, const char* action) const {
+  Button* b = object.GetComponent<Button>();
+  if (!b) {
+    Log::Warning("{} \"{}\": no button there", action, object.Name());
+    return nullptr;
+  }
+  if (!b->IsInteractable()) {
+    Log::Warning("{} \"{}\": the button is not interactable", action, object.Name());
+    return nullptr;
+  }
+  if (!GroupStateOf(object).blocksRaycasts) {
+    Log::Warning("{} \"{}\": the button does not take touches now", action, object.Name());
+    return nullptr;
+  }
+  return b;
+}
+
+bool EventSystem::PressButton(GameObject& object) {
+  Button* b = ReachableButton(object, "Press");
+  if (!b) return false;
+  Pointer* p = FindPointer(kScriptPointer);
+  if (p && p->pressed) PointerUp(*p, nullptr, false);  // one scripted finger: lift it first
+  p = AddPointer(kScriptPointer);
+  if (!p) return false;
+  PointerDown(*p, b);
+  return true;
+}
+
+bool EventSystem::ReleaseButton(GameObject& object) {
+  Button* b = object.GetComponent<Button>();
+  Pointer* p = FindPointer(kScriptPointer);
+  if (!b || !p || p->pressed.Get() != b) {
+    Log::Warning("Release \"{}\": the button was not pressed", object.Name());
+    return false;
+  }
+  PointerUp(*p, b, true);
+  return true;
+}
+
+bool EventSystem::ClickButton(GameObject& object) { return PressButton(object) && ReleaseButton(object); }
+
+namespace {
+GameObject* FindForScript(World& world, std::string_view path, const char* action) {
+  GameObject* o = world.Find(path);
+  if (!o) Log::Warning("{} \"{}\": no active object there", action, path);
+  return o;
+}
+}  // namespace
+
+bool EventSystem::PressButton(std::string_view path) {
+  GameObject* o = FindForScript(world_ ? *world_ : World::Current(), path, "Press");
+  return o && PressButton(*o);
+}
+
+bool EventSystem::ReleaseButton(std::string_view path) {
+  GameObject* o = FindForScript(world_ ? *world_ : World::Current(), path, "Release");
+  return o && ReleaseButton(*o);
+}
+
+bool EventSystem::ClickButton(std::string_view path) {
+  GameObject* o = FindForScript(world_ ? *world_ : World::Current(), path, "Click");
+  return o && ClickButton(*o);
+}
+
+// ---- canvas units for scripts ----------------------------------------------------------------------
+
+float EventSystem::ReferenceScale() const {
+  const Canvas* first = nullptr;
+  for (const Canvas* c : canvases_)
+    if (c->IsActiveAndEnabled() && c->IsRootCanvas() && (!first || c->enableSerial_ < first->enableSerial_))
+      first = c;
+  if (first) return first->ScaleFactor();
+  const World& world = world_ ? *world_ : World::Current();
+  const Screen* screen = world.FindSystem<Screen>();
+  const Vec2 size =
+      screen ? screen->Size() : Vec2(float(Screen::kDefaultWidth), float(Screen::kDefaultHeight));
+  return size.x / float(Screen::kDefaultWidth);
+}
+
+Vec2 EventSystem::CanvasToScreen(Vec2 canvasPoint) const { return canvasPoint * ReferenceScale(); }
+
+Vec2 EventSystem::ScreenToCanvas(Vec2 screenPoint) const { return screenPoint / ReferenceScale(); }
+
+}  // namespace engine

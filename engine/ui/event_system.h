@@ -1,0 +1,106 @@
+// The interface as a whole: what is drawn in which order, what a touch hits, and the pointers that
+// press buttons. Runs in the input phase, after the touches of the frame are known, so button
+// moments run before any component's OnUpdate.
+//
+// Draw order (and, reversed, hit order): canvases by sorting order (equal orders in the order they
+// were enabled), within a canvas depth first: a parent before its children, siblings in order. Only
+// active objects with enabled graphics take part; a disabled canvas hides its subtree. A touch hits
+// the last element in draw order whose rectangle holds the point, that is a raycast target, and that
+// no canvas group above lets through.
+//
+// Buttons by script (the headless runner, tests, the debug overlay) go through the same rules as a
+// finger: PressButton is a finger going down on the button, ReleaseButton the finger lifting over it.
+#pragma once
+
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/core/system.h"
+#include "engine/input/input.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+
+class Button;
+class Canvas;
+class Graphic;
+class GameObject;
+struct Color;
+
+struct UiElement {
+  Graphic* graphic = nullptr;
+  UiSpace space;       // the element's rectangle and its map to screen pixels
+  Rect screenRect;     // pixels
+  float alpha = 1.0f;  // canvas groups' alpha (the graphic's own colour not included)
+  bool blocksRaycasts = true;
+  const Canvas* canvas = nullptr;  // the canvas it draws with
+  float scaleFactor = 1.0f;        // pixels per canvas unit
+  int sortingOrder = 0;
+  int layer = 0;     // canvases in draw order
+  int sequence = 0;  // depth-first order within its canvas
+};
+
+class EventSystem final : public System {
+ public:
+  EventSystem();
+  static EventSystem& Get();
+
+  // Everything to draw this frame, back to front. The reference stays valid until the next call of
+  // Elements, Raycast or IsPointerOverElement.
+  const std::vector<UiElement>& Elements();
+  // The topmost element under a screen point that stops touches, or null.
+  Graphic* Raycast(Vec2 screenPoint);
+  // Whether the pointer (a finger id; the mouse is 0) is down this frame over an element that stops
+  // touches. A pointer that is not down is over nothing.
+  bool IsPointerOverElement(int pointerId);
+  // The button a touch on this graphic presses: the nearest at or above its object.
+  static Button* ButtonFor(const Graphic& graphic);
+
+  // Buttons by object (or by a path from a root, as World::Find reads it). False, logged, when the
+  // object has no button, or a finger could not press it now (inactive, not interactable, under a
+  // canvas group that lets touches through), or for a release, when the script had not pressed it.
+  bool PressButton(GameObject& object);
+  bool ReleaseButton(GameObject& object);
+  bool ClickButton(GameObject& object);
+  bool PressButton(std::string_view path);
+  bool ReleaseButton(std::string_view path);
+  bool ClickButton(std::string_view path);
+
+  // Between screen pixels and the units of the first enabled topmost canvas (the reference portrait
+  // canvas when there is none), for scripts that give touches in canvas units.
+  Vec2 CanvasToScreen(Vec2 canvasPoint) const;
+  Vec2 ScreenToCanvas(Vec2 screenPoint) const;
+
+  int Order() const override { return -90; }  // right after the input system
+  void Input(World& world) override;
+
+  // Canvases register themselves while enabled.
+  void AddCanvas(Canvas& canvas);
+  void RemoveCanvas(Canvas& canvas);
+
+ private:
+  struct Pointer {
+    int id = 0;
+    bool used = false;
+    Handle<Button> pressed;
+  };
+  static constexpr int kScriptPointer = -1;
+
+  void Collect(std::vector<UiElement>& out);
+  Pointer* FindPointer(int id);
+  Pointer* AddPointer(int id);
+  void PointerDown(Pointer& p, Button* button);
+  void PointerUp(Pointer& p, Button* over, bool click);
+  Button* ReachableButton(GameObject& object, const char* action) const;
+  float ReferenceScale() const;
+
+  World* world_ = nullptr;
+  std::vector<Canvas*> canvases_;
+  std::vector<UiElement> elements_;
+  std::array<Pointer, InputSystem::kMaxTouches + 1> pointers_{};
+  int canvasSerial_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+// The 2D layout of an interface object. The object's Transform keeps the hierarchy, the active state
+// and the local scale (x and y scale the element about its pivot, and its children with it); its
+// position and rotation play no part in the interface. The rectangle is worked out from the parent's
+// rectangle each time it is asked for, so it is never stale:
+//   anchor corners  = parent min + anchorMin/anchorMax x parent size
+//   size            = (anchor max corner - anchor min corner) + sizeDelta
+//   pivot position  = anchor min corner + (anchor span x pivot) + anchoredPosition
+// An object under a canvas without a RectTransform passes its parent's rectangle through unchanged.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/ui/rect.h"
+
+namespace engine {
+
+class Canvas;
+
+// Where an element sits: points of its local rectangle (own units, relative to its pivot) map to
+// screen pixels as origin + scale x point.
+struct UiSpace {
+  Rect local;
+  Vec2 origin{0.0f};
+  Vec2 scale{1.0f};
+
+  Rect ScreenRect() const;
+  Vec2 ToScreen(Vec2 localPoint) const { return origin + scale * localPoint; }
+  // The child space of a RectTransform with these values and local scale.
+  UiSpace Child(Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 anchoredPosition, Vec2 sizeDelta,
+                Vec2 localScale) const;
+};
+
+class RectTransform final : public Component {
+ public:
+  Vec2 anchorMin{0.5f};
+  Vec2 anchorMax{0.5f};
+  Vec2 pivot{0.5f};
+  Vec2 anchoredPosition{0.0f};
+  Vec2 sizeDelta{100.0f};
+
+  // The space of this element (pivot-relative rectangle and its map to the screen).
+  UiSpace Space() const;
+  // Unity-style local rectangle: relative to the pivot, in the element's own units.
+  Rect LocalRect() const { return Space().local; }
+  Vec2 Size() const { return LocalRect().Size(); }
+  // The rectangle on screen in pixels, the scales of this element and its parents applied.
+  Rect ScreenRect() const { return Space().ScreenRect(); }
+  // The same rectangle in the units of its root canvas (origin at the canvas's lower-left corner).
+  Rect CanvasRect() const;
+  // The nearest canvas at or above this object, and the topmost one (the one that sets the scale).
+  Canvas* GetCanvas() const;
+  Canvas* RootCanvas() const;
+
+  // Sets sizeDelta so that the element has this size on one axis (0 x, 1 y) with its current anchors.
+  void SetSizeWithCurrentAnchors(int axis, float size);
+};
+
+// The space of any object: its RectTransform's, or its parent's passed through. The screen itself,
+// in pixels, stands above the topmost canvas (and above objects under no canvas at all).
+UiSpace SpaceOf(const GameObject& object);
+
+}  // namespace engine

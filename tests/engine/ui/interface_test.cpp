@@ -1,0 +1,340 @@
+// What a touch hits (sorting order, canvas groups, inactive objects, non-target graphics) and how
+// pointers and scripts press and click buttons bound to operations in data and in code.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/fields.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+
+namespace engine {
+namespace {
+
+struct UiTestCounter : Component {
+  std::vector<int> notes;
+  void Note(int v) { notes.push_back(v); }
+};
+const Registration<UiTestCounter> kCounter("UiTestCounter",
+                                           [](auto& t) { t.Operation("Note", &UiTestCounter::Note); });
+
+// Builds interface objects in code.
+struct Builder {
+  World& world;
+  Canvas& AddCanvas(const char* name, int order) {
+    GameObject& o = world.CreateObject(name);
+    o.AddComponent<RectTransform>();
+    Canvas& c = o.AddComponent<Canvas>();
+    c.sortingOrder = order;
+    return c;
+  }
+  // A graphic of the given kind over the rectangle (x, y, w, h) in canvas units.
+  template <class G = Image>
+  G& Add(const char* name, Transform& parent, Rect r) {
+    GameObject& o = world.CreateObject(name, &parent);
+    auto& rt = o.AddComponent<RectTransform>();
+    rt.anchorMin = rt.anchorMax = rt.pivot = Vec2(0.0f);
+    rt.anchoredPosition = {r.x, r.y};
+    rt.sizeDelta = {r.width, r.height};
+    return o.AddComponent<G>();
+  }
+};
+
+class HitTest : public ::testing::Test {
+ protected:
+  HitTest() {
+    // "Popup" (canvas order 5) is enabled before "Hud" (order 0) and must still be on top.
+    Canvas& popupCanvas = ui.AddCanvas("PopupCanvas", 5);
+    popup = &ui.Add("Popup", popupCanvas.transform(), {300, 800, 480, 400});
+    popupGroup = &popup->gameObject().AddComponent<CanvasGroup>();
+    Canvas& hud = ui.AddCanvas("Hud", 0);
+    background = &ui.Add("Background", hud.transform(), {0, 0, 1080, 1920});
+    GameObject& panel = ui.world.CreateObject("Panel", &hud.transform());
+    auto& stretch = panel.AddComponent<RectTransform>();
+    stretch.anchorMin = Vec2(0.0f);
+    stretch.anchorMax = Vec2(1.0f);
+    stretch.sizeDelta = Vec2(0.0f);
+    panelGroup = &panel.AddComponent<CanvasGroup>();
+    button = &ui.Add("Button", panel.transform(), {400, 900, 200, 200});
+    caption = &ui.Add<Text>("Caption", hud.transform(), {0, 0, 1080, 1920});
+  }
+  Graphic* At(float x, float y) { return events().Raycast({x, y}); }
+  EventSystem& events() { return world.GetSystem<EventSystem>(); }
+
+  World world;
+  Builder ui{world};
+  Image* popup;
+  CanvasGroup* popupGroup;
+  Image* background;
+  CanvasGroup* panelGroup;
+  Image* button;
+  Text* caption;
+};
+
+TEST_F(HitTest, TheTopmostTargetUnderThePointWins) {
+  EXPECT_EQ(At(500, 1000), popup) << "higher sorting order on top, whatever the enable order";
+  EXPECT_EQ(At(450, 950), popup);
+  EXPECT_EQ(At(100, 100), background) << "the caption over everything is no raycast target";
+  EXPECT_EQ(At(-5, 100), nullptr);
+
+  popup->gameObject().GetComponentInParent<Canvas>()->sortingOrder = -1;
+  EXPECT_EQ(At(500, 1000), button);
+  popup->gameObject().GetComponentInParent<Canvas>()->sortingOrder = 0;
+  EXPECT_EQ(At(500, 1000), button) << "equal orders: the canvas enabled later is on top";
+  popup->gameObject().GetComponentInParent<Canvas>()->sortingOrder = 5;
+
+  caption->raycastTarget = true;
+  EXPECT_EQ(At(500, 1000), popup);
+  EXPECT_EQ(At(100, 100), caption);
+}
+
+TEST_F(HitTest, InactiveDisabledAndLetThroughElementsAreSkipped) {
+  auto check = [&](const char* what, const std::function<void()>& change, const std::function<void()>& undo,
+                   Graphic* want) {
+    change();
+    EXPECT_EQ(At(500, 1000), want) << what;
+    undo();
+    EXPECT_EQ(At(500, 1000), popup) << what << " (undone)";
+  };
+  check(
+      "popup inactive", [&] { popup->gameObject().SetActive(false); },
+      [&] { popup->gameObject().SetActive(true); }, button);
+  check(
+      "popup canvas inactive", [&] { popup->transform().Parent()->gameObject().SetActive(false); },
+      [&] { popup->transform().Parent()->gameObject().SetActive(true); }, button);
+  check(
+      "popup canvas disabled", [&] { popup->gameObject().GetComponentInParent<Canvas>()->SetEnabled(false); },
+      [&] { popup->gameObject().GetComponentInParent<Canvas>()->SetEnabled(true); }, button);
+  check(
+      "popup image disabled", [&] { popup->SetEnabled(false); }, [&] { popup->SetEnabled(true); }, button);
+  check(
+      "popup no raycast target", [&] { popup->raycastTarget = false; }, [&] { popup->raycastTarget = true; },
+      button);
+  check(
+      "popup lets touches through", [&] { popupGroup->blocksRaycasts = false; },
+      [&] { popupGroup->blocksRaycasts = true; }, button);
+  check(
+      "a transparent popup still blocks", [&] { popupGroup->alpha = 0.0f; },
+      [&] { popupGroup->alpha = 1.0f; }, popup);
+  check(
+      "a disabled group has no say",
+      [&] {
+        popupGroup->blocksRaycasts = false;
+        popupGroup->SetEnabled(false);
+      },
+      [&] {
+        popupGroup->blocksRaycasts = true;
+        popupGroup->SetEnabled(true);
+      },
+      popup);
+  // Both the popup and the panel let touches through: the background is hit.
+  check(
+      "through two groups",
+      [&] {
+        popupGroup->blocksRaycasts = false;
+        panelGroup->blocksRaycasts = false;
+      },
+      [&] {
+        popupGroup->blocksRaycasts = true;
+        panelGroup->blocksRaycasts = true;
+      },
+      background);
+}
+
+TEST_F(HitTest, GroupsBelowCanIgnoreTheGroupsAbove) {
+  panelGroup->blocksRaycasts = false;
+  panelGroup->alpha = 0.5f;
+  popup->gameObject().SetActive(false);
+  EXPECT_EQ(At(500, 1000), background);
+  auto& own = button->gameObject().AddComponent<CanvasGroup>();
+  own.alpha = 0.8f;
+  EXPECT_EQ(At(500, 1000), background);
+  EXPECT_NEAR(button->EffectiveColor().a, 0.4f, 1e-6f) << "alpha multiplies down the hierarchy";
+  own.ignoreParentGroups = true;
+  EXPECT_EQ(At(500, 1000), button);
+  EXPECT_NEAR(button->EffectiveColor().a, 0.8f, 1e-6f);
+}
+
+TEST_F(HitTest, ANestedCanvasCanDrawInItsOwnOrder) {
+  GameObject& nested = world.CreateObject("Nested", &button->transform());
+  nested.AddComponent<RectTransform>();  // centred in the button, 100 x 100
+  Canvas& c = nested.AddComponent<Canvas>();
+  Image& icon = nested.AddComponent<Image>();
+  EXPECT_EQ(At(500, 1000), popup) << "without overrideSorting it stays in the hud's order";
+  c.overrideSorting = true;
+  c.sortingOrder = 10;
+  EXPECT_EQ(c.EffectiveSortingOrder(), 10);
+  EXPECT_EQ(At(500, 1000), &icon);
+  EXPECT_EQ(At(420, 920), popup) << "outside the icon, the popup is still over the button";
+  // Draw order lists the same story back to front.
+  std::vector<const Graphic*> order;
+  for (const UiElement& e : events().Elements()) order.push_back(e.graphic);
+  EXPECT_EQ(order, (std::vector<const Graphic*>{background, button, caption, popup, &icon}));
+}
+
+// ---- buttons --------------------------------------------------------------------------------------
+
+class Buttons : public ::testing::Test {
+ protected:
+  Buttons() { EXPECT_TRUE(world.LoadSceneNow("Buttons")); }
+  InputSystem& in() { return world.GetSystem<InputSystem>(); }
+  EventSystem& events() { return world.GetSystem<EventSystem>(); }
+  std::vector<int>& hub() { return world.Find("Hub")->GetComponent<UiTestCounter>()->notes; }
+  std::vector<int>& own() { return world.Find("Canvas/Attack")->GetComponent<UiTestCounter>()->notes; }
+  Button& attack() { return *world.Find("Canvas/Attack")->GetComponent<Button>(); }
+  void Tap(int finger, Vec2 down, Vec2 up) {
+    in().FeedTouch(finger, TouchPhase::Began, down);
+    world.Frame(1 / 60.f);
+    in().FeedTouch(finger, TouchPhase::Ended, up);
+    world.Frame(1 / 60.f);
+  }
+
+  World world{WorldOptions{BRIO_TEST_DATA "/ui"}};
+  const Vec2 onAttack{890, 190};  // the bottom-right button, at the reference screen size
+  const Vec2 onLabel{800, 300};   // its label, which does not take touches itself
+  const Vec2 offAttack{500, 1000};
+};
+
+TEST_F(Buttons, APressAndReleaseOverTheButtonClicksIt) {
+  Tap(3, onAttack, onLabel);
+  EXPECT_EQ(hub(), (std::vector<int>{10, 20, 1}));
+  EXPECT_EQ(own(), (std::vector<int>{2})) << "a call without a target runs on the button's own object";
+}
+
+TEST_F(Buttons, ReleasingElsewhereDoesNotClick) {
+  in().FeedTouch(1, TouchPhase::Began, onAttack);
+  world.Frame(1 / 60.f);
+  EXPECT_TRUE(attack().IsPressed());
+  EXPECT_EQ(attack().CurrentTint(), attack().pressedColor);
+  in().FeedTouch(1, TouchPhase::Moved, offAttack);
+  world.Frame(1 / 60.f);
+  in().FeedTouch(1, TouchPhase::Ended, offAttack);
+  world.Frame(1 / 60.f);
+  EXPECT_EQ(hub(), (std::vector<int>{10, 20}));
+  EXPECT_FALSE(attack().IsPressed());
+  // A cancelled touch releases without a click too, and a touch that starts off the button and ends
+  // on it presses nothing.
+  in().FeedTouch(2, TouchPhase::Began, onAttack);
+  world.Frame(1 / 60.f);
+  in().FeedTouch(2, TouchPhase::Cancelled, onAttack);
+  world.Frame(1 / 60.f);
+  Tap(4, offAttack, onAttack);
+  EXPECT_EQ(hub(), (std::vector<int>{10, 20, 10, 20}));
+}
+
+TEST_F(Buttons, ANonInteractableButtonTakesNoPressButStillBlocks) {
+  auto& group = world.Find("Canvas")->AddComponent<CanvasGroup>();
+  group.interactable = false;
+  EXPECT_EQ(attack().CurrentTint(), attack().disabledColor);
+  Tap(0, onAttack, onAttack);
+  attack().interactable = false;
+  group.interactable = true;
+  Tap(0, onAttack, onAttack);
+  EXPECT_EQ(hub(), (std::vector<int>{}));
+  in().FeedTouch(0, TouchPhase::Began, onAttack);
+  world.Frame(1 / 60.f);
+  EXPECT_TRUE(events().IsPointerOverElement(0));
+  // Made interactable while held: the release does not click, as the press was never taken.
+  attack().interactable = true;
+  in().FeedTouch(0, TouchPhase::Ended, onAttack);
+  world.Frame(1 / 60.f);
+  EXPECT_EQ(hub(), (std::vector<int>{}));
+}
+
+TEST_F(Buttons, TwoFingersPressAndReleaseIndependently) {
+  in().FeedTouch(1, TouchPhase::Began, onAttack);
+  in().FeedTouch(2, TouchPhase::Began, offAttack);
+  world.Frame(1 / 60.f);
+  in().FeedTouch(2, TouchPhase::Ended, offAttack);
+  world.Frame(1 / 60.f);
+  EXPECT_TRUE(attack().IsPressed());
+  in().FeedTouch(1, TouchPhase::Ended, onAttack);
+  world.Frame(1 / 60.f);
+  EXPECT_EQ(hub(), (std::vector<int>{10, 20, 1}));
+}
+
+TEST_F(Buttons, PointerZeroIsOverAnElementOnlyWhileItIsDownOverOne) {
+  EXPECT_FALSE(events().IsPointerOverElement(0));
+  in().FeedTouch(1, TouchPhase::Began, onAttack);
+  world.Frame(1 / 60.f);
+  EXPECT_FALSE(events().IsPointerOverElement(0)) << "finger 1 is over the button, pointer 0 is not down";
+  EXPECT_TRUE(events().IsPointerOverElement(1));
+  in().FeedTouch(0, TouchPhase::Began, offAttack);
+  world.Frame(1 / 60.f);
+  EXPECT_FALSE(events().IsPointerOverElement(0));
+  in().FeedTouch(0, TouchPhase::Moved, onLabel);
+  world.Frame(1 / 60.f);
+  EXPECT_TRUE(events().IsPointerOverElement(0));
+}
+
+TEST_F(Buttons, ScriptsPressButtonsByPathUnderTheSameRules) {
+  EXPECT_TRUE(events().ClickButton("Canvas/Attack"));
+  EXPECT_EQ(hub(), (std::vector<int>{10, 20, 1}));
+  hub().clear();
+
+  EXPECT_TRUE(events().PressButton("Canvas/Attack"));
+  EXPECT_TRUE(attack().IsPressed());
+  EXPECT_TRUE(events().ReleaseButton("Canvas/Attack"));
+  EXPECT_FALSE(events().ReleaseButton("Canvas/Attack")) << "not pressed any more";
+  EXPECT_EQ(hub(), (std::vector<int>{10, 20, 1}));
+  hub().clear();
+
+  LogCapture log;
+  EXPECT_FALSE(events().ClickButton("Canvas/Guard")) << "inactive";
+  EXPECT_FALSE(events().ClickButton("Canvas/Attack/Label")) << "no button";
+  auto& group = world.Find("Canvas")->AddComponent<CanvasGroup>();
+  group.blocksRaycasts = false;
+  EXPECT_FALSE(events().ClickButton("Canvas/Attack")) << "a finger could not reach it";
+  group.blocksRaycasts = true;
+  group.interactable = false;
+  EXPECT_FALSE(events().ClickButton("Canvas/Attack"));
+  EXPECT_EQ(hub(), (std::vector<int>{}));
+  EXPECT_TRUE(log.Contains("Canvas/Guard"));
+  EXPECT_TRUE(log.Contains("not interactable"));
+
+  world.Find("Canvas")->transform().Find("Guard")->gameObject().SetActive(true);
+  group.interactable = true;
+  EXPECT_TRUE(events().ClickButton("Canvas/Guard"));
+  EXPECT_EQ(hub(), (std::vector<int>{100}));
+}
+
+TEST_F(Buttons, CodeListenersRunAfterTheBoundCallsAndCanBeRemoved) {
+  std::vector<int> seen;
+  int id = 0;
+  attack().AddClickListener([&] { seen.push_back(hub().size()); });
+  id = attack().AddListener(ButtonMoment::Click, [&] {
+    seen.push_back(-1);
+    attack().RemoveListener(id);  // removing itself while the click runs
+  });
+  attack().AddListener(ButtonMoment::Press, [&] { seen.push_back(-2); });
+  Tap(0, onAttack, onAttack);
+  Tap(0, onAttack, onAttack);
+  EXPECT_EQ(seen, (std::vector<int>{-2, 3, -1, -2, 6}));
+}
+
+TEST(ButtonData, ACallToAnObjectNotInTheFileRefusesTheScene) {
+  World world{WorldOptions{BRIO_TEST_DATA "/ui"}};
+  LogCapture log;
+  EXPECT_FALSE(world.LoadSceneNow("BadCall"));
+  EXPECT_TRUE(log.Contains("dangling reference \"Nowhere\"")) << log.All();
+}
+
+TEST(ButtonData, ACallWhoseTargetIsGoneIsSkippedWithALogLine) {
+  World world{WorldOptions{BRIO_TEST_DATA "/ui"}};
+  ASSERT_TRUE(world.LoadSceneNow("Buttons"));
+  world.Destroy(*world.Find("Hub"));
+  world.Frame(1 / 60.f);
+  LogCapture log;
+  EXPECT_TRUE(world.GetSystem<EventSystem>().ClickButton("Canvas/Attack"));
+  EXPECT_TRUE(log.Contains("is gone")) << log.All();
+  EXPECT_EQ(world.Find("Canvas/Attack")->GetComponent<UiTestCounter>()->notes, (std::vector<int>{2}));
+}
+
+}  // namespace
+}  // namespace engine
