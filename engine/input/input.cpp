@@ -49,10 +49,7 @@ const Touch* InputSystem::FindTouch(int fingerId) const {
   return i >= 0 ? &touches_[size_t(i)] : nullptr;
 }
 
-bool InputSystem::InFixedStep() const {
-  const World* w = world_ ? world_ : World::CurrentOrNull();
-  return w && w->time().inFixedStep;
-}
+bool InputSystem::InFixedStep() const { return world_ && world_->time().inFixedStep; }
 
 bool InputSystem::GetKey(Key key) const {
   const int k = int(key);
@@ -194,9 +191,7 @@ void InputSystem::ApplyTouch(const Event& e, std::vector<int>& deferredFingers) 
   }
 }
 
-void InputSystem::Input(World& world) {
-  world_ = &world;
-
+void InputSystem::Input(World&) {
   // Touches that ended last frame leave the list; the rest start the frame stationary.
   int out = 0;
   for (int i = 0; i < touchCount_; ++i) {
@@ -241,9 +236,8 @@ void InputSystem::Input(World& world) {
   queue_.clear();
 }
 
-void InputSystem::FixedStep(World& world, float) {
+void InputSystem::FixedStep(World&, float) {
   // Runs after every component's OnFixedUpdate of the step: the step has seen its presses.
-  world_ = &world;
   downSinceStep_.fill(false);
   upSinceStep_.fill(false);
 }

@@ -78,6 +78,7 @@ class InputSystem final : public System {
 
   // ---- frame hooks ----
   int Order() const override { return -100; }  // before anything that reads touches
+  void Attach(World& world) override { world_ = &world; }
   void Input(World& world) override;
   void FixedStep(World& world, float dt) override;
 

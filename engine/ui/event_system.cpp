@@ -91,7 +91,6 @@ EventSystem::EventSystem() {
 EventSystem& EventSystem::Get() { return World::Current().GetSystem<EventSystem>(); }
 
 void EventSystem::AddCanvas(Canvas& canvas) {
-  world_ = &canvas.world();
   canvas.enableSerial_ = ++canvasSerial_;
   if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end()) canvases_.push_back(&canvas);
 }
@@ -133,7 +132,7 @@ Graphic* EventSystem::Raycast(Vec2 point) {
 }
 
 bool EventSystem::IsPointerOverElement(int pointerId) {
-  World& world = world_ ? *world_ : World::Current();
+  World& world = *world_;
   const InputSystem* input = world.FindSystem<InputSystem>();
   const Touch* t = input ? input->FindTouch(pointerId) : nullptr;
   if (!t || t->phase == TouchPhase::Cancelled) return false;
@@ -184,7 +183,6 @@ void EventSystem::PointerUp(Pointer& p, Button* over, bool click) {
 }
 
 void EventSystem::Input(World& world) {
-  world_ = &world;
   const InputSystem* input = world.FindSystem<InputSystem>();
   if (!input) return;
   for (const Touch& t : *input) {
@@ -256,17 +254,17 @@ GameObject* FindForScript(World& world, std::string_view path, const char* actio
 }  // namespace
 
 bool EventSystem::PressButton(std::string_view path) {
-  GameObject* o = FindForScript(world_ ? *world_ : World::Current(), path, "Press");
+  GameObject* o = FindForScript(*world_, path, "Press");
   return o && PressButton(*o);
 }
 
 bool EventSystem::ReleaseButton(std::string_view path) {
-  GameObject* o = FindForScript(world_ ? *world_ : World::Current(), path, "Release");
+  GameObject* o = FindForScript(*world_, path, "Release");
   return o && ReleaseButton(*o);
 }
 
 bool EventSystem::ClickButton(std::string_view path) {
-  GameObject* o = FindForScript(world_ ? *world_ : World::Current(), path, "Click");
+  GameObject* o = FindForScript(*world_, path, "Click");
   return o && ClickButton(*o);
 }
 
@@ -278,8 +276,7 @@ float EventSystem::ReferenceScale() const {
     if (c->IsActiveAndEnabled() && c->IsRootCanvas() && (!first || c->enableSerial_ < first->enableSerial_))
       first = c;
   if (first) return first->ScaleFactor();
-  const World& world = world_ ? *world_ : World::Current();
-  const Screen* screen = world.FindSystem<Screen>();
+  const Screen* screen = world_->FindSystem<Screen>();
   const Vec2 size =
       screen ? screen->Size() : Vec2(float(Screen::kDefaultWidth), float(Screen::kDefaultHeight));
   return size.x / float(Screen::kDefaultWidth);

@@ -74,6 +74,7 @@ class EventSystem final : public System {
   Vec2 ScreenToCanvas(Vec2 screenPoint) const;
 
   int Order() const override { return -90; }  // right after the input system
+  void Attach(World& world) override { world_ = &world; }
   void Input(World& world) override;
 
   // Canvases register themselves while enabled.
@@ -96,7 +97,7 @@ class EventSystem final : public System {
   Button* ReachableButton(GameObject& object, const char* action) const;
   float ReferenceScale() const;
 
-  World* world_ = nullptr;
+  World* world_ = nullptr;  // set when the world creates the system
   std::vector<Canvas*> canvases_;
   std::vector<UiElement> elements_;
   std::array<Pointer, InputSystem::kMaxTouches + 1> pointers_{};
