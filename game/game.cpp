@@ -1,18 +1,48 @@
-// Game start-up for the runners.
+// Game start-up for the runners: everything a run needs is in place before the first scene loads,
+// so no component of that scene can see unfilled settings or a missing service, whatever order the
+// scene creates its components in.
 #include "game/game.h"
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "game/core/attributes.h"
+#include "game/core/events.h"
+#include "game/core/game_settings.h"
+#include "game/core/player_prefs.h"
+#include "game/services/offline_publisher.h"
 
 namespace game {
 
 const char* Version() { return BRIO_VERSION; }
 
 bool Start(engine::World& world, const StartOptions& options) {
+  // 1. The player's store, read afresh.
+  SetPlayerPrefs(options.store);
+  Attributes::ResetCaches();
+  // 2. The publisher's services, pumped by the world every frame.
+  OfflinePublisherOptions services;
+  services.saveFolder = options.saveFolder;
+  services.abOverrides = options.abOverrides;
+  services.ads = options.ads;
+  auto publisher = std::make_unique<OfflinePublisher>(std::move(services));
+  if (options.publisherObserver) publisher->SetObserver(options.publisherObserver);
+  SetPublisher(std::move(publisher));
+  world.GetSystem<PublisherPump>();
+  // 3. The tunables and the A/B variants, before any component can read them.
+  FillGameSettings();
+  // 4. The first scene.
   const std::string scene = options.scene.empty() ? kFirstScene : options.scene;
   return world.LoadSceneNow(scene);
 }
 
-std::vector<std::string> EventNames() { return {}; }
+std::vector<std::string> EventNames() {
+  std::vector<std::string> names;
+  for (int v = 0; v < 100; ++v)
+    if (const IntEvent* e = Events::Find(EventName(v))) names.emplace_back(e->Name());
+  for (const IntEvent* e : {&Events::PowerBarShown, &Events::PowerBarHid, &Events::PowerBarStopped,
+                            &Events::HitPowerSuccessRateDecided})
+    names.emplace_back(e->Name());
+  return names;
+}
 
 }  // namespace game

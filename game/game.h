@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "game/services/offline_publisher.h"
+
 namespace engine {
 class Store;
 class World;
@@ -23,11 +25,13 @@ struct StartOptions {
   std::string saveFolder;              // where analytics lines and settings files go
   std::string scene;                   // empty: kFirstScene
   std::vector<std::string> abOverrides;  // NAME=GROUP
-  std::string ads = "grant";           // grant | deny | FILE
+  std::string ads = "grant";           // grant | deny | player | FILE
+  // Sees every analytics call and advertisement request and answer (the headless trace).
+  OfflinePublisher::Observer publisherObserver;
 };
 
-// Sets the game up on a fresh world and loads the first scene. False (logged) when the scene
-// cannot be loaded.
+// Sets the game up on a fresh world (store, publisher's services, settings) and then loads the first
+// scene. False (logged) when the scene cannot be loaded.
 bool Start(engine::World& world, const StartOptions& options);
 
 // The names of the hub's events, for scripts that wait on them.

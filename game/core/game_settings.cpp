@@ -1,0 +1,61 @@
+// The tunables record, its filling, and the performance settings derived from the device.
+#include "game/core/game_settings.h"
+
+#include "engine/core/world.h"
+#include "engine/device/device.h"
+#include "game/services/publisher_services.h"
+
+namespace game {
+
+GameSetting GameSettings;
+
+void FillGameSettings() {
+  GameSetting& s = GameSettings;
+  s.AdInterval = 1;
+  s.AdBegin = 5;
+  s.HitPowerMultiply = 0.35f;
+  s.OpponentPowerMultiply = 3.1f;
+  s.CutLastCombo = true;
+  s.UseEntryAnim = false;
+  s.ShowUpgradeTutorial = false;
+  s.BeginScene = 0;
+  s.FightPlayType = PlayType::FullButtons;
+  s.UseEquipmentChangeInStages = true;
+  s.ShowButtonTutorials = false;
+  s.OpponentDifficulty = 1;
+  s.ShowAltUI = false;
+  s.FightSpeed = 1.0f;
+  s.SetEasierOnLost = Vantor::Analytics::Analytics::GetGroupForABTest("adaptive_difficulty") == 1;
+  s.EvenEasier = true;
+  s.EnableNewSoundEffects = true;
+  s.FinishHimBeforeDie = true;
+  s.UseMinions = Vantor::Analytics::Analytics::GetGroupForABTest("use_minions") == 1;
+}
+
+void ResetGameSettings() { GameSettings = GameSetting{}; }
+
+bool IsAutoGuardActive() {
+  return GameSettings.FightPlayType == PlayType::ButtonsWithAutoGuard || GameSettings.FightPlayType == PlayType::NoButtons;
+}
+
+void SetFPSCap() {
+  engine::World* world = engine::World::CurrentOrNull();
+  if (!world) return;
+  const bool good = IsPerformanceGoodEnough();
+  world->time().targetFrameRate = good ? 60 : 30;
+  world->time().antiAliasing = good ? 4 : 0;
+}
+
+bool IsPerformanceGoodEnough() {
+  const engine::DeviceInfo& device = engine::Device();
+  const float battery = device.BatteryLevel();
+  if (battery > 0.0f && battery < 0.1f) return false;
+  // 0 is "unknown": a machine that cannot say is not taken for a small one.
+  const int memory = device.SystemMemoryMB();
+  if (memory > 0 && memory < 2048) return false;
+  return GetSDKLevel() > 23;
+}
+
+int32_t GetSDKLevel() { return engine::Device().ApiLevel(); }
+
+}  // namespace game

@@ -1,0 +1,62 @@
+// The game's tunables: one static record, filled at start-up with fixed values and the two A/B
+// groups of the publisher's services, then only read. Not persisted. Before the filling every field
+// reads zero or false (a PlayType of 0 is no scheme at all); the game's start-up fills it before the
+// first scene loads, and the analytics component fills it again (with the same values) when created.
+#pragma once
+
+#include <cstdint>
+
+namespace game {
+
+// The control scheme.
+enum class PlayType : int32_t {
+  FullButtons = 1,           // attack and guard buttons; the player guards by hand
+  ButtonsWithAutoGuard = 2,  // attack buttons; guarding is automatic
+  SingleAttackAndGuard = 3,  // one attack button (a random attack) and a guard button
+  NoButtons = 4,             // no buttons; a touch's end makes a random attack; guarding is automatic
+};
+
+struct GameSetting {
+  int32_t AdInterval = 0;      // rounds between interstitials; -1 switches them off for the run
+  int32_t AdBegin = 0;         // interstitials only above this progress level
+  float HitPowerMultiply = 0.0f;
+  float OpponentPowerMultiply = 0.0f;
+  bool UseEntryAnim = false;
+  bool ShowUpgradeTutorial = false;
+  bool UseFastTurn = false;    // never set
+  bool CutLastCombo = false;
+  int32_t BeginScene = 0;
+  int32_t BeginOpponent = 0;   // never set, never read
+  bool UseEquipmentChangeInStages = false;
+  bool ShowButtonTutorials = false;
+  bool ShowAltUI = false;
+  int32_t OpponentDifficulty = 0;
+  PlayType FightPlayType = PlayType(0);
+  float FightSpeed = 0.0f;
+  bool SetEasierOnLost = false;  // A/B test "adaptive_difficulty", group 1
+  bool EvenEasier = false;
+  bool EnableNewSoundEffects = false;
+  bool FinishHimBeforeDie = false;
+  bool UseMinions = false;       // A/B test "use_minions", group 1
+};
+
+// The one record.
+extern GameSetting GameSettings;
+
+// Stores the start-up values and the two A/B groups (asked of the publisher's services). Every run
+// stores the same values.
+void FillGameSettings();
+// Test fixtures: every field back to zero or false, as before the filling.
+void ResetGameSettings();
+
+// True when guarding is automatic: ButtonsWithAutoGuard or NoButtons.
+bool IsAutoGuardActive();
+// 60 frames per second with 4x anti-aliasing on a capable device, else 30 without.
+void SetFPSCap();
+// False on a known low battery (strictly between 0 and 0.1) or under 2048 MB of memory; otherwise
+// whether the OS API level is above 23.
+bool IsPerformanceGoodEnough();
+// The device's Android API level (on desktop a setting of the device queries).
+int32_t GetSDKLevel();
+
+}  // namespace game

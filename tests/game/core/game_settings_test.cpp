@@ -1,0 +1,149 @@
+// The tunables record: its filling with the A/B groups, the auto-guard rule, the frame-rate cap, and
+// the start-up filling it before the first scene's components exist.
+#include <gtest/gtest.h>
+
+#include "engine/core/fields.h"
+#include "engine/core/world.h"
+#include "engine/device/device.h"
+#include "engine/store/store.h"
+#include "game/core/game_settings.h"
+#include "game/core/player_prefs.h"
+#include "game/game.h"
+#include "game/services/offline_publisher.h"
+
+namespace game {
+
+// Reads the control scheme when created, like any component of a first scene may.
+struct SettingsProbe : engine::Component {
+  static inline PlayType seen = PlayType(0);
+  void OnCreate() override { seen = GameSettings.FightPlayType; }
+};
+
+namespace {
+
+const engine::Registration<SettingsProbe> kProbe("SettingsProbe", [](auto&) {});
+
+class GameSettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetGameSettings(); }
+  void TearDown() override {
+    ResetGameSettings();
+    SetPublisher(nullptr);
+    engine::SetDevice(nullptr);
+  }
+  static void UseGroups(int adaptive, int minions) {
+    OfflinePublisherOptions o;
+    o.abOverrides = {"adaptive_difficulty=" + std::to_string(adaptive), "use_minions=" + std::to_string(minions)};
+    SetPublisher(std::make_unique<OfflinePublisher>(o));
+  }
+};
+
+TEST_F(GameSettingsTest, EverythingIsZeroUntilFilled) {
+  EXPECT_EQ(GameSettings.FightPlayType, PlayType(0));
+  EXPECT_EQ(GameSettings.AdBegin, 0);
+  EXPECT_FALSE(GameSettings.FinishHimBeforeDie);
+  EXPECT_FALSE(IsAutoGuardActive());
+}
+
+TEST_F(GameSettingsTest, TheFillingStoresTheTableAndTheControlGroupsLeaveTheVariantsOff) {
+  UseGroups(2, 2);
+  FillGameSettings();
+  const GameSetting& s = GameSettings;
+  EXPECT_EQ(s.AdInterval, 1);
+  EXPECT_EQ(s.AdBegin, 5);
+  EXPECT_FLOAT_EQ(s.HitPowerMultiply, 0.35f);
+  EXPECT_FLOAT_EQ(s.OpponentPowerMultiply, 3.1f);
+  EXPECT_FALSE(s.UseEntryAnim);
+  EXPECT_FALSE(s.ShowUpgradeTutorial);
+  EXPECT_FALSE(s.UseFastTurn);
+  EXPECT_TRUE(s.CutLastCombo);
+  EXPECT_EQ(s.BeginScene, 0);
+  EXPECT_EQ(s.BeginOpponent, 0);
+  EXPECT_TRUE(s.UseEquipmentChangeInStages);
+  EXPECT_FALSE(s.ShowButtonTutorials);
+  EXPECT_FALSE(s.ShowAltUI);
+  EXPECT_EQ(s.OpponentDifficulty, 1);
+  EXPECT_EQ(s.FightPlayType, PlayType::FullButtons);
+  EXPECT_FLOAT_EQ(s.FightSpeed, 1.0f);
+  EXPECT_FALSE(s.SetEasierOnLost);
+  EXPECT_TRUE(s.EvenEasier);
+  EXPECT_TRUE(s.EnableNewSoundEffects);
+  EXPECT_TRUE(s.FinishHimBeforeDie);
+  EXPECT_FALSE(s.UseMinions);
+}
+
+TEST_F(GameSettingsTest, GroupOneTurnsEachVariantOnAndOnlyIt) {
+  struct Case {
+    int adaptive, minions;
+    bool easier, useMinions;
+  };
+  for (const Case c : {Case{1, 0, true, false}, Case{0, 1, false, true}, Case{1, 1, true, true}, Case{-1, 3, false, false}}) {
+    UseGroups(c.adaptive, c.minions);
+    FillGameSettings();
+    EXPECT_EQ(GameSettings.SetEasierOnLost, c.easier) << c.adaptive;
+    EXPECT_EQ(GameSettings.UseMinions, c.useMinions) << c.minions;
+    EXPECT_EQ(GameSettings.AdBegin, 5);
+  }
+}
+
+TEST_F(GameSettingsTest, AutoGuardBelongsToTheSchemesWithoutAGuardButton) {
+  const std::pair<PlayType, bool> cases[] = {{PlayType::FullButtons, false},
+                                             {PlayType::ButtonsWithAutoGuard, true},
+                                             {PlayType::SingleAttackAndGuard, false},
+                                             {PlayType::NoButtons, true},
+                                             {PlayType(0), false}};
+  for (const auto& [type, auto_] : cases) {
+    GameSettings.FightPlayType = type;
+    EXPECT_EQ(IsAutoGuardActive(), auto_) << int(type);
+  }
+}
+
+TEST_F(GameSettingsTest, TheFrameRateCapFollowsBatteryMemoryAndApiLevel) {
+  struct Case {
+    const char* what;
+    float battery;
+    int memoryMB;
+    int api;
+    int fps;
+    int antiAliasing;
+  };
+  const Case cases[] = {
+      {"1 GB of memory", 0.8f, 1024, 30, 30, 0},
+      {"5 % battery", 0.05f, 4096, 30, 30, 0},
+      {"battery unknown, 4 GB, API 24", 0.0f, 4096, 24, 60, 4},
+      {"API 23", 0.9f, 4096, 23, 30, 0},
+      {"battery exactly 0.1 is not low", 0.1f, 2048, 24, 60, 4},
+      {"just under 2 GB", 1.0f, 2047, 33, 30, 0},
+      {"memory unknown", 0.5f, 0, 30, 60, 4},
+  };
+  for (const Case& c : cases) {
+    auto device = std::make_unique<engine::FixedDeviceInfo>();
+    device->batteryLevel = c.battery;
+    device->systemMemoryMB = c.memoryMB;
+    device->apiLevel = c.api;
+    engine::SetDevice(std::move(device));
+    engine::World world;
+    SetFPSCap();
+    EXPECT_EQ(world.time().targetFrameRate, c.fps) << c.what;
+    EXPECT_EQ(world.time().antiAliasing, c.antiAliasing) << c.what;
+    EXPECT_EQ(GetSDKLevel(), c.api) << c.what;
+  }
+}
+
+TEST_F(GameSettingsTest, TheStartUpFillsTheSettingsBeforeTheFirstSceneIsBuilt) {
+  engine::World world(engine::WorldOptions{BRIO_TEST_DATA "/framework"});
+  engine::MemoryStore store;
+  StartOptions options;
+  options.store = &store;
+  options.scene = "SettingsProbe";
+  options.abOverrides = {"use_minions=1"};
+  SettingsProbe::seen = PlayType(0);
+  ASSERT_TRUE(Start(world, options));
+  EXPECT_EQ(SettingsProbe::seen, PlayType::FullButtons);
+  EXPECT_TRUE(GameSettings.UseMinions);
+  EXPECT_NE(world.FindSystem<PublisherPump>(), nullptr);
+  SetPlayerPrefs(nullptr);
+}
+
+}  // namespace
+}  // namespace game
