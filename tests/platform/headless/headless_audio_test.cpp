@@ -1,11 +1,13 @@
-// The headless trace sees every sound as it starts and stops.
+// The headless trace sees every sound as it starts and stops, and every haptic pulse.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
+#include "engine/haptics/haptics.h"
 #include "platform/headless/headless_audio.h"
+#include "platform/headless/headless_haptics.h"
 #include "platform/headless/headless_clock.h"
 
 namespace engine {
@@ -29,6 +31,18 @@ TEST(HeadlessAudio, TraceLinesNameClipSourceAndFrame) {
   EXPECT_EQ(first.dump(), R"({"audio":"oneshot","clip":"sounds/voice_fight.wav","effectivePitch":1.0,"frame":3,)"
                           R"("gain":0.5,"loop":false,"pitch":1.0,"source":"CommonAudio","volume":0.5})");
   EXPECT_EQ(trace[1]["audio"], "stop");
+}
+
+TEST(HeadlessHaptics, TraceLinesNameTheImpactAndFrame) {
+  World world;
+  std::vector<nlohmann::json> trace;
+  InstallHeadlessHaptics(world, [&](const nlohmann::json& j) { trace.push_back(j); });
+  HeadlessClock().Run(world, 2);
+  world.GetSystem<Haptics>().ImpactMedium();
+  ASSERT_EQ(trace.size(), 1u);
+  EXPECT_EQ(trace[0]["haptic"], "medium");
+  EXPECT_EQ(trace[0]["frame"], 2);
+  EXPECT_EQ(trace[0]["ms"], PulseFor(HapticImpact::Medium).milliseconds);
 }
 
 }  // namespace

@@ -1,0 +1,19 @@
+// Haptics in headless runs: the recording device, and its records as JSON objects for the trace.
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <functional>
+
+namespace engine {
+
+class World;
+struct HapticRecord;
+
+// Gives the world's haptics a fresh recording device; each pulse also goes to `trace` when given.
+void InstallHeadlessHaptics(World& world, std::function<void(const nlohmann::json&)> trace = {});
+
+// {"haptic": "light" | "medium" | "heavy", "low", "high", "ms", "time", "frame"}
+nlohmann::json ToJson(const HapticRecord& record);
+
+}  // namespace engine
