@@ -11,6 +11,10 @@
 #include "engine/core/world.h"
 #include "engine/store/save_folder.h"
 #include "engine/store/store.h"
+#include "game/combat/fighter.h"
+#include "game/combat/fighter_controller.h"
+#include "game/combat/fighter_data.h"
+#include "game/core/int_event.h"
 #include "game/game.h"
 #include "platform/headless/headless_clock.h"
 #include "platform/headless/headless_device.h"
@@ -58,12 +62,56 @@ class Host final : public engine::ScriptHost {
     auto it = counts_.find(event);
     return it == counts_.end() ? 0 : it->second;
   }
-  void CountEvent(std::string_view event) { ++counts_[std::string(event)]; }
+  // Event names are the hub's own static strings, so the keys never dangle.
+  void CountEvent(const char* event) { ++counts_[std::string_view(event)]; }
 
  private:
   engine::World& world_;
-  std::map<std::string, int64_t, std::less<>> counts_;
+  std::map<std::string_view, int64_t, std::less<>> counts_;
 };
+
+// Sees every raise of every hub event, before its handlers run.
+struct HubWatch {
+  Host* host = nullptr;
+  engine::Trace* trace = nullptr;
+
+  static void Observe(void* context, const game::IntEvent& event, int32_t value) {
+    auto& w = *static_cast<HubWatch*>(context);
+    w.host->CountEvent(event.Name());
+    if (w.trace->IsOpen()) w.trace->Write("event", {{"name", event.Name()}, {"value", event.Id()}, {"arg", value}});
+  }
+};
+
+nlohmann::json FighterState(const game::FighterController& fc) {
+  nlohmann::json j = {{"object", fc.gameObject().Name()},
+                      {"moveCondition", fc.moveCondition},
+                      {"attackLock", fc.attackLock},
+                      {"isDead", fc.isDead}};
+  if (const game::FighterData* data = fc.fighterData.Get()) {
+    const game::AttributeData& a = data->attributes;
+    j["health"] = a.healthCurrent;
+    j["healthCapacity"] = a.healthCapacity;
+    j["power"] = a.powerCurrent;
+    j["healthLevel"] = a.healthLevel;
+    j["powerLevel"] = a.powerLevel;
+  }
+  return j;
+}
+
+// The store, every key, and each current fighter.
+void DumpState(const std::string& path, engine::Store& store) {
+  nlohmann::json dump = {{"store", nlohmann::json::object()}};
+  for (const auto& [key, value] : store.All()) dump["store"][key] = ToJson(value);
+  nlohmann::json fighters = {{"player", nullptr}, {"opponent", nullptr}, {"minions", nlohmann::json::array()}};
+  if (const game::FighterController* p = game::Fighter::Player.Get()) fighters["player"] = FighterState(*p);
+  if (const game::FighterController* o = game::Fighter::Opponent.Get()) fighters["opponent"] = FighterState(*o);
+  for (const auto& m : game::Fighter::Minions)
+    if (const game::FighterController* fc = m.Get()) fighters["minions"].push_back(FighterState(*fc));
+  dump["fighters"] = std::move(fighters);
+  std::ofstream out(path);
+  out << dump.dump(2) << "\n";
+  if (!out) engine::Log::Error("The state dump could not be written: {}", path);
+}
 
 }  // namespace
 
@@ -107,6 +155,8 @@ int RunHeadless(const Options& o) {
   }
 
   Host host(world);
+  HubWatch watch{&host, &trace};
+  game::IntEvent::SetObserver(&HubWatch::Observe, &watch);
   game::StartOptions start;
   start.store = store.get();
   start.saveFolder = saveFolder;
@@ -115,6 +165,7 @@ int RunHeadless(const Options& o) {
   start.ads = o.ads;
   if (!game::Start(world, start)) {
     std::fprintf(stderr, "The game could not start (see the log in %s)\n", saveFolder.c_str());
+    game::IntEvent::SetObserver(nullptr, nullptr);
     if (logSink >= 0) engine::Log::RemoveSink(logSink);
     return 1;
   }
@@ -142,11 +193,8 @@ int RunHeadless(const Options& o) {
     }
   }
 
-  if (!o.dumpState.empty()) {
-    nlohmann::json dump = {{"store", nlohmann::json::object()}};
-    for (const auto& [key, value] : store->All()) dump["store"][key] = ToJson(value);
-    std::ofstream(o.dumpState) << dump.dump(2) << "\n";
-  }
+  if (!o.dumpState.empty()) DumpState(o.dumpState, *store);
+  game::IntEvent::SetObserver(nullptr, nullptr);
   if (logSink >= 0) engine::Log::RemoveSink(logSink);
   engine::Log::CloseFile();
   return exitCode;

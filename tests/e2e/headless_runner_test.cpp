@@ -1,0 +1,80 @@
+// The headless game as a player of scripts and a writer of traces and state dumps: runs of the real
+// executable.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+
+#include "e2e/game_run.h"
+#include "engine/store/store.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using testsupport::ReadFile;
+using testsupport::TempDir;
+using testsupport::WriteFile;
+
+const std::string kContent = std::string(BRIO_TEST_DATA) + "/headless";
+
+std::vector<std::string> Headless(const TempDir& dir, std::vector<std::string> more) {
+  std::vector<std::string> args = {"--headless", "--content", kContent, "--scene", "Quiet", "--data-dir", dir / "data"};
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+// Scripts are checked against the hub's real events before the first frame; a keyboard name has
+// no event behind it, so waiting on it could never end.
+TEST(HeadlessRunner, ScriptsNameTheHubsEventsOrAreRefusedBeforeTheFirstFrame) {
+  struct Case {
+    const char* event;
+    bool accepted;
+  };
+  for (const Case c : {Case{"PlayerHit", true}, Case{"FinishHim", true}, Case{"PowerBarShown", true},
+                       Case{"PlayerHitt", false}, Case{"KeyEventA", false}}) {
+    SCOPED_TRACE(c.event);
+    TempDir dir;
+    WriteFile(dir / "s.json", std::string(R"({"actions": [{"do": "waitEvent", "event": ")") + c.event +
+                                  R"(", "timeout": 0.05, "onTimeout": "continue"}, {"do": "end"}]})");
+    const e2e::GameRun run = e2e::RunGame(Headless(dir, {"--script", dir / "s.json", "--trace", dir / "t.jsonl"}), dir.Path());
+    if (c.accepted) {
+      EXPECT_EQ(run.exitCode, 0) << run.err;
+    } else {
+      EXPECT_EQ(run.exitCode, 2);
+      EXPECT_NE(run.err.find("/actions/0/event"), std::string::npos) << run.err;
+      EXPECT_NE(run.err.find(c.event), std::string::npos) << run.err;
+      EXPECT_FALSE(std::ifstream(dir / "t.jsonl").good()) << "nothing may run before the script is accepted";
+    }
+  }
+}
+
+TEST(HeadlessRunner, AWaitThatTimesOutEndsTheRunWithCodeThree) {
+  TempDir dir;
+  WriteFile(dir / "s.json", R"({"actions": [{"do": "waitEvent", "event": "PlayerWin", "timeout": 0.1}]})");
+  const e2e::GameRun run = e2e::RunGame(Headless(dir, {"--script", dir / "s.json"}), dir.Path());
+  EXPECT_EQ(run.exitCode, 3);
+}
+
+// The dump holds every key of the store as the run left it, and the fighter slots.
+TEST(HeadlessRunner, TheStateDumpHoldsEveryStoreKey) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "data");
+  {
+    engine::SqliteStore store(dir / "data/prefs.db");
+    store.SetInt("ProgressLevel", 7);
+    store.SetInt("CoinAmount", 1234);
+    store.SetString("ShopCharacterData", "0:1");
+  }
+  const e2e::GameRun run = e2e::RunGame(Headless(dir, {"--frames", "3", "--dump-state", dir / "state.json"}), dir.Path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const nlohmann::json state = nlohmann::json::parse(ReadFile(dir / "state.json"));
+  EXPECT_EQ(state["store"]["ProgressLevel"], 7);
+  EXPECT_EQ(state["store"]["CoinAmount"], 1234);
+  EXPECT_EQ(state["store"]["ShopCharacterData"], "0:1");
+  EXPECT_TRUE(state["fighters"]["player"].is_null()) << "an empty scene has no fighters";
+  EXPECT_TRUE(state["fighters"]["minions"].is_array());
+}
+
+}  // namespace
