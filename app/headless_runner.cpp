@@ -2,6 +2,7 @@
 // trace and a state dump. See docs/headless.md.
 #include "app/headless_runner.h"
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -9,6 +10,9 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/input/keys.h"
+#include "engine/ui/event_system.h"
 #include "engine/store/save_folder.h"
 #include "engine/store/store.h"
 #include "game/combat/fighter.h"
@@ -51,9 +55,28 @@ class Host final : public engine::ScriptHost {
  public:
   explicit Host(engine::World& world) : world_(world) {}
 
-  void Touch(engine::ScriptActionKind, int, engine::Vec2) override {}
-  bool Button(engine::ScriptActionKind, std::string_view) override { return false; }
-  void Key(std::string_view, bool) override {}
+  // Script positions are canvas units of the reference portrait canvas (origin bottom left, y up);
+  // the input takes screen pixels.
+  void Touch(engine::ScriptActionKind phase, int finger, engine::Vec2 canvasPosition) override {
+    const engine::Vec2 screen = world_.GetSystem<engine::EventSystem>().CanvasToScreen(canvasPosition);
+    const engine::TouchPhase p = phase == engine::ScriptActionKind::TouchBegin ? engine::TouchPhase::Began
+                                 : phase == engine::ScriptActionKind::TouchEnd ? engine::TouchPhase::Ended
+                                                                                : engine::TouchPhase::Moved;
+    world_.GetSystem<engine::InputSystem>().FeedTouch(finger, p, screen);
+  }
+  // Pressed as a finger would press it: the same interactable and canvas-group rules apply.
+  bool Button(engine::ScriptActionKind action, std::string_view path) override {
+    auto& ui = world_.GetSystem<engine::EventSystem>();
+    switch (action) {
+      case engine::ScriptActionKind::Press: return ui.PressButton(path);
+      case engine::ScriptActionKind::Release: return ui.ReleaseButton(path);
+      default: return ui.ClickButton(path);
+    }
+  }
+  void Key(std::string_view key, bool down) override {
+    // Names were checked against KeyNames() when the script was read.
+    world_.GetSystem<engine::InputSystem>().FeedKey(engine::KeyFromName(key), down);
+  }
   bool Call(std::string_view path, std::string_view operation, int argument) override {
     engine::GameObject* target = world_.Find(path);
     return target && target->SendMessage(operation, argument) > 0;
@@ -81,6 +104,19 @@ struct HubWatch {
     if (w.trace->IsOpen()) w.trace->Write("event", {{"name", event.Name()}, {"value", event.Id()}, {"arg", value}});
   }
 };
+
+// The names a script may give keys: the engine's spelling and the same in lower case ("Space",
+// "space").
+std::vector<std::string> KeyNames() {
+  std::vector<std::string> names;
+  for (int k = 1; k < engine::kKeyCount; ++k) {
+    std::string name(engine::KeyName(engine::Key(k)));
+    names.push_back(name);
+    for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (name != names.back()) names.push_back(std::move(name));
+  }
+  return names;
+}
 
 nlohmann::json FighterState(const game::FighterController& fc) {
   nlohmann::json j = {{"object", fc.gameObject().Name()},
@@ -119,7 +155,7 @@ int RunHeadless(const Options& o) {
   // The script is checked before anything runs.
   std::optional<engine::Script> script;
   if (!o.script.empty()) {
-    engine::ScriptParseResult parsed = engine::LoadScript(o.script, engine::ScriptVocabulary{game::EventNames(), {}});
+    engine::ScriptParseResult parsed = engine::LoadScript(o.script, engine::ScriptVocabulary{game::EventNames(), KeyNames()});
     if (!parsed.script) {
       std::fprintf(stderr, "Script refused: %s\n", parsed.error.c_str());
       return 2;

@@ -50,6 +50,18 @@ TEST(HeadlessRunner, ScriptsNameTheHubsEventsOrAreRefusedBeforeTheFirstFrame) {
   }
 }
 
+// Keys are named as the engine names them, in any case; anything else is refused.
+TEST(HeadlessRunner, ScriptsNameKeysInTheEnginesSpellingOrInLowerCase) {
+  for (const auto& [key, accepted] : std::vector<std::pair<std::string, bool>>{
+           {"Space", true}, {"space", true}, {"f1", true}, {"LeftShift", true}, {"x", true}, {"banana", false}}) {
+    SCOPED_TRACE(key);
+    TempDir dir;
+    WriteFile(dir / "s.json", R"({"actions": [{"do": "keyDown", "key": ")" + key + R"("}, {"do": "end", "after": 1}]})");
+    const e2e::GameRun run = e2e::RunGame(Headless(dir, {"--script", dir / "s.json"}), dir.Path());
+    EXPECT_EQ(run.exitCode, accepted ? 0 : 2) << run.err;
+  }
+}
+
 TEST(HeadlessRunner, AWaitThatTimesOutEndsTheRunWithCodeThree) {
   TempDir dir;
   WriteFile(dir / "s.json", R"({"actions": [{"do": "waitEvent", "event": "PlayerWin", "timeout": 0.1}]})");
