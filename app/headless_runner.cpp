@@ -22,6 +22,7 @@
 #include "game/game.h"
 #include "platform/headless/headless_clock.h"
 #include "platform/headless/headless_device.h"
+#include "platform/headless/headless_haptics.h"
 #include "platform/headless/script.h"
 #include "platform/headless/trace.h"
 
@@ -199,6 +200,22 @@ int RunHeadless(const Options& o) {
   start.scene = o.scene;
   start.abOverrides = o.ab;
   start.ads = o.ads;
+  if (trace.IsOpen()) {
+    // The trace stamps its own frame and time.
+    start.publisherObserver = [&trace](std::string_view kind, const nlohmann::json& fields) {
+      nlohmann::json f = fields;
+      f.erase("frame");
+      trace.Write(kind, std::move(f));
+    };
+    engine::InstallHeadlessHaptics(world, [&trace](const nlohmann::json& record) {
+      nlohmann::json f = record;
+      f.erase("frame");
+      f.erase("time");
+      trace.Write("haptic", std::move(f));
+    });
+  } else {
+    engine::InstallHeadlessHaptics(world);
+  }
   if (!game::Start(world, start)) {
     std::fprintf(stderr, "The game could not start (see the log in %s)\n", saveFolder.c_str());
     game::IntEvent::SetObserver(nullptr, nullptr);
