@@ -1,0 +1,92 @@
+// Camera rigs: what pose each asks for, and following with damping.
+#include "engine/camera_rig/camera_rig.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/camera_rig/camera_brain.h"
+#include "engine/camera_rig/target_group.h"
+#include "engine/core/fields.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+void CameraRig::SetFollow(Transform* target) {
+  follow = target ? Handle<GameObject>(&target->gameObject()) : Handle<GameObject>();
+  damped_ = false;  // a new target is framed at once, not swept to
+}
+
+bool CameraRig::FollowPoint(const Lens& lens, Vec3& point, float& distance) const {
+  const GameObject* target = follow.Get();
+  if (!target || !target->ActiveInHierarchy()) return false;
+  distance = std::max(cameraDistance, 0.01f);
+  point = target->transform().Position();
+  if (const auto* group = target->GetComponent<CameraTargetGroup>(); group && group->IsActiveAndEnabled()) {
+    ViewBounds bounds;
+    if (!group->Bounds(transform().Rotation(), bounds)) return true;  // an empty group: its own object
+    point = bounds.center;
+    distance = std::clamp(FitDistance(bounds, lens, groupFramingSize), distance, std::max(maximumDistance, distance));
+  }
+  return true;
+}
+
+void CameraRig::Advance(float dt) {
+  Vec3 point;
+  float distance;
+  if (damping <= 0.0f || !FollowPoint(Lens{}, point, distance)) {
+    damped_ = false;
+    return;
+  }
+  if (!damped_) {
+    smoothed_ = point;
+    damped_ = true;
+    return;
+  }
+  // Exponential approach: about 95% of a gap is closed in `damping` seconds, whatever the frame rate.
+  smoothed_ += (point - smoothed_) * (1.0f - std::exp(-3.0f * std::max(dt, 0.0f) / damping));
+}
+
+CameraPose CameraRig::Pose(const Lens& lens) const {
+  CameraPose pose;
+  pose.rotation = transform().Rotation();
+  Vec3 point;
+  float distance;
+  if (!FollowPoint(lens, point, distance)) {
+    pose.position = transform().Position();
+    return pose;
+  }
+  if (damping > 0.0f && damped_) point = smoothed_;
+  pose.position = FramedPosition(point, pose.rotation, distance, screenX, screenY, lens) +
+                  pose.rotation * transform().LocalPosition();
+  return pose;
+}
+
+bool CameraRig::IsLive() const {
+  const auto* system = world().FindSystem<CameraRigSystem>();
+  if (!system) return false;
+  for (const CameraBrain* b : system->brains_)
+    if (b->LiveRig() == this) return true;
+  return false;
+}
+
+void CameraRig::OnEnable() {
+  damped_ = false;
+  world().GetSystem<CameraRigSystem>().Add(*this);
+}
+
+void CameraRig::OnDisable() { world().GetSystem<CameraRigSystem>().Remove(*this); }
+
+namespace {
+const Registration<CameraRig> kCameraRig("CameraRig", [](auto& t) {
+  t.Field("priority", &CameraRig::priority);
+  t.Field("follow", &CameraRig::follow);
+  t.Field("cameraDistance", &CameraRig::cameraDistance);
+  t.Field("screenX", &CameraRig::screenX);
+  t.Field("screenY", &CameraRig::screenY);
+  t.Field("groupFramingSize", &CameraRig::groupFramingSize);
+  t.Field("maximumDistance", &CameraRig::maximumDistance);
+  t.Field("damping", &CameraRig::damping);
+});
+}  // namespace
+
+}  // namespace engine
