@@ -68,6 +68,10 @@ TEST(SqliteStoreReliability, NoCommittedValueIsLostToSigkill) {
       ::usleep(std::uniform_int_distribution<unsigned>(0, 2000)(rng));
     } else {
       opened = ::read(fds[0], &r, sizeof r) == ssize_t(sizeof r) && r.key == -1;
+      // Let at least one write commit before the kill, however slow the disk is under load, so the
+      // rounds are sure to get somewhere; then kill at a random point of the writes after it.
+      if (opened && ::read(fds[0], &r, sizeof r) == ssize_t(sizeof r) && r.key >= 0)
+        (r.key == 0 ? reportedCounter : reportedText) = r.value;
       if (opened) ::usleep(std::uniform_int_distribution<unsigned>(0, 5000)(rng));
     }
     ::kill(pid, SIGKILL);
@@ -97,8 +101,8 @@ TEST(SqliteStoreReliability, NoCommittedValueIsLostToSigkill) {
     }
     counter = storedCounter;
   }
-  // Guards the test itself: the rounds did get to write.
-  EXPECT_GT(counter, 50);
+  // Guards the test itself: the rounds did get to write (four in five wait for a first commit).
+  EXPECT_GE(counter, 80);
 }
 
 }  // namespace
