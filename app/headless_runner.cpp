@@ -19,6 +19,7 @@
 #include "game/combat/fighter_controller.h"
 #include "game/combat/fighter_data.h"
 #include "game/core/int_event.h"
+#include "game/flow/player_bot.h"
 #include "game/game.h"
 #include "platform/headless/headless_clock.h"
 #include "platform/headless/headless_device.h"
@@ -224,6 +225,10 @@ int RunHeadless(const Options& o) {
   }
 
   engine::ScriptPlayer player(script ? *script : engine::Script{});
+  // The bot draws from a stream of its own, so turning it on does not shift the fight's draws.
+  std::unique_ptr<game::PlayerBot> bot;
+  game::EngineBotHands hands(world);
+  if (o.bot || o.demo) bot = std::make_unique<game::PlayerBot>(o.botSkill, o.seed ^ 0x9e3779b97f4a7c15ull);
   const engine::HeadlessClock clock;
   const int64_t limit = o.frames > 0 ? o.frames : script ? kScriptFrameCap : kDefaultFrames;
   float lastScale = world.time().timeScale;
@@ -239,6 +244,7 @@ int RunHeadless(const Options& o) {
       }
       if (state == engine::ScriptPlayer::State::Ended && o.frames <= 0) break;
     }
+    if (bot) bot->Tick(game::ReadBotView(), clock.FrameSeconds(), hands);
     clock.Run(world, 1);
     if (trace.IsOpen() && world.time().timeScale != lastScale) {
       lastScale = world.time().timeScale;

@@ -1,0 +1,430 @@
+// The player's bot: what it sees, how it decides, and its fingers on the engine's touch feed.
+#include "game/flow/player_bot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/screen.h"
+#include "game/combat/bar_panel.h"
+#include "game/combat/fighter.h"
+#include "game/combat/fighter_controller.h"
+#include "game/core/events.h"
+
+namespace game {
+namespace {
+
+// How long a finger rests on a control for a tap.
+constexpr float kTapMinSeconds = 0.05f;
+constexpr float kTapMaxSeconds = 0.1f;
+// A combo input whose attack has not started by then was lost (refused, or the fighter was hit).
+constexpr double kComboStepTimeout = 1.5;
+// The longest it holds its guard for one combo of the opponent's.
+constexpr double kLongestGuard = 4.0;
+// Below this stamina an attack would lock the fighter out; a player sees the bar and stops.
+constexpr float kAttackCondition = 0.3f;
+// The lock lifts at this stamina; a patient player opens a combo only from here.
+constexpr float kFreshCondition = 0.9f;
+// Gives up waiting for the perfect moment on the finishing bar after this long.
+constexpr double kFinishPatience = 3.0;
+
+bool GuardsByHand(PlayType scheme) {
+  return scheme != PlayType::ButtonsWithAutoGuard && scheme != PlayType::NoButtons;
+}
+
+float Fraction(float x) { return x - std::floor(x); }
+
+}  // namespace
+
+// ---- what it sees -------------------------------------------------------------------------------
+
+BotView ReadBotView() {
+  BotView v;
+  v.scheme = GameSettings.FightPlayType;
+  if (const FighterController* p = Fighter::Player.Get()) {
+    v.playerPresent = true;
+    v.playerReady = p->ready;
+    v.playerDead = p->isDead;
+    v.playerCondition = p->moveCondition;
+    v.playerTired = p->attackLock;
+    v.playerInCombo = p->inACombo;
+    v.playerStep = p->hitStep;
+    v.playerGuarding = p->isDefencing;
+  }
+  if (const FighterController* o = Fighter::Opponent.Get()) {
+    v.opponentPresent = true;
+    v.opponentDead = o->isDead;
+    v.opponentInCombo = o->inACombo;
+  }
+  v.finishBarWaiting = BarPanel::WaitingForBarTap;
+  return v;
+}
+
+// ---- its fingers --------------------------------------------------------------------------------
+
+engine::Button* EngineBotHands::FindButton(BotControl control) {
+  const char* name = control == BotControl::AttackX   ? kAttackX
+                     : control == BotControl::AttackO ? kAttackO
+                     : control == BotControl::Guard   ? kGuard
+                                                      : kFinishBar;
+  engine::Handle<engine::Button>& cached = buttons_[size_t(control)];
+  if (engine::Button* b = cached.Get(); b && b->IsActiveAndEnabled() && b->gameObject().Name() == name) return b;
+  cached.Reset();
+  std::vector<engine::Button*> all;
+  world_.FindObjectsOfType(all);
+  for (engine::Button* b : all) {
+    if (b->gameObject().Name() == name && b->IsActiveAndEnabled()) {
+      cached = b;
+      return b;
+    }
+  }
+  return nullptr;
+}
+
+bool EngineBotHands::Point(BotControl control, engine::Vec2& out) {
+  auto& ui = world_.GetSystem<engine::EventSystem>();
+  if (control == BotControl::Screen) {
+    // Somewhere on the arena that no panel covers: the middle first, as a thumb would go.
+    const engine::Vec2 size = world_.GetSystem<engine::Screen>().Size();
+    static constexpr engine::Vec2 kSpots[] = {{0.5f, 0.55f}, {0.5f, 0.7f}, {0.3f, 0.6f}, {0.7f, 0.6f},
+                                              {0.5f, 0.4f},  {0.2f, 0.8f}, {0.8f, 0.8f}};
+    for (const engine::Vec2& spot : kSpots) {
+      const engine::Vec2 p = spot * size;
+      if (!ui.Raycast(p)) {
+        out = p;
+        return true;
+      }
+    }
+    return false;
+  }
+  engine::Button* button = FindButton(control);
+  if (!button || !button->IsInteractable()) return false;
+  const engine::Vec2 centre = engine::SpaceOf(button->gameObject()).ScreenRect().Center();
+  // Only where the button shows: a panel drawn over it would take the touch instead.
+  const engine::Graphic* hit = ui.Raycast(centre);
+  if (!hit || engine::EventSystem::ButtonFor(*hit) != button) return false;
+  out = centre;
+  return true;
+}
+
+bool EngineBotHands::CanReach(BotControl control) {
+  engine::Vec2 p;
+  return Point(control, p);
+}
+
+void EngineBotHands::Press(BotControl control) {
+  const size_t c = size_t(control);
+  if (finger_[c] >= 0) Release(control);
+  engine::Vec2 p;
+  if (!Point(control, p)) return;
+  int finger = 0;
+  while (std::find(finger_.begin(), finger_.end(), finger) != finger_.end()) ++finger;
+  finger_[c] = finger;
+  at_[c] = p;
+  world_.GetSystem<engine::InputSystem>().FeedTouch(finger, engine::TouchPhase::Began, p);
+}
+
+void EngineBotHands::Release(BotControl control) {
+  const size_t c = size_t(control);
+  if (finger_[c] < 0) return;
+  world_.GetSystem<engine::InputSystem>().FeedTouch(finger_[c], engine::TouchPhase::Ended, at_[c]);
+  finger_[c] = -1;
+}
+
+// ---- its decisions ------------------------------------------------------------------------------
+
+PlayerBot::PlayerBot(float skill, uint64_t seed) : skill_(std::clamp(skill, 0.0f, 1.0f)), random_(seed) {
+  hub_.AddEvent(EventName::RoundReset, IntAction::Of<&PlayerBot::RoundReset>(this));
+  hub_.AddEvent(EventName::RoundBegin, IntAction::Of<&PlayerBot::RoundBegin>(this));
+  hub_.AddEvent(EventName::RoundEnd, IntAction::Of<&PlayerBot::RoundEnd>(this));
+  hub_.AddEvent(EventName::OpponentComboBegin, IntAction::Of<&PlayerBot::OpponentComboBegin>(this));
+  hub_.AddEvent(EventName::FinishHim, IntAction::Of<&PlayerBot::FinishHim>(this));
+  beginAt_ = 0.5 + ReactionSeconds();
+}
+
+PlayerBot::~PlayerBot() { hub_.RemoveAllEvents(); }
+
+float PlayerBot::ReactionSeconds() {
+  // About 0.12 s when sharp, 0.6 s when clumsy, never quite the same twice.
+  const float base = 0.12f + 0.48f * (1.0f - skill_);
+  return base * random_.Range(0.75f, 1.35f);
+}
+
+bool PlayerBot::Chance(float probability) { return random_.Value() < probability; }
+
+void PlayerBot::RoundReset(int) {
+  roundRunning_ = false;
+  wantsBegin_ = true;
+  beginAt_ = now_ + 0.6 + ReactionSeconds();
+  released_ = false;
+  sent_ = 0;
+  guardAt_ = -1.0;
+  opponentWindUp_ = false;
+  finishSeen_ = false;
+}
+
+void PlayerBot::RoundBegin(int) {
+  roundRunning_ = true;
+  wantsBegin_ = false;
+  sent_ = 0;
+  nextActAt_ = now_ + ReactionSeconds();
+}
+
+void PlayerBot::RoundEnd(int) {
+  roundRunning_ = false;
+  wantsBegin_ = false;  // the next round begins after a reset
+  released_ = false;
+}
+
+void PlayerBot::OpponentComboBegin(int) { opponentWindUp_ = true; }
+
+void PlayerBot::FinishHim(int) { finishSeen_ = false; }
+
+void PlayerBot::TapControl(BotControl control, BotHands& hands) {
+  for (Tap& t : taps_) {
+    if (t.liftAt >= 0 && t.control == control) {
+      hands.Release(control);
+      t.liftAt = -1.0;
+    }
+  }
+  Tap* slot = &taps_[0];
+  for (Tap& t : taps_) {
+    if (t.liftAt < 0) {
+      slot = &t;
+      break;
+    }
+  }
+  if (slot->liftAt >= 0) hands.Release(slot->control);  // all fingers busy: the oldest lifts
+  hands.Press(control);
+  slot->control = control;
+  slot->liftAt = now_ + random_.Range(kTapMinSeconds, kTapMaxSeconds);
+  released_ = false;
+}
+
+void PlayerBot::LiftDueFingers(BotHands& hands) {
+  for (Tap& t : taps_) {
+    if (t.liftAt >= 0 && now_ >= t.liftAt) {
+      hands.Release(t.control);
+      t.liftAt = -1.0;
+    }
+  }
+}
+
+void PlayerBot::ReleaseEverything(BotHands& hands) {
+  if (released_) return;
+  for (Tap& t : taps_) {
+    if (t.liftAt >= 0) hands.Release(t.control);
+    t.liftAt = -1.0;
+  }
+  if (guarding_) hands.Release(BotControl::Guard);
+  guarding_ = false;
+  guardAt_ = -1.0;
+  doubleTapAt_ = -1.0;
+  released_ = true;
+}
+
+void PlayerBot::Tick(const BotView& view, float realSeconds, BotHands& hands) {
+  now_ += double(realSeconds);
+  LiftDueFingers(hands);
+  if (!view.playerPresent) {
+    ReleaseEverything(hands);
+    return;
+  }
+  // Joined a round already running (or its begin was missed): play it.
+  if (!roundRunning_ && view.playerReady && !view.playerDead && !view.opponentDead) {
+    roundRunning_ = true;
+    wantsBegin_ = false;
+  }
+  if (!roundRunning_) {
+    ReleaseEverything(hands);
+    if (wantsBegin_) BeginRound(hands);
+    return;
+  }
+  if (view.playerDead || view.opponentDead || !view.playerReady) {
+    ReleaseEverything(hands);
+    return;
+  }
+  if (view.finishBarWaiting) {
+    if (guarding_) {
+      hands.Release(BotControl::Guard);
+      guarding_ = false;
+    }
+    Finish(view, hands);
+    return;
+  }
+  finishSeen_ = false;
+  if (GuardsByHand(view.scheme)) Guard(view, hands);
+  if (!guarding_) Attack(view, hands);
+}
+
+void PlayerBot::BeginRound(BotHands& hands) {
+  if (now_ < beginAt_) return;
+  // A touch that ends on the open arena begins the round; if this one did not (a panel was in the
+  // way, the round was not ready yet), it tries again a moment later.
+  if (hands.CanReach(BotControl::Screen)) TapControl(BotControl::Screen, hands);
+  beginAt_ = now_ + 1.0 + ReactionSeconds();
+}
+
+void PlayerBot::Guard(const BotView& view, BotHands& hands) {
+  if (opponentWindUp_) {
+    opponentWindUp_ = false;
+    // In the middle of its own combo and fresh, its blows stop the opponent's; else it guards,
+    // unless it slips and misses the wind-up.
+    const bool pressing = sent_ > 0 && sent_ < 3 && view.playerCondition > kAttackCondition + 0.05f;
+    if (!pressing && !guarding_) {
+      if (Chance(0.6f * (1.0f - skill_))) {
+        ++stats_.mistakes;
+      } else {
+        guardAt_ = now_ + ReactionSeconds();
+      }
+    }
+  }
+  if (!guarding_ && guardAt_ >= 0 && now_ >= guardAt_) {
+    guardAt_ = -1.0;
+    if (view.opponentInCombo && hands.CanReach(BotControl::Guard)) {
+      hands.Press(BotControl::Guard);
+      guarding_ = true;
+      released_ = false;
+      guardSince_ = now_;
+      opponentQuietSince_ = -1.0;
+      sent_ = 0;
+      ++stats_.guards;
+    }
+  }
+  if (!guarding_) return;
+  // Down again once the opponent's combo is over (seen a reaction time late), or when holding on
+  // any longer would be silly.
+  if (view.opponentInCombo) {
+    opponentQuietSince_ = -1.0;
+  } else if (opponentQuietSince_ < 0) {
+    opponentQuietSince_ = now_ + ReactionSeconds();
+  }
+  const bool over = opponentQuietSince_ >= 0 && now_ >= opponentQuietSince_;
+  if (over || now_ - guardSince_ > kLongestGuard || !hands.CanReach(BotControl::Guard)) {
+    hands.Release(BotControl::Guard);
+    guarding_ = false;
+    nextActAt_ = std::max(nextActAt_, now_ + 0.5 * ReactionSeconds());
+  }
+}
+
+BotControl PlayerBot::PickAttack(const BotView& view) {
+  if (view.scheme == PlayType::NoButtons) return BotControl::Screen;
+  if (view.scheme == PlayType::SingleAttackAndGuard) return BotControl::AttackX;
+  return random_.Range(0, 2) == 0 ? BotControl::AttackX : BotControl::AttackO;
+}
+
+void PlayerBot::Attack(const BotView& view, BotHands& hands) {
+  if (doubleTapAt_ >= 0 && now_ >= doubleTapAt_) {
+    // The slip: the same button once more, too soon. The input is refused and breaks the combo.
+    doubleTapAt_ = -1.0;
+    if (hands.CanReach(lastAttack_)) {
+      TapControl(lastAttack_, hands);
+      ++stats_.attacks;
+    }
+  }
+  if (now_ < nextActAt_) return;
+
+  if (sent_ == 0) {
+    // Opening a combo: the last one has played out, the lock is off and the stamina is back.
+    if (view.playerTired || view.playerInCombo || view.playerCondition < startCondition_) return;
+    if (GuardsByHand(view.scheme) && view.opponentInCombo) return;  // the guard answers that
+    const BotControl c = PickAttack(view);
+    if (!hands.CanReach(c)) return;
+    TapControl(c, hands);
+    lastAttack_ = c;
+    ++stats_.attacks;
+    ++stats_.combos;
+    sent_ = 1;
+    awaitStep_ = 0;
+    stepSeen_ = false;
+    comboDeadline_ = now_ + kComboStepTimeout;
+    if (Chance(0.25f * (1.0f - skill_))) {
+      doubleTapAt_ = now_ + 0.1;
+      ++stats_.mistakes;
+    }
+    // How long it waits for its stamina before the next combo: a patient player waits for the
+    // lock threshold; an impatient one goes earlier and may find itself locked out.
+    if (Chance(0.6f * (1.0f - skill_))) {
+      startCondition_ = random_.Range(kAttackCondition, 0.8f);
+      ++stats_.mistakes;
+    } else {
+      startCondition_ = random_.Range(kFreshCondition, 0.97f);
+    }
+    return;
+  }
+
+  if (sent_ >= 3) {
+    // The combo is complete: wait for it to play out.
+    if (!view.playerInCombo || now_ > comboDeadline_ + 2.0) {
+      sent_ = 0;
+      nextActAt_ = now_ + ReactionSeconds();
+    }
+    return;
+  }
+
+  if (!stepSeen_) {
+    if (view.playerInCombo && view.playerStep == awaitStep_) {
+      // The attack of the last input has started: the next input goes in a reaction time later,
+      // while it plays.
+      stepSeen_ = true;
+      nextActAt_ = now_ + ReactionSeconds();
+      comboDeadline_ = now_ + kComboStepTimeout;
+    } else if (now_ > comboDeadline_) {
+      // The input was lost (refused, or the fighter was hit out of its attack).
+      sent_ = 0;
+      nextActAt_ = now_ + ReactionSeconds();
+    }
+    return;
+  }
+  if (!view.playerInCombo) {
+    // Played out before the next input came: the combo is over.
+    sent_ = 0;
+    nextActAt_ = now_ + ReactionSeconds();
+    return;
+  }
+  if (view.playerTired || view.playerCondition < kAttackCondition) {
+    sent_ = 3;  // out of stamina: let the combo end here
+    return;
+  }
+  const BotControl c = PickAttack(view);
+  if (!hands.CanReach(c)) return;
+  TapControl(c, hands);
+  lastAttack_ = c;
+  ++stats_.attacks;
+  ++sent_;
+  ++awaitStep_;
+  stepSeen_ = false;
+  comboDeadline_ = now_ + kComboStepTimeout;
+}
+
+void PlayerBot::Finish(const BotView& view, BotHands& hands) {
+  if (!finishSeen_) {
+    finishSeen_ = true;
+    finishTapAt_ = now_ + ReactionSeconds();
+    // Its eye is off by up to a few hundredths of a cycle when sharp, a good part of one when not.
+    const float spread = 0.01f + 0.12f * (1.0f - skill_);
+    finishAimError_ = (random_.Range(-1.0f, 1.0f) + random_.Range(-1.0f, 1.0f)) * 0.5f * spread;
+    sent_ = 0;
+  }
+  if (now_ < finishTapAt_ || !hands.CanReach(BotControl::FinishBar)) return;
+  bool tap = true;
+  if (view.needlePhase >= 0.0f && view.needleSpeed > 0.0f && now_ < finishTapAt_ + kFinishPatience) {
+    // Where the needle would halt if the tap went in now, against the nearest best spot.
+    const float step = view.needleSpeed / 60.0f;
+    const float stop = Fraction(view.needlePhase + step + view.needleCoast + finishAimError_);
+    const float off = std::min(std::fabs(stop - 0.25f), std::fabs(stop - 0.75f));
+    tap = off <= step * 0.5f + 1e-4f;
+  }
+  if (!tap) return;
+  TapControl(BotControl::FinishBar, hands);
+  ++stats_.finishTaps;
+  finishTapAt_ = now_ + kFinishPatience;  // tries again only if the bar is still waiting by then
+}
+
+}  // namespace game

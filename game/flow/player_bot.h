@@ -1,0 +1,181 @@
+// The bot that plays the player's side like a decent human, through the controls a player has: the
+// attack buttons "X" and "O", the guard button "Defence", a touch on the open screen (to begin a round,
+// and to attack in the scheme without buttons) and the finishing bar's button. Its skill (0 clumsy,
+// 1 sharp) sets its reaction time and how often it slips; every choice is drawn from its own seeded
+// random stream, so a seed replays its play exactly without disturbing the fight's own draws.
+//
+// Three parts: BotView (what it sees of the fight, read afresh each frame), PlayerBot (the decisions)
+// and BotHands (its fingers; EngineBotHands puts them on the engine's touch feed). The headless runner
+// reads the view, ticks the bot once per frame before the frame runs, and the touches take effect in
+// that frame's input phase, as a player's would.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/core/random.h"
+#include "game/core/event_registry.h"
+#include "game/core/game_settings.h"
+
+namespace engine {
+class Button;
+class World;
+}  // namespace engine
+
+namespace game {
+
+// The things a finger can go down on.
+enum class BotControl { AttackX, AttackO, Guard, FinishBar, Screen };
+inline constexpr int kBotControlCount = 5;
+
+// What the bot sees of the fight: what a player reads off the screen (the fighters, the stamina
+// bars, the panels and the opponent's wind-up).
+struct BotView {
+  PlayType scheme = PlayType::FullButtons;
+  bool playerPresent = false;
+  bool opponentPresent = false;
+  bool playerReady = false;        // the round runs and the player may attack
+  bool playerDead = false;
+  bool opponentDead = false;
+  float playerCondition = 1.0f;    // the stamina bar, 0..1
+  bool playerTired = false;        // locked out of attacking until the condition is back at 0.9
+  bool playerInCombo = false;      // an attack of the player's combo is playing
+  int playerStep = 0;              // which attack of its combo (0 the opening one)
+  bool playerGuarding = false;
+  bool opponentInCombo = false;    // the opponent is attacking
+  bool finishBarWaiting = false;   // the finishing bar is up and waits for its tap
+  // The finishing bar's needle: where it is in its to-and-fro cycle (0..1; its best spots are 0.25
+  // and 0.75), how fast it goes (cycles per real second) and how far it still coasts once tapped
+  // (cycles). A negative phase when the needle cannot be read.
+  float needlePhase = -1.0f;
+  float needleSpeed = 0.0f;
+  float needleCoast = 0.0f;
+};
+
+// Reads the view off the live game: the fighter registry, the settings and the finishing bar.
+BotView ReadBotView();
+
+class BotHands {
+ public:
+  virtual ~BotHands() = default;
+  // The control is on screen and a finger put there now would press it (for Screen: some spot that
+  // no interface element covers).
+  virtual bool CanReach(BotControl control) = 0;
+  // A finger goes down on the control, or lifts off it.
+  virtual void Press(BotControl control) = 0;
+  virtual void Release(BotControl control) = 0;
+};
+
+// Fingers on the engine's touch feed. Each press is a new finger with the lowest free id, as a phone
+// numbers them, so a lone tap is finger 0. The buttons are found by their object names.
+class EngineBotHands final : public BotHands {
+ public:
+  explicit EngineBotHands(engine::World& world) : world_(world) {}
+
+  bool CanReach(BotControl control) override;
+  void Press(BotControl control) override;
+  void Release(BotControl control) override;
+
+  // The object names of the controls.
+  static constexpr const char* kAttackX = "X";
+  static constexpr const char* kAttackO = "O";
+  static constexpr const char* kGuard = "Defence";
+  static constexpr const char* kFinishBar = "BarButton";
+
+ private:
+  bool Point(BotControl control, engine::Vec2& out);
+  engine::Button* FindButton(BotControl control);
+
+  engine::World& world_;
+  std::array<engine::Handle<engine::Button>, kBotControlCount> buttons_{};
+  std::array<int, kBotControlCount> finger_{-1, -1, -1, -1, -1};
+  std::array<engine::Vec2, kBotControlCount> at_{};
+};
+
+struct BotStats {
+  int attacks = 0;      // attack taps (mistaken ones included)
+  int combos = 0;       // combos begun
+  int guards = 0;       // times it took up its guard
+  int mistakes = 0;     // slips its skill let through
+  int finishTaps = 0;
+};
+
+class PlayerBot {
+ public:
+  PlayerBot(float skill, uint64_t seed);
+  ~PlayerBot();
+  PlayerBot(const PlayerBot&) = delete;
+  PlayerBot& operator=(const PlayerBot&) = delete;
+
+  // One frame: looks at the fight and moves its fingers. `realSeconds` is the frame's real time (a
+  // player's reactions do not slow down in a hit-stop).
+  void Tick(const BotView& view, float realSeconds, BotHands& hands);
+
+  float Skill() const { return skill_; }
+  const BotStats& Stats() const { return stats_; }
+
+  // Hub handlers.
+  void RoundReset(int);
+  void RoundBegin(int);
+  void RoundEnd(int);
+  void OpponentComboBegin(int);
+  void FinishHim(int);
+
+ private:
+  struct Tap {
+    BotControl control = BotControl::Screen;
+    double liftAt = -1.0;  // negative: no finger down
+  };
+
+  float ReactionSeconds();
+  bool Chance(float probability);
+  void TapControl(BotControl control, BotHands& hands);
+  void LiftDueFingers(BotHands& hands);
+  void ReleaseEverything(BotHands& hands);
+  void BeginRound(BotHands& hands);
+  void Guard(const BotView& view, BotHands& hands);
+  void Attack(const BotView& view, BotHands& hands);
+  void Finish(const BotView& view, BotHands& hands);
+  BotControl PickAttack(const BotView& view);
+
+  float skill_;
+  engine::Random random_;
+  EventRegistrations hub_;
+  BotStats stats_;
+  double now_ = 0.0;
+
+  // Fingers down for a tap, lifted a moment later.
+  std::array<Tap, 4> taps_{};
+  bool released_ = true;         // every finger is up
+
+  // The round.
+  bool roundRunning_ = false;
+  bool wantsBegin_ = true;       // a round waits for the touch that begins it
+  double beginAt_ = 0.0;
+
+  // Guard.
+  bool opponentWindUp_ = false;  // the opponent's combo began and the bot has not answered it yet
+  double guardAt_ = -1.0;        // when its guard goes up (negative: not planned)
+  bool guarding_ = false;
+  double guardSince_ = 0.0;
+  double opponentQuietSince_ = -1.0;
+
+  // Attack.
+  int sent_ = 0;                 // inputs given in the running combo
+  int awaitStep_ = 0;            // the attack step whose start the next input waits for
+  bool stepSeen_ = false;        // it has started; the next input is due at nextActAt_
+  double nextActAt_ = 0.0;
+  double comboDeadline_ = 0.0;
+  float startCondition_ = 0.9f;  // the stamina it waits for before opening a combo
+  double doubleTapAt_ = -1.0;    // a slip: the same button again a moment later
+  BotControl lastAttack_ = BotControl::AttackX;
+
+  // Finishing bar.
+  bool finishSeen_ = false;
+  double finishTapAt_ = -1.0;
+  float finishAimError_ = 0.0f;   // cycles: where its eye puts the best spot, off by this much
+};
+
+}  // namespace game
