@@ -1,0 +1,919 @@
+// The animator's update: pending plays, time, events, transitions, behaviour moments, pose and root
+// motion, in the order documented in animator.h.
+#include "engine/animation/animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/animation/behaviour.h"
+#include "engine/core/fields.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+namespace {
+
+const engine::Registration<Animator> kAnimator("Animator", [](auto& t) {
+  t.Field("controller", &Animator::controller);
+  t.Field("avatar", &Animator::avatar);
+  t.Field("applyRootMotion", &Animator::applyRootMotion);
+  t.Field("unscaledTime", &Animator::unscaledTime);
+  t.Field("speed", &Animator::speed);
+});
+
+Quat Nlerp(const Quat& a, const Quat& b, float u) {
+  const float sign = glm::dot(a, b) < 0.0f ? -1.0f : 1.0f;
+  return glm::normalize(Quat(a.w + (sign * b.w - a.w) * u, a.x + (sign * b.x - a.x) * u,
+                             a.y + (sign * b.y - a.y) * u, a.z + (sign * b.z - a.z) * u));
+}
+
+void Mix(SlotValue& a, const SlotValue& b, float u) {
+  a.rotation = Nlerp(a.rotation, b.rotation, u);
+  a.position += (b.position - a.position) * u;
+  a.scale += (b.scale - a.scale) * u;
+}
+
+void MixAll(std::vector<SlotValue>& a, const std::vector<SlotValue>& b, float u) {
+  if (u <= 0.0f) return;
+  if (u >= 1.0f) {
+    std::copy(b.begin(), b.end(), a.begin());
+    return;
+  }
+  for (size_t i = 0; i < a.size(); ++i) Mix(a[i], b[i], u);
+}
+
+}  // namespace
+
+Animator::Animator() = default;
+Animator::~Animator() = default;
+
+// ---- lifetime and binding ----------------------------------------------------------------------
+
+void Animator::AnimationUpdate(float scaledDelta, float realDelta) { Update(unscaledTime ? realDelta : scaledDelta); }
+
+void Animator::OnCreate() {
+  if (!bound_) Bind();
+}
+
+void Animator::OnEnable() {
+  if (!bound_) Bind();
+  world().GetSystem<AnimationSystem>().Add(*this, 0);
+}
+
+void Animator::OnDisable() {
+  if (AnimationSystem* s = world().FindSystem<AnimationSystem>()) s->Remove(*this);
+}
+
+void Animator::OnDestroy() { Unbind(true); }
+
+void Animator::Bind() {
+  bound_ = true;
+  AnimationSystem& system = world().GetSystem<AnimationSystem>();
+  if (!avatarLoaded_) {
+    avatarLoaded_ = true;
+    if (!avatar.empty() && !avatar_) avatar_ = system.Avatar(world().resources(), avatar);
+  }
+  boundController_ = controller;
+  controller_ = controller.empty() ? nullptr : system.Controller(world().resources(), controller);
+  Setup();
+}
+
+bool Animator::SetController(std::string_view name) {
+  Unbind(true);
+  controller = std::string(name);
+  bound_ = true;
+  boundController_ = controller;
+  controller_ = controller.empty() ? nullptr
+                                   : world().GetSystem<AnimationSystem>().Controller(world().resources(), controller);
+  Setup();
+  return controller_ != nullptr;
+}
+
+void Animator::SetController(std::shared_ptr<const AnimatorController> c) {
+  Unbind(true);
+  bound_ = true;
+  controller_ = std::move(c);
+  boundController_ = controller_ ? controller_->name : std::string();
+  Setup();
+}
+
+void Animator::Setup() {
+  ++serial_;
+  params_.clear();
+  layers_.clear();
+  states_.clear();
+  consumed_.clear();
+  silentEvents_.clear();
+  const size_t slots = controller_ ? controller_->slots.size() : size_t(kHumanBoneCount);
+  slotObjects_.assign(slots, Handle<GameObject>());
+  rest_.assign(slots, SlotValue{});
+  pose_.assign(slots, SlotValue{});
+  motionScratch_.assign(slots, SlotValue{});
+  Rebind();
+  if (!controller_) return;
+
+  for (const auto& p : controller_->parameters) params_.push_back({p.defaultFloat, p.defaultInt, p.defaultBool});
+  size_t maxMotions = 1;
+  layers_.resize(controller_->layers.size());
+  states_.resize(controller_->layers.size());
+  for (size_t l = 0; l < layers_.size(); ++l) {
+    const LayerDef& def = controller_->layers[l];
+    Layer& L = layers_[l];
+    L.weight = def.weight;
+    L.pose = rest_;
+    L.frozenPose = rest_;
+    L.scratch = rest_;
+    states_[l].resize(def.states.size());
+    std::vector<bool> keyed(slots, false);
+    for (size_t s = 0; s < def.states.size(); ++s) {
+      const StateDef& state = def.states[s];
+      maxMotions = std::max(maxMotions, state.motions.size());
+      for (const auto& m : state.motions)
+        for (int slot : m.trackSlots) keyed[size_t(slot)] = true;
+      for (const auto& spec : state.behaviours) {
+        std::string error;
+        auto b = CreateBehaviour(*spec.type, spec.fields, error);
+        if (!b) {
+          Log::Error("Animator on \"{}\": behaviour {} refused: {}", gameObject().Name(), spec.place, error);
+          continue;
+        }
+        states_[l][s].behaviours.push_back(std::move(b));
+      }
+    }
+    if (l > 0)
+      for (size_t i = 0; i < slots; ++i)
+        if (keyed[i] && (def.mask.empty() || def.mask[i])) L.overrides.push_back(int(i));
+  }
+  weights_.assign(maxMotions, 0.0f);
+  consumed_.reserve(controller_->parameters.size());
+  staged_.reserve(controller_->parameters.size());
+  // The start states come from the default parameter values (entry transitions may test them).
+  for (size_t l = 0; l < layers_.size(); ++l) {
+    staged_.clear();
+    int start = EnterMachine(int(l), 0, 0);
+    if (start < 0) start = 0;
+    layers_[l].current = Playing{start, 0.0, 0.0, true, false};
+  }
+  staged_.clear();
+}
+
+void Animator::Unbind(bool notify) {
+  if (notify && controller_) {
+    // States still playing are left, so behaviours can drop what they took on entry.
+    for (size_t l = 0; l < layers_.size(); ++l) {
+      Layer& L = layers_[l];
+      if (L.current.entered) Notify(int(l), L.current, Moment::Exit);
+      if (L.inTransition && !L.frozen && L.next.entered) Notify(int(l), L.next, Moment::Exit);
+      L.current.entered = false;
+      L.next.entered = false;
+    }
+  }
+  ++serial_;
+  // A behaviour may be what is running now (it changed the controller): free them later.
+  if (inUpdate_)
+    for (auto& layer : states_) graveyard_.push_back(std::move(layer));
+  states_.clear();
+  layers_.clear();
+  params_.clear();
+  controller_.reset();
+}
+
+void Animator::Rebind() {
+  const size_t slots = slotObjects_.size();
+  for (size_t i = 0; i < slots; ++i) {
+    Transform* t = nullptr;
+    if (i < size_t(kHumanBoneCount)) {
+      t = FindBone(transform(), avatar_.get(), HumanBone(i));
+    } else if (controller_) {
+      t = transform().Find(controller_->slots[i].path);
+    }
+    slotObjects_[i] = t ? Handle<GameObject>(&t->gameObject()) : Handle<GameObject>();
+    rest_[i] = t ? SlotValue{t->LocalRotation(), t->LocalPosition(), t->LocalScale()} : SlotValue{};
+  }
+  pose_ = rest_;
+}
+
+Transform* Animator::GetBoneTransform(HumanBone bone) const {
+  const int i = int(bone);
+  if (i < 0 || i >= kHumanBoneCount || size_t(i) >= slotObjects_.size()) return nullptr;
+  GameObject* o = slotObjects_[size_t(i)].Get();
+  return o ? &o->transform() : nullptr;
+}
+
+const SlotValue* Animator::BonePose(HumanBone bone) const {
+  const int i = int(bone);
+  if (i < 0 || i >= kHumanBoneCount || size_t(i) >= pose_.size()) return nullptr;
+  return &pose_[size_t(i)];
+}
+
+// ---- parameters -------------------------------------------------------------------------------
+
+void Animator::Warn(int hash, std::string_view what) const {
+  if (std::find(warned_.begin(), warned_.end(), hash) != warned_.end()) return;
+  warned_.push_back(hash);
+  Log::Warning("Animator on \"{}\": {}", gameObject().Name(), what);
+}
+
+int Animator::ParameterIndex(int hash, ParameterType type, bool warn) const {
+  if (!controller_) return -1;
+  const int i = controller_->FindParameter(hash);
+  if (i < 0) {
+    if (warn) Warn(hash, "no such parameter");
+    return -1;
+  }
+  if (controller_->parameters[size_t(i)].type != type) {
+    if (warn) Warn(hash, "parameter \"" + controller_->parameters[size_t(i)].name + "\" is of another type");
+    return -1;
+  }
+  return i;
+}
+
+float Animator::ParamValue(int index) const {
+  const Param& p = params_[size_t(index)];
+  switch (controller_->parameters[size_t(index)].type) {
+    case ParameterType::Float: return p.f;
+    case ParameterType::Int: return float(p.i);
+    default: return p.b ? 1.0f : 0.0f;
+  }
+}
+
+// By-name setters report an unknown name with the name itself (the hash setters cannot).
+bool Animator::Known(std::string_view name, int hash) const {
+  if (!controller_ || controller_->FindParameter(hash) >= 0) return true;
+  Warn(hash, "no parameter \"" + std::string(name) + "\"");
+  return false;
+}
+
+void Animator::SetFloat(std::string_view name, float value) {
+  if (const int h = AnimatorHash(name); Known(name, h)) SetFloat(h, value);
+}
+void Animator::SetInteger(std::string_view name, int value) {
+  if (const int h = AnimatorHash(name); Known(name, h)) SetInteger(h, value);
+}
+void Animator::SetBool(std::string_view name, bool value) {
+  if (const int h = AnimatorHash(name); Known(name, h)) SetBool(h, value);
+}
+void Animator::SetTrigger(std::string_view name) {
+  if (const int h = AnimatorHash(name); Known(name, h)) SetTrigger(h);
+}
+void Animator::ResetTrigger(std::string_view name) {
+  if (const int h = AnimatorHash(name); Known(name, h)) ResetTrigger(h);
+}
+
+float Animator::GetFloat(std::string_view name) const {
+  const int h = AnimatorHash(name);
+  return Known(name, h) ? GetFloat(h) : 0.0f;
+}
+int Animator::GetInteger(std::string_view name) const {
+  const int h = AnimatorHash(name);
+  return Known(name, h) ? GetInteger(h) : 0;
+}
+bool Animator::GetBool(std::string_view name) const {
+  const int h = AnimatorHash(name);
+  return Known(name, h) && GetBool(h);
+}
+bool Animator::HasParameter(std::string_view name) const {
+  return controller_ && controller_->FindParameter(AnimatorHash(name)) >= 0;
+}
+
+void Animator::SetFloat(int hash, float value) {
+  if (int i = ParameterIndex(hash, ParameterType::Float, true); i >= 0) params_[size_t(i)].f = value;
+}
+void Animator::SetInteger(int hash, int value) {
+  if (int i = ParameterIndex(hash, ParameterType::Int, true); i >= 0) params_[size_t(i)].i = value;
+}
+void Animator::SetBool(int hash, bool value) {
+  if (int i = ParameterIndex(hash, ParameterType::Bool, true); i >= 0) params_[size_t(i)].b = value;
+}
+void Animator::SetTrigger(int hash) {
+  if (int i = ParameterIndex(hash, ParameterType::Trigger, true); i >= 0) params_[size_t(i)].b = true;
+}
+void Animator::ResetTrigger(int hash) {
+  if (int i = ParameterIndex(hash, ParameterType::Trigger, true); i >= 0) params_[size_t(i)].b = false;
+}
+float Animator::GetFloat(int hash) const {
+  const int i = ParameterIndex(hash, ParameterType::Float, true);
+  return i >= 0 ? params_[size_t(i)].f : 0.0f;
+}
+int Animator::GetInteger(int hash) const {
+  const int i = ParameterIndex(hash, ParameterType::Int, true);
+  return i >= 0 ? params_[size_t(i)].i : 0;
+}
+bool Animator::GetBool(int hash) const {
+  if (!controller_) return false;
+  const int i = controller_->FindParameter(hash);
+  if (i < 0) return Warn(hash, "no such parameter"), false;
+  // A trigger reads as a bool: set until a transition uses it.
+  const ParameterType t = controller_->parameters[size_t(i)].type;
+  if (t != ParameterType::Bool && t != ParameterType::Trigger) return Warn(hash, "parameter is not a bool"), false;
+  return params_[size_t(i)].b;
+}
+
+// ---- states and layers ------------------------------------------------------------------------
+
+void Animator::Play(std::string_view state, int layer, float normalizedTime) {
+  if (!controller_) return;
+  const int hash = AnimatorHash(state);
+  for (int l = 0; l < int(layers_.size()); ++l) {
+    if (layer >= 0 && l != layer) continue;
+    const int s = controller_->FindState(l, hash);
+    if (s < 0) continue;
+    layers_[size_t(l)].pendingState = s;
+    layers_[size_t(l)].pendingTime = std::max(0.0, double(normalizedTime));
+    return;
+  }
+  Log::Warning("Animator on \"{}\": no state \"{}\" to play{}", gameObject().Name(), state,
+               layer >= 0 ? fmt::format(" on layer {}", layer) : std::string());
+}
+
+void Animator::Play(int stateHash, int layer, float normalizedTime) {
+  if (!controller_) return;
+  for (int l = 0; l < int(layers_.size()); ++l) {
+    if (layer >= 0 && l != layer) continue;
+    const int s = controller_->FindState(l, stateHash);
+    if (s < 0) continue;
+    layers_[size_t(l)].pendingState = s;
+    layers_[size_t(l)].pendingTime = std::max(0.0, double(normalizedTime));
+    return;
+  }
+  Log::Warning("Animator on \"{}\": no state with id {} to play", gameObject().Name(), stateHash);
+}
+
+AnimatorStateInfo Animator::InfoOf(int l, const Playing& p) const {
+  AnimatorStateInfo info;
+  if (!controller_ || p.state < 0) return info;
+  const StateDef& s = StateOf(l, p.state);
+  info.fullPathHash = s.fullHash;
+  info.shortNameHash = s.shortHash;
+  info.name = s.name;
+  info.fullPath = s.fullPath;
+  info.normalizedTime = float(p.time);
+  info.length = StateLength(s);
+  info.speed = StateSpeed(s);
+  info.loop = s.loop;
+  info.valid = true;
+  return info;
+}
+
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
+  if (layer < 0 || layer >= int(layers_.size())) return {};
+  return InfoOf(layer, layers_[size_t(layer)].current);
+}
+
+AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layer) const {
+  if (layer < 0 || layer >= int(layers_.size())) return {};
+  const Layer& L = layers_[size_t(layer)];
+  if (!L.inTransition) return {};
+  return InfoOf(layer, L.frozen ? L.current : L.next);
+}
+
+bool Animator::IsInTransition(int layer) const {
+  return layer >= 0 && layer < int(layers_.size()) && layers_[size_t(layer)].inTransition;
+}
+
+int Animator::LayerCount() const { return int(layers_.size()); }
+
+int Animator::GetLayerIndex(std::string_view name) const {
+  if (!controller_) return -1;
+  for (size_t l = 0; l < controller_->layers.size(); ++l)
+    if (controller_->layers[l].name == name) return int(l);
+  return -1;
+}
+
+float Animator::GetLayerWeight(int layer) const {
+  return layer >= 0 && layer < int(layers_.size()) ? layers_[size_t(layer)].weight : 0.0f;
+}
+
+void Animator::SetLayerWeight(int layer, float weight) {
+  if (layer > 0 && layer < int(layers_.size())) layers_[size_t(layer)].weight = std::clamp(weight, 0.0f, 1.0f);
+}
+
+// ---- the update -------------------------------------------------------------------------------
+
+bool Animator::Alive() const { return !inUpdate_ || (serial_ == updateSerial_ && IsActiveAndEnabled()); }
+
+void Animator::Update(float dt) {
+  graveyard_.clear();
+  if (!controller_ || layers_.empty() || !IsActiveAndEnabled()) return;
+  dt = std::max(0.0f, dt * speed);
+  inUpdate_ = true;
+  updateSerial_ = serial_;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{inUpdate_};
+
+  consumed_.clear();
+  rootStep_ = {};
+  for (int l = 0; l < int(layers_.size()); ++l) {
+    if (!ApplyPendingPlay(l)) return;
+    if (!layers_[size_t(l)].current.entered) {
+      layers_[size_t(l)].current.entered = true;
+      if (!Notify(l, layers_[size_t(l)].current, Moment::Enter)) return;
+    }
+    if (!Advance(l, dt)) return;
+    if (!Evaluate(l)) return;
+    Layer& L = layers_[size_t(l)];
+    const bool liveNext = L.inTransition && !L.frozen;
+    const Playing next = L.next;
+    if (!Notify(l, L.current, Moment::Update)) return;
+    if (liveNext && !Notify(l, next, Moment::Update)) return;
+  }
+  for (int i : consumed_) params_[size_t(i)].b = false;
+  consumed_.clear();
+
+  for (int l = 0; l < int(layers_.size()); ++l) SampleLayer(l);
+  WritePose();
+  RootMotion(dt);
+}
+
+bool Animator::ApplyPendingPlay(int l) {
+  Layer& L = layers_[size_t(l)];
+  if (L.pendingState < 0) return true;
+  const int state = L.pendingState;
+  const double time = L.pendingTime;
+  L.pendingState = -1;
+  const Playing current = L.current, next = L.next;
+  const bool liveNext = L.inTransition && !L.frozen;
+  L.current = Playing{state, time, time, true, true};
+  L.next = Playing{};
+  L.inTransition = false;
+  L.frozen = false;
+  if (current.entered && !Leave(l, current, state)) return false;
+  if (liveNext && next.entered && !Leave(l, next, state)) return false;
+  return Notify(l, layers_[size_t(l)].current, Moment::Enter);
+}
+
+bool Animator::Advance(int l, float dt) {
+  Layer& L = layers_[size_t(l)];
+  auto step = [&](Playing& p) {
+    const StateDef& s = StateOf(l, p.state);
+    p.prevTime = p.time;
+    p.time += double(dt) * double(StateSpeed(s)) / double(StateLength(s));
+  };
+  const bool liveNext = L.inTransition && !L.frozen;
+  step(L.current);
+  if (liveNext) step(L.next);
+  if (L.inTransition) L.elapsed += dt;
+
+  if (l == 0 && controller_->hasRootMotion) {
+    const float w = L.inTransition ? std::min(1.0f, L.duration > 0.0f ? L.elapsed / L.duration : 1.0f) : 1.0f;
+    const StateDef& cs = StateOf(l, L.current.state);
+    const RootStep a = StateRoot(cs, L.current.prevTime, L.current.time);
+    if (liveNext) {
+      const RootStep b = StateRoot(StateOf(l, L.next.state), L.next.prevTime, L.next.time);
+      rootStep_.position = a.position + (b.position - a.position) * w;
+      rootStep_.yaw = a.yaw + (b.yaw - a.yaw) * w;
+    } else if (L.frozen) {
+      rootStep_ = {a.position * w, a.yaw * w};
+    } else {
+      rootStep_ = a;
+    }
+  }
+
+  // Events: a live transition's source was left when it began and fires no more.
+  if (!liveNext) {
+    if (!FireEvents(l, L.current)) return false;
+    layers_[size_t(l)].current.fresh = false;
+  } else {
+    if (!FireEvents(l, L.next)) return false;
+    layers_[size_t(l)].next.fresh = false;
+  }
+
+  Layer& M = layers_[size_t(l)];
+  if (M.inTransition && M.elapsed >= M.duration) {
+    const bool wasLive = !M.frozen;
+    const Playing source = M.current;
+    if (wasLive) M.current = M.next;
+    M.next = Playing{};
+    M.inTransition = false;
+    M.frozen = false;
+    if (wasLive && !Notify(l, source, Moment::Exit)) return false;
+  }
+  return true;
+}
+
+bool Animator::FireEvents(int l, const Playing& p) {
+  const StateDef& s = StateOf(l, p.state);
+  if (s.motions.empty()) return true;
+  size_t dominant = 0;
+  if (s.motions.size() > 1) {
+    // A blend fires the events of its heaviest clip only, so mixing two clips that both carry
+    // a blow does not land it twice.
+    Weights(s);
+    for (size_t i = 1; i < s.motions.size(); ++i)
+      if (weights_[i] > weights_[dominant]) dominant = i;
+  }
+  const AnimationClip& clip = *s.motions[dominant].clip;
+  return ForEachEventBetween(clip, p.prevTime, p.time, p.fresh, [&](const AnimationEvent& e) {
+    if (gameObject().SendMessage(e.operation, e.argument) == 0 &&
+        std::find(silentEvents_.begin(), silentEvents_.end(), &e) == silentEvents_.end()) {
+      silentEvents_.push_back(&e);
+      Log::Warning("Animation event \"{}\" of clip \"{}\" found no receiver on \"{}\"", e.operation, clip.name,
+                   gameObject().Name());
+    }
+    return Alive();
+  });
+}
+
+bool Animator::ConditionsHold(const TransitionDef& t) const {
+  for (const Condition& c : t.conditions) {
+    const Param& p = params_[size_t(c.parameter)];
+    const ParameterType type = controller_->parameters[size_t(c.parameter)].type;
+    bool ok = false;
+    switch (c.op) {
+      case ConditionOp::If: ok = p.b; break;
+      case ConditionOp::IfNot: ok = !p.b; break;
+      case ConditionOp::Equals: ok = p.i == c.value; break;
+      case ConditionOp::NotEquals: ok = p.i != c.value; break;
+      case ConditionOp::Greater: ok = type == ParameterType::Int ? p.i > c.value : p.f > c.threshold; break;
+      case ConditionOp::Less: ok = type == ParameterType::Int ? p.i < c.value : p.f < c.threshold; break;
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool Animator::ExitTimeReached(const TransitionDef& t, const Playing& p, int l) const {
+  if (!t.hasExitTime) return true;
+  const double e = double(t.exitTime);
+  if (StateOf(l, p.state).loop && e < 1.0) {
+    // Once per cycle: the update that passes k + e for some cycle k.
+    const double k = std::floor(p.time - e);
+    if (k < 0.0) return false;
+    const double at = k + e;
+    return at > p.prevTime && at <= p.time;
+  }
+  return p.time >= e;
+}
+
+void Animator::Stage(const TransitionDef& t) {
+  for (const Condition& c : t.conditions)
+    if (controller_->parameters[size_t(c.parameter)].type == ParameterType::Trigger) staged_.push_back(c.parameter);
+}
+
+void Animator::Consume(const TransitionDef& t) {
+  Stage(t);
+  consumed_.insert(consumed_.end(), staged_.begin(), staged_.end());
+  staged_.clear();
+}
+
+int Animator::EnterMachine(int l, int machine, int depth) {
+  if (depth > 32 || machine < 0) return -1;
+  const MachineDef& m = controller_->layers[size_t(l)].machines[size_t(machine)];
+  for (const auto& e : m.entry) {
+    if (!ConditionsHold(e)) continue;
+    Stage(e);
+    return ResolveTarget(l, e.to, depth + 1);
+  }
+  return ResolveTarget(l, m.defaultTarget, depth + 1);
+}
+
+int Animator::ResolveTarget(int l, Target target, int depth) {
+  if (depth > 32) return -1;
+  switch (target.kind) {
+    case Target::Kind::State: return target.index;
+    case Target::Kind::Machine: return EnterMachine(l, target.index, depth + 1);
+    case Target::Kind::Exit: {
+      // Leaving a sub-machine: the transitions out of the sub-machine decide, else the parent's entry.
+      const MachineDef& m = controller_->layers[size_t(l)].machines[size_t(target.index)];
+      for (const auto& x : m.exits) {
+        if (!ConditionsHold(x)) continue;
+        Stage(x);
+        return ResolveTarget(l, x.to, depth + 1);
+      }
+      return EnterMachine(l, m.parent, depth + 1);
+    }
+    case Target::Kind::None: break;
+  }
+  return -1;
+}
+
+bool Animator::Evaluate(int l) {
+  const LayerDef& def = controller_->layers[size_t(l)];
+  {
+    const Layer& L = layers_[size_t(l)];
+    const int playing = L.inTransition && !L.frozen ? L.next.state : L.current.state;
+    for (const auto& t : def.anyState) {
+      if (!ConditionsHold(t)) continue;
+      staged_.clear();
+      const int destination = ResolveTarget(l, t.to, 0);
+      if (destination < 0 || (destination == playing && !t.canTransitionToSelf)) continue;
+      Consume(t);
+      return Begin(l, t, destination);
+    }
+    if (L.inTransition) return true;
+  }
+  const Layer& L = layers_[size_t(l)];
+  const StateDef& s = StateOf(l, L.current.state);
+  for (const auto& t : s.transitions) {
+    if (!ExitTimeReached(t, L.current, l) || !ConditionsHold(t)) continue;
+    staged_.clear();
+    const int destination = ResolveTarget(l, t.to, 0);
+    if (destination < 0) continue;
+    Consume(t);
+    return Begin(l, t, destination);
+  }
+  staged_.clear();
+  return true;
+}
+
+bool Animator::Begin(int l, const TransitionDef& t, int destination) {
+  Layer& L = layers_[size_t(l)];
+  const Playing fresh{destination, double(t.offset), double(t.offset), true, true};
+  const bool instant = t.duration <= 0.0f;
+  if (instant || L.inTransition || destination == L.current.state) {
+    // The playing states are left now. A crossfade then starts from the pose last shown.
+    const Playing current = L.current, next = L.next;
+    const bool liveNext = L.inTransition && !L.frozen;
+    if (!instant) L.frozenPose = L.pose;
+    L.current = fresh;
+    L.next = Playing{};
+    L.inTransition = !instant;
+    L.frozen = !instant;
+    L.elapsed = 0.0f;
+    L.duration = t.duration;
+    if (current.entered && !Leave(l, current, destination)) return false;
+    if (liveNext && next.entered && !Leave(l, next, destination)) return false;
+    return Notify(l, layers_[size_t(l)].current, Moment::Enter);
+  }
+  // A crossfade from a live source: it keeps playing (silently) until the crossfade ends.
+  const int source = L.current.state;
+  L.next = fresh;
+  L.inTransition = true;
+  L.frozen = false;
+  L.elapsed = 0.0f;
+  L.duration = t.duration;
+  if (!NotifyMachineExit(l, source, destination)) return false;
+  return Notify(l, layers_[size_t(l)].next, Moment::Enter);
+}
+
+bool Animator::Leave(int l, const Playing& p, int destination) {
+  if (!NotifyMachineExit(l, p.state, destination)) return false;
+  return Notify(l, p, Moment::Exit);
+}
+
+bool Animator::NotifyMachineExit(int l, int state, int destination) {
+  const LayerDef& def = controller_->layers[size_t(l)];
+  for (int m = def.states[size_t(state)].machine; m > 0; m = def.machines[size_t(m)].parent) {
+    if (destination >= 0 && def.MachineContains(m, destination)) break;
+    const int hash = def.machines[size_t(m)].fullHash;
+    auto& list = states_[size_t(l)][size_t(state)].behaviours;
+    for (size_t i = 0; i < list.size(); ++i) {
+      list[i]->OnStateMachineExit(*this, hash);
+      if (!Alive()) return false;
+    }
+  }
+  return Alive();
+}
+
+bool Animator::Notify(int l, const Playing& p, Moment moment) {
+  if (p.state < 0 || size_t(l) >= states_.size()) return Alive();
+  auto& list = states_[size_t(l)][size_t(p.state)].behaviours;
+  if (list.empty()) return Alive();
+  const AnimatorStateInfo info = InfoOf(l, p);
+  for (size_t i = 0; i < list.size(); ++i) {
+    StateMachineBehaviour& b = *list[i];
+    switch (moment) {
+      case Moment::Enter: b.OnStateEnter(*this, info, l); break;
+      case Moment::Update: b.OnStateUpdate(*this, info, l); break;
+      case Moment::Move: b.OnStateMove(*this, info, l); break;
+      case Moment::Exit: b.OnStateExit(*this, info, l); break;
+    }
+    if (!Alive()) return false;
+  }
+  return true;
+}
+
+// ---- blending and sampling --------------------------------------------------------------------
+
+float Animator::StateSpeed(const StateDef& s) const {
+  float v = s.speed;
+  if (s.speedParameter >= 0) v *= ParamValue(s.speedParameter);
+  return std::max(0.0f, v);
+}
+
+float Animator::StateLength(const StateDef& s) const {
+  if (s.motions.empty()) return 1.0f;
+  if (s.motions.size() == 1) return s.motions.front().clip->length;
+  Weights(s);
+  float sum = 0.0f, len = 0.0f;
+  for (size_t i = 0; i < s.motions.size(); ++i) {
+    sum += weights_[i];
+    len += weights_[i] * s.motions[i].clip->length;
+  }
+  return sum > 1e-6f ? len / sum : s.motions.front().clip->length;
+}
+
+void Animator::Weights(const StateDef& s) const {
+  const size_t n = s.motions.size();
+  std::fill(weights_.begin(), weights_.begin() + long(n), 0.0f);
+  if (n == 1) {
+    weights_[0] = 1.0f;
+    return;
+  }
+  switch (s.blend) {
+    case BlendType::Single:
+      weights_[0] = 1.0f;
+      return;
+    case BlendType::OneD: {
+      const float v = ParamValue(s.blendX);
+      if (v <= s.motions.front().threshold) {
+        weights_[0] = 1.0f;
+        return;
+      }
+      if (v >= s.motions.back().threshold) {
+        weights_[n - 1] = 1.0f;
+        return;
+      }
+      for (size_t i = 0; i + 1 < n; ++i) {
+        const float a = s.motions[i].threshold, b = s.motions[i + 1].threshold;
+        if (v >= a && v <= b) {
+          const float u = (v - a) / (b - a);
+          weights_[i] = 1.0f - u;
+          weights_[i + 1] = u;
+          return;
+        }
+      }
+      return;
+    }
+    case BlendType::TwoD: {
+      // Gradient bands: each motion's weight falls off towards every other motion, which gives
+      // weight 1 exactly at a motion's position and a smooth mix between any layout of points.
+      const Vec2 p(ParamValue(s.blendX), ParamValue(s.blendY));
+      float sum = 0.0f;
+      for (size_t i = 0; i < n; ++i) {
+        float w = 1.0f;
+        const Vec2 pi = s.motions[i].position;
+        for (size_t j = 0; j < n && w > 0.0f; ++j) {
+          if (j == i) continue;
+          const Vec2 d = s.motions[j].position - pi;
+          const float h = 1.0f - glm::dot(p - pi, d) / glm::dot(d, d);
+          w = std::min(w, std::clamp(h, 0.0f, 1.0f));
+        }
+        weights_[i] = w;
+        sum += w;
+      }
+      if (sum > 1e-6f) {
+        for (size_t i = 0; i < n; ++i) weights_[i] /= sum;
+      } else {
+        weights_[0] = 1.0f;
+      }
+      return;
+    }
+    case BlendType::Direct:
+      for (size_t i = 0; i < n; ++i) weights_[i] = std::max(0.0f, ParamValue(s.motions[i].parameter));
+      return;
+  }
+}
+
+void Animator::SampleMotion(const MotionDef& m, double time, std::vector<SlotValue>& out) const {
+  const AnimationClip& clip = *m.clip;
+  const float t = clip.ClipTime(time);
+  for (size_t k = 0; k < clip.tracks.size(); ++k) clip.tracks[k].Sample(t, out[size_t(m.trackSlots[k])]);
+}
+
+void Animator::SampleState(const StateDef& s, double time, std::vector<SlotValue>& out) const {
+  std::copy(rest_.begin(), rest_.end(), out.begin());
+  if (s.motions.empty()) return;
+  if (s.motions.size() == 1) {
+    SampleMotion(s.motions.front(), time, out);
+    return;
+  }
+  Weights(s);
+  float total = 0.0f;
+  for (size_t i = 0; i < s.motions.size(); ++i) total += weights_[i];
+  // A direct blend whose weights sum below 1 keeps the rest pose for the remainder.
+  float acc = 0.0f;
+  if (s.blend == BlendType::Direct && total < 1.0f) acc = 1.0f - total;
+  for (size_t i = 0; i < s.motions.size(); ++i) {
+    const float w = weights_[i];
+    if (w <= 1e-5f) continue;
+    std::copy(rest_.begin(), rest_.end(), motionScratch_.begin());
+    SampleMotion(s.motions[i], time, motionScratch_);
+    acc += w;
+    MixAll(out, motionScratch_, w / acc);
+  }
+}
+
+void Animator::SampleLayer(int l) {
+  Layer& L = layers_[size_t(l)];
+  if (l > 0 && (L.weight <= 0.0f || L.overrides.empty())) return;
+  SampleState(StateOf(l, L.current.state), L.current.time, L.inTransition ? L.scratch : L.pose);
+  if (L.inTransition) {
+    const float w = L.duration > 0.0f ? std::min(1.0f, L.elapsed / L.duration) : 1.0f;
+    if (L.frozen) {
+      std::copy(L.frozenPose.begin(), L.frozenPose.end(), L.pose.begin());
+      MixAll(L.pose, L.scratch, w);
+    } else {
+      std::copy(L.scratch.begin(), L.scratch.end(), L.pose.begin());
+      SampleState(StateOf(l, L.next.state), L.next.time, L.scratch);
+      MixAll(L.pose, L.scratch, w);
+    }
+  }
+}
+
+void Animator::WritePose() {
+  std::copy(layers_[0].pose.begin(), layers_[0].pose.end(), pose_.begin());
+  for (size_t l = 1; l < layers_.size(); ++l) {
+    const Layer& L = layers_[l];
+    if (L.weight <= 0.0f) continue;
+    for (int slot : L.overrides) Mix(pose_[size_t(slot)], L.pose[size_t(slot)], L.weight);
+  }
+  const auto& slots = controller_->slots;
+  for (size_t i = 0; i < slots.size(); ++i) {
+    const SlotDef& def = slots[i];
+    if (!def.rotation && !def.position && !def.scale) continue;
+    GameObject* o = slotObjects_[i].Get();
+    if (!o) continue;
+    Transform& t = o->transform();
+    const SlotValue& v = pose_[i];
+    if (def.rotation && def.position) {
+      t.SetLocalPositionAndRotation(v.position, v.rotation);
+    } else if (def.rotation) {
+      t.SetLocalRotation(v.rotation);
+    } else if (def.position) {
+      t.SetLocalPosition(v.position);
+    }
+    if (def.scale) t.SetLocalScale(v.scale);
+  }
+}
+
+RootStep Animator::StateRoot(const StateDef& s, double from, double to) const {
+  if (s.motions.empty()) return {};
+  if (s.motions.size() == 1) return s.motions.front().clip->RootMotionBetween(from, to);
+  Weights(s);
+  RootStep sum;
+  float total = 0.0f;
+  for (size_t i = 0; i < s.motions.size(); ++i) {
+    const float w = weights_[i];
+    if (w <= 1e-5f) continue;
+    const RootStep r = s.motions[i].clip->RootMotionBetween(from, to);
+    sum.position += r.position * w;
+    sum.yaw += r.yaw * w;
+    total += w;
+  }
+  if (s.blend != BlendType::Direct && total > 1e-6f) {
+    sum.position /= total;
+    sum.yaw /= total;
+  }
+  return sum;
+}
+
+// ---- root motion ------------------------------------------------------------------------------
+
+void Animator::RootMotion(float) {
+  Transform& t = transform();
+  deltaPosition_ = t.Rotation() * rootStep_.position;
+  deltaRotation_ = glm::angleAxis(glm::radians(rootStep_.yaw), kUp);
+  rootPending_ = true;
+  rootApplied_ = false;
+  for (int l = 0; l < int(layers_.size()); ++l) {
+    const Layer& L = layers_[size_t(l)];
+    const bool liveNext = L.inTransition && !L.frozen;
+    const Playing current = L.current, next = L.next;
+    if (!Notify(l, current, Moment::Move)) return;
+    if (liveNext && !Notify(l, next, Moment::Move)) return;
+  }
+  const auto& components = gameObject().Components();
+  const size_t n = components.size();
+  for (size_t i = 0; i < n && i < components.size(); ++i) {
+    Component* c = components[i].get();
+    if (c == this || !c->IsActiveAndEnabled()) continue;
+    Handle<Component> guard(c);
+    c->OnAnimationMove();
+    if (!Alive()) return;
+  }
+  if (rootPending_ && applyRootMotion) ApplyBuiltinRootMotion();
+}
+
+void Animator::ApplyBuiltinRootMotion() {
+  if (!rootPending_) return;
+  rootPending_ = false;
+  rootApplied_ = true;
+  if (deltaPosition_ == Vec3(0.0f) && deltaRotation_ == Quat(1.0f, 0.0f, 0.0f, 0.0f)) return;
+  Transform& t = transform();
+  t.SetPositionAndRotation(t.Position() + deltaPosition_, glm::normalize(deltaRotation_ * t.Rotation()));
+}
+
+void Animator::UndoRootMotion() {
+  if (rootApplied_) {
+    Transform& t = transform();
+    t.SetPositionAndRotation(t.Position() - deltaPosition_, glm::normalize(glm::inverse(deltaRotation_) * t.Rotation()));
+  }
+  rootPending_ = false;
+  rootApplied_ = false;
+  deltaPosition_ = Vec3(0.0f);
+  deltaRotation_ = Quat(1.0f, 0.0f, 0.0f, 0.0f);
+}
+
+void Animator::SetRootMotion(const Vec3& deltaPosition, const Quat& deltaRotation) {
+  UndoRootMotion();
+  deltaPosition_ = deltaPosition;
+  deltaRotation_ = deltaRotation;
+  rootPending_ = true;
+}
+
+}  // namespace engine

@@ -1,0 +1,212 @@
+// Clip loading (checked, with the place of the first fault), key sampling and root-motion steps.
+#include "engine/animation/clip.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/animation/json_read.h"
+
+namespace engine {
+namespace {
+
+using nlohmann::json;
+using namespace jsonread;
+
+template <class V, class Mix>
+V SampleKeys(const std::vector<Key<V>>& keys, float t, Interpolation interpolation, Mix mix) {
+  if (keys.size() == 1 || t <= keys.front().time) return keys.front().value;
+  if (t >= keys.back().time) return keys.back().value;
+  auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float x, const Key<V>& k) { return x < k.time; });
+  const Key<V>& k1 = *it;
+  const Key<V>& k0 = *(it - 1);
+  if (interpolation == Interpolation::Step) return k0.value;
+  const float span = k1.time - k0.time;
+  float u = span > 0.0f ? (t - k0.time) / span : 1.0f;
+  if (interpolation == Interpolation::Smooth) u = u * u * (3.0f - 2.0f * u);
+  return mix(k0.value, k1.value, u);
+}
+
+Vec3 MixVec(const Vec3& a, const Vec3& b, float u) { return a + (b - a) * u; }
+Quat MixQuat(const Quat& a, const Quat& b, float u) { return glm::slerp(a, b, u); }
+float MixFloat(float a, float b, float u) { return a + (b - a) * u; }
+
+Quat Yaw(float degrees) { return glm::angleAxis(glm::radians(degrees), kUp); }
+
+bool ReadInterpolation(const json& j, const std::string& place, Interpolation& out, Context& ctx) {
+  std::string s;
+  if (!String(j, place, s, ctx)) return false;
+  if (s == "linear") out = Interpolation::Linear;
+  else if (s == "smooth") out = Interpolation::Smooth;
+  else if (s == "step") out = Interpolation::Step;
+  else return ctx.Fail(place, "expected \"linear\", \"smooth\" or \"step\"");
+  return true;
+}
+
+// Keys are [time, value] pairs in time order, inside the clip.
+template <class V, class ReadValue>
+bool ReadKeys(const json& j, const std::string& place, float length, std::vector<Key<V>>& out, ReadValue readValue,
+              Context& ctx) {
+  if (!j.is_array() || j.empty()) return ctx.Fail(place, "expected a list of [time, value] keys");
+  out.clear();
+  out.reserve(j.size());
+  for (size_t i = 0; i < j.size(); ++i) {
+    const std::string at = At(place, i);
+    if (!j[i].is_array() || j[i].size() != 2) return ctx.Fail(at, "expected [time, value]");
+    Key<V> k;
+    if (!Float(j[i][0], At(at, size_t(0)), k.time, ctx)) return false;
+    if (k.time < 0.0f || k.time > length + 1e-4f) return ctx.Fail(At(at, size_t(0)), "key time outside the clip");
+    if (!out.empty() && k.time < out.back().time) return ctx.Fail(At(at, size_t(0)), "keys out of time order");
+    if (!readValue(j[i][1], At(at, size_t(1)), k.value, ctx)) return false;
+    out.push_back(k);
+  }
+  return true;
+}
+
+bool ReadEuler(const json& j, const std::string& place, Quat& out, Context& ctx) {
+  Vec3 e;
+  if (!Vec3Of(j, place, e, ctx)) return false;
+  out = QuatFromEuler(e);
+  return true;
+}
+
+bool ReadTrack(const json& j, const std::string& place, float length, Interpolation fallback, TransformTrack& t,
+               Context& ctx) {
+  if (!OnlyKeys(j, place, {"path", "rotation", "position", "scale", "interpolation"}, ctx)) return false;
+  t.interpolation = fallback;
+  if (!Optional(j, place, "interpolation", t.interpolation, ReadInterpolation, ctx)) return false;
+  if (auto it = j.find("rotation"); it != j.end() && !ReadKeys(*it, At(place, "rotation"), length, t.rotation, ReadEuler, ctx))
+    return false;
+  if (auto it = j.find("position"); it != j.end() && !ReadKeys(*it, At(place, "position"), length, t.position, Vec3Of, ctx))
+    return false;
+  if (auto it = j.find("scale"); it != j.end() && !ReadKeys(*it, At(place, "scale"), length, t.scale, Vec3Of, ctx))
+    return false;
+  if (t.rotation.empty() && t.position.empty() && t.scale.empty())
+    return ctx.Fail(place, "a track needs rotation, position or scale keys");
+  return true;
+}
+
+bool ReadClip(const json& doc, AnimationClip& clip, Context& ctx) {
+  const std::string root;
+  if (!OnlyKeys(doc, root, {"length", "loop", "interpolation", "bones", "tracks", "rootMotion", "events"}, ctx))
+    return false;
+  auto len = doc.find("length");
+  if (len == doc.end()) return ctx.Fail(root, "missing \"length\"");
+  if (!Float(*len, "/length", clip.length, ctx)) return false;
+  if (!(clip.length > 0.0f)) return ctx.Fail("/length", "the length must be above 0 seconds");
+  if (!Optional(doc, root, "loop", clip.loop, Bool, ctx)) return false;
+  Interpolation fallback = Interpolation::Linear;
+  if (!Optional(doc, root, "interpolation", fallback, ReadInterpolation, ctx)) return false;
+
+  if (auto bones = doc.find("bones"); bones != doc.end()) {
+    if (!bones->is_object()) return ctx.Fail("/bones", "expected an object of bone names");
+    for (auto it = bones->begin(); it != bones->end(); ++it) {
+      const std::string at = At("/bones", it.key());
+      TransformTrack t;
+      t.bone = HumanBoneFromName(it.key());
+      if (t.bone == HumanBone::None) return ctx.Fail(at, "unknown bone \"" + it.key() + "\"");
+      if (it->contains("path")) return ctx.Fail(At(at, "path"), "a bone track has no path");
+      if (!ReadTrack(*it, at, clip.length, fallback, t, ctx)) return false;
+      clip.tracks.push_back(std::move(t));
+    }
+  }
+  if (auto tracks = doc.find("tracks"); tracks != doc.end()) {
+    if (!tracks->is_array()) return ctx.Fail("/tracks", "expected a list");
+    for (size_t i = 0; i < tracks->size(); ++i) {
+      const std::string at = At("/tracks", i);
+      TransformTrack t;
+      if (!(*tracks)[i].is_object() || !(*tracks)[i].contains("path")) return ctx.Fail(at, "a track needs a \"path\"");
+      if (!String((*tracks)[i]["path"], At(at, "path"), t.path, ctx)) return false;
+      if (!ReadTrack((*tracks)[i], at, clip.length, fallback, t, ctx)) return false;
+      for (const auto& other : clip.tracks)
+        if (other.bone == HumanBone::None && other.path == t.path)
+          return ctx.Fail(At(at, "path"), "two tracks for \"" + t.path + "\"");
+      clip.tracks.push_back(std::move(t));
+    }
+  }
+  if (auto rm = doc.find("rootMotion"); rm != doc.end()) {
+    if (!OnlyKeys(*rm, "/rootMotion", {"position", "yaw"}, ctx)) return false;
+    if (auto p = rm->find("position");
+        p != rm->end() && !ReadKeys(*p, "/rootMotion/position", clip.length, clip.rootPosition, Vec3Of, ctx))
+      return false;
+    if (auto y = rm->find("yaw"); y != rm->end() && !ReadKeys(*y, "/rootMotion/yaw", clip.length, clip.rootYaw, Float, ctx))
+      return false;
+  }
+  if (auto events = doc.find("events"); events != doc.end()) {
+    if (!events->is_array()) return ctx.Fail("/events", "expected a list");
+    for (size_t i = 0; i < events->size(); ++i) {
+      const std::string at = At("/events", i);
+      const json& e = (*events)[i];
+      if (!OnlyKeys(e, at, {"time", "operation", "argument"}, ctx)) return false;
+      AnimationEvent ev;
+      if (!e.contains("time") || !e.contains("operation")) return ctx.Fail(at, "an event needs \"time\" and \"operation\"");
+      if (!Float(e["time"], At(at, "time"), ev.time, ctx)) return false;
+      if (ev.time < 0.0f || ev.time > clip.length + 1e-4f) return ctx.Fail(At(at, "time"), "event time outside the clip");
+      ev.time = std::min(ev.time, clip.length);
+      if (!String(e["operation"], At(at, "operation"), ev.operation, ctx)) return false;
+      if (ev.operation.empty()) return ctx.Fail(At(at, "operation"), "empty operation name");
+      if (!Optional(e, at, "argument", ev.argument, Int, ctx)) return false;
+      clip.events.push_back(std::move(ev));
+    }
+    std::stable_sort(clip.events.begin(), clip.events.end(),
+                     [](const AnimationEvent& x, const AnimationEvent& y) { return x.time < y.time; });
+  }
+  return true;
+}
+
+}  // namespace
+
+void TransformTrack::Sample(float time, SlotValue& out) const {
+  if (!rotation.empty()) out.rotation = SampleKeys(rotation, time, interpolation, MixQuat);
+  if (!position.empty()) out.position = SampleKeys(position, time, interpolation, MixVec);
+  if (!scale.empty()) out.scale = SampleKeys(scale, time, interpolation, MixVec);
+}
+
+float AnimationClip::ClipTime(double normalized) const {
+  if (normalized <= 0.0) return 0.0f;
+  if (!loop) return normalized >= 1.0 ? length : float(normalized * double(length));
+  const double f = normalized - std::floor(normalized);
+  return float(f * double(length));
+}
+
+Vec3 AnimationClip::RootPositionAt(float t) const {
+  return rootPosition.empty() ? Vec3(0.0f) : SampleKeys(rootPosition, t, Interpolation::Linear, MixVec);
+}
+
+float AnimationClip::RootYawAt(float t) const {
+  return rootYaw.empty() ? 0.0f : SampleKeys(rootYaw, t, Interpolation::Linear, MixFloat);
+}
+
+RootStep AnimationClip::RootSegment(float ta, float tb) const {
+  RootStep s;
+  if (tb <= ta) return s;
+  const float yawA = RootYawAt(ta);
+  // The curve is in the frame of the clip's start; the step is in the frame the character has at ta.
+  s.position = glm::inverse(Yaw(yawA)) * (RootPositionAt(tb) - RootPositionAt(ta));
+  s.yaw = RootYawAt(tb) - yawA;
+  return s;
+}
+
+RootStep AnimationClip::RootMotionBetween(double a, double b) const {
+  if (!HasRootMotion() || !(b > a)) return {};
+  if (!loop) return RootSegment(ClipTime(std::min(a, 1.0)), ClipTime(std::min(b, 1.0)));
+  RootStep step;
+  const double c0 = std::floor(a), c1 = std::min(std::floor(b), c0 + 64.0);
+  for (double c = c0; c <= c1; c += 1.0) {
+    const float ta = c == c0 ? float((a - c) * double(length)) : 0.0f;
+    const float tb = c == std::floor(b) ? float((b - c) * double(length)) : length;
+    const RootStep seg = RootSegment(ta, tb);
+    step.position += Yaw(step.yaw) * seg.position;
+    step.yaw += seg.yaw;
+  }
+  return step;
+}
+
+ClipLoad LoadClip(const nlohmann::json& doc, const std::string& name) {
+  auto clip = std::make_shared<AnimationClip>();
+  clip->name = name;
+  Context ctx;
+  if (!ReadClip(doc, *clip, ctx)) return {nullptr, ctx.error};
+  return {std::move(clip), {}};
+}
+
+}  // namespace engine

@@ -1,0 +1,94 @@
+// Animation clips: key frames for the humanoid bones and for transforms found by path under the
+// animated object, a root-motion curve, and events that call an operation by name. Clips are
+// immutable once loaded and shared by every animator that plays them. The file format is in
+// docs/animation.md; LoadClip refuses a file with any fault and says where it is.
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/animation/humanoid.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+enum class Interpolation : uint8_t { Linear, Smooth, Step };
+
+template <class V>
+struct Key {
+  float time = 0.0f;  // seconds from the clip's start
+  V value{};
+};
+
+// The local values of one animated transform. A clip overwrites only the channels it keys.
+struct SlotValue {
+  Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  Vec3 position{0.0f};
+  Vec3 scale{1.0f};
+};
+
+struct TransformTrack {
+  HumanBone bone = HumanBone::None;  // a humanoid bone track...
+  std::string path;                  // ...or a transform by path under the animated object ("" is itself)
+  Interpolation interpolation = Interpolation::Linear;
+  std::vector<Key<Quat>> rotation;
+  std::vector<Key<Vec3>> position;
+  std::vector<Key<Vec3>> scale;
+  void Sample(float time, SlotValue& out) const;
+};
+
+struct AnimationEvent {
+  float time = 0.0f;
+  std::string operation;
+  int argument = 0;
+};
+
+// A step of root motion in the frame the character had at the start of the step: x right, y up,
+// z forward, and the turn about the up axis in degrees.
+struct RootStep {
+  Vec3 position{0.0f};
+  float yaw = 0.0f;
+};
+
+class AnimationClip {
+ public:
+  std::string name;
+  float length = 1.0f;  // seconds, > 0
+  bool loop = false;
+  std::vector<TransformTrack> tracks;
+  std::vector<Key<Vec3>> rootPosition;  // displacement from the clip's start, start frame
+  std::vector<Key<float>> rootYaw;      // degrees turned since the clip's start
+  std::vector<AnimationEvent> events;   // sorted by time
+
+  bool HasRootMotion() const { return !rootPosition.empty() || !rootYaw.empty(); }
+  // Root motion from normalized time a to b (b >= a; whole cycles of a looping clip count, a
+  // one-shot clip stops at its end).
+  RootStep RootMotionBetween(double a, double b) const;
+  // The clip time of a normalized time (wraps for a looping clip, clamps for a one-shot one).
+  float ClipTime(double normalized) const;
+
+ private:
+  Vec3 RootPositionAt(float t) const;
+  float RootYawAt(float t) const;
+  RootStep RootSegment(float ta, float tb) const;
+};
+
+struct ClipLoad {
+  std::shared_ptr<const AnimationClip> clip;  // null when refused
+  std::string error;                          // "<place>: <reason>"
+};
+ClipLoad LoadClip(const nlohmann::json& doc, const std::string& name);
+
+// Calls fire(event) for every event whose time lies in the pass from normalized time a to b:
+// (a, b], or [a, b] when includeStart (the first pass after a state was entered or played).
+// A looping clip fires an event once per cycle crossed; a one-shot clip passes its events once.
+// fire returns false to stop (the animated object went away). Returns false if stopped.
+template <class Fire>
+bool ForEachEventBetween(const AnimationClip& clip, double a, double b, bool includeStart, Fire&& fire);
+
+}  // namespace engine
+
+#include "engine/animation/clip_events.inl"
