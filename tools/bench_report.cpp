@@ -126,6 +126,19 @@ int main(int argc, char** argv) {
   Goal("heap allocations per steady-state frame of the first fight", Counter("BM_FightFrame", "allocs/frame"), "", 0.0,
        true);
   Goal("instructions per steady-state fight frame (callgrind)", instructionsPerFrame, "", 300000.0, true);
+  Goal("mixing 16 resampled voices / plainly summing them", Ratio(Time("BM_MixVoices/16"), Time("BM_MixFloor/16")), "x",
+       6.0, true);
+  const auto mix16 = Time("BM_MixVoices/16");  // per 512-frame block, 10.7 ms of sound
+  Goal("share of real time the audio thread spends mixing 16 voices",
+       mix16 ? std::optional<double>(*mix16 * 1e-9 / (512.0 / 48000.0)) : std::nullopt, "", 0.02, true);
+  Goal("heap allocations mixing or updating voices",
+       [] {
+         std::optional<double> a;
+         for (const char* n : {"BM_MixVoices/16", "BM_AudioEndOfFrame"})
+           if (const auto c = Counter(n, "allocs")) a = std::max(a.value_or(0.0), *c);
+         return a;
+       }(),
+       "", 0.0, true);
   std::printf("\n%s\n", gFailed == 0 ? "All goals met." : "Some goals are not met (see FAIL or missing above).");
   return 0;
 }
