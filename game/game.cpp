@@ -9,6 +9,8 @@
 #include "game/core/events.h"
 #include "game/core/game_settings.h"
 #include "game/core/player_prefs.h"
+#include "game/core/settings_controller.h"
+#include "game/flow/time_control.h"
 #include "game/services/offline_publisher.h"
 
 namespace game {
@@ -33,6 +35,16 @@ bool Start(engine::World& world, const StartOptions& options) {
   // 4. The first scene.
   const std::string scene = options.scene.empty() ? kFirstScene : options.scene;
   return world.LoadSceneNow(scene);
+}
+
+void ResetStaticState() {
+  Events::Reset();
+  ResetGameSettings();
+  Attributes::ResetCaches();
+  TimeControl::Reset();
+  SettingsController::ResetStatics();
+  SetPublisher(nullptr);
+  SetPlayerPrefs(nullptr);
 }
 
 std::vector<std::string> EventNames() {

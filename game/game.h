@@ -34,6 +34,11 @@ struct StartOptions {
 // scene. False (logged) when the scene cannot be loaded.
 bool Start(engine::World& world, const StartOptions& options);
 
+// Test fixtures: the framework's static state back to how a run starts (no subscriptions on the hub,
+// unfilled settings, attribute caches at -1, no time or settings controller, the stand-in store and
+// services).
+void ResetStaticState();
+
 // The names of the hub's events, for scripts that wait on them.
 std::vector<std::string> EventNames();
 

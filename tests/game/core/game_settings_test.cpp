@@ -7,6 +7,8 @@
 #include "engine/device/device.h"
 #include "engine/store/store.h"
 #include "game/core/game_settings.h"
+#include "game/core/attributes.h"
+#include "game/core/events.h"
 #include "game/core/player_prefs.h"
 #include "game/game.h"
 #include "game/services/offline_publisher.h"
@@ -143,6 +145,25 @@ TEST_F(GameSettingsTest, TheStartUpFillsTheSettingsBeforeTheFirstSceneIsBuilt) {
   EXPECT_TRUE(GameSettings.UseMinions);
   EXPECT_NE(world.FindSystem<PublisherPump>(), nullptr);
   SetPlayerPrefs(nullptr);
+}
+
+TEST_F(GameSettingsTest, TheFixturesResetPutsTheStaticStateBack) {
+  engine::World world(engine::WorldOptions{BRIO_TEST_DATA "/framework"});
+  engine::MemoryStore store;
+  StartOptions options;
+  options.store = &store;
+  options.scene = "SettingsProbe";
+  ASSERT_TRUE(Start(world, options));
+  struct Ear {
+    void Hear(int) {}
+  } ear;
+  Events::AddEvent(EventName::RoundReset, IntAction::Of<&Ear::Hear>(&ear));
+  Attributes::AddCoin(5);
+  ResetStaticState();
+  EXPECT_EQ(GameSettings.FightPlayType, PlayType(0));
+  EXPECT_EQ(Attributes::CoinAmountCache(), -1);
+  EXPECT_NE(&PlayerPrefs(), &store);
+  EXPECT_EQ(Events::RoundReset.Count(), 0);
 }
 
 }  // namespace
