@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "e2e/game_run.h"
 #include "engine/store/store.h"
@@ -19,8 +20,8 @@ using testsupport::WriteFile;
 
 const std::string kContent = std::string(BRIO_TEST_DATA) + "/headless";
 
-std::vector<std::string> Headless(const TempDir& dir, std::vector<std::string> more) {
-  std::vector<std::string> args = {"--headless", "--content", kContent, "--scene", "Quiet", "--data-dir", dir / "data"};
+std::vector<std::string> Headless(const TempDir& dir, std::vector<std::string> more, const char* scene = "Quiet") {
+  std::vector<std::string> args = {"--headless", "--content", kContent, "--scene", scene, "--data-dir", dir / "data"};
   args.insert(args.end(), more.begin(), more.end());
   return args;
 }
@@ -60,6 +61,47 @@ TEST(HeadlessRunner, ScriptsNameKeysInTheEnginesSpellingOrInLowerCase) {
     const e2e::GameRun run = e2e::RunGame(Headless(dir, {"--script", dir / "s.json"}), dir.Path());
     EXPECT_EQ(run.exitCode, accepted ? 0 : 2) << run.err;
   }
+}
+
+std::vector<nlohmann::json> TraceLines(const std::string& path, const std::string& kind) {
+  std::vector<nlohmann::json> lines;
+  std::istringstream in(ReadFile(path));
+  for (std::string line; std::getline(in, line);) {
+    nlohmann::json j = nlohmann::json::parse(line);
+    if (j["kind"] == kind) lines.push_back(std::move(j));
+  }
+  return lines;
+}
+
+// Buttons by object path reach the operations bound to them, as a finger on them would: the press
+// moment of "X", the click of "O"; a switched-off button takes nothing. A touch at a button's place
+// on the canvas presses it too.
+TEST(HeadlessRunner, AScriptPressesButtonsByPathAndTheirBoundOperationsRun) {
+  TempDir dir;
+  WriteFile(dir / "s.json", R"({"actions": [
+      {"do": "press", "path": "Canvas/Buttons/X", "frame": 2},
+      {"do": "release", "path": "Canvas/Buttons/X", "after": 1},
+      {"do": "click", "path": "Canvas/Buttons/O", "after": 1},
+      {"do": "click", "path": "Canvas/Buttons/Off", "after": 1},
+      {"do": "touchBegin", "x": 800, "y": 500, "finger": 3, "after": 1},
+      {"do": "touchEnd", "x": 800, "y": 500, "finger": 3, "after": 2},
+      {"do": "waitEvent", "event": "PlayerInputDecided", "timeout": 1},
+      {"do": "end", "after": 1}]})");
+  const std::vector<std::string> args = Headless(dir, {"--script", dir / "s.json", "--trace", dir / "t.jsonl"}, "Buttons");
+  const e2e::GameRun run = e2e::RunGame(args, dir.Path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::vector<std::pair<int64_t, int>> inputs;
+  for (const nlohmann::json& e : TraceLines(dir / "t.jsonl", "event"))
+    if (e["name"] == "PlayerInputDecided") inputs.emplace_back(e["frame"].get<int64_t>(), e["arg"].get<int>());
+  ASSERT_EQ(inputs.size(), 3u) << ReadFile(dir / "t.jsonl");
+  EXPECT_EQ(inputs[0].second, 1) << "X on its press";
+  EXPECT_EQ(inputs[1].second, 2) << "O on its click";
+  EXPECT_EQ(inputs[2].second, 2) << "the finger's touch on O";
+  EXPECT_LT(inputs[1].first, inputs[2].first);
+  bool refused = false;
+  for (const nlohmann::json& l : TraceLines(dir / "t.jsonl", "log"))
+    refused |= l["text"].get<std::string>().find("Off") != std::string::npos;
+  EXPECT_TRUE(refused) << "the switched-off button is logged, not pressed";
 }
 
 TEST(HeadlessRunner, AWaitThatTimesOutEndsTheRunWithCodeThree) {
