@@ -19,6 +19,7 @@
 #include "game/combat/fighter_controller.h"
 #include "game/combat/fighter_data.h"
 #include "game/core/int_event.h"
+#include "game/flow/fight_commentary.h"
 #include "game/flow/player_bot.h"
 #include "game/game.h"
 #include "platform/headless/headless_clock.h"
@@ -32,6 +33,9 @@ namespace {
 
 constexpr int64_t kDefaultFrames = 60 * 60;       // a minute, when nothing else ends the run
 constexpr int64_t kScriptFrameCap = 60 * 60 * 30;  // half an hour of game, for a script that never ends
+constexpr int64_t kDemoFrameCap = 60 * 60 * 3;     // the demo's longest run: three minutes
+constexpr int kDemoRounds = 1;                     // rounds the demo plays
+constexpr int64_t kDemoAfterRoundFrames = 60 * 3;  // the knock-out plays out before the demo ends
 
 const char* LevelName(engine::LogLevel l) {
   switch (l) {
@@ -218,7 +222,12 @@ int RunHeadless(const Options& o) {
     engine::InstallHeadlessHaptics(world);
   }
   if (!game::Start(world, start)) {
-    std::fprintf(stderr, "The game could not start (see the log in %s)\n", saveFolder.c_str());
+    if (o.demo) {
+      std::printf("The demo cannot run: this build has no playable arena yet (scene \"%s\" is missing; see %s/brawl.log).\n",
+                  o.scene.empty() ? game::kFirstScene : o.scene.c_str(), saveFolder.c_str());
+    } else {
+      std::fprintf(stderr, "The game could not start (see the log in %s)\n", saveFolder.c_str());
+    }
     game::IntEvent::SetObserver(nullptr, nullptr);
     if (logSink >= 0) engine::Log::RemoveSink(logSink);
     return 1;
@@ -230,7 +239,17 @@ int RunHeadless(const Options& o) {
   game::EngineBotHands hands(world);
   if (o.bot || o.demo) bot = std::make_unique<game::PlayerBot>(o.botSkill, o.seed ^ 0x9e3779b97f4a7c15ull);
   const engine::HeadlessClock clock;
-  const int64_t limit = o.frames > 0 ? o.frames : script ? kScriptFrameCap : kDefaultFrames;
+  const int64_t limit = o.frames > 0 ? o.frames : script ? kScriptFrameCap : o.demo ? kDemoFrameCap : kDefaultFrames;
+  std::unique_ptr<game::FightCommentary> commentary;
+  if (o.demo) {
+    std::printf("Brio Brawl, headless demo: the bot (skill %.2f) fights the computer. Seed %llu.\n", double(o.botSkill),
+                static_cast<unsigned long long>(o.seed));
+    commentary = std::make_unique<game::FightCommentary>(world, [](const std::string& line) {
+      std::printf("%s\n", line.c_str());
+      std::fflush(stdout);
+    });
+  }
+  int64_t demoEndsAt = -1;
   float lastScale = world.time().timeScale;
   int exitCode = 0;
   for (int64_t f = 1; f <= limit; ++f) {
@@ -250,6 +269,15 @@ int RunHeadless(const Options& o) {
       lastScale = world.time().timeScale;
       trace.Write("timeScale", {{"value", lastScale}});
     }
+    if (commentary && o.frames <= 0) {
+      if (demoEndsAt < 0 && commentary->RoundsEnded() >= kDemoRounds) demoEndsAt = f + kDemoAfterRoundFrames;
+      if (demoEndsAt >= 0 && f >= demoEndsAt) break;
+    }
+  }
+  if (commentary) {
+    if (commentary->RoundsEnded() == 0) std::printf("The demo ran out of time before the round ended.\n");
+    std::printf("Demo over after %.1f s of game time.\n", world.time().time);
+    commentary.reset();
   }
 
   if (!o.dumpState.empty()) DumpState(o.dumpState, *store);

@@ -1,0 +1,116 @@
+// The demo's commentary lines.
+#include "game/flow/fight_commentary.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/world.h"
+#include "game/combat/fighter.h"
+#include "game/combat/fighter_controller.h"
+#include "game/combat/fighter_data.h"
+#include "game/core/attributes.h"
+#include "game/core/events.h"
+
+namespace game {
+namespace {
+
+float HealthOf(const engine::Handle<FighterController>& fighter) {
+  const FighterController* fc = fighter.Get();
+  const FighterData* data = fc ? fc->fighterData.Get() : nullptr;
+  return data ? data->attributes.healthCurrent : 0.0f;
+}
+
+int CapacityOf(const engine::Handle<FighterController>& fighter) {
+  const FighterController* fc = fighter.Get();
+  const FighterData* data = fc ? fc->fighterData.Get() : nullptr;
+  return data ? data->attributes.healthCapacity : 0;
+}
+
+const char* Ordinal(int step) {
+  switch (step) {
+    case 0: return "an opening";
+    case 1: return "a second";
+    default: return "a third";
+  }
+}
+
+}  // namespace
+
+FightCommentary::FightCommentary(engine::World& world, Output output) : world_(world), output_(std::move(output)) {
+  hub_.AddEvent(EventName::RoundBegin, IntAction::Of<&FightCommentary::RoundBegin>(this));
+  hub_.AddEvent(EventName::PlayerHit, IntAction::Of<&FightCommentary::PlayerHit>(this));
+  hub_.AddEvent(EventName::OpponentHit, IntAction::Of<&FightCommentary::OpponentHit>(this));
+  hub_.AddEvent(EventName::PlayerTired, IntAction::Of<&FightCommentary::PlayerTired>(this));
+  hub_.AddEvent(EventName::OpponentTired, IntAction::Of<&FightCommentary::OpponentTired>(this));
+  hub_.AddEvent(EventName::FinishHim, IntAction::Of<&FightCommentary::FinishHim>(this));
+  hub_.AddEvent(EventName::PlayerWin, IntAction::Of<&FightCommentary::PlayerWin>(this));
+  hub_.AddEvent(EventName::OpponentWin, IntAction::Of<&FightCommentary::OpponentWin>(this));
+  hub_.AddEvent(EventName::RoundEnd, IntAction::Of<&FightCommentary::RoundEnd>(this));
+  hub_.AddEvent(EventName::CoinEarned, IntAction::Of<&FightCommentary::CoinEarned>(this));
+  coins_ = Attributes::CoinAmountCache();
+  level_ = Attributes::ProgressLevelCache();
+}
+
+FightCommentary::~FightCommentary() { hub_.RemoveAllEvents(); }
+
+void FightCommentary::Say(const std::string& text) {
+  const double t = world_.time().time;
+  const int minutes = int(t / 60.0);
+  output_(fmt::format("{:2d}:{:04.1f}  {}", minutes, t - minutes * 60.0, text));
+  ++lines_;
+}
+
+std::string FightCommentary::Health() const {
+  return fmt::format("you {:.1f}, the opponent {:.1f}", HealthOf(Fighter::Player), HealthOf(Fighter::Opponent));
+}
+
+void FightCommentary::RoundBegin(int) {
+  level_ = Attributes::ProgressLevelCache();
+  coins_ = Attributes::CoinAmountCache();
+  Say(fmt::format("Round begins, level {}: you {:.0f}/{}, the opponent {:.0f}/{}.", level_, HealthOf(Fighter::Player),
+                  CapacityOf(Fighter::Player), HealthOf(Fighter::Opponent), CapacityOf(Fighter::Opponent)));
+}
+
+void FightCommentary::PlayerHit(int step) {
+  const FighterController* o = Fighter::Opponent.Get();
+  Say(fmt::format("You land {} blow for {:.1f}: {}.", Ordinal(step), o ? o->lastHitDamage : 0.0f, Health()));
+}
+
+void FightCommentary::OpponentHit(int step) {
+  const FighterController* p = Fighter::Player.Get();
+  const bool guarded = p && p->isDefencing;
+  Say(fmt::format("The opponent lands {} blow for {:.1f}{}: {}.", Ordinal(step), p ? p->lastHitDamage : 0.0f,
+                  guarded ? " through your guard" : "", Health()));
+}
+
+void FightCommentary::PlayerTired(int) { Say("You are tired: no attacks until your stamina is back."); }
+
+void FightCommentary::OpponentTired(int) { Say("The opponent is tired."); }
+
+void FightCommentary::FinishHim(int) {
+  Say("FINISH HIM! The opponent is stunned: one more blow knocks it out.");
+}
+
+void FightCommentary::PlayerWin(int level) { Say(fmt::format("KNOCK-OUT! You win level {}.", level)); }
+
+void FightCommentary::OpponentWin(int level) {
+  Say(fmt::format("KNOCK-OUT! The opponent wins: you lose level {}.", level));
+}
+
+void FightCommentary::RoundEnd(int) {
+  ++roundsEnded_;
+  const int32_t level = Attributes::ProgressLevelCache();
+  if (level_ > 0 && level > level_) Say(fmt::format("Next level: {}.", level));
+  level_ = level;
+}
+
+void FightCommentary::CoinEarned(int) {
+  const int32_t now = Attributes::CoinAmountCache();
+  if (coins_ >= 0 && now > coins_) {
+    Say(fmt::format("+{} coins ({} in all).", now - coins_, now));
+  } else {
+    Say(fmt::format("Coins: {} in all.", now));
+  }
+  coins_ = now;
+}
+
+}  // namespace game

@@ -1,0 +1,56 @@
+// The demo's commentary: one readable line per happening a player cares about (the round begins, a
+// blow with its damage and both health values, a tired fighter, the finishing phase, the knock-out,
+// coins, the next level), stamped with the game clock. It listens to the hub and reads the fighters
+// when a line is due; it changes nothing.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "game/core/event_registry.h"
+
+namespace engine {
+class World;
+}
+
+namespace game {
+
+class FightCommentary {
+ public:
+  using Output = std::function<void(const std::string& line)>;
+
+  FightCommentary(engine::World& world, Output output);
+  ~FightCommentary();
+  FightCommentary(const FightCommentary&) = delete;
+  FightCommentary& operator=(const FightCommentary&) = delete;
+
+  int RoundsEnded() const { return roundsEnded_; }
+  int Lines() const { return lines_; }
+
+  // Hub handlers.
+  void RoundBegin(int);
+  void PlayerHit(int step);
+  void OpponentHit(int step);
+  void PlayerTired(int);
+  void OpponentTired(int);
+  void FinishHim(int);
+  void PlayerWin(int level);
+  void OpponentWin(int level);
+  void RoundEnd(int);
+  void CoinEarned(int);
+
+ private:
+  void Say(const std::string& text);
+  std::string Health() const;
+
+  engine::World& world_;
+  Output output_;
+  EventRegistrations hub_;
+  int32_t coins_ = -1;
+  int32_t level_ = -1;
+  int roundsEnded_ = 0;
+  int lines_ = 0;
+};
+
+}  // namespace game
