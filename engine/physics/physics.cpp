@@ -1,0 +1,927 @@
+// The physics world over Bullet: keeps a Bullet object for every enabled body and collider, brings
+// them up to date with their scene objects, steps, writes dynamic poses back, and turns Bullet's
+// contact manifolds into enter moments. Every Bullet type stays inside this file.
+//
+// Each rigid body is one btRigidBody whose shape is a compound of its non-trigger colliders (the
+// body's frame is its object's, so the centre of mass is the object's origin). Colliders without a
+// body, and trigger colliders, are collision objects of their own that follow their transforms.
+// Which pairs may touch is decided by one filter (layers, and the rules for moments) rather than by
+// Bullet's collision groups.
+#include "engine/physics/physics.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/collision.h"
+#include "engine/physics/rigidbody.h"
+
+namespace engine {
+
+namespace {
+
+// Colliders closer than this count as touching (and start reporting moments).
+constexpr float kContactOffset = 0.01f;
+// Rays without a length limit stop here: far beyond any arena, near enough for float precision.
+constexpr float kLongestRay = 10000.0f;
+
+btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
+Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+struct Pose {
+  Vec3 position{0.0f};
+  Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+bool Same(const Pose& a, const Pose& b) {
+  const Vec3 d = glm::abs(a.position - b.position);
+  return d.x < 1e-6f && d.y < 1e-6f && d.z < 1e-6f && std::abs(glm::dot(a.rotation, b.rotation)) > 1.0f - 1e-7f;
+}
+
+btTransform ToBt(const Pose& p) { return btTransform(ToBt(p.rotation), ToBt(p.position)); }
+Pose FromBt(const btTransform& t) { return {FromBt(t.getOrigin()), glm::normalize(FromBt(t.getRotation()))}; }
+
+Pose PoseOf(const Transform& t) { return {t.Position(), t.Rotation()}; }
+
+bool SameShape(const ShapeDesc& a, const ShapeDesc& b) {
+  return a.kind == b.kind && a.size == b.size && a.radius == b.radius && a.height == b.height && a.axis == b.axis &&
+         a.points == b.points && a.version == b.version;
+}
+
+}  // namespace
+
+struct ProxyTag {
+  bool isBody = false;
+};
+
+struct BodyProxy;
+
+struct ColliderProxy : ProxyTag {
+  uint32_t id = 0;
+  Collider* collider = nullptr;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btTriangleMesh> triangles;  // what a mesh shape reads from
+  ShapeDesc built;
+  Vec3 builtScale{0.0f};
+  BodyProxy* attached = nullptr;       // the body it moves with (moments, filtering)
+  BodyProxy* compoundOwner = nullptr;  // the body whose compound holds the shape
+  std::unique_ptr<btCollisionObject> object;  // when on its own
+  bool inWorld = false;
+  bool trigger = false;
+  int layer = 0;
+  Pose pushed;                         // own pose (standalone) or pose relative to the body (compound)
+  bool warnedConcave = false;
+  bool warnedEmpty = false;
+};
+
+struct BodyProxy : ProxyTag {
+  uint32_t id = 0;
+  Rigidbody* body = nullptr;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btRigidBody> rb;
+  std::vector<ColliderProxy*> children;
+  bool inWorld = false;
+  bool shapeDirty = true;     // colliders joined or left: mass and inertia are worked out again
+  bool childrenMoved = false; // colliders moved inside the body: its bounds are updated
+  bool configured = false;
+  // The settings the Bullet body has now.
+  bool kinematic = false;
+  float mass = 0.0f;
+  bool gravity = true;
+  bool freeze = false;
+  float drag = -1.0f, angularDrag = -1.0f, dampingStep = 0.0f;
+  CollisionDetectionMode ccd = CollisionDetectionMode::Discrete;
+  int layer = 0;
+  Pose pose;            // as last pushed or written back
+  bool movedByStep = false;  // a kinematic MovePosition/MoveRotation to write back after the step
+  Vec3 velocityBefore{0.0f};  // at the start of the step, for the moments' relative velocity
+  float sweepRadius = 0.0f;   // continuous detection: the sphere swept along each step's motion
+};
+
+namespace {
+
+// Lets pairs meet by the layer matrix and by the rules for moments: a trigger needs a body on one
+// side, a contact needs a dynamic body on one side, and nothing meets its own body.
+struct PairFilter : btOverlapFilterCallback {
+  const std::array<uint32_t, Layers::kCount>* ignore = nullptr;
+
+  static int LayerOf(const ProxyTag* t);
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+int PairFilter::LayerOf(const ProxyTag* t) {
+  if (t->isBody) return static_cast<const BodyProxy*>(t)->body->gameObject().Layer();
+  return static_cast<const ColliderProxy*>(t)->collider->gameObject().Layer();
+}
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+  const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+  const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+  const auto* t0 = static_cast<const ProxyTag*>(o0->getUserPointer());
+  const auto* t1 = static_cast<const ProxyTag*>(o1->getUserPointer());
+  if (!t0 || !t1) return false;
+  const int l0 = LayerOf(t0), l1 = LayerOf(t1);
+  if (l0 >= 0 && l0 < Layers::kCount && ((*ignore)[size_t(l0)] & Layers::MaskOf(l1))) return false;
+
+  auto bodyOf = [](const ProxyTag* t) -> const BodyProxy* {
+    return t->isBody ? static_cast<const BodyProxy*>(t) : static_cast<const ColliderProxy*>(t)->attached;
+  };
+  const BodyProxy* b0 = bodyOf(t0);
+  const BodyProxy* b1 = bodyOf(t1);
+  if (b0 && b0 == b1) return false;
+  // A body without colliders falls, but meets nothing.
+  if ((t0->isBody && static_cast<const BodyProxy*>(t0)->children.empty()) ||
+      (t1->isBody && static_cast<const BodyProxy*>(t1)->children.empty()))
+    return false;
+  const bool trigger = (!t0->isBody && static_cast<const ColliderProxy*>(t0)->trigger) ||
+                       (!t1->isBody && static_cast<const ColliderProxy*>(t1)->trigger);
+  if (trigger) return b0 || b1;
+  const bool dynamic0 = t0->isBody && !static_cast<const BodyProxy*>(t0)->kinematic;
+  const bool dynamic1 = t1->isBody && !static_cast<const BodyProxy*>(t1)->kinematic;
+  return dynamic0 || dynamic1;
+}
+
+}  // namespace
+
+struct PhysicsImpl {
+  PhysicsImpl() : dispatcher(&config), dynamics(&dispatcher, &broadphase, &solver, &config) {
+    filter.ignore = &ignore;
+    dynamics.getPairCache()->setOverlapFilterCallback(&filter);
+    dynamics.setGravity(ToBt(gravity));
+    touching.reserve(256);
+    touchingNow.reserve(256);
+    moments.reserve(64);
+  }
+  ~PhysicsImpl() {
+    // Out of the world before the objects go; the components are not touched any more.
+    for (auto& c : colliders)
+      if (c->inWorld) dynamics.removeCollisionObject(c->object.get());
+    for (auto& b : bodies)
+      if (b->inWorld) dynamics.removeRigidBody(b->rb.get());
+  }
+
+  // ---- bookkeeping ----
+  void Unplace(ColliderProxy& c);
+  void Place(ColliderProxy& c, BodyProxy* owner);
+  bool Rebuild(ColliderProxy& c, const ShapeDesc& d, const Vec3& scale);
+  Pose ColliderPose(const ColliderProxy& c) const;
+  Pose LocalPose(const ColliderProxy& c, const BodyProxy& b) const;
+  void Configure(BodyProxy& b, float dt);
+  void Sync(float dt, bool forStep);
+  void SyncCollider(ColliderProxy& c);
+  void SyncBody(BodyProxy& b, float dt, bool forStep);
+  void SweepFast(BodyProxy& b);
+  void WriteBack();
+  void FindContacts();
+  void Deliver();
+  ColliderProxy* ColliderOf(const btCollisionObject* o, int childIndex) const;
+
+  World* world = nullptr;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher;
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld dynamics;
+  PairFilter filter;
+  btSphereShape placeholder{0.01f};  // the shape of a body with no colliders (it never pairs)
+  std::array<uint32_t, Layers::kCount> ignore{};
+  Vec3 gravity{0.0f, -9.81f, 0.0f};
+  std::vector<std::unique_ptr<BodyProxy>> bodies;
+  std::vector<std::unique_ptr<ColliderProxy>> colliders;
+  uint32_t nextId = 1;
+  float lastStep = 0.02f;
+
+  // Pairs of collider ids (low, high) touching at the end of the last step, sorted.
+  using PairKey = std::pair<uint32_t, uint32_t>;
+  std::vector<PairKey> touching;
+  struct Touch {
+    PairKey key;
+    ColliderProxy* a = nullptr;  // the collider on the manifold's first object
+    ColliderProxy* b = nullptr;
+    int count = 0;
+    std::array<ContactPoint, Collision::kMaxContacts> onA{};  // normals towards a
+    Vec3 impulseOnA{0.0f};
+  };
+  std::vector<Touch> touchingNow;
+  struct Moment {
+    Handle<Collider> a, b;
+    bool trigger = false;
+    int count = 0;
+    std::array<ContactPoint, Collision::kMaxContacts> onA{};
+    Vec3 impulseOnA{0.0f};
+    Vec3 velocityA{0.0f}, velocityB{0.0f};
+  };
+  std::vector<Moment> moments;
+};
+
+// ---- colliders ------------------------------------------------------------------------------------
+
+Pose PhysicsImpl::ColliderPose(const ColliderProxy& c) const {
+  const Transform& t = c.collider->transform();
+  const Vec3 scale = t.LossyScale();
+  const Quat r = t.Rotation();
+  return {t.Position() + r * (c.collider->center * scale), r};
+}
+
+Pose PhysicsImpl::LocalPose(const ColliderProxy& c, const BodyProxy& b) const {
+  const Pose world = ColliderPose(c);
+  const Pose body = PoseOf(b.body->transform());
+  const Quat inv = glm::inverse(body.rotation);
+  return {inv * (world.position - body.position), glm::normalize(inv * world.rotation)};
+}
+
+bool PhysicsImpl::Rebuild(ColliderProxy& c, const ShapeDesc& d, const Vec3& scale) {
+  c.shape.reset();
+  c.triangles.reset();
+  c.built = d;
+  c.builtScale = scale;
+  const Vec3 s = glm::max(glm::abs(scale), Vec3(1e-4f));
+  switch (d.kind) {
+    case ShapeDesc::Kind::Box: {
+      const Vec3 half = glm::max(glm::abs(d.size * s) * 0.5f, Vec3(1e-3f));
+      auto box = std::make_unique<btBoxShape>(ToBt(half));
+      // The margin lies inside a box; keep it small against thin boxes.
+      box->setMargin(std::min(0.04f, 0.2f * std::min({half.x, half.y, half.z})));
+      c.shape = std::move(box);
+      break;
+    }
+    case ShapeDesc::Kind::Sphere:
+      c.shape = std::make_unique<btSphereShape>(std::max(1e-3f, std::abs(d.radius) * std::max({s.x, s.y, s.z})));
+      break;
+    case ShapeDesc::Kind::Capsule: {
+      const int a = d.axis;
+      const float across = std::max(s[(a + 1) % 3], s[(a + 2) % 3]);
+      const float r = std::max(1e-3f, std::abs(d.radius) * across);
+      const float cylinder = std::max(0.0f, std::abs(d.height) * s[a] - 2.0f * r);
+      if (a == 0) c.shape = std::make_unique<btCapsuleShapeX>(r, cylinder);
+      else if (a == 2) c.shape = std::make_unique<btCapsuleShapeZ>(r, cylinder);
+      else c.shape = std::make_unique<btCapsuleShape>(r, cylinder);
+      break;
+    }
+    case ShapeDesc::Kind::ConvexHull: {
+      if (!d.points || d.points->empty()) break;
+      auto hull = std::make_unique<btConvexHullShape>();
+      for (const Vec3& p : *d.points) hull->addPoint(ToBt((p - d.center) * s), false);
+      hull->recalcLocalAabb();
+      hull->optimizeConvexHull();
+      hull->setMargin(0.01f);  // added outside the points
+      c.shape = std::move(hull);
+      break;
+    }
+    case ShapeDesc::Kind::TriangleMesh: {
+      if (!d.points || !d.indices || d.indices->size() < 3) break;
+      c.triangles = std::make_unique<btTriangleMesh>();
+      const auto& pts = *d.points;
+      const auto& idx = *d.indices;
+      for (size_t i = 0; i + 2 < idx.size(); i += 3) {
+        if (idx[i] >= pts.size() || idx[i + 1] >= pts.size() || idx[i + 2] >= pts.size()) continue;
+        c.triangles->addTriangle(ToBt((pts[idx[i]] - d.center) * s), ToBt((pts[idx[i + 1]] - d.center) * s),
+                                 ToBt((pts[idx[i + 2]] - d.center) * s));
+      }
+      if (c.triangles->getNumTriangles() == 0) {
+        c.triangles.reset();
+        break;
+      }
+      c.shape = std::make_unique<btBvhTriangleMeshShape>(c.triangles.get(), true);
+      break;
+    }
+  }
+  if (!c.shape) {
+    if (!c.warnedEmpty)
+      Log::Warning("Collider on \"{}\" has no shape and takes no part in physics", c.collider->gameObject().Name());
+    c.warnedEmpty = true;
+    return false;
+  }
+  c.shape->setUserPointer(&c);
+  return true;
+}
+
+void PhysicsImpl::Unplace(ColliderProxy& c) {
+  if (BodyProxy* owner = c.compoundOwner) {
+    owner->compound->removeChildShape(c.shape.get());
+    owner->children.erase(std::remove(owner->children.begin(), owner->children.end(), &c), owner->children.end());
+    owner->shapeDirty = true;
+    c.compoundOwner = nullptr;
+  }
+  if (c.inWorld) {
+    dynamics.removeCollisionObject(c.object.get());
+    c.inWorld = false;
+  }
+}
+
+void PhysicsImpl::Place(ColliderProxy& c, BodyProxy* owner) {
+  if (!c.shape) return;
+  if (owner) {
+    c.pushed = LocalPose(c, *owner);
+    owner->compound->addChildShape(ToBt(c.pushed), c.shape.get());
+    owner->children.push_back(&c);
+    owner->shapeDirty = true;
+    c.compoundOwner = owner;
+    return;
+  }
+  if (!c.object) {
+    c.object = std::make_unique<btCollisionObject>();
+    c.object->setUserPointer(static_cast<ProxyTag*>(&c));
+  }
+  c.object->setCollisionShape(c.shape.get());
+  int flags = c.object->getCollisionFlags() &
+              ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  // A trigger that rides on a body is a moving object; other colliders on their own are scenery.
+  flags |= c.attached ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+  if (c.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  c.object->setCollisionFlags(flags);
+  c.object->setActivationState(c.attached ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+  c.pushed = ColliderPose(c);
+  c.object->setWorldTransform(ToBt(c.pushed));
+  c.object->setInterpolationWorldTransform(ToBt(c.pushed));
+  dynamics.addCollisionObject(c.object.get(), 1, -1);
+  c.inWorld = true;
+}
+
+void PhysicsImpl::SyncCollider(ColliderProxy& c) {
+  Collider& col = *c.collider;
+  Rigidbody* rb = col.AttachedRigidbody();
+  BodyProxy* body = rb ? rb->proxy_ : nullptr;
+  ShapeDesc d = col.Describe();
+  const BodyProxy* wantOwner = body && !col.isTrigger ? body : nullptr;
+  if (wantOwner && d.kind == ShapeDesc::Kind::TriangleMesh) {
+    if (!c.warnedConcave)
+      Log::Warning("MeshCollider on \"{}\" moves with a body: using its convex hull", col.gameObject().Name());
+    c.warnedConcave = true;
+    d.kind = ShapeDesc::Kind::ConvexHull;
+  }
+  const Vec3 scale = col.transform().LossyScale();
+  const bool shapeChanged = !c.shape || !SameShape(d, c.built) || scale != c.builtScale || d.center != c.built.center;
+  const int layer = col.gameObject().Layer();
+  const bool placementChanged = c.compoundOwner != wantOwner || (!wantOwner && !c.inWorld) ||
+                                c.trigger != col.isTrigger || c.attached != body || (!wantOwner && layer != c.layer);
+  if (shapeChanged || placementChanged) {
+    Unplace(c);
+    c.attached = body;
+    c.trigger = col.isTrigger;
+    c.layer = layer;
+    if (shapeChanged && !Rebuild(c, d, scale)) return;
+    Place(c, body && !col.isTrigger ? body : nullptr);
+    return;
+  }
+  // Follow the transform: on its own, in the world; in a compound, relative to the body.
+  if (c.compoundOwner) {
+    const Pose local = LocalPose(c, *c.compoundOwner);
+    if (Same(local, c.pushed)) return;
+    c.pushed = local;
+    btCompoundShape& compound = *c.compoundOwner->compound;
+    for (int i = 0; i < compound.getNumChildShapes(); ++i)
+      if (compound.getChildShape(i) == c.shape.get()) compound.updateChildTransform(i, ToBt(local), true);
+    c.compoundOwner->childrenMoved = true;
+  } else if (c.inWorld) {
+    const Pose now = ColliderPose(c);
+    if (Same(now, c.pushed)) return;
+    c.pushed = now;
+    c.object->setWorldTransform(ToBt(now));
+    if (!c.attached) c.object->setInterpolationWorldTransform(ToBt(now));
+    dynamics.updateSingleAabb(c.object.get());
+  }
+}
+
+// ---- bodies -----------------------------------------------------------------------------------------
+
+void PhysicsImpl::Configure(BodyProxy& b, float dt) {
+  Rigidbody& body = *b.body;
+  btRigidBody& rb = *b.rb;
+  if (b.inWorld) dynamics.removeRigidBody(&rb);
+  const bool becameOther = b.configured && b.kinematic != body.isKinematic;
+  b.kinematic = body.isKinematic;
+  b.mass = std::max(body.mass, 1e-4f);
+  b.gravity = body.useGravity;
+  b.freeze = body.freezeRotation;
+  b.drag = body.drag;
+  b.angularDrag = body.angularDrag;
+  b.dampingStep = dt;
+  b.ccd = body.collisionDetectionMode;
+  b.layer = body.gameObject().Layer();
+  b.configured = true;
+
+  int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+  if (b.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  rb.setCollisionFlags(flags);
+  // An empty compound has inverted bounds, which Bullet takes for an object flying off to infinity.
+  rb.setCollisionShape(b.compound->getNumChildShapes() > 0 ? static_cast<btCollisionShape*>(b.compound.get())
+                                                           : &placeholder);
+  if (b.kinematic) {
+    rb.setMassProps(0.0f, btVector3(0, 0, 0));
+    rb.forceActivationState(DISABLE_DEACTIVATION);
+  } else {
+    btVector3 inertia(0, 0, 0);
+    if (b.compound->getNumChildShapes() > 0) b.compound->calculateLocalInertia(b.mass, inertia);
+    else inertia = btVector3(1, 1, 1) * (0.1f * b.mass);  // a body with no shape still turns sensibly
+    rb.setMassProps(b.mass, inertia);
+    rb.forceActivationState(ACTIVE_TAG);
+    rb.setDeactivationTime(0.0f);
+  }
+  rb.updateInertiaTensor();
+  if (becameOther) {
+    // A body switched between kinematic and dynamic starts from rest.
+    rb.setLinearVelocity(btVector3(0, 0, 0));
+    rb.setAngularVelocity(btVector3(0, 0, 0));
+    body.velocity_ = body.angularVelocity_ = Vec3(0.0f);
+  }
+  rb.setAngularFactor(b.freeze ? 0.0f : 1.0f);
+  if (b.freeze) rb.setAngularVelocity(btVector3(0, 0, 0));
+  // Drag d slows by 1 / (1 + d dt) a step; Bullet's damping c slows by (1 - c)^dt.
+  auto damping = [dt](float d) {
+    if (d <= 0.0f || dt <= 0.0f) return 0.0f;
+    return std::clamp(1.0f - std::pow(1.0f + d * dt, -1.0f / dt), 0.0f, 1.0f);
+  };
+  rb.setDamping(damping(b.drag), damping(b.angularDrag));
+  // Continuous detection is done here after each step (SweepFast): Bullet's own only works for
+  // bodies with a single convex shape, and ours are compounds.
+  b.sweepRadius = 0.0f;
+  if (b.ccd != CollisionDetectionMode::Discrete && b.compound->getNumChildShapes() > 0) {
+    btVector3 mn, mx;
+    b.compound->getAabb(btTransform::getIdentity(), mn, mx);
+    const btVector3 extent = mx - mn;
+    b.sweepRadius = 0.4f * std::max(1e-3f, std::min({extent.x(), extent.y(), extent.z()}));
+  }
+  if (b.gravity) rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+  else rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  dynamics.addRigidBody(&rb, 1, -1);
+  rb.setGravity(b.gravity ? ToBt(gravity) : btVector3(0, 0, 0));
+  b.inWorld = true;
+  b.shapeDirty = false;
+}
+
+void PhysicsImpl::SyncBody(BodyProxy& b, float dt, bool forStep) {
+  Rigidbody& body = *b.body;
+  Transform& t = body.transform();
+  const bool settingsChanged = !b.configured || b.kinematic != body.isKinematic ||
+                               b.mass != std::max(body.mass, 1e-4f) || b.gravity != body.useGravity ||
+                               b.freeze != body.freezeRotation || b.drag != body.drag ||
+                               b.angularDrag != body.angularDrag || b.ccd != body.collisionDetectionMode ||
+                               b.layer != body.gameObject().Layer() ||
+                               (forStep && dt > 0.0f && dt != b.dampingStep && (b.drag > 0 || b.angularDrag > 0));
+  if (b.shapeDirty) b.compound->recalculateLocalAabb();
+  if (settingsChanged || b.shapeDirty) Configure(b, forStep ? dt : lastStep);
+  btRigidBody& rb = *b.rb;
+
+  // Where the body should be now.
+  Pose target = PoseOf(t);
+  b.movedByStep = false;
+  if (forStep && body.hasMove_) {
+    target.position = body.movePosition_;
+    b.movedByStep = true;
+  }
+  if (forStep && body.hasMoveRotation_) {
+    target.rotation = glm::normalize(body.moveRotation_);
+    b.movedByStep = true;
+  }
+  if (b.childrenMoved) {
+    dynamics.updateSingleAabb(&rb);
+    b.childrenMoved = false;
+  }
+  if (!Same(target, b.pose)) {
+    const bool glide = b.kinematic && !body.teleported_;
+    rb.setWorldTransform(ToBt(target));
+    // A kinematic body's velocity comes from its last pose to this one at the step; a teleport has none.
+    if (!glide) rb.setInterpolationWorldTransform(ToBt(target));
+    dynamics.updateSingleAabb(&rb);
+    if (!b.kinematic) rb.activate(true);
+    b.pose = target;
+  }
+  if (!forStep) return;
+
+  if (!b.kinematic) {
+    btVector3 v = body.velocitySet_ ? ToBt(body.velocity_) : rb.getLinearVelocity();
+    v += ToBt(body.deltaVelocity_ + body.deltaVelocityPerSecond_ * dt);
+    rb.setLinearVelocity(v);
+    btVector3 w = body.angularVelocitySet_ ? ToBt(body.angularVelocity_) : rb.getAngularVelocity();
+    w += ToBt(body.deltaAngularVelocity_ + body.deltaAngularVelocityPerSecond_ * dt);
+    rb.setAngularVelocity(w * rb.getAngularFactor());
+    const Vec3 torqueImpulse = body.torqueImpulse_ + body.torque_ * dt;
+    if (torqueImpulse != Vec3(0.0f)) rb.applyTorqueImpulse(ToBt(torqueImpulse));
+    if (body.wake_) rb.activate(true);
+    b.velocityBefore = FromBt(rb.getLinearVelocity());
+  }
+  body.velocitySet_ = body.angularVelocitySet_ = false;
+  body.deltaVelocity_ = body.deltaVelocityPerSecond_ = Vec3(0.0f);
+  body.torqueImpulse_ = body.torque_ = Vec3(0.0f);
+  body.deltaAngularVelocity_ = body.deltaAngularVelocityPerSecond_ = Vec3(0.0f);
+  body.hasMove_ = body.hasMoveRotation_ = body.teleported_ = body.wake_ = false;
+}
+
+void PhysicsImpl::Sync(float dt, bool forStep) {
+  // Colliders first: they decide which compound each shape is in, then the bodies settle.
+  for (auto& c : colliders) SyncCollider(*c);
+  for (auto& b : bodies) SyncBody(*b, dt, forStep);
+  // Triggers riding on bodies follow the poses the bodies were just given.
+  if (!forStep) return;
+  for (auto& c : colliders)
+    if (c->inWorld && c->attached) SyncCollider(*c);
+}
+
+namespace {
+
+// The first thing a fast body's swept sphere runs into: only what it may touch, never itself or a
+// trigger, and not what it is already moving away from.
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+  SweepCallback(const btVector3& from, const btVector3& to, btRigidBody& self, const PairFilter& f)
+      : ClosestConvexResultCallback(from, to), me(self), filter(f), motion(to - from) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o == &me || !o->hasContactResponse()) return false;
+    return filter.needBroadphaseCollision(me.getBroadphaseHandle(), proxy);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    const btVector3 normal =
+        normalInWorldSpace ? r.m_hitNormalLocal : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    if (motion.dot(normal) >= 0.0f) return 1.0f;
+    return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+  }
+  btRigidBody& me;
+  const PairFilter& filter;
+  btVector3 motion;
+};
+
+}  // namespace
+
+void PhysicsImpl::SweepFast(BodyProxy& b) {
+  btRigidBody& rb = *b.rb;
+  const btTransform end = rb.getWorldTransform();
+  const btVector3 from = ToBt(b.pose.position);
+  const btVector3 motion = end.getOrigin() - from;
+  if (motion.length() < b.sweepRadius) return;  // slow enough for the ordinary contacts
+  btSphereShape sphere(b.sweepRadius);
+  SweepCallback cb(from, end.getOrigin(), rb, filter);
+  dynamics.convexSweepTest(&sphere, btTransform(end.getRotation(), from), end, cb);
+  if (!cb.hasHit()) return;
+  // Stop where it met the obstacle, keeping the velocity: the next step's contact resolves it.
+  btTransform at = end;
+  at.setOrigin(from + motion * cb.m_closestHitFraction);
+  rb.setWorldTransform(at);
+  rb.setInterpolationWorldTransform(at);
+  dynamics.updateSingleAabb(&rb);
+}
+
+void PhysicsImpl::WriteBack() {
+  for (auto& bp : bodies) {
+    BodyProxy& b = *bp;
+    if (!b.inWorld) continue;
+    if (!b.kinematic && b.sweepRadius > 0.0f) SweepFast(b);
+    Rigidbody& body = *b.body;
+    btRigidBody& rb = *b.rb;
+    Transform& t = body.transform();
+    if (!b.kinematic) {
+      const Pose p = FromBt(rb.getWorldTransform());
+      t.SetPositionAndRotation(p.position, p.rotation);
+    } else if (b.movedByStep) {
+      t.SetPositionAndRotation(b.pose.position, b.pose.rotation);
+    }
+    // Read back what the transform holds, so rounding in it does not look like a move next time.
+    if (!b.kinematic || b.movedByStep) b.pose = PoseOf(t);
+    b.movedByStep = false;
+    body.velocity_ = FromBt(rb.getLinearVelocity());
+    body.angularVelocity_ = FromBt(rb.getAngularVelocity());
+    body.sleeping_ = !b.kinematic && rb.getActivationState() == ISLAND_SLEEPING;
+  }
+}
+
+// ---- contacts and moments ------------------------------------------------------------------------
+
+ColliderProxy* PhysicsImpl::ColliderOf(const btCollisionObject* o, int childIndex) const {
+  const auto* tag = static_cast<const ProxyTag*>(o->getUserPointer());
+  if (!tag) return nullptr;
+  if (!tag->isBody) return const_cast<ColliderProxy*>(static_cast<const ColliderProxy*>(tag));
+  const auto* b = static_cast<const BodyProxy*>(tag);
+  const btCompoundShape& compound = *b->compound;
+  if (childIndex < 0 || childIndex >= compound.getNumChildShapes()) {
+    if (compound.getNumChildShapes() != 1) return nullptr;
+    childIndex = 0;
+  }
+  return static_cast<ColliderProxy*>(compound.getChildShape(childIndex)->getUserPointer());
+}
+
+void PhysicsImpl::FindContacts() {
+  touchingNow.clear();
+  const int manifolds = dispatcher.getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    for (int j = 0; j < m->getNumContacts(); ++j) {
+      const btManifoldPoint& pt = m->getContactPoint(j);
+      if (pt.getDistance() > kContactOffset) continue;
+      ColliderProxy* a = ColliderOf(m->getBody0(), pt.m_index0);
+      ColliderProxy* b = ColliderOf(m->getBody1(), pt.m_index1);
+      if (!a || !b || a == b) continue;
+      const PairKey key = a->id < b->id ? PairKey{a->id, b->id} : PairKey{b->id, a->id};
+      Touch* touch = nullptr;
+      for (Touch& existing : touchingNow)
+        if (existing.key == key) touch = &existing;
+      if (!touch) {
+        // The side enabled first comes first, so moments run in an order that replays the same.
+        touchingNow.push_back(a->id < b->id ? Touch{key, a, b} : Touch{key, b, a});
+        touch = &touchingNow.back();
+      }
+      // Normals and impulses as seen from the touch's `a` side (the manifold's normal points at body 0).
+      const float sign = touch->a == a ? 1.0f : -1.0f;
+      const Vec3 normal = FromBt(pt.m_normalWorldOnB) * sign;
+      if (touch->count < Collision::kMaxContacts) {
+        ContactPoint& c = touch->onA[size_t(touch->count++)];
+        c.point = (FromBt(pt.getPositionWorldOnA()) + FromBt(pt.getPositionWorldOnB())) * 0.5f;
+        c.normal = normal;
+        c.separation = pt.getDistance();
+      }
+      touch->impulseOnA += normal * pt.getAppliedImpulse();
+    }
+  }
+  std::sort(touchingNow.begin(), touchingNow.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
+
+  moments.clear();
+  for (const Touch& now : touchingNow) {
+    if (std::binary_search(touching.begin(), touching.end(), now.key)) continue;
+    Moment m;
+    m.a = Handle<Collider>(now.a->collider);
+    m.b = Handle<Collider>(now.b->collider);
+    m.trigger = now.a->trigger || now.b->trigger;
+    m.count = now.count;
+    m.onA = now.onA;
+    m.impulseOnA = now.impulseOnA;
+    auto velocity = [](const ColliderProxy* c) {
+      if (!c->attached) return Vec3(0.0f);
+      return c->attached->kinematic ? c->attached->body->Velocity() : c->attached->velocityBefore;
+    };
+    m.velocityA = velocity(now.a);
+    m.velocityB = velocity(now.b);
+    moments.push_back(m);
+  }
+  touching.clear();
+  for (const Touch& now : touchingNow) touching.push_back(now.key);
+}
+
+namespace {
+
+// Runs a moment on the enabled components of the collider's object and of its body's object.
+template <class Call>
+void ForSide(Collider& self, Call call) {
+  GameObject* objects[2] = {&self.gameObject(), nullptr};
+  if (Rigidbody* rb = self.AttachedRigidbody(); rb && &rb->gameObject() != objects[0]) objects[1] = &rb->gameObject();
+  for (GameObject* o : objects) {
+    if (!o) continue;
+    Handle<GameObject> guard(o);
+    const size_t n = o->Components().size();
+    for (size_t i = 0; i < n && guard && i < o->Components().size(); ++i) {
+      Component* c = o->Components()[i].get();
+      if (c->IsActiveAndEnabled()) call(*c);
+    }
+  }
+}
+
+Collision Describe(Collider& other, const Vec3& relativeVelocity) {
+  Collision c;
+  c.collider = &other;
+  c.rigidbody = other.AttachedRigidbody();
+  c.gameObject = &other.gameObject();
+  c.transform = c.rigidbody ? &c.rigidbody->transform() : &other.transform();
+  c.relativeVelocity = relativeVelocity;
+  return c;
+}
+
+}  // namespace
+
+void PhysicsImpl::Deliver() {
+  // Moments may destroy, disable or add colliders: everything is re-checked before each call.
+  for (size_t i = 0; i < moments.size(); ++i) {
+    const Moment m = moments[i];
+    for (int side = 0; side < 2; ++side) {
+      Collider* self = side == 0 ? m.a.Get() : m.b.Get();
+      Collider* other = side == 0 ? m.b.Get() : m.a.Get();
+      if (!self || !other || !self->IsActiveAndEnabled() || !other->IsActiveAndEnabled()) break;
+      if (m.trigger) {
+        ForSide(*self, [other](Component& c) { c.OnTriggerEnter(*other); });
+        continue;
+      }
+      const Vec3 mine = side == 0 ? m.velocityA : m.velocityB;
+      const Vec3 theirs = side == 0 ? m.velocityB : m.velocityA;
+      Collision col = Describe(*other, theirs - mine);
+      const float sign = side == 0 ? 1.0f : -1.0f;
+      col.contactCount = m.count;
+      for (int k = 0; k < m.count; ++k) {
+        col.contacts[size_t(k)] = m.onA[size_t(k)];
+        col.contacts[size_t(k)].normal *= sign;
+      }
+      col.impulse = m.impulseOnA * sign;
+      ForSide(*self, [&col](Component& c) { c.OnCollisionEnter(col); });
+    }
+  }
+  moments.clear();
+}
+
+// ---- ray casts ---------------------------------------------------------------------------------------
+
+namespace {
+
+struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
+  RayCallback(const btVector3& from, const btVector3& to, LayerMask m, bool triggers, const PhysicsImpl& impl)
+      : ClosestRayResultCallback(from, to), mask(m), hitTriggers(triggers), physics(impl) {
+    m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+  }
+
+  bool Accept(const ColliderProxy* c) const {
+    if (!c || !(mask & Layers::MaskOf(c->collider->gameObject().Layer()))) return false;
+    return hitTriggers || !c->trigger;
+  }
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const auto* tag = static_cast<const ProxyTag*>(o->getUserPointer());
+    if (!tag) return false;
+    if (tag->isBody) return true;  // its colliders are looked at one by one
+    return Accept(static_cast<const ColliderProxy*>(tag));
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    const auto* tag = static_cast<const ProxyTag*>(r.m_collisionObject->getUserPointer());
+    const int child = tag && tag->isBody && r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    const ColliderProxy* c = physics.ColliderOf(r.m_collisionObject, child);
+    // A ray that starts inside a collider does not hit it.
+    if (!Accept(c) || r.m_hitFraction <= 1e-6f) return m_closestHitFraction;
+    best = c;
+    return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+  }
+
+  LayerMask mask;
+  bool hitTriggers;
+  const PhysicsImpl& physics;
+  const ColliderProxy* best = nullptr;
+};
+
+}  // namespace
+
+// ---- the system ---------------------------------------------------------------------------------------
+
+Physics::Physics() : impl_(std::make_unique<PhysicsImpl>()) {}
+
+Physics::~Physics() = default;
+
+Physics& Physics::Get() { return World::Current().GetSystem<Physics>(); }
+
+void Physics::Attach(World& world) { impl_->world = &world; }
+
+Vec3 Physics::Gravity() const { return impl_->gravity; }
+
+void Physics::SetGravity(const Vec3& g) {
+  impl_->gravity = g;
+  impl_->dynamics.setGravity(ToBt(g));
+  for (auto& b : impl_->bodies)
+    if (b->rb && b->gravity) {
+      b->rb->setGravity(ToBt(g));
+      b->rb->activate(true);
+    }
+}
+
+void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
+  if (a < 0 || a >= Layers::kCount || b < 0 || b >= Layers::kCount) return;
+  auto set = [&](int x, int y) {
+    if (ignore) impl_->ignore[size_t(x)] |= Layers::MaskOf(y);
+    else impl_->ignore[size_t(x)] &= ~Layers::MaskOf(y);
+  };
+  set(a, b);
+  set(b, a);
+  // Pairs already found by the broadphase are kept by it: take the layers' objects out and back in.
+  for (auto& c : impl_->colliders) c->layer = -1;
+  for (auto& body : impl_->bodies) body->layer = -1;
+}
+
+bool Physics::GetIgnoreLayerCollision(int a, int b) const {
+  if (a < 0 || a >= Layers::kCount || b < 0 || b >= Layers::kCount) return false;
+  return (impl_->ignore[size_t(a)] & Layers::MaskOf(b)) != 0;
+}
+
+void Physics::SyncTransforms() { impl_->Sync(0.0f, false); }
+
+int Physics::BodyCount() const {
+  int n = 0;
+  for (const auto& b : impl_->bodies) n += b->inWorld;
+  return n;
+}
+
+int Physics::ColliderCount() const {
+  int n = 0;
+  for (const auto& c : impl_->colliders) n += c->inWorld || c->compoundOwner;
+  return n;
+}
+
+void Physics::FixedStep(World&, float dt) {
+  if (dt <= 0.0f) return;
+  PhysicsImpl& p = *impl_;
+  p.lastStep = dt;
+  p.Sync(dt, true);
+  p.dynamics.stepSimulation(dt, 0);
+  p.WriteBack();
+  p.FindContacts();
+  p.Deliver();
+}
+
+bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance, LayerMask mask,
+                      TriggerQuery triggers) {
+  const float length = glm::length(direction);
+  if (!(length > 1e-8f) || !(maxDistance > 0.0f)) return false;
+  impl_->Sync(0.0f, false);
+  const Vec3 d = direction / length;
+  const float reach = std::min(maxDistance, kLongestRay);
+  const btVector3 from = ToBt(origin), to = ToBt(origin + d * reach);
+  RayCallback cb(from, to, mask, triggers == TriggerQuery::Collide, *impl_);
+  impl_->dynamics.rayTest(from, to, cb);
+  if (!cb.hasHit() || !cb.best) return false;
+  hit.distance = cb.m_closestHitFraction * reach;
+  hit.point = origin + d * hit.distance;
+  hit.normal = glm::normalize(FromBt(cb.m_hitNormalWorld));
+  hit.collider = Handle<Collider>(cb.best->collider);
+  hit.rigidbody = Handle<Rigidbody>(cb.best->attached ? cb.best->attached->body : nullptr);
+  return true;
+}
+
+bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask,
+                      TriggerQuery triggers) {
+  RaycastHit ignored;
+  return Raycast(origin, direction, ignored, maxDistance, mask, triggers);
+}
+
+// ---- registration ----------------------------------------------------------------------------------
+
+void Physics::Add(Rigidbody& body) {
+  if (body.proxy_) return;
+  auto proxy = std::make_unique<BodyProxy>();
+  proxy->isBody = true;
+  proxy->id = impl_->nextId++;
+  proxy->body = &body;
+  // Made now, not at the next sync: colliders join its compound as soon as they see it.
+  proxy->compound = std::make_unique<btCompoundShape>(true, 4);
+  btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, proxy->compound.get());
+  proxy->rb = std::make_unique<btRigidBody>(info);
+  proxy->rb->setUserPointer(static_cast<ProxyTag*>(proxy.get()));
+  proxy->pose = PoseOf(body.transform());
+  proxy->rb->setWorldTransform(ToBt(proxy->pose));
+  proxy->rb->setInterpolationWorldTransform(ToBt(proxy->pose));
+  body.proxy_ = proxy.get();
+  impl_->bodies.push_back(std::move(proxy));
+}
+
+void Physics::Remove(Rigidbody& body) {
+  BodyProxy* b = body.proxy_;
+  if (!b) return;
+  body.proxy_ = nullptr;
+  // Its colliders become scenery (or join a body above) at the next sync.
+  for (ColliderProxy* c : std::vector<ColliderProxy*>(b->children)) impl_->Unplace(*c);
+  for (auto& c : impl_->colliders)
+    if (c->attached == b) {
+      impl_->Unplace(*c);
+      c->attached = nullptr;
+    }
+  if (b->inWorld) impl_->dynamics.removeRigidBody(b->rb.get());
+  auto& list = impl_->bodies;
+  list.erase(std::remove_if(list.begin(), list.end(), [b](const auto& p) { return p.get() == b; }), list.end());
+}
+
+void Physics::Add(Collider& collider) {
+  if (collider.proxy_) return;
+  auto proxy = std::make_unique<ColliderProxy>();
+  proxy->id = impl_->nextId++;
+  proxy->collider = &collider;
+  collider.proxy_ = proxy.get();
+  impl_->colliders.push_back(std::move(proxy));
+}
+
+void Physics::Remove(Collider& collider) {
+  ColliderProxy* c = collider.proxy_;
+  if (!c) return;
+  collider.proxy_ = nullptr;
+  impl_->Unplace(*c);
+  // Forget its pairs, so that the same collider enabled again meets its neighbours anew.
+  auto& touching = impl_->touching;
+  touching.erase(std::remove_if(touching.begin(), touching.end(),
+                                [id = c->id](const PhysicsImpl::PairKey& k) { return k.first == id || k.second == id; }),
+                 touching.end());
+  auto& list = impl_->colliders;
+  list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }), list.end());
+}
+
+// ---- hits -------------------------------------------------------------------------------------------
+
+GameObject* RaycastHit::gameObject() const {
+  Collider* c = collider.Get();
+  return c ? &c->gameObject() : nullptr;
+}
+
+Transform* RaycastHit::transform() const {
+  if (Rigidbody* rb = rigidbody.Get()) return &rb->transform();
+  Collider* c = collider.Get();
+  return c ? &c->transform() : nullptr;
+}
+
+}  // namespace engine
