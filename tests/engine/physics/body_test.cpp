@@ -7,9 +7,9 @@
 namespace engine {
 namespace {
 
-using Bodies = testing::PhysicsTest;
+using PhysicsBodies = testing::PhysicsTest;
 
-TEST_F(Bodies, ADynamicBoxFallsAndRestsOnTheGround) {
+TEST_F(PhysicsBodies, ADynamicBoxFallsAndRestsOnTheGround) {
   Ground();
   Rigidbody& box = Body("Crate", {0, 3, 0});
   Steps(10);
@@ -21,7 +21,7 @@ TEST_F(Bodies, ADynamicBoxFallsAndRestsOnTheGround) {
   EXPECT_NEAR(box.transform().Position().x, 0.0f, 1e-3f);
 }
 
-TEST_F(Bodies, AKinematicBodyFollowsItsTransformAndPushesDynamicOnes) {
+TEST_F(PhysicsBodies, AKinematicBodyFollowsItsTransformAndPushesDynamicOnes) {
   Ground();
   Rigidbody& pusher = Body("Pusher", {-3, 0.5f, 0}, true);
   Rigidbody& crate = Body("Crate", {0, 0.5f, 0});
@@ -37,7 +37,7 @@ TEST_F(Bodies, AKinematicBodyFollowsItsTransformAndPushesDynamicOnes) {
   EXPECT_NEAR(pusher.Velocity().x, 0.05f / world.time().fixedDeltaTime, 0.01f);
 }
 
-TEST_F(Bodies, MovePositionArrivesAtTheNextStep) {
+TEST_F(PhysicsBodies, MovePositionArrivesAtTheNextStep) {
   Rigidbody& kinematic = Body("Lift", {0, 0, 0}, true);
   Rigidbody& dynamic = Body("Ball", {5, 0, 0});
   dynamic.useGravity = false;
@@ -55,7 +55,7 @@ TEST_F(Bodies, MovePositionArrivesAtTheNextStep) {
   EXPECT_NEAR(glm::length(kinematic.Velocity()), 0.0f, 1e-3f);
 }
 
-TEST_F(Bodies, ForcesActByTheirMode) {
+TEST_F(PhysicsBodies, ForcesActByTheirMode) {
   struct Case {
     ForceMode mode;
     float dv;  // the velocity change one push of 10 along x gives a 2 kg body in a 0.02 s step
@@ -89,7 +89,7 @@ TEST_F(Bodies, ForcesActByTheirMode) {
   EXPECT_NEAR(rb.Position().z, -7.0f, 0.01f) << "one second at 3 m/s";
 }
 
-TEST_F(Bodies, AFrozenBodyDoesNotTumble) {
+TEST_F(PhysicsBodies, AFrozenBodyDoesNotTumble) {
   for (bool freeze : {false, true}) {
     Rigidbody& rb = Body("Block", {0, 0, 20.0f * freeze});
     rb.useGravity = false;
@@ -107,7 +107,7 @@ TEST_F(Bodies, AFrozenBodyDoesNotTumble) {
   }
 }
 
-TEST_F(Bodies, SwitchingKinematicAndGravityAtRunTime) {
+TEST_F(PhysicsBodies, SwitchingKinematicAndGravityAtRunTime) {
   Ground();
   Rigidbody& rope = Body("Rope", {0, 3, 0}, true);
   Steps(20);
@@ -138,7 +138,7 @@ TEST_F(Bodies, SwitchingKinematicAndGravityAtRunTime) {
   EXPECT_LT(balloon.Position().y, y);
 }
 
-TEST_F(Bodies, MovingADynamicBodysTransformTeleportsItKeepingItsVelocity) {
+TEST_F(PhysicsBodies, MovingADynamicBodysTransformTeleportsItKeepingItsVelocity) {
   Rigidbody& rb = Body<SphereCollider>("Ball", {0, 0, 0});
   rb.useGravity = false;
   rb.SetVelocity({1, 0, 0});
@@ -150,7 +150,7 @@ TEST_F(Bodies, MovingADynamicBodysTransformTeleportsItKeepingItsVelocity) {
   EXPECT_NEAR(rb.Velocity().x, 1.0f, 1e-4f);
 }
 
-TEST_F(Bodies, ABodyWithoutCollidersFallsThroughEverything) {
+TEST_F(PhysicsBodies, ABodyWithoutCollidersFallsThroughEverything) {
   Ground();
   GameObject& o = world.CreateObject("Loose");
   o.transform().SetPosition({0, 1, 0});
@@ -168,7 +168,7 @@ TEST_F(Bodies, ABodyWithoutCollidersFallsThroughEverything) {
   EXPECT_NEAR(late.Position().y, 0.5f, 0.02f);
 }
 
-TEST_F(Bodies, ContinuousDetectionStopsAFastSmallBodyAtAThinWall) {
+TEST_F(PhysicsBodies, ContinuousDetectionStopsAFastSmallBodyAtAThinWall) {
   Box("Wall", {5, 0, 0}, {0.05f, 4, 4});
   Rigidbody& shot = Body<SphereCollider>("Shot", {0, 0, 0});
   shot.GetComponent<SphereCollider>()->radius = 0.05f;
@@ -184,7 +184,7 @@ TEST_F(Bodies, ContinuousDetectionStopsAFastSmallBodyAtAThinWall) {
   EXPECT_GT(plain.Position().x, 5.0f) << "without it the shot tunnels through";
 }
 
-TEST_F(Bodies, ChildCollidersShapeTheirParentsBody) {
+TEST_F(PhysicsBodies, ChildCollidersShapeTheirParentsBody) {
   Ground();
   // A dumbbell: a body with two spheres on child objects, dropped onto the floor.
   GameObject& root = world.CreateObject("Dumbbell");

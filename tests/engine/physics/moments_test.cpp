@@ -28,7 +28,7 @@ struct Witness : Component {
   }
 };
 
-class Moments : public testing::PhysicsTest {
+class PhysicsMoments : public testing::PhysicsTest {
  protected:
   void SetUp() override { gSeen = &seen; }
   void TearDown() override { gSeen = nullptr; }
@@ -42,7 +42,7 @@ class Moments : public testing::PhysicsTest {
 
 using Seen = std::vector<std::string>;
 
-TEST_F(Moments, ALandingReachesBothObjectsOnceAndAgainAfterLeaving) {
+TEST_F(PhysicsMoments, ALandingReachesBothObjectsOnceAndAgainAfterLeaving) {
   Witness& ground = Watch(Ground());
   Rigidbody& crate = Body("Crate", {0, 2, 0});
   Witness& w = Watch(crate);
@@ -66,7 +66,7 @@ TEST_F(Moments, ALandingReachesBothObjectsOnceAndAgainAfterLeaving) {
   EXPECT_EQ(Take(), (Seen{"Ground:hit:Crate", "Crate:hit:Ground"}));
 }
 
-TEST_F(Moments, OnlyPairsWithADynamicBodyCollide) {
+TEST_F(PhysicsMoments, OnlyPairsWithADynamicBodyCollide) {
   Ground();
   Rigidbody& lift = Body("Lift", {0, 0.4f, 0}, true);  // a kinematic body sunk into the floor
   Watch(lift);
@@ -81,7 +81,7 @@ TEST_F(Moments, OnlyPairsWithADynamicBodyCollide) {
   EXPECT_EQ(Take(), (Seen{"Post:hit:Crate"})) << "the crate lands on the post, which stands over the lift";
 }
 
-TEST_F(Moments, TriggersNeedABodyOnOneSideAndLetThingsThrough) {
+TEST_F(PhysicsMoments, TriggersNeedABodyOnOneSideAndLetThingsThrough) {
   BoxCollider& zone = Box("Zone", {0, 1, 0}, {2, 2, 2});
   zone.isTrigger = true;
   Watch(zone);
@@ -104,7 +104,7 @@ TEST_F(Moments, TriggersNeedABodyOnOneSideAndLetThingsThrough) {
   EXPECT_EQ(Take(), (Seen{"Zone:trigger:Cart", "Cart:trigger:Zone"}));
 }
 
-TEST_F(Moments, AChildCollidersMomentsReachItsBodysObjectToo) {
+TEST_F(PhysicsMoments, AChildCollidersMomentsReachItsBodysObjectToo) {
   Ground();
   GameObject& root = world.CreateObject("Toy");
   root.transform().SetPosition({0, 2, 0});
@@ -118,7 +118,7 @@ TEST_F(Moments, AChildCollidersMomentsReachItsBodysObjectToo) {
   EXPECT_EQ(Take(), (Seen{"Foot:hit:Ground", "Toy:hit:Ground"}));
 }
 
-TEST_F(Moments, IgnoredLayersPassThroughEachOther) {
+TEST_F(PhysicsMoments, IgnoredLayersPassThroughEachOther) {
   const int effects = Layers::NameToLayer("Effects");
   Ground(effects);
   Rigidbody& crate = Body("Crate", {0, 2, 0});
@@ -136,7 +136,7 @@ TEST_F(Moments, IgnoredLayersPassThroughEachOther) {
   EXPECT_NEAR(crate.Position().y, 0.5f, 0.02f);
 }
 
-TEST_F(Moments, DisabledComponentsAndCollidersGetNothing) {
+TEST_F(PhysicsMoments, DisabledComponentsAndCollidersGetNothing) {
   BoxCollider& ground = Ground();
   Rigidbody& crate = Body("Crate", {0, 2, 0});
   Watch(crate).SetEnabled(false);
@@ -151,7 +151,7 @@ TEST_F(Moments, DisabledComponentsAndCollidersGetNothing) {
   EXPECT_EQ(Take(), (Seen{"Ground:hit:Crate"}));
 }
 
-TEST_F(Moments, AMomentMayDestroyOrReleaseWhatItTouches) {
+TEST_F(PhysicsMoments, AMomentMayDestroyOrReleaseWhatItTouches) {
   // As a rope piece does: kinematic until something dynamic runs into it, then it falls.
   Ground();
   Rigidbody& rope = Body("Rope", {0, 1.5f, 0}, true);

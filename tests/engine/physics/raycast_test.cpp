@@ -9,8 +9,9 @@ namespace engine {
 namespace {
 
 using testing::PhysicsTest;
+using PhysicsShapes = PhysicsTest;
 
-class Raycasts : public PhysicsTest {
+class PhysicsRaycasts : public PhysicsTest {
  protected:
   void SetUp() override {
     const int env = Layers::NameToLayer("Environment");
@@ -28,7 +29,7 @@ class Raycasts : public PhysicsTest {
   BoxCollider* trigger;
 };
 
-TEST_F(Raycasts, MasksPickTheLayersAHitMayBeOn) {
+TEST_F(PhysicsRaycasts, MasksPickTheLayersAHitMayBeOn) {
   struct Case {
     const char* what;
     Vec3 origin;
@@ -59,7 +60,7 @@ TEST_F(Raycasts, MasksPickTheLayersAHitMayBeOn) {
   }
 }
 
-TEST_F(Raycasts, TriggersAreHitOnlyWhenAskedFor) {
+TEST_F(PhysicsRaycasts, TriggersAreHitOnlyWhenAskedFor) {
   RaycastHit hit;
   ASSERT_TRUE(physics().Raycast({0, 5, 0}, {0, -1, 0}, hit));
   EXPECT_EQ(hit.gameObject()->Name(), "Fighter");
@@ -67,7 +68,7 @@ TEST_F(Raycasts, TriggersAreHitOnlyWhenAskedFor) {
   EXPECT_EQ(hit.gameObject()->Name(), "Zone");
 }
 
-TEST_F(Raycasts, ARayThatStartsInsideAColliderPassesOutOfIt) {
+TEST_F(PhysicsRaycasts, ARayThatStartsInsideAColliderPassesOutOfIt) {
   RaycastHit hit;
   // From inside the fighter, down: the step below.
   ASSERT_TRUE(physics().Raycast({0, 1.4f, 0}, {0, -1, 0}, hit));
@@ -82,7 +83,7 @@ TEST_F(Raycasts, ARayThatStartsInsideAColliderPassesOutOfIt) {
   EXPECT_NEAR(hit.distance, 3.0f, 1e-3f);
 }
 
-TEST_F(Raycasts, RaysSeeCollidersAsTheyAreNow) {
+TEST_F(PhysicsRaycasts, RaysSeeCollidersAsTheyAreNow) {
   RaycastHit hit;
   fighter->gameObject().SetActive(false);
   ASSERT_TRUE(physics().Raycast({0, 5, 0}, {0, -1, 0}, hit));
@@ -110,7 +111,7 @@ TEST_F(Raycasts, RaysSeeCollidersAsTheyAreNow) {
   EXPECT_FALSE(physics().Raycast({5, 5, 0}, {0, -1, 0}, hit, 10, Layers::GetMask({"Environment"})));
 }
 
-TEST_F(PhysicsTest, CurvedShapesGiveTheirTrueNormals) {
+TEST_F(PhysicsShapes, CurvedShapesGiveTheirTrueNormals) {
   GameObject& ball = world.CreateObject("Ball");
   ball.transform().SetPosition({0, 1, 0});
   ball.AddComponent<SphereCollider>().radius = 1.0f;
@@ -132,7 +133,7 @@ TEST_F(PhysicsTest, CurvedShapesGiveTheirTrueNormals) {
   EXPECT_FALSE(physics().Raycast({11.6f, 5, 0}, {0, -1, 0}, hit));
 }
 
-TEST_F(PhysicsTest, ABodysCollidersAreHitOneByOne) {
+TEST_F(PhysicsShapes, ABodysCollidersAreHitOneByOne) {
   // A body with a collider on its own object and one on a child on another layer.
   GameObject& root = world.CreateObject("Teddy");
   root.transform().SetPosition({0, 1, 0});
@@ -158,7 +159,7 @@ TEST_F(PhysicsTest, ABodysCollidersAreHitOneByOne) {
   EXPECT_NEAR(hit.point.y, 3.5f, 1e-3f);
 }
 
-TEST_F(PhysicsTest, MeshCollidersTakeGivenPointsOrTheRenderersMesh) {
+TEST_F(PhysicsShapes, MeshCollidersTakeGivenPointsOrTheRenderersMesh) {
   // A convex hull of points: a pyramid with its apex at y = 2.
   GameObject& rock = world.CreateObject("Rock");
   auto& hull = rock.AddComponent<MeshCollider>();

@@ -46,9 +46,9 @@ struct Builder {
   }
 };
 
-class HitTest : public ::testing::Test {
+class UiHitTest : public ::testing::Test {
  protected:
-  HitTest() {
+  UiHitTest() {
     // "Popup" (canvas order 5) is enabled before "Hud" (order 0) and must still be on top.
     Canvas& popupCanvas = ui.AddCanvas("PopupCanvas", 5);
     popup = &ui.Add("Popup", popupCanvas.transform(), {300, 800, 480, 400});
@@ -77,7 +77,7 @@ class HitTest : public ::testing::Test {
   Text* caption;
 };
 
-TEST_F(HitTest, TheTopmostTargetUnderThePointWins) {
+TEST_F(UiHitTest, TheTopmostTargetUnderThePointWins) {
   EXPECT_EQ(At(500, 1000), popup) << "higher sorting order on top, whatever the enable order";
   EXPECT_EQ(At(450, 950), popup);
   EXPECT_EQ(At(100, 100), background) << "the caption over everything is no raycast target";
@@ -94,7 +94,7 @@ TEST_F(HitTest, TheTopmostTargetUnderThePointWins) {
   EXPECT_EQ(At(100, 100), caption);
 }
 
-TEST_F(HitTest, InactiveDisabledAndLetThroughElementsAreSkipped) {
+TEST_F(UiHitTest, InactiveDisabledAndLetThroughElementsAreSkipped) {
   auto check = [&](const char* what, const std::function<void()>& change, const std::function<void()>& undo,
                    Graphic* want) {
     change();
@@ -147,7 +147,7 @@ TEST_F(HitTest, InactiveDisabledAndLetThroughElementsAreSkipped) {
       background);
 }
 
-TEST_F(HitTest, GroupsBelowCanIgnoreTheGroupsAbove) {
+TEST_F(UiHitTest, GroupsBelowCanIgnoreTheGroupsAbove) {
   panelGroup->blocksRaycasts = false;
   panelGroup->alpha = 0.5f;
   popup->gameObject().SetActive(false);
@@ -161,7 +161,7 @@ TEST_F(HitTest, GroupsBelowCanIgnoreTheGroupsAbove) {
   EXPECT_NEAR(button->EffectiveColor().a, 0.8f, 1e-6f);
 }
 
-TEST_F(HitTest, ANestedCanvasCanDrawInItsOwnOrder) {
+TEST_F(UiHitTest, ANestedCanvasCanDrawInItsOwnOrder) {
   GameObject& nested = world.CreateObject("Nested", &button->transform());
   nested.AddComponent<RectTransform>();  // centred in the button, 100 x 100
   Canvas& c = nested.AddComponent<Canvas>();
@@ -180,9 +180,9 @@ TEST_F(HitTest, ANestedCanvasCanDrawInItsOwnOrder) {
 
 // ---- buttons --------------------------------------------------------------------------------------
 
-class Buttons : public ::testing::Test {
+class UiButtons : public ::testing::Test {
  protected:
-  Buttons() { EXPECT_TRUE(world.LoadSceneNow("Buttons")); }
+  UiButtons() { EXPECT_TRUE(world.LoadSceneNow("Buttons")); }
   InputSystem& in() { return world.GetSystem<InputSystem>(); }
   EventSystem& events() { return world.GetSystem<EventSystem>(); }
   std::vector<int>& hub() { return world.Find("Hub")->GetComponent<UiTestCounter>()->notes; }
@@ -201,13 +201,13 @@ class Buttons : public ::testing::Test {
   const Vec2 offAttack{500, 1000};
 };
 
-TEST_F(Buttons, APressAndReleaseOverTheButtonClicksIt) {
+TEST_F(UiButtons, APressAndReleaseOverTheButtonClicksIt) {
   Tap(3, onAttack, onLabel);
   EXPECT_EQ(hub(), (std::vector<int>{10, 20, 1}));
   EXPECT_EQ(own(), (std::vector<int>{2})) << "a call without a target runs on the button's own object";
 }
 
-TEST_F(Buttons, ReleasingElsewhereDoesNotClick) {
+TEST_F(UiButtons, ReleasingElsewhereDoesNotClick) {
   in().FeedTouch(1, TouchPhase::Began, onAttack);
   world.Frame(1 / 60.f);
   EXPECT_TRUE(attack().IsPressed());
@@ -228,7 +228,7 @@ TEST_F(Buttons, ReleasingElsewhereDoesNotClick) {
   EXPECT_EQ(hub(), (std::vector<int>{10, 20, 10, 20}));
 }
 
-TEST_F(Buttons, ANonInteractableButtonTakesNoPressButStillBlocks) {
+TEST_F(UiButtons, ANonInteractableButtonTakesNoPressButStillBlocks) {
   auto& group = world.Find("Canvas")->AddComponent<CanvasGroup>();
   group.interactable = false;
   EXPECT_EQ(attack().CurrentTint(), attack().disabledColor);
@@ -247,7 +247,7 @@ TEST_F(Buttons, ANonInteractableButtonTakesNoPressButStillBlocks) {
   EXPECT_EQ(hub(), (std::vector<int>{}));
 }
 
-TEST_F(Buttons, TwoFingersPressAndReleaseIndependently) {
+TEST_F(UiButtons, TwoFingersPressAndReleaseIndependently) {
   in().FeedTouch(1, TouchPhase::Began, onAttack);
   in().FeedTouch(2, TouchPhase::Began, offAttack);
   world.Frame(1 / 60.f);
@@ -259,7 +259,7 @@ TEST_F(Buttons, TwoFingersPressAndReleaseIndependently) {
   EXPECT_EQ(hub(), (std::vector<int>{10, 20, 1}));
 }
 
-TEST_F(Buttons, PointerZeroIsOverAnElementOnlyWhileItIsDownOverOne) {
+TEST_F(UiButtons, PointerZeroIsOverAnElementOnlyWhileItIsDownOverOne) {
   EXPECT_FALSE(events().IsPointerOverElement(0));
   in().FeedTouch(1, TouchPhase::Began, onAttack);
   world.Frame(1 / 60.f);
@@ -273,7 +273,7 @@ TEST_F(Buttons, PointerZeroIsOverAnElementOnlyWhileItIsDownOverOne) {
   EXPECT_TRUE(events().IsPointerOverElement(0));
 }
 
-TEST_F(Buttons, ScriptsPressButtonsByPathUnderTheSameRules) {
+TEST_F(UiButtons, ScriptsPressButtonsByPathUnderTheSameRules) {
   EXPECT_TRUE(events().ClickButton("Canvas/Attack"));
   EXPECT_EQ(hub(), (std::vector<int>{10, 20, 1}));
   hub().clear();
@@ -304,7 +304,7 @@ TEST_F(Buttons, ScriptsPressButtonsByPathUnderTheSameRules) {
   EXPECT_EQ(hub(), (std::vector<int>{100}));
 }
 
-TEST_F(Buttons, CodeListenersRunAfterTheBoundCallsAndCanBeRemoved) {
+TEST_F(UiButtons, CodeListenersRunAfterTheBoundCallsAndCanBeRemoved) {
   std::vector<int> seen;
   int id = 0;
   attack().AddClickListener([&] { seen.push_back(hub().size()); });
