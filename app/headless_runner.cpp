@@ -22,6 +22,7 @@
 #include "game/flow/fight_commentary.h"
 #include "game/flow/player_bot.h"
 #include "game/game.h"
+#include "platform/headless/headless_audio.h"
 #include "platform/headless/headless_clock.h"
 #include "platform/headless/headless_device.h"
 #include "platform/headless/headless_haptics.h"
@@ -218,8 +219,15 @@ int RunHeadless(const Options& o) {
       f.erase("time");
       trace.Write("haptic", std::move(f));
     });
+    engine::InstallHeadlessAudio(world, [&trace](const nlohmann::json& record) {
+      nlohmann::json f = record;
+      f.erase("frame");
+      f.erase("time");
+      trace.Write("audio", std::move(f));
+    });
   } else {
     engine::InstallHeadlessHaptics(world);
+    engine::InstallHeadlessAudio(world);
   }
   if (!game::Start(world, start)) {
     if (o.demo) {
