@@ -181,7 +181,10 @@ int RunHeadless(const Options& o) {
   int logSink = -1;
   if (!o.trace.empty() && trace.Open(o.trace)) {
     trace.SetClock(&world);
+    // Where the run's files happen to live is not part of what happened.
     trace.AddRedaction(saveFolder, "<data>");
+    if (!o.script.empty()) trace.AddRedaction(o.script, "<script>");
+    if (!o.contentDir.empty()) trace.AddRedaction(o.contentDir, "<content>");
     logSink = engine::Log::AddSink([&trace](engine::LogLevel level, std::string_view line) {
       trace.Write("log", {{"level", LevelName(level)}, {"text", std::string(line)}});
     });
