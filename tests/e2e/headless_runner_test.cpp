@@ -104,6 +104,24 @@ TEST(HeadlessRunner, AScriptPressesButtonsByPathAndTheirBoundOperationsRun) {
   EXPECT_TRUE(refused) << "the switched-off button is logged, not pressed";
 }
 
+// Two runs of the same script from different folders write the same bytes.
+TEST(HeadlessRunner, TheSameScriptFromAnotherFolderWritesTheSameTrace) {
+  const std::string script = R"({"actions": [
+      {"do": "click", "path": "Canvas/Buttons/O", "frame": 3},
+      {"do": "click", "path": "Canvas/Buttons/Off", "after": 2},
+      {"do": "touchBegin", "x": 800, "y": 200, "after": 1}, {"do": "touchEnd", "x": 800, "y": 200, "after": 3},
+      {"do": "end", "after": 5}]})";
+  TempDir a, b;
+  WriteFile(a / "s.json", script);
+  WriteFile(b / "script.json", script);
+  ASSERT_EQ(e2e::RunGame(Headless(a, {"--script", a / "s.json", "--trace", a / "t.jsonl"}, "Buttons"), a.Path()).exitCode, 0);
+  ASSERT_EQ(e2e::RunGame(Headless(b, {"--script", b / "script.json", "--trace", b / "t.jsonl"}, "Buttons"), b.Path()).exitCode, 0);
+  const std::string first = ReadFile(a / "t.jsonl");
+  EXPECT_GT(TraceLines(a / "t.jsonl", "event").size(), 1u);
+  EXPECT_EQ(first, ReadFile(b / "t.jsonl"));
+  EXPECT_NE(first.find("<script>"), std::string::npos) << "the script's place is written as a placeholder";
+}
+
 TEST(HeadlessRunner, AWaitThatTimesOutEndsTheRunWithCodeThree) {
   TempDir dir;
   WriteFile(dir / "s.json", R"({"actions": [{"do": "waitEvent", "event": "PlayerWin", "timeout": 0.1}]})");
