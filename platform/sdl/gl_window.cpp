@@ -1,0 +1,100 @@
+// Opening the window and its GL context, with the fall-back to SDL's offscreen driver.
+#include "platform/sdl/gl_window.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+// Video comes up on the first driver that answers. Offscreen rendering asks for SDL's offscreen
+// driver outright when video is not up yet, so a hidden window never needs a display.
+bool StartVideo(bool preferOffscreen) {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+  if (preferOffscreen && !chosen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+  const std::string why = SDL_GetError();
+  if (!preferOffscreen && !chosen) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+      Log::Warning("Video: no display ({}); drawing offscreen", why);
+      return true;
+    }
+  }
+  Log::Error("Video: cannot start SDL video: {}", why);
+  return false;
+}
+
+void AskForGl(int msaa) {
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, msaa > 0 ? 1 : 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, msaa > 0 ? msaa : 0);
+}
+
+}  // namespace
+
+std::unique_ptr<GlWindow> GlWindow::Open(const WindowOptions& options) {
+  if (!StartVideo(options.hidden)) return nullptr;
+  std::unique_ptr<GlWindow> w(new GlWindow());
+  const char* driver = SDL_GetCurrentVideoDriver();
+  w->offscreen_ = driver && std::strcmp(driver, "offscreen") == 0;
+
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
+  if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (options.fullscreen && !options.hidden) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  for (int msaa : {options.msaa, 0}) {
+    AskForGl(msaa);
+    w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  options.width, options.height, flags);
+    if (w->window_) {
+      w->context_ = SDL_GL_CreateContext(w->window_);
+      if (w->context_) break;
+      SDL_DestroyWindow(w->window_);
+      w->window_ = nullptr;
+    }
+    if (msaa == 0) break;
+  }
+  if (!w->context_) {
+    Log::Error("Video: cannot make an OpenGL 3.3 core context: {}", SDL_GetError());
+    return nullptr;  // the destructor leaves video again
+  }
+  SDL_GL_MakeCurrent(w->window_, w->context_);
+  w->SetVsync(options.vsync);
+  return w;
+}
+
+GlWindow::~GlWindow() {
+  if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void GlWindow::DrawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
+void GlWindow::WindowSize(int& width, int& height) const { SDL_GetWindowSize(window_, &width, &height); }
+void GlWindow::Swap() { SDL_GL_SwapWindow(window_); }
+
+void GlWindow::SetFullscreen(bool on) { SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); }
+
+bool GlWindow::Fullscreen() const {
+  return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+void GlWindow::SetVsync(bool on) {
+  // Adaptive vsync first (a late frame tears instead of halving the rate), then plain vsync.
+  if (!on) {
+    SDL_GL_SetSwapInterval(0);
+    return;
+  }
+  if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+}
+
+}  // namespace engine
