@@ -7,6 +7,7 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"
+#include "engine/ui/screen.h"
 
 namespace engine {
 namespace {
@@ -52,9 +53,10 @@ void Camera::TargetRect(int& x, int& y, int& w, int& h) const {
   if (TextureRef t = Target()) {
     tw = t->Width();
     th = t->Height();
-  } else if (RenderSystem* r = world().FindSystem<RenderSystem>()) {
-    tw = r->OutputWidth();
-    th = r->OutputHeight();
+  } else {
+    const Screen& screen = world().GetSystem<Screen>();
+    tw = screen.Width();
+    th = screen.Height();
   }
   const Vec4 c = glm::clamp(rect, Vec4(0.0f), Vec4(1.0f));
   x = int(c.x * float(tw) + 0.5f);

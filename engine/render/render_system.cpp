@@ -12,6 +12,8 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/ui_pass.h"
+#include "engine/ui/screen.h"
 
 namespace engine {
 namespace {
@@ -79,9 +81,12 @@ void RenderSystem::Leave(std::vector<T*>& list, T& item) {
 RenderSettings& RenderSettingsOf(World& world) { return world.GetSystem<RenderSystem>().Settings(); }
 
 void RenderSystem::SetOutputSize(int width, int height) {
-  frame_.width = std::max(1, width);
-  frame_.height = std::max(1, height);
+  Screen& screen = world_->GetSystem<Screen>();
+  if (screen.Width() != width || screen.Height() != height) screen.SetSize(width, height);
 }
+
+int RenderSystem::OutputWidth() const { return world_->GetSystem<Screen>().Width(); }
+int RenderSystem::OutputHeight() const { return world_->GetSystem<Screen>().Height(); }
 
 void RenderSystem::Register(Camera& c) {
   Join(cameras_, c);
@@ -122,6 +127,8 @@ void RenderSystem::Render(World& world) {
 
   frame_.Clear();
   frame_.frameNumber = uint64_t(time.frameCount);
+  frame_.width = OutputWidth();
+  frame_.height = OutputHeight();
 
   order_.assign(cameras_.begin(), cameras_.end());
   std::sort(order_.begin(), order_.end(), [](const Camera* a, const Camera* b) {
@@ -135,6 +142,7 @@ void RenderSystem::Render(World& world) {
     if (cam->IsActiveAndEnabled() && buildFrames_) BuildPass(world, *cam);
     CallPostDraw(o, *cam);
   }
+  if (buildFrames_) BuildInterface(world, frame_, interface_);
 }
 
 void RenderSystem::BuildPass(World&, Camera& cam) {

@@ -2,7 +2,8 @@
 // then each enabled camera, lowest depth first, gets its pass (pre-draw moments, the renderers on its
 // culling mask that fall inside its view, blob shadows, particles, post-draw moments); then the
 // interface is laid out into screen triangles. No GPU call happens here: a backend draws Frame()
-// after World::Frame returns, and the headless platform simply never does.
+// after World::Frame returns, and the headless platform simply never does (ui_pass.h has the
+// interface's part).
 //
 // Renderers, cameras, lights, shadows and particle systems register themselves while enabled; the
 // lists and the frame keep their capacity, so a steady frame allocates nothing.
@@ -14,6 +15,7 @@
 #include "engine/core/system.h"
 #include "engine/render/render_frame.h"
 #include "engine/render/render_settings.h"
+#include "engine/render/ui_pass.h"
 
 namespace engine {
 
@@ -28,13 +30,15 @@ class RenderSystem : public System {
  public:
   // After the other systems of the Render phase, so their changes are in this frame's picture.
   int Order() const override { return 1000; }
+  void Attach(World& world) override { world_ = &world; }
   void Render(World& world) override;
 
-  // The size of the game view in pixels: the window's drawable area inside the letterbox, or the
-  // offscreen target. The headless default is the portrait reference size.
+  // The game view is the screen (engine/ui/screen.h): the window's drawable area inside the
+  // letterbox, or the offscreen target; the headless default is the portrait reference size. This
+  // sets the screen's size (its safe area is reset only when the size changes).
   void SetOutputSize(int width, int height);
-  int OutputWidth() const { return frame_.width; }
-  int OutputHeight() const { return frame_.height; }
+  int OutputWidth() const;
+  int OutputHeight() const;
 
   RenderSettings& Settings() { return settings_; }
   const RenderSettings& Settings() const { return settings_; }
@@ -72,6 +76,7 @@ class RenderSystem : public System {
   void BuildPass(World& world, Camera& camera);
   Light* Sun() const;
 
+  World* world_ = nullptr;
   RenderSettings settings_;
   RenderFrame frame_;
   bool buildFrames_ = true;
@@ -84,6 +89,7 @@ class RenderSystem : public System {
   std::vector<BlobShadow*> shadows_;
   std::vector<ParticleSystem*> particles_;
   std::vector<Camera*> order_;  // scratch: this frame's cameras by depth
+  InterfacePassState interface_;
 };
 
 // The world's render settings (ambient light, fog, sky).

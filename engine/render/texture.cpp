@@ -3,9 +3,12 @@
 
 #include <stb_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "engine/core/log.h"
+#include "engine/core/math.h"
 #include "engine/core/resources.h"
 #include "engine/render/gpu_resource.h"
 
@@ -42,6 +45,89 @@ TextureRef LoadSprite(Resources& resources, std::string_view path) {
   // A failure is remembered too, so a missing sprite logs once, not every frame.
   cache.emplace(*full, result);
   return result;
+}
+
+namespace {
+
+// Coverage of a shape at a point of the unit square centred on the origin (-1..1), antialiased over
+// about one texel (aa is a texel in those units): the signed distance to its edge, positive inside.
+float ShapeDistance(std::string_view shape, Vec2 p) {
+  const float r = glm::length(p);
+  if (shape == "circle") return 0.96f - r;
+  if (shape == "ring") return std::min(0.96f - r, r - 0.66f);
+  if (shape == "rounded") {
+    const Vec2 q = glm::abs(p) - Vec2(0.96f - 0.3f);
+    return 0.3f - (glm::length(glm::max(q, Vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f));
+  }
+  if (shape == "diamond") return (0.96f - (std::abs(p.x) + std::abs(p.y))) * 0.7071f;
+  if (shape == "triangle") {
+    // Equilateral, pointing up, centred in the square.
+    const float k = std::sqrt(3.0f), rr = 0.82f;
+    Vec2 q(std::abs(p.x) - rr, p.y + 0.24f + rr / k);
+    if (q.x + k * q.y > 0.0f) q = Vec2(q.x - k * q.y, -k * q.x - q.y) * 0.5f;
+    q.x -= std::clamp(q.x, -2.0f * rr, 0.0f);
+    return glm::length(q) * (q.y < 0.0f ? 1.0f : -1.0f);
+  }
+  if (shape == "star") {
+    const float a = std::atan2(p.x, p.y);
+    const float k = std::cos(5.0f * a) * 0.5f + 0.5f;
+    return (0.42f + 0.54f * k * k) - r;
+  }
+  if (shape == "heart") {
+    // Point at the bottom, two lobes on top (the heart of unit height, scaled into the square).
+    constexpr float kScale = 0.62f;
+    Vec2 q(std::abs(p.x) * kScale, p.y * kScale + 0.52f);
+    auto dot2 = [](Vec2 v) { return glm::dot(v, v); };
+    float d;
+    if (q.y + q.x > 1.0f) {
+      d = std::sqrt(dot2(q - Vec2(0.25f, 0.75f))) - std::sqrt(2.0f) / 4.0f;
+    } else {
+      d = std::sqrt(std::min(dot2(q - Vec2(0.0f, 1.0f)), dot2(q - 0.5f * std::max(q.x + q.y, 0.0f) * Vec2(1.0f)))) *
+          (q.x - q.y > 0.0f ? 1.0f : -1.0f);
+    }
+    return -d / kScale;
+  }
+  if (shape == "soft") return 1.0f - r;
+  return -1.0f;
+}
+
+}  // namespace
+
+TextureRef BuiltinSprite(std::string_view shape) {
+  static std::map<std::string, TextureRef, std::less<>> made;
+  if (auto it = made.find(shape); it != made.end()) return it->second;
+  static constexpr const char* kShapes[] = {"circle", "ring", "rounded", "star", "triangle", "diamond", "heart", "soft"};
+  bool known = false;
+  for (const char* s : kShapes) known = known || shape == s;
+  if (!known) return nullptr;
+  constexpr int kSize = 128;
+  std::vector<uint8_t> px(size_t(kSize) * kSize * 4, 255);
+  const float texel = 2.0f / kSize;
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      // Row 0 is the top: y grows down in the image, up in the shape.
+      const Vec2 p((float(x) + 0.5f) * texel - 1.0f, 1.0f - (float(y) + 0.5f) * texel);
+      const float d = ShapeDistance(shape, p);
+      float a = std::clamp(d / texel + 0.5f, 0.0f, 1.0f);
+      if (shape == "soft") a = std::clamp(d, 0.0f, 1.0f) * std::clamp(d, 0.0f, 1.0f);
+      px[(size_t(y) * kSize + size_t(x)) * 4 + 3] = uint8_t(a * 255.0f + 0.5f);
+    }
+  }
+  TextureRef t = std::make_shared<Texture>(kSize, kSize, TextureFormat::Rgba8, std::move(px));
+  made.emplace(std::string(shape), t);
+  return t;
+}
+
+TextureRef ResolveSprite(Resources& resources, std::string_view name) {
+  if (name.empty()) return nullptr;
+  if (name.substr(0, 8) == "builtin/") {
+    TextureRef t = BuiltinSprite(name.substr(8));
+    if (!t) Log::Warning("Load failed: {} (no such built-in shape)", name);
+    return t;
+  }
+  if (name.substr(0, 3) == "rt:") return NamedRenderTarget(name.substr(3));
+  if (name.find('.') != std::string_view::npos) return LoadSprite(resources, name);
+  return LoadSprite(resources, "sprites/" + std::string(name) + ".png");
 }
 
 TextureRef NamedRenderTarget(std::string_view name, int width, int height) {

@@ -54,7 +54,18 @@ using TextureRef = std::shared_ptr<Texture>;
 // Sprites by content path ("sprites/coin.png"), decoded once and shared. A missing or undecodable
 // file logs "Load failed: <path>" once and returns null.
 TextureRef LoadSprite(Resources& resources, std::string_view path);
-// Render targets by name ("PlayerPortrait"), made on first use at the given size.
+// Render targets by name ("PlayerPortrait"), made on first use at the given size (the first to ask
+// decides it: a camera drawing into it, or 256 x 256 for an image showing it first).
 TextureRef NamedRenderTarget(std::string_view name, int width = 256, int height = 256);
+
+// The white shapes content can use as sprites without any image file, tinted by the image colour:
+// "circle", "ring", "rounded" (a square with round corners), "star", "triangle" (pointing up),
+// "diamond", "heart", "soft" (a round glow). Null for another name.
+TextureRef BuiltinSprite(std::string_view shape);
+
+// What an image's sprite name draws: "builtin/<shape>", "rt:<render target>", a content path with
+// an extension ("sprites/coin.png"), or a bare name looked up as "sprites/<name>.png". Null when
+// the name is empty or the file is missing (logged once).
+TextureRef ResolveSprite(Resources& resources, std::string_view name);
 
 }  // namespace engine

@@ -10,6 +10,9 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_system.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "platform/sdl/offscreen.h"
 
 namespace engine {
@@ -21,7 +24,7 @@ struct Pixel {
 
 class Offscreen : public ::testing::Test {
  protected:
-  static constexpr int kW = 180, kH = 320;
+  static constexpr int kW = 360, kH = 640;
   void SetUp() override {
     renderer = OffscreenRenderer::Create(kW, kH);
     ASSERT_TRUE(renderer) << "no OpenGL 3.3 core context (SDL offscreen driver / EGL)";
@@ -58,6 +61,41 @@ TEST_F(Offscreen, SkyGradientAndALitBox) {
   EXPECT_GT(mid.r, 120);
   EXPECT_LT(mid.g, 60);
   EXPECT_GT(top.b, top.r);
+}
+
+TEST_F(Offscreen, InterfaceTextAndFill) {
+  GameObject& cam = world.CreateObject("Cam");
+  cam.AddComponent<Camera>().clearFlags = CameraClear::SolidColor;
+  GameObject& canvas = world.CreateObject("Canvas");
+  canvas.AddComponent<RectTransform>();
+  canvas.AddComponent<Canvas>();
+  GameObject& t = world.CreateObject("Title", &canvas.transform());
+  auto& rt = t.AddComponent<RectTransform>();
+  rt.sizeDelta = Vec2(1000, 300);
+  Text& text = t.AddComponent<Text>();
+  text.text = "PERFECT! Ağır 123";
+  text.fontSize = 120;
+  text.outlineWidth = 10;
+  text.color = Color(1, 0.9f, 0.2f);
+  GameObject& b = world.CreateObject("Bar", &canvas.transform());
+  auto& brt = b.AddComponent<RectTransform>();
+  brt.anchoredPosition = Vec2(0, -500);
+  brt.sizeDelta = Vec2(800, 80);
+  Image& bar = b.AddComponent<Image>();
+  bar.type = ImageType::Filled;
+  bar.fillMethod = FillMethod::Horizontal;
+  bar.fillAmount = 0.4f;
+  bar.color = Color(0.2f, 0.9f, 0.3f);
+  GameObject& s = world.CreateObject("Star", &canvas.transform());
+  auto& srt = s.AddComponent<RectTransform>();
+  srt.anchoredPosition = Vec2(0, 500);
+  srt.sizeDelta = Vec2(300, 300);
+  Image& star = s.AddComponent<Image>();
+  star.sprite = "builtin/heart";
+  star.type = ImageType::Filled;
+  star.fillAmount = 0.7f;
+  Shoot();
+  renderer->SavePng("/tmp/offscreen_ui.png");
 }
 
 }  // namespace

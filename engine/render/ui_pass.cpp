@@ -1,0 +1,142 @@
+// Turning the interface's elements into triangles.
+#include "engine/render/ui_pass.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+
+namespace engine {
+namespace {
+
+struct Emitter {
+  RenderFrame& frame;
+  const Texture* batchTexture = nullptr;
+  bool open = false;
+
+  // Starts a new batch when the texture changes.
+  void Use(const TextureRef& texture) {
+    if (open && batchTexture == texture.get()) return;
+    UiBatch b;
+    b.firstIndex = uint32_t(frame.uiIndices.size());
+    b.texture = texture;
+    frame.uiBatches.push_back(b);
+    batchTexture = texture.get();
+    open = true;
+  }
+  uint32_t Vertex(const UiVertex& v) {
+    frame.uiVertices.push_back(v);
+    return uint32_t(frame.uiVertices.size() - 1);
+  }
+  void Triangle(uint32_t a, uint32_t b, uint32_t c) {
+    frame.uiIndices.insert(frame.uiIndices.end(), {a, b, c});
+    frame.uiBatches.back().indexCount += 3;
+  }
+};
+
+Color WithAlpha(Color c, float alpha) {
+  c.a *= alpha;
+  return c;
+}
+
+const TextureRef& SpriteFor(World& world, InterfacePassState& state, const std::string& name) {
+  auto it = state.sprites.find(name);
+  if (it == state.sprites.end()) it = state.sprites.emplace(name, ResolveSprite(world.resources(), name)).first;
+  return it->second;
+}
+
+void DrawImage(World& world, InterfacePassState& state, Emitter& out, const UiElement& e, const Image& image,
+               const Font* font) {
+  const Color color = WithAlpha(image.color, e.alpha);
+  if (color.a <= 0.0f) return;
+  const FillShape fill = image.Fill();
+  if (fill.count < 3) return;
+  Rect r = e.screenRect;
+  const TextureRef* texture = nullptr;
+  if (!image.sprite.empty()) {
+    const TextureRef& t = SpriteFor(world, state, image.sprite);
+    if (t) texture = &t;
+  }
+  if (texture && image.preserveAspect && (*texture)->Height() > 0 && r.height > 0.0f) {
+    // Fit the sprite's proportions inside the rectangle, centred.
+    const float aspect = float((*texture)->Width()) / float((*texture)->Height());
+    const Vec2 c = r.Center();
+    if (r.width / r.height > aspect) r.width = r.height * aspect;
+    else r.height = r.width / aspect;
+    r.x = c.x - r.width * 0.5f;
+    r.y = c.y - r.height * 0.5f;
+  }
+  // Plain rectangles use the white block of the font atlas and so batch with the text.
+  const bool plain = !texture;
+  if (plain && !font) return;
+  out.Use(plain ? font->Atlas() : *texture);
+  const uint32_t packed = RenderFrame::PackColor(color);
+  uint32_t first = 0;
+  for (int i = 0; i < fill.count; ++i) {
+    const Vec2 p = fill.points[size_t(i)];
+    UiVertex v;
+    v.position = r.Min() + p * r.Size();
+    v.uv = plain ? font->WhiteUv() : Vec2(p.x, 1.0f - p.y);
+    v.color = packed;
+    const uint32_t idx = out.Vertex(v);
+    if (i == 0) first = idx;
+  }
+  for (int i = 1; i + 1 < fill.count; ++i) out.Triangle(first, first + uint32_t(i), first + uint32_t(i) + 1);
+}
+
+void DrawText(InterfacePassState& state, Emitter& out, const UiElement& e, const Text& text, const Font& font) {
+  const Color color = WithAlpha(text.color, e.alpha);
+  if (color.a <= 0.0f || text.text.empty() || text.fontSize <= 0.0f) return;
+  font.Layout(text.text, text.fontSize, e.space.local, text.alignment, text.wrap, state.glyphs);
+  if (state.glyphs.empty()) return;
+  out.Use(font.Atlas());
+  // The outline width in the field's units: canvas units, to atlas pixels at this size, to field.
+  const float atlasPixels = text.outlineWidth * font.BakeSize() / text.fontSize;
+  const float outline = std::clamp(atlasPixels * font.FieldPerPixel(), 0.0f, 0.45f);
+  UiVertex v;
+  v.color = RenderFrame::PackColor(color);
+  v.outlineColor = RenderFrame::PackColor(WithAlpha(text.outlineColor, color.a));
+  v.mode = text.bold ? 2.0f : 1.0f;
+  v.outline = text.outlineWidth > 0.0f ? std::max(outline, 1e-3f) : 0.0f;
+  for (const PlacedGlyph& g : state.glyphs) {
+    const Vec2 corners[4] = {g.min, Vec2(g.max.x, g.min.y), g.max, Vec2(g.min.x, g.max.y)};
+    const Vec2 uvs[4] = {Vec2(g.uvMin.x, g.uvMax.y), g.uvMax, Vec2(g.uvMax.x, g.uvMin.y), g.uvMin};
+    uint32_t first = 0;
+    for (int k = 0; k < 4; ++k) {
+      v.position = e.space.ToScreen(corners[k]);
+      v.uv = uvs[k];
+      const uint32_t idx = out.Vertex(v);
+      if (k == 0) first = idx;
+    }
+    out.Triangle(first, first + 1, first + 2);
+    out.Triangle(first, first + 2, first + 3);
+  }
+}
+
+}  // namespace
+
+void BuildInterface(World& world, RenderFrame& frame, InterfacePassState& state) {
+  EventSystem* events = world.FindSystem<EventSystem>();
+  if (!events) return;
+  const std::vector<UiElement>& elements = events->Elements();
+  if (elements.empty()) return;
+  if (!state.fontTried) {
+    state.fontTried = true;
+    state.font = Font::Default(world.resources());
+  }
+  const Font* font = state.font.get();
+  Emitter out{frame};
+  for (const UiElement& e : elements) {
+    if (const auto* image = dynamic_cast<const Image*>(e.graphic)) {
+      DrawImage(world, state, out, e, *image, font);
+    } else if (const auto* text = dynamic_cast<const Text*>(e.graphic)) {
+      if (font) DrawText(state, out, e, *text, *font);
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,236 @@
+// Text layout with the bundled font, and the interface pass: fills, group alpha, outlines, sorting
+// order, batching by texture and missing sprites.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/render/font.h"
+#include "engine/render/render_system.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "support/alloc_counter.h"
+
+namespace engine {
+namespace {
+
+std::shared_ptr<const Font> TheFont(World& world) {
+  auto f = Font::Default(world.resources());
+  EXPECT_TRUE(f) << "the bundled font is missing from content/fonts";
+  return f;
+}
+
+TEST(FontLayout, AlignsInsideTheRectangle) {
+  World world;
+  auto font = TheFont(world);
+  ASSERT_TRUE(font);
+  const Rect box(100, 200, 400, 300);
+  std::vector<PlacedGlyph> glyphs;
+  struct Case {
+    TextAlignment alignment;
+    int column, row;  // 0 left/upper, 1 centre/middle, 2 right/lower
+  } cases[] = {{TextAlignment::UpperLeft, 0, 0},   {TextAlignment::MiddleCenter, 1, 1},
+               {TextAlignment::LowerRight, 2, 2},  {TextAlignment::UpperRight, 2, 0},
+               {TextAlignment::LowerLeft, 0, 2},   {TextAlignment::MiddleLeft, 0, 1}};
+  for (const Case& c : cases) {
+    const Vec2 size = font->Layout("Hello", 40.0f, box, c.alignment, true, glyphs);
+    ASSERT_EQ(glyphs.size(), 5u);
+    Vec2 lo(1e9f), hi(-1e9f);
+    for (const auto& g : glyphs) {
+      lo = glm::min(lo, g.min);
+      hi = glm::max(hi, g.max);
+    }
+    const float mid = (lo.x + hi.x) * 0.5f;
+    // Ink sits within the field padding of where the alignment puts the line.
+    const float slack = 12.0f;
+    const float gotX[3] = {lo.x, mid, hi.x}, wantX[3] = {box.x, box.Center().x, box.x + box.width};
+    const float gotY[3] = {hi.y, (lo.y + hi.y) * 0.5f, lo.y}, wantY[3] = {box.y + box.height, box.Center().y, box.y};
+    // Vertically the line box includes the font's ascent and descent beyond the ink of "Hello".
+    EXPECT_NEAR(gotX[c.column], wantX[c.column], slack) << int(c.alignment);
+    EXPECT_NEAR(gotY[c.row], wantY[c.row], slack + 10.0f) << int(c.alignment);
+    EXPECT_NEAR(size.x, font->MeasureLine("Hello", 40.0f), 1e-3f);
+  }
+}
+
+TEST(FontLayout, WrapsAtSpacesAndBreaksAtNewLines) {
+  World world;
+  auto font = TheFont(world);
+  ASSERT_TRUE(font);
+  std::vector<PlacedGlyph> glyphs;
+  // Lines by the glyphs' tops: letters of one line differ by less than half a line.
+  const float lineHeight = font->LineHeight() * 40.0f / font->BakeSize();
+  auto lines = [&] {
+    std::vector<float> tops;
+    for (const auto& g : glyphs) tops.push_back(g.max.y);
+    std::sort(tops.begin(), tops.end());
+    size_t n = tops.empty() ? 0 : 1;
+    for (size_t i = 1; i < tops.size(); ++i) n += tops[i] - tops[i - 1] > lineHeight * 0.5f;
+    return n;
+  };
+  const float width = std::max(font->MeasureLine("the quick", 40.0f), font->MeasureLine("brown fox", 40.0f)) + 1.0f;
+  font->Layout("the quick brown fox", 40.0f, Rect(0, 0, width, 400), TextAlignment::UpperLeft, true, glyphs);
+  EXPECT_EQ(glyphs.size(), 16u);
+  EXPECT_EQ(lines(), 2u);
+  for (const auto& g : glyphs) EXPECT_LE(g.max.x, width + 12.0f);
+  font->Layout("the quick brown fox", 40.0f, Rect(0, 0, width, 400), TextAlignment::UpperLeft, false, glyphs);
+  EXPECT_EQ(lines(), 1u);
+  font->Layout("one\ntwo\nthree", 40.0f, Rect(0, 0, 1000, 400), TextAlignment::UpperLeft, false, glyphs);
+  EXPECT_EQ(lines(), 3u);
+  // A word longer than the line stays whole on its own line.
+  font->Layout("unbreakable", 40.0f, Rect(0, 0, 20, 400), TextAlignment::UpperLeft, true, glyphs);
+  EXPECT_EQ(lines(), 1u);
+}
+
+TEST(FontLayout, ReadsUtf8AndDrawsUnknownCharactersAsAQuestionMark) {
+  World world;
+  auto font = TheFont(world);
+  ASSERT_TRUE(font);
+  struct Case {
+    std::string text;
+    std::vector<uint32_t> codepoints;
+  } cases[] = {
+      {"Ağır", {'A', 0x011F, 0x0131, 'r'}},
+      {"\xE2\x98\x85!", {0x2605, '!'}},
+      {"\xF0\x9F\x98\x80", {0x1F600}},
+      {"a\xFF" "b", {'a', 0xFFFD, 'b'}},          // a stray byte
+      {"a\xC3", {'a', 0xFFFD}},                  // cut short
+      {"\xE2\x28\xA1", {0xFFFD, '(', 0xFFFD}},   // a bad continuation
+  };
+  for (const Case& c : cases) {
+    std::vector<uint32_t> got;
+    for (size_t i = 0; i < c.text.size();) got.push_back(NextCodepoint(c.text, i));
+    EXPECT_EQ(got, c.codepoints) << c.text;
+  }
+  const Glyph& question = font->GlyphFor('?');
+  EXPECT_EQ(&font->GlyphFor(0x4E00), &question);  // a CJK ideograph: not in this font
+  EXPECT_NE(&font->GlyphFor(0x011F), &question);
+  EXPECT_GT(font->GlyphFor('W').advance, font->GlyphFor('i').advance);
+}
+
+TEST(FontLayout, AMissingFontIsLoggedAndNull) {
+  World world;
+  LogCapture log;
+  EXPECT_FALSE(Font::Load(world.resources(), "fonts/Missing.ttf"));
+  EXPECT_TRUE(log.Contains("Load failed: fonts/Missing.ttf"));
+  EXPECT_FALSE(Font::Load(world.resources(), "../outside.ttf"));
+}
+
+class InterfacePass : public ::testing::Test {
+ protected:
+  InterfacePass() { world.GetSystem<RenderSystem>().SetOutputSize(540, 960); }
+  Canvas& AddCanvas(const char* name, int order) {
+    GameObject& o = world.CreateObject(name);
+    o.AddComponent<RectTransform>();
+    Canvas& c = o.AddComponent<Canvas>();
+    c.sortingOrder = order;
+    return c;
+  }
+  template <class G = Image>
+  G& Add(const char* name, Transform& parent, Rect r) {
+    GameObject& o = world.CreateObject(name, &parent);
+    auto& rt = o.AddComponent<RectTransform>();
+    rt.anchorMin = rt.anchorMax = rt.pivot = Vec2(0.0f);
+    rt.anchoredPosition = {r.x, r.y};
+    rt.sizeDelta = {r.width, r.height};
+    return o.AddComponent<G>();
+  }
+  const RenderFrame& Frame() {
+    world.Frame(1.0f / 60.0f);
+    return world.GetSystem<RenderSystem>().Frame();
+  }
+  // Screen-space bounds of the vertices of a batch's triangles.
+  static Rect Bounds(const RenderFrame& f, uint32_t firstIndex, uint32_t count) {
+    Vec2 lo(1e9f), hi(-1e9f);
+    for (uint32_t i = firstIndex; i < firstIndex + count; ++i) {
+      lo = glm::min(lo, f.uiVertices[f.uiIndices[i]].position);
+      hi = glm::max(hi, f.uiVertices[f.uiIndices[i]].position);
+    }
+    return Rect::FromMinMax(lo, hi);
+  }
+  static float AlphaOf(uint32_t packed) { return float(packed >> 24) / 255.0f; }
+
+  World world;
+};
+
+TEST_F(InterfacePass, AFilledBarStopsAtItsFillAndPlainPartsShareOneBatch) {
+  Canvas& hud = AddCanvas("Hud", 0);
+  // The canvas is 1080 x 1920 units on a 540 x 960 screen: half a pixel per unit.
+  Image& bar = Add("Bar", hud.transform(), {100, 1700, 800, 60});
+  bar.type = ImageType::Filled;
+  bar.fillMethod = FillMethod::Horizontal;
+  bar.fillAmount = 0.25f;
+  Text& label = Add<Text>("Label", hud.transform(), {100, 1600, 800, 80});
+  label.text = "PLAYER";
+  const RenderFrame& f = Frame();
+  ASSERT_EQ(f.uiBatches.size(), 1u);
+  const Rect fill = Bounds(f, 0, 6);
+  EXPECT_NEAR(fill.x, 50.0f, 1e-3f);
+  EXPECT_NEAR(fill.width, 100.0f, 1e-3f);  // a quarter of 400 pixels
+  EXPECT_NEAR(fill.y, 850.0f, 1e-3f);
+  EXPECT_EQ(f.uiIndices.size(), 6u + 6u * 6u);
+  bar.fillMethod = FillMethod::Radial360;
+  bar.fillAmount = 0.6f;
+  EXPECT_GT(Frame().uiIndices.size(), 6u + 6u * 6u);
+}
+
+TEST_F(InterfacePass, GroupAlphaOutlinesAndSortingOrder) {
+  Canvas& top = AddCanvas("Popup", 10);
+  Canvas& hud = AddCanvas("Hud", 0);
+  Image& back = Add("Back", hud.transform(), {0, 0, 1080, 1920});
+  back.sprite = "builtin/circle";
+  Text& title = Add<Text>("Title", top.transform(), {0, 900, 1080, 200});
+  title.text = "PERFECT!";
+  title.outlineWidth = 6.0f;
+  title.color = Color(1, 1, 0, 1);
+  top.gameObject().AddComponent<CanvasGroup>().alpha = 0.5f;
+  const RenderFrame& f = Frame();
+  // The hud's sprite first (its own texture), then the popup's text over it.
+  ASSERT_EQ(f.uiBatches.size(), 2u);
+  EXPECT_EQ(f.uiBatches[0].texture, BuiltinSprite("circle"));
+  const UiVertex& v = f.uiVertices[f.uiIndices[f.uiBatches[1].firstIndex]];
+  EXPECT_NEAR(AlphaOf(v.color), 0.5f, 0.01f);
+  EXPECT_NEAR(AlphaOf(v.outlineColor), 0.5f, 0.01f);
+  EXPECT_GT(v.outline, 0.05f);
+  EXPECT_LT(v.outline, 0.45f);
+  EXPECT_EQ(v.mode, 1.0f);
+  // A group at alpha 0 draws nothing of its texts.
+  top.gameObject().GetComponent<CanvasGroup>()->alpha = 0.0f;
+  EXPECT_EQ(Frame().uiBatches.size(), 1u);
+}
+
+TEST_F(InterfacePass, AMissingSpriteIsLoggedOnceAndDrawsPlain) {
+  Canvas& hud = AddCanvas("Hud", 0);
+  Image& icon = Add("Icon", hud.transform(), {0, 0, 100, 100});
+  icon.sprite = "no_such_icon";
+  LogCapture log;
+  Frame();
+  const RenderFrame& f = Frame();
+  EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
+                          [](const std::string& l) { return l.find("sprites/no_such_icon.png") != std::string::npos; }),
+            1);
+  ASSERT_EQ(f.uiBatches.size(), 1u);
+  EXPECT_EQ(f.uiBatches[0].texture, TheFont(world)->Atlas());
+}
+
+TEST_F(InterfacePass, ASteadyInterfaceFrameAllocatesNothing) {
+  Canvas& hud = AddCanvas("Hud", 0);
+  for (int i = 0; i < 20; ++i) {
+    Image& img = Add("Bar", hud.transform(), {10.0f, float(i) * 90.0f, 500, 80});
+    img.type = ImageType::Filled;
+    img.fillAmount = 0.1f * float(i % 10);
+    img.fillMethod = i % 2 ? FillMethod::Radial360 : FillMethod::Vertical;
+    Text& t = Add<Text>("Label", hud.transform(), {520.0f, float(i) * 90.0f, 500, 80});
+    t.text = "Health 100 / 100";
+    t.outlineWidth = 2.0f;
+  }
+  for (int i = 0; i < 5; ++i) Frame();
+  const std::size_t before = testsupport::AllocationCount();
+  for (int i = 0; i < 5; ++i) Frame();
+  EXPECT_EQ(testsupport::AllocationCount() - before, 0u);
+}
+
+}  // namespace
+}  // namespace engine
