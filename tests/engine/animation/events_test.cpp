@@ -75,7 +75,7 @@ const EventCase kCases[] = {
      {{"float Mix 0.3", 0.1f, {"Ping 1"}}, {"float Mix 0.7", 0.8f, {"Pong 6"}}}},
 };
 
-class Events : public AnimTest, public ::testing::WithParamInterface<EventCase> {
+class AnimEvents : public AnimTest, public ::testing::WithParamInterface<EventCase> {
  protected:
   void SetUp() override {
     AnimTest::SetUp();
@@ -89,7 +89,7 @@ class Events : public AnimTest, public ::testing::WithParamInterface<EventCase> 
   }
 };
 
-TEST_P(Events, FireOncePerPass) {
+TEST_P(AnimEvents, FireOncePerPass) {
   const EventCase& c = GetParam();
   Animator& a = Rig(std::string("{") + kParameters + c.layers + "}");
   ASSERT_TRUE(a.Controller());
@@ -101,13 +101,13 @@ TEST_P(Events, FireOncePerPass) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Events, ::testing::ValuesIn(kCases), [](const ::testing::TestParamInfo<EventCase>& i) {
+INSTANTIATE_TEST_SUITE_P(Table, AnimEvents, ::testing::ValuesIn(kCases), [](const ::testing::TestParamInfo<EventCase>& i) {
   std::string n;
   for (const char* ch = i.param.name; *ch; ++ch) n += std::isalnum(*ch) ? *ch : '_';
   return n;
 });
 
-class Moments : public AnimTest {
+class AnimMoments : public AnimTest {
  protected:
   void SetUp() override {
     AnimTest::SetUp();
@@ -116,7 +116,7 @@ class Moments : public AnimTest {
   }
 };
 
-TEST_F(Moments, CrossfadeEntersTheDestinationAtOnceAndLeavesTheSourceAtTheEnd) {
+TEST_F(AnimMoments, CrossfadeEntersTheDestinationAtOnceAndLeavesTheSourceAtTheEnd) {
   Animator& a = Rig(R"({"parameters": [{"name": "Go", "type": "trigger"}], "layers": [{"name": "Base", "states": [
     {"name": "A", "clip": "loop", "behaviours": [{"type": "TestMomentProbe", "label": "A"}],
      "transitions": [{"to": "B", "conditions": [{"if": "Go"}], "duration": 0.2}]},
@@ -136,7 +136,7 @@ TEST_F(Moments, CrossfadeEntersTheDestinationAtOnceAndLeavesTheSourceAtTheEnd) {
   EXPECT_EQ(Take(), (Lines{"B.update", "B.exit"}));
 }
 
-TEST_F(Moments, LeavingASubMachineReportsTheMachineExitBeforeTheStateExit) {
+TEST_F(AnimMoments, LeavingASubMachineReportsTheMachineExitBeforeTheStateExit) {
   Animator& a = Rig(R"({"parameters": [{"name": "Go", "type": "trigger"}], "layers": [{"name": "Base",
     "states": [{"name": "Idle", "clip": "loop", "behaviours": [{"type": "TestMomentProbe", "label": "Idle", "logUpdates": false}],
                 "transitions": [{"to": "Combo", "conditions": [{"if": "Go"}]}]}],
@@ -156,7 +156,7 @@ TEST_F(Moments, LeavingASubMachineReportsTheMachineExitBeforeTheStateExit) {
   EXPECT_EQ(Take(), (Lines{"P2.exit"}));
 }
 
-TEST_F(Moments, PlayLeavesWhatPlaysAndEntersAtTheNextUpdate) {
+TEST_F(AnimMoments, PlayLeavesWhatPlaysAndEntersAtTheNextUpdate) {
   Animator& a = Rig(R"({"layers": [{"name": "Base", "states": [
     {"name": "A", "clip": "loop", "behaviours": [{"type": "TestMomentProbe", "label": "A", "logUpdates": false}]},
     {"name": "B", "clip": "loop", "behaviours": [{"type": "TestMomentProbe", "label": "B", "logUpdates": false}]}]}]})");
@@ -170,7 +170,7 @@ TEST_F(Moments, PlayLeavesWhatPlaysAndEntersAtTheNextUpdate) {
   EXPECT_FLOAT_EQ(a.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.0f);
 }
 
-TEST_F(Moments, AnEventWithoutReceiverIsReportedOnce) {
+TEST_F(AnimMoments, AnEventWithoutReceiverIsReportedOnce) {
   AddClip("odd", R"({"length": 1, "loop": true, "events": [{"time": 0.1, "operation": "Nobody"},
     {"time": 0.2, "operation": "Ping", "argument": 1}]})");
   Animator& a = Rig(R"({"layers": [{"name": "Base", "states": [{"name": "A", "clip": "odd"}]}]})");
@@ -191,7 +191,7 @@ struct Stopper : Component {
 };
 const Registration<Stopper> kStopper("TestStopper", [](auto& t) { t.Operation("Stop", &Stopper::Stop); });
 
-TEST_F(Moments, AnEventThatTurnsTheAnimatorOffEndsItsUpdateThere) {
+TEST_F(AnimMoments, AnEventThatTurnsTheAnimatorOffEndsItsUpdateThere) {
   AddClip("stop", R"({"length": 1, "rootMotion": {"position": [[0, [0, 0, 0]], [1, [0, 0, 1]]]},
     "events": [{"time": 0.1, "operation": "Stop"}, {"time": 0.2, "operation": "Ping", "argument": 1}]})");
   Animator& a = Rig("");

@@ -52,15 +52,15 @@ const Refusal kControllerRefusals[] = {
      "/layers/0/states/0/blend/parameter: \"T\" is not a float or int parameter"},
 };
 
-class ControllerRefused : public AnimTest, public ::testing::WithParamInterface<Refusal> {};
+class AnimControllerRefused : public AnimTest, public ::testing::WithParamInterface<Refusal> {};
 
-TEST_P(ControllerRefused, AtThePlaceOfTheFault) {
+TEST_P(AnimControllerRefused, AtThePlaceOfTheFault) {
   AddPlainClip("c", 1.0f, false);
   const std::string error = ControllerError(GetParam().json);
   EXPECT_EQ(error.rfind(GetParam().error, 0), 0u) << error;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ControllerRefused, ::testing::ValuesIn(kControllerRefusals),
+INSTANTIATE_TEST_SUITE_P(Table, AnimControllerRefused, ::testing::ValuesIn(kControllerRefusals),
                          [](const ::testing::TestParamInfo<Refusal>& i) { return std::string(i.param.name); });
 
 const Refusal kClipRefusals[] = {
@@ -79,24 +79,24 @@ const Refusal kClipRefusals[] = {
      "/events/0/argument: expected an integer"},
 };
 
-class ClipRefused : public ::testing::TestWithParam<Refusal> {};
+class AnimClipRefused : public ::testing::TestWithParam<Refusal> {};
 
-TEST_P(ClipRefused, AtThePlaceOfTheFault) {
+TEST_P(AnimClipRefused, AtThePlaceOfTheFault) {
   ClipLoad load = LoadClip(nlohmann::json::parse(GetParam().json), "c");
   EXPECT_FALSE(load.clip);
   EXPECT_EQ(load.error.rfind(GetParam().error, 0), 0u) << load.error;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ClipRefused, ::testing::ValuesIn(kClipRefusals),
+INSTANTIATE_TEST_SUITE_P(Table, AnimClipRefused, ::testing::ValuesIn(kClipRefusals),
                          [](const ::testing::TestParamInfo<Refusal>& i) { return std::string(i.param.name); });
 
-class ContentFiles : public ::testing::Test {
+class AnimContentFiles : public ::testing::Test {
  protected:
   void SetUp() override { Log().clear(); }
   World world{WorldOptions{BRIO_TEST_DATA "/anim"}};
 };
 
-TEST_F(ContentFiles, AnAnimatorFromATemplateRunsItsControllerInTheFrame) {
+TEST_F(AnimContentFiles, AnAnimatorFromATemplateRunsItsControllerInTheFrame) {
   GameObject* waver = world.Instantiate("Waver");
   ASSERT_TRUE(waver);
   Animator* a = waver->GetComponent<Animator>();
@@ -109,7 +109,7 @@ TEST_F(ContentFiles, AnAnimatorFromATemplateRunsItsControllerInTheFrame) {
   EXPECT_EQ(world.GetSystem<AnimationSystem>().Controller(world.resources(), "Good").get(), a->Controller());
 }
 
-TEST_F(ContentFiles, RefusedAndMissingFilesAreLoggedAndLeaveTheAnimatorInert) {
+TEST_F(AnimContentFiles, RefusedAndMissingFilesAreLoggedAndLeaveTheAnimatorInert) {
   LogCapture capture;
   GameObject& o = world.CreateObject("o");
   Animator& a = o.AddComponent<Animator>();
@@ -134,7 +134,7 @@ TEST_F(ContentFiles, RefusedAndMissingFilesAreLoggedAndLeaveTheAnimatorInert) {
   EXPECT_EQ(capture.lines.size(), lines);
 }
 
-TEST_F(ContentFiles, UnknownParametersAndStatesAreReportedOncePerAnimator) {
+TEST_F(AnimContentFiles, UnknownParametersAndStatesAreReportedOncePerAnimator) {
   LogCapture capture;
   GameObject* waver = world.Instantiate("Waver");
   Animator* a = waver->GetComponent<Animator>();

@@ -7,7 +7,7 @@ namespace {
 
 float Yaw(const Quat& q) { return EulerFromQuat(q).y; }
 
-class Pose : public AnimTest {
+class AnimPose : public AnimTest {
  protected:
   void SetUp() override {
     AnimTest::SetUp();
@@ -28,7 +28,7 @@ class Pose : public AnimTest {
   float HipsYaw(Animator& a) { return Yaw(a.GetBoneTransform(HumanBone::Hips)->LocalRotation()); }
 };
 
-TEST_F(Pose, KeysAreSampledOntoTheBonesAndUnkeyedChannelsKeepTheRestPose) {
+TEST_F(AnimPose, KeysAreSampledOntoTheBonesAndUnkeyedChannelsKeepTheRestPose) {
   Animator& a = Rig(R"({"layers": [{"name": "Base", "states": [{"name": "S", "clip": "swing"}]}]})");
   a.Update(0.5f);
   Transform* head = a.GetBoneTransform(HumanBone::Head);
@@ -51,9 +51,9 @@ struct BlendCase {
 };
 void PrintTo(const BlendCase& c, std::ostream* os) { *os << c.name; }
 
-class Blends : public Pose, public ::testing::WithParamInterface<BlendCase> {};
+class AnimBlends : public AnimPose, public ::testing::WithParamInterface<BlendCase> {};
 
-TEST_P(Blends, MixClipPoses) {
+TEST_P(AnimBlends, MixClipPoses) {
   const BlendCase& c = GetParam();
   Animator& a = Rig(std::string(R"({"parameters": [{"name": "IdleRate", "type": "float"}, {"name": "IdleType", "type": "float"}],
     "layers": [{"name": "Base", "states": [{"name": "Idle", "blend": )") + c.blend + "}]}]}");
@@ -73,7 +73,7 @@ const char* const kDirect = R"({"type": "direct", "motions": [
   {"clip": "hips40", "parameter": "IdleRate"}, {"clip": "hips90", "parameter": "IdleType"}]})";
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, Blends,
+    Table, AnimBlends,
     ::testing::Values(BlendCase{"1d_below_the_first_threshold", k1D, "float IdleRate -1", 0.0f},
                       BlendCase{"1d_on_a_threshold", k1D, "float IdleRate 1", 40.0f},
                       BlendCase{"1d_between_thresholds", k1D, "float IdleRate 0.5", 20.0f},
@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BlendCase{"direct_leaves_the_rest_pose_for_what_is_missing", kDirect, "float IdleRate 0.5", 20.0f}),
     [](const ::testing::TestParamInfo<BlendCase>& i) { return std::string(i.param.name); });
 
-TEST_F(Pose, ACrossfadeMixesFromTheSourcePoseToTheDestination) {
+TEST_F(AnimPose, ACrossfadeMixesFromTheSourcePoseToTheDestination) {
   Animator& a = Rig(R"({"parameters": [{"name": "Go", "type": "trigger"}, {"name": "Hurt", "type": "trigger"}],
     "layers": [{"name": "Base", "anyState": [{"to": "C", "conditions": [{"if": "Hurt"}], "duration": 1}],
     "states": [{"name": "A", "clip": "hips0", "transitions": [{"to": "B", "conditions": [{"if": "Go"}], "duration": 1}]},
@@ -103,7 +103,7 @@ TEST_F(Pose, ACrossfadeMixesFromTheSourcePoseToTheDestination) {
   EXPECT_NEAR(HipsYaw(a), 22.5f, 0.05f);
 }
 
-TEST_F(Pose, AnUpperLayerOverridesOnlyTheBonesOfItsMaskThatItsClipsKey) {
+TEST_F(AnimPose, AnUpperLayerOverridesOnlyTheBonesOfItsMaskThatItsClipsKey) {
   Animator& a = Rig(R"({"layers": [
     {"name": "Base", "states": [{"name": "S", "clip": "swing"}]},
     {"name": "Arms", "weight": 1, "mask": ["RightUpperArm", "RightLowerArm", "Hips"], "states": [{"name": "Wave", "clip": "arm"}]}]})");
@@ -116,7 +116,7 @@ TEST_F(Pose, AnUpperLayerOverridesOnlyTheBonesOfItsMaskThatItsClipsKey) {
   EXPECT_NEAR(EulerFromQuat(a.GetBoneTransform(HumanBone::RightUpperArm)->LocalRotation()).z, 40.0f, 1e-3f);
 }
 
-TEST_F(Pose, PathTracksAnimateObjectsUnderTheAnimator) {
+TEST_F(AnimPose, PathTracksAnimateObjectsUnderTheAnimator) {
   Animator& a = Rig("");
   GameObject& gauge = world.CreateObject("Gauge", &a.transform());
   GameObject& needle = world.CreateObject("Needle", &gauge.transform());
@@ -128,7 +128,7 @@ TEST_F(Pose, PathTracksAnimateObjectsUnderTheAnimator) {
   EXPECT_NEAR(EulerFromQuat(needle.transform().LocalRotation()).z, 20.0f, 1e-3f);
 }
 
-TEST_F(Pose, AnAvatarNamesBonePathsAndRebindFollowsMovedChildren) {
+TEST_F(AnimPose, AnAvatarNamesBonePathsAndRebindFollowsMovedChildren) {
   GameObject& actor = world.CreateObject("Actor");
   Animator& a = actor.AddComponent<Animator>();
   EXPECT_EQ(a.GetBoneTransform(HumanBone::Head), nullptr);

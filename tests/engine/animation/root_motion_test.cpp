@@ -31,7 +31,7 @@ struct Mover : Component {
   }
 };
 
-class RootMotion : public AnimTest {
+class AnimRootMotion : public AnimTest {
  protected:
   void SetUp() override {
     AnimTest::SetUp();
@@ -48,7 +48,7 @@ class RootMotion : public AnimTest {
   }
 };
 
-TEST_F(RootMotion, MovesAlongTheCharactersForwardAcrossLoopWraps) {
+TEST_F(AnimRootMotion, MovesAlongTheCharactersForwardAcrossLoopWraps) {
   Animator& a = Walker("walk");
   a.transform().SetEulerAngles(Vec3(0.0f, 90.0f, 0.0f));  // facing +X
   a.Update(0.5f);
@@ -58,7 +58,7 @@ TEST_F(RootMotion, MovesAlongTheCharactersForwardAcrossLoopWraps) {
   ExpectNear(a.transform().Position(), Vec3(2.5f, 0.0f, 0.0f));
 }
 
-TEST_F(RootMotion, TurnsWhileMovingAndStopsAtTheEndOfAOneShotClip) {
+TEST_F(AnimRootMotion, TurnsWhileMovingAndStopsAtTheEndOfAOneShotClip) {
   Animator& a = Walker("turn");
   a.Update(1.0f);
   ExpectNear(a.transform().Position(), Vec3(0.0f, 0.0f, 2.0f));
@@ -84,9 +84,9 @@ struct MoveCase {
 };
 void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
 
-class RootMotionMoment : public RootMotion, public ::testing::WithParamInterface<MoveCase> {};
+class AnimRootMotionMoment : public AnimRootMotion, public ::testing::WithParamInterface<MoveCase> {};
 
-TEST_P(RootMotionMoment, AppliesUndoesOrReplacesTheStep) {
+TEST_P(AnimRootMotionMoment, AppliesUndoesOrReplacesTheStep) {
   const MoveCase& c = GetParam();
   Animator& a = Walker("walk", c.undoInState);
   a.applyRootMotion = c.applyRootMotion;
@@ -99,7 +99,7 @@ TEST_P(RootMotionMoment, AppliesUndoesOrReplacesTheStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, RootMotionMoment,
+    Cases, AnimRootMotionMoment,
     ::testing::Values(
         MoveCase{"pending_step_applied_after_the_moment", Mover::Mode::Leave, true, false, {0, 0, 1}, {0, 0, 0}},
         MoveCase{"nothing_applies_it_when_turned_off", Mover::Mode::Leave, false, false, {0, 0, 0}, {0, 0, 0}},
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"a_state_drops_it_before_components_see_it", Mover::Mode::Apply, true, true, {0, 0, 0}, {0, 0, 0}}),
     [](const ::testing::TestParamInfo<MoveCase>& i) { return std::string(i.param.name); });
 
-TEST_F(RootMotion, ACrossfadeMixesTheStepsOfBothStates) {
+TEST_F(AnimRootMotion, ACrossfadeMixesTheStepsOfBothStates) {
   Animator& a = Rig(R"({"parameters": [{"name": "Go", "type": "trigger"}], "layers": [{"name": "Base", "states": [
     {"name": "Walk", "clip": "walk", "transitions": [{"to": "Still", "conditions": [{"if": "Go"}], "duration": 1}]},
     {"name": "Still", "clip": "still"}]}]})");

@@ -151,7 +151,7 @@ const Scenario kScenarios[] = {
       {"trigger Go", 0.1f, "A", kAny, 1}, {"play C", 0.0f, "C", 0.0f, 0}, {"play Base.B 0.5", 0.0f, "B", 0.5f}}},
 };
 
-class StateMachine : public AnimTest, public ::testing::WithParamInterface<Scenario> {
+class AnimStateMachine : public AnimTest, public ::testing::WithParamInterface<Scenario> {
  protected:
   void SetUp() override {
     AnimTest::SetUp();
@@ -161,7 +161,7 @@ class StateMachine : public AnimTest, public ::testing::WithParamInterface<Scena
   }
 };
 
-TEST_P(StateMachine, Runs) {
+TEST_P(AnimStateMachine, Runs) {
   const Scenario& sc = GetParam();
   Animator& a = Rig(std::string("{") + kParameters + sc.controller + "}");
   ASSERT_TRUE(a.Controller());
@@ -183,7 +183,7 @@ TEST_P(StateMachine, Runs) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, StateMachine, ::testing::ValuesIn(kScenarios),
+INSTANTIATE_TEST_SUITE_P(Scenarios, AnimStateMachine, ::testing::ValuesIn(kScenarios),
                          [](const ::testing::TestParamInfo<Scenario>& i) {
                            std::string n;
                            for (const char* c = i.param.name; *c; ++c) n += std::isalnum(*c) ? *c : '_';

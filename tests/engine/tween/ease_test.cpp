@@ -12,7 +12,7 @@ struct Point {
   float value;
 };
 
-TEST(Ease, ValuesAtKnownPoints) {
+TEST(TweenEase, ValuesAtKnownPoints) {
   const Point points[] = {
       {Ease::Linear, 0.5f, 0.5f},          {Ease::InSine, 0.5f, 0.2928932f},   {Ease::OutSine, 0.5f, 0.7071068f},
       {Ease::InOutSine, 0.25f, 0.1464466f}, {Ease::InOutSine, 0.5f, 0.5f},      {Ease::InQuad, 0.5f, 0.25f},
@@ -31,7 +31,7 @@ TEST(Ease, ValuesAtKnownPoints) {
   for (const Point& p : points) EXPECT_NEAR(EaseValue(p.ease, p.t), p.value, 1e-5f) << EaseName(p.ease) << " at " << p.t;
 }
 
-TEST(Ease, EveryCurveRunsFromZeroToOneAndClampsTime) {
+TEST(TweenEase, EveryCurveRunsFromZeroToOneAndClampsTime) {
   for (int i = 0; i < int(Ease::Count); ++i) {
     const Ease e = Ease(i);
     EXPECT_FLOAT_EQ(EaseValue(e, 0.0f), 0.0f) << EaseName(e);
@@ -44,13 +44,13 @@ TEST(Ease, EveryCurveRunsFromZeroToOneAndClampsTime) {
   }
 }
 
-TEST(Ease, ParametersTuneTheOvershootAndTheFlashes) {
+TEST(TweenEase, ParametersTuneTheOvershootAndTheFlashes) {
   EXPECT_NEAR(EaseValue(Ease::OutBack, 0.5f, 0.0f), 0.875f, 1e-6f);  // no overshoot: a cubic out
   EXPECT_NEAR(EaseValue(Ease::Flash, 0.5f, 1.0f), 1.0f, 1e-6f);      // one flash peaks half-way
   EXPECT_NEAR(EaseValue(Ease::Flash, 1.0f / 6.0f, 3.0f), 1.0f, 1e-5f);
 }
 
-TEST(Ease, ReadsFromContentByName) {
+TEST(TweenEase, ReadsFromContentByName) {
   struct Ctx final : LoadContext {
     GameObject* ResolvePath(std::string_view) override { return nullptr; }
     void Defer(std::function<void()> f) override { f(); }

@@ -33,9 +33,9 @@ struct LoopCase {
 };
 void PrintTo(const LoopCase& c, std::ostream* os) { *os << c.name; }
 
-class Loops : public Tweening, public ::testing::WithParamInterface<LoopCase> {};
+class TweenLoops : public Tweening, public ::testing::WithParamInterface<LoopCase> {};
 
-TEST_P(Loops, RunTheirPasses) {
+TEST_P(TweenLoops, RunTheirPasses) {
   const LoopCase& c = GetParam();
   float v = -1.0f;
   int completions = 0;
@@ -52,7 +52,7 @@ TEST_P(Loops, RunTheirPasses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, Loops,
+    Table, TweenLoops,
     ::testing::Values(
         LoopCase{"once", 1, LoopType::Restart, {0.25f, 0.5f, 0.75f, 1.0f, 1.0f}, false},
         LoopCase{"restart_twice", 2, LoopType::Restart, {0.25f, 0.5f, 0.75f, 0.0f, 0.25f, 0.5f, 0.75f, 1.0f}, false},
