@@ -2,8 +2,10 @@
 // trace and a state dump. See docs/headless.md.
 #include "app/headless_runner.h"
 
+#include <array>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -28,6 +30,7 @@
 #include "platform/headless/headless_haptics.h"
 #include "platform/headless/script.h"
 #include "platform/headless/trace.h"
+#include "platform/sdl/offscreen.h"
 
 namespace app {
 namespace {
@@ -37,6 +40,23 @@ constexpr int64_t kScriptFrameCap = 60 * 60 * 30;  // half an hour of game, for 
 constexpr int64_t kDemoFrameCap = 60 * 60 * 3;     // the demo's longest run: three minutes
 constexpr int kDemoRounds = 1;                     // rounds the demo plays
 constexpr int64_t kDemoAfterRoundFrames = 60 * 3;  // the knock-out plays out before the demo ends
+// Screenshots: the desktop window's size.
+constexpr int kShotWidth = 540;
+constexpr int kShotHeight = 960;
+
+// The demo's pictures: a moment of the fight (the first raise of an event) and how long after it.
+struct DemoShot {
+  const char* event;
+  int64_t delayFrames;
+  const char* name;
+};
+constexpr DemoShot kDemoShots[] = {
+    {"RoundBegin", 40, "round-begins"},
+    {"PlayerHit", 0, "first-blow"},
+    {"OpponentHit", 0, "opponent-blow"},
+    {"FinishHim", 20, "finish-him"},
+    {"RoundEnd", 90, "knock-out"},
+};
 
 const char* LevelName(engine::LogLevel l) {
   switch (l) {
@@ -185,6 +205,7 @@ int RunHeadless(const Options& o) {
     trace.AddRedaction(saveFolder, "<data>");
     if (!o.script.empty()) trace.AddRedaction(o.script, "<script>");
     if (!o.contentDir.empty()) trace.AddRedaction(o.contentDir, "<content>");
+    if (!o.screenshot.empty()) trace.AddRedaction(o.screenshot, "<screenshot>");
     logSink = engine::Log::AddSink([&trace](engine::LogLevel level, std::string_view line) {
       trace.Write("log", {{"level", LevelName(level)}, {"text", std::string(line)}});
     });
@@ -261,6 +282,21 @@ int RunHeadless(const Options& o) {
     });
   }
   int64_t demoEndsAt = -1;
+
+  // The offscreen renderer, where this machine has GL: for --screenshot and the demo's pictures.
+  std::unique_ptr<engine::OffscreenRenderer> camera;
+  if (!o.screenshot.empty() || o.demo) {
+    camera = engine::OffscreenRenderer::Create(kShotWidth, kShotHeight);
+    if (camera) {
+      camera->Attach(world);
+    } else if (o.demo) {
+      std::printf("No offscreen renderer on this machine: the demo runs without screenshots.\n");
+    }
+  }
+  std::array<int64_t, std::size(kDemoShots)> shotAt;
+  shotAt.fill(-1);
+  int shotsTaken = 0;
+  const std::string shotFolder = saveFolder + "/screenshots";
   float lastScale = world.time().timeScale;
   int exitCode = 0;
   for (int64_t f = 1; f <= limit; ++f) {
@@ -280,10 +316,29 @@ int RunHeadless(const Options& o) {
       lastScale = world.time().timeScale;
       trace.Write("timeScale", {{"value", lastScale}});
     }
+    if (camera && commentary) {
+      for (size_t i = 0; i < std::size(kDemoShots); ++i) {
+        if (shotAt[i] == -1 && host.EventCount(kDemoShots[i].event) > 0) shotAt[i] = f + kDemoShots[i].delayFrames;
+        if (shotAt[i] >= 0 && f >= shotAt[i]) {
+          shotAt[i] = -2;  // taken
+          std::error_code ec;
+          std::filesystem::create_directories(shotFolder, ec);
+          const std::string path = fmt::format("{}/demo-{}-{}.png", shotFolder, ++shotsTaken, kDemoShots[i].name);
+          camera->Draw(world);
+          if (camera->SavePng(path)) std::printf("Screenshot: %s\n", path.c_str());
+        }
+      }
+    }
     if (commentary && o.frames <= 0) {
       if (demoEndsAt < 0 && commentary->RoundsEnded() >= kDemoRounds) demoEndsAt = f + kDemoAfterRoundFrames;
       if (demoEndsAt >= 0 && f >= demoEndsAt) break;
     }
+  }
+  if (camera && !o.screenshot.empty()) {
+    camera->Draw(world);
+    if (!camera->SavePng(o.screenshot)) exitCode = exitCode ? exitCode : 1;
+  } else if (!o.screenshot.empty()) {
+    engine::Log::Error("No screenshot: this machine has no offscreen renderer");
   }
   if (commentary) {
     if (commentary->RoundsEnded() == 0) std::printf("The demo ran out of time before the round ended.\n");

@@ -122,6 +122,23 @@ TEST(HeadlessRunner, TheSameScriptFromAnotherFolderWritesTheSameTrace) {
   EXPECT_NE(first.find("<script>"), std::string::npos) << "the script's place is written as a placeholder";
 }
 
+// --screenshot draws the last frame offscreen and writes it as a PNG of the window's size.
+TEST(HeadlessRunner, AScreenshotOfTheLastFrameIsWrittenAsAPng) {
+  TempDir dir;
+  const e2e::GameRun run =
+      e2e::RunGame(Headless(dir, {"--frames", "3", "--screenshot", dir / "shot.png"}, "Buttons"), dir.Path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string png = ReadFile(dir / "shot.png");
+  ASSERT_GT(png.size(), 24u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  auto be32 = [&](size_t at) {
+    return (uint32_t(uint8_t(png[at])) << 24) | (uint32_t(uint8_t(png[at + 1])) << 16) |
+           (uint32_t(uint8_t(png[at + 2])) << 8) | uint32_t(uint8_t(png[at + 3]));
+  };
+  EXPECT_EQ(be32(16), 540u);
+  EXPECT_EQ(be32(20), 960u);
+}
+
 TEST(HeadlessRunner, AWaitThatTimesOutEndsTheRunWithCodeThree) {
   TempDir dir;
   WriteFile(dir / "s.json", R"({"actions": [{"do": "waitEvent", "event": "PlayerWin", "timeout": 0.1}]})");
