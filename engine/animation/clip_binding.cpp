@@ -1,0 +1,74 @@
+// Binding clips straight onto objects.
+#include "engine/animation/clip_binding.h"
+
+#include <algorithm>
+
+#include "engine/animation/animator.h"
+#include "engine/animation/avatar.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+
+namespace engine {
+
+void ClipBinding::Bind(GameObject& root, std::shared_ptr<const AnimationClip> clip) {
+  clip_ = std::move(clip);
+  root_ = Handle<GameObject>(&root);
+  targets_.clear();
+  silent_.clear();
+  if (!clip_) return;
+  const Animator* animator = root.GetComponent<Animator>();
+  for (const auto& track : clip_->tracks) {
+    Transform* t = nullptr;
+    if (track.bone != HumanBone::None) {
+      t = animator ? animator->GetBoneTransform(track.bone) : nullptr;
+      if (!t) t = FindBone(root.transform(), animator ? animator->GetAvatar().get() : nullptr, track.bone);
+    } else {
+      t = root.transform().Find(track.path);
+    }
+    targets_.push_back(t ? Handle<GameObject>(&t->gameObject()) : Handle<GameObject>());
+  }
+}
+
+void ClipBinding::Clear() {
+  clip_.reset();
+  root_.Reset();
+  targets_.clear();
+}
+
+void ClipBinding::Apply(double normalizedTime) {
+  if (!clip_ || !root_) return;
+  const float time = clip_->ClipTime(normalizedTime);
+  for (size_t i = 0; i < targets_.size(); ++i) {
+    GameObject* o = targets_[i].Get();
+    if (!o) continue;
+    const TransformTrack& track = clip_->tracks[i];
+    Transform& t = o->transform();
+    SlotValue v{t.LocalRotation(), t.LocalPosition(), t.LocalScale()};
+    track.Sample(time, v);
+    if (!track.rotation.empty() && !track.position.empty()) {
+      t.SetLocalPositionAndRotation(v.position, v.rotation);
+    } else if (!track.rotation.empty()) {
+      t.SetLocalRotation(v.rotation);
+    } else if (!track.position.empty()) {
+      t.SetLocalPosition(v.position);
+    }
+    if (!track.scale.empty()) t.SetLocalScale(v.scale);
+  }
+}
+
+bool ClipBinding::FireEvents(double from, double to, bool includeStart) {
+  if (!clip_ || !root_) return false;
+  return ForEachEventBetween(*clip_, from, to, includeStart, [&](const AnimationEvent& e) {
+    GameObject* root = root_.Get();
+    if (!root) return false;
+    if (root->SendMessage(e.operation, e.argument) == 0 &&
+        std::find(silent_.begin(), silent_.end(), &e) == silent_.end()) {
+      silent_.push_back(&e);
+      Log::Warning("Animation event \"{}\" of clip \"{}\" found no receiver on \"{}\"", e.operation, clip_->name,
+                   root->Name());
+    }
+    return bool(root_);
+  });
+}
+
+}  // namespace engine
