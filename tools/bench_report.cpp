@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -33,9 +34,15 @@ bool Load(const char* path) {
     std::fprintf(stderr, "bench_report: cannot read %s\n", path);
     return false;
   }
+  // Google Benchmark writes NaN for the spread of counters that never vary, which JSON has no word
+  // for: read those values as null (they are not used).
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const char* bad : {": NaN", ": -nan", ": nan", ": -inf", ": inf"})
+    for (size_t at = text.find(bad); at != std::string::npos; at = text.find(bad, at))
+      text.replace(at, std::strlen(bad), ": null");
   nlohmann::json doc;
   try {
-    doc = nlohmann::json::parse(in);
+    doc = nlohmann::json::parse(text);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_report: %s is not benchmark JSON: %s\n", path, e.what());
     return false;
@@ -136,6 +143,19 @@ int main(int argc, char** argv) {
          std::optional<double> a;
          for (const char* n : {"BM_MixVoices/16", "BM_AudioEndOfFrame"})
            if (const auto c = Counter(n, "allocs")) a = std::max(a.value_or(0.0), *c);
+         return a;
+       }(),
+       "", 0.0, true);
+  // Each ray first follows objects that moved (one matrix compare per collider), so it grows with
+  // the scene; an arena has around a hundred colliders.
+  Goal("ray cast among 100 colliders / among 10", Ratio(Time("BM_Raycast/100"), Time("BM_Raycast/10")), "x", 4.0,
+       true);
+  Goal("heap allocations per physics step, ray cast and interface hit test",
+       [] {
+         std::optional<double> a;
+         for (const auto& [name, counter] : {std::pair{"BM_Raycast/1000", "allocs"}, {"BM_PhysicsStepResting", "allocs/step"},
+                                             {"BM_PointerOverInterface", "allocs"}})
+           if (const auto c = Counter(name, counter)) a = std::max(a.value_or(0.0), *c);
          return a;
        }(),
        "", 0.0, true);

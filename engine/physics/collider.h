@@ -24,13 +24,13 @@ struct ShapeDesc {
   enum class Kind { Box, Sphere, Capsule, ConvexHull, TriangleMesh };
   Kind kind = Kind::Box;
   Vec3 center{0.0f};
-  Vec3 size{1.0f};        // box: full extents
-  float radius = 0.5f;    // sphere, capsule
-  float height = 2.0f;    // capsule: end to end, caps included
-  int axis = 1;           // capsule: 0 x, 1 y, 2 z
+  Vec3 size{1.0f};                                 // box: full extents
+  float radius = 0.5f;                             // sphere, capsule
+  float height = 2.0f;                             // capsule: end to end, caps included
+  int axis = 1;                                    // capsule: 0 x, 1 y, 2 z
   const std::vector<Vec3>* points = nullptr;       // hull and mesh vertices
   const std::vector<uint32_t>* indices = nullptr;  // mesh triangles
-  uint32_t version = 0;   // changes when the points change
+  uint32_t version = 0;                            // changes when the points change
 };
 
 class Collider : public Component {

@@ -30,7 +30,9 @@ struct Collision {
   int contactCount = 0;
   std::array<ContactPoint, kMaxContacts> contacts{};
 
-  const ContactPoint& GetContact(int i) const { return contacts[size_t(i < 0 ? 0 : i >= kMaxContacts ? kMaxContacts - 1 : i)]; }
+  const ContactPoint& GetContact(int i) const {
+    return contacts[size_t(i < 0 ? 0 : i >= kMaxContacts ? kMaxContacts - 1 : i)];
+  }
 };
 
 }  // namespace engine

@@ -34,7 +34,8 @@ void MeshCollider::Refresh() {
   const MeshRef* mesh = renderer ? &renderer->CurrentMesh() : nullptr;
   if (!mesh || !*mesh) {
     if (!meshPoints_.empty() || meshId_ == 0) {
-      if (!warned_) Log::Warning("MeshCollider on \"{}\": no points and no mesh to take them from", gameObject().Name());
+      if (!warned_)
+        Log::Warning("MeshCollider on \"{}\": no points and no mesh to take them from", gameObject().Name());
       warned_ = true;
     }
     meshPoints_.clear();

@@ -70,15 +70,17 @@ struct ColliderProxy : ProxyTag {
   std::unique_ptr<btTriangleMesh> triangles;  // what a mesh shape reads from
   ShapeDesc built;
   Vec3 builtScale{0.0f};
-  BodyProxy* attached = nullptr;       // the body it moves with (moments, filtering)
-  BodyProxy* compoundOwner = nullptr;  // the body whose compound holds the shape
+  BodyProxy* attached = nullptr;              // the body it moves with (moments, filtering)
+  BodyProxy* compoundOwner = nullptr;         // the body whose compound holds the shape
   std::unique_ptr<btCollisionObject> object;  // when on its own
   bool inWorld = false;
   bool trigger = false;
   int layer = 0;
-  Pose pushed;                         // own pose (standalone) or pose relative to the body (compound)
+  Pose pushed;  // own pose (standalone) or pose relative to the body (compound)
   bool warnedConcave = false;
   bool warnedEmpty = false;
+  bool synced = false;  // seen by a full sync at least once
+  Mat4 seen{0.0f};      // its object's world matrix at the last sync
 };
 
 struct BodyProxy : ProxyTag {
@@ -88,8 +90,8 @@ struct BodyProxy : ProxyTag {
   std::unique_ptr<btRigidBody> rb;
   std::vector<ColliderProxy*> children;
   bool inWorld = false;
-  bool shapeDirty = true;     // colliders joined or left: mass and inertia are worked out again
-  bool childrenMoved = false; // colliders moved inside the body: its bounds are updated
+  bool shapeDirty = true;      // colliders joined or left: mass and inertia are worked out again
+  bool childrenMoved = false;  // colliders moved inside the body: its bounds are updated
   bool configured = false;
   // The settings the Bullet body has now.
   bool kinematic = false;
@@ -99,9 +101,10 @@ struct BodyProxy : ProxyTag {
   float drag = -1.0f, angularDrag = -1.0f, dampingStep = 0.0f;
   CollisionDetectionMode ccd = CollisionDetectionMode::Discrete;
   int layer = 0;
-  Pose pose;            // as last pushed or written back
-  bool movedByStep = false;  // a kinematic MovePosition/MoveRotation to write back after the step
+  Pose pose;                  // as last pushed or written back
+  bool movedByStep = false;   // a kinematic MovePosition/MoveRotation to write back after the step
   Vec3 velocityBefore{0.0f};  // at the start of the step, for the moments' relative velocity
+  Mat4 seen{0.0f};            // its object's world matrix at the last sync
   float sweepRadius = 0.0f;   // continuous detection: the sphere swept along each step's motion
 };
 
@@ -175,6 +178,7 @@ struct PhysicsImpl {
   Pose LocalPose(const ColliderProxy& c, const BodyProxy& b) const;
   void Configure(BodyProxy& b, float dt);
   void Sync(float dt, bool forStep);
+  void SyncMoved();
   void SyncCollider(ColliderProxy& c);
   void SyncBody(BodyProxy& b, float dt, bool forStep);
   void SweepFast(BodyProxy& b);
@@ -331,9 +335,9 @@ void PhysicsImpl::Place(ColliderProxy& c, BodyProxy* owner) {
     c.object->setUserPointer(static_cast<ProxyTag*>(&c));
   }
   c.object->setCollisionShape(c.shape.get());
-  int flags = c.object->getCollisionFlags() &
-              ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
-                btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  int flags =
+      c.object->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                                        btCollisionObject::CF_NO_CONTACT_RESPONSE);
   // A trigger that rides on a body is a moving object; other colliders on their own are scenery.
   flags |= c.attached ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
   if (c.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -348,6 +352,8 @@ void PhysicsImpl::Place(ColliderProxy& c, BodyProxy* owner) {
 
 void PhysicsImpl::SyncCollider(ColliderProxy& c) {
   Collider& col = *c.collider;
+  c.synced = true;
+  c.seen = col.transform().LocalToWorld();
   Rigidbody* rb = col.AttachedRigidbody();
   BodyProxy* body = rb ? rb->proxy_ : nullptr;
   ShapeDesc d = col.Describe();
@@ -461,6 +467,7 @@ void PhysicsImpl::Configure(BodyProxy& b, float dt) {
 void PhysicsImpl::SyncBody(BodyProxy& b, float dt, bool forStep) {
   Rigidbody& body = *b.body;
   Transform& t = body.transform();
+  b.seen = t.LocalToWorld();
   const bool settingsChanged = !b.configured || b.kinematic != body.isKinematic ||
                                b.mass != std::max(body.mass, 1e-4f) || b.gravity != body.useGravity ||
                                b.freeze != body.freezeRotation || b.drag != body.drag ||
@@ -539,8 +546,9 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     return filter.needBroadphaseCollision(me.getBroadphaseHandle(), proxy);
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-    const btVector3 normal =
-        normalInWorldSpace ? r.m_hitNormalLocal : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    const btVector3 normal = normalInWorldSpace
+                                 ? r.m_hitNormalLocal
+                                 : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     if (motion.dot(normal) >= 0.0f) return 1.0f;
     return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
   }
@@ -569,6 +577,17 @@ void PhysicsImpl::SweepFast(BodyProxy& b) {
   dynamics.updateSingleAabb(&rb);
 }
 
+void PhysicsImpl::SyncMoved() {
+  // Before a query: only what moved (a matrix compare each), and colliders never seen yet. Compound
+  // members move with their body.
+  for (auto& c : colliders) {
+    if (!c->synced) SyncCollider(*c);
+    else if (!c->compoundOwner && c->collider->transform().LocalToWorld() != c->seen) SyncCollider(*c);
+  }
+  for (auto& b : bodies)
+    if (!b->configured || b->body->transform().LocalToWorld() != b->seen) SyncBody(*b, 0.0f, false);
+}
+
 void PhysicsImpl::WriteBack() {
   for (auto& bp : bodies) {
     BodyProxy& b = *bp;
@@ -585,6 +604,7 @@ void PhysicsImpl::WriteBack() {
     }
     // Read back what the transform holds, so rounding in it does not look like a move next time.
     if (!b.kinematic || b.movedByStep) b.pose = PoseOf(t);
+    b.seen = t.LocalToWorld();
     b.movedByStep = false;
     body.velocity_ = FromBt(rb.getLinearVelocity());
     body.angularVelocity_ = FromBt(rb.getAngularVelocity());
@@ -831,7 +851,7 @@ bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit
                       TriggerQuery triggers) {
   const float length = glm::length(direction);
   if (!(length > 1e-8f) || !(maxDistance > 0.0f)) return false;
-  impl_->Sync(0.0f, false);
+  impl_->SyncMoved();
   const Vec3 d = direction / length;
   const float reach = std::min(maxDistance, kLongestRay);
   const btVector3 from = ToBt(origin), to = ToBt(origin + d * reach);
@@ -904,9 +924,10 @@ void Physics::Remove(Collider& collider) {
   impl_->Unplace(*c);
   // Forget its pairs, so that the same collider enabled again meets its neighbours anew.
   auto& touching = impl_->touching;
-  touching.erase(std::remove_if(touching.begin(), touching.end(),
-                                [id = c->id](const PhysicsImpl::PairKey& k) { return k.first == id || k.second == id; }),
-                 touching.end());
+  touching.erase(
+      std::remove_if(touching.begin(), touching.end(),
+                     [id = c->id](const PhysicsImpl::PairKey& k) { return k.first == id || k.second == id; }),
+      touching.end());
   auto& list = impl_->colliders;
   list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }), list.end());
 }

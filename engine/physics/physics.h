@@ -10,8 +10,9 @@
 //   4. collision-enter and trigger-enter moments run on the enabled components of both objects
 //      (each collider's object, and its body's object if that is another), for pairs of colliders
 //      that touch now and did not touch at the end of the previous step.
-// Layers: pairs on layers set to ignore each other never touch. Ray casts see the poses of the
-// objects as they are when cast.
+// Layers: pairs on layers set to ignore each other never touch. Ray casts see colliders where their
+// objects are when cast; other changes (sizes, triggers, layers, which body a collider belongs to)
+// take effect at the next physics step, or at once with SyncTransforms.
 #pragma once
 
 #include <limits>
@@ -67,7 +68,7 @@ class Physics final : public System {
   void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
   bool GetIgnoreLayerCollision(int layerA, int layerB) const;
 
-  // Brings bodies and colliders up to date with their objects now (ray casts do this themselves).
+  // Brings everything up to date with the objects and components now (ray casts only follow moves).
   void SyncTransforms();
 
   // How many bodies and colliders take part now (for tests and the debug overlay).

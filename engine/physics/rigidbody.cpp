@@ -48,20 +48,36 @@ void Rigidbody::SetAngularVelocity(const Vec3& w) {
 void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
   const float inverseMass = mass > 0.0f ? 1.0f / mass : 0.0f;
   switch (mode) {
-    case ForceMode::Force: deltaVelocityPerSecond_ += force * inverseMass; break;
-    case ForceMode::Acceleration: deltaVelocityPerSecond_ += force; break;
-    case ForceMode::Impulse: deltaVelocity_ += force * inverseMass; break;
-    case ForceMode::VelocityChange: deltaVelocity_ += force; break;
+    case ForceMode::Force:
+      deltaVelocityPerSecond_ += force * inverseMass;
+      break;
+    case ForceMode::Acceleration:
+      deltaVelocityPerSecond_ += force;
+      break;
+    case ForceMode::Impulse:
+      deltaVelocity_ += force * inverseMass;
+      break;
+    case ForceMode::VelocityChange:
+      deltaVelocity_ += force;
+      break;
   }
   wake_ = true;
 }
 
 void Rigidbody::AddTorque(const Vec3& torque, ForceMode mode) {
   switch (mode) {
-    case ForceMode::Force: torque_ += torque; break;
-    case ForceMode::Acceleration: deltaAngularVelocityPerSecond_ += torque; break;
-    case ForceMode::Impulse: torqueImpulse_ += torque; break;
-    case ForceMode::VelocityChange: deltaAngularVelocity_ += torque; break;
+    case ForceMode::Force:
+      torque_ += torque;
+      break;
+    case ForceMode::Acceleration:
+      deltaAngularVelocityPerSecond_ += torque;
+      break;
+    case ForceMode::Impulse:
+      torqueImpulse_ += torque;
+      break;
+    case ForceMode::VelocityChange:
+      deltaAngularVelocity_ += torque;
+      break;
   }
   wake_ = true;
 }

@@ -32,9 +32,9 @@ struct BodyProxy;
 
 class Rigidbody final : public Component {
  public:
-  float mass = 1.0f;           // kilograms
-  float drag = 0.0f;           // 1/s, slows linear motion
-  float angularDrag = 0.05f;   // 1/s, slows rotation
+  float mass = 1.0f;          // kilograms
+  float drag = 0.0f;          // 1/s, slows linear motion
+  float angularDrag = 0.05f;  // 1/s, slows rotation
   bool useGravity = true;
   bool isKinematic = false;
   bool freezeRotation = false;  // no rotation from contacts and torques (the game may still turn it)

@@ -2,13 +2,16 @@
 #include "engine/ui/event_system.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/image.h"
 #include "engine/ui/screen.h"
+#include "engine/ui/text.h"
 
 namespace engine {
 namespace {
@@ -26,14 +29,24 @@ struct Found {
 };
 
 Found Scan(const GameObject& o) {
+  // By exact type first: the interface's own components are final, and this runs for every element
+  // of every hit test and every drawn frame.
   Found f;
   for (const auto& c : o.Components()) {
     Component* p = c.get();
     if (p->IsDestroying()) continue;
-    if (!f.rect) f.rect = dynamic_cast<const RectTransform*>(p);
-    if (!f.graphic) f.graphic = dynamic_cast<Graphic*>(p);
-    if (!f.group) f.group = dynamic_cast<const CanvasGroup*>(p);
-    if (!f.canvas) f.canvas = dynamic_cast<const Canvas*>(p);
+    const std::type_info& type = typeid(*p);
+    if (type == typeid(RectTransform)) {
+      if (!f.rect) f.rect = static_cast<const RectTransform*>(p);
+    } else if (type == typeid(Image) || type == typeid(Text)) {
+      if (!f.graphic) f.graphic = static_cast<Graphic*>(p);
+    } else if (type == typeid(CanvasGroup)) {
+      if (!f.group) f.group = static_cast<const CanvasGroup*>(p);
+    } else if (type == typeid(Canvas)) {
+      if (!f.canvas) f.canvas = static_cast<const Canvas*>(p);
+    } else if (type != typeid(Button) && !f.graphic) {
+      f.graphic = dynamic_cast<Graphic*>(p);  // a graphic of another kind
+    }
   }
   return f;
 }
@@ -44,8 +57,7 @@ struct Layer {
   int index;
 };
 
-void Visit(Walk& walk, const GameObject& o, UiSpace space, GroupState group, Layer layer, float scale,
-           bool root) {
+void Visit(Walk& walk, const GameObject& o, UiSpace space, GroupState group, Layer layer, float scale, bool root) {
   if (!o.ActiveInHierarchy()) return;
   const Found f = Scan(o);
   if (!root) {
@@ -126,8 +138,7 @@ const std::vector<UiElement>& EventSystem::Elements() {
 Graphic* EventSystem::Raycast(Vec2 point) {
   Collect(elements_);
   for (auto it = elements_.rbegin(); it != elements_.rend(); ++it)
-    if (it->graphic->raycastTarget && it->blocksRaycasts && it->screenRect.Contains(point))
-      return it->graphic;
+    if (it->graphic->raycastTarget && it->blocksRaycasts && it->screenRect.Contains(point)) return it->graphic;
   return nullptr;
 }
 
@@ -139,9 +150,7 @@ bool EventSystem::IsPointerOverElement(int pointerId) {
   return Raycast(t->position) != nullptr;
 }
 
-Button* EventSystem::ButtonFor(const Graphic& graphic) {
-  return graphic.gameObject().GetComponentInParent<Button>();
-}
+Button* EventSystem::ButtonFor(const Graphic& graphic) { return graphic.gameObject().GetComponentInParent<Button>(); }
 
 // ---- pointers ---------------------------------------------------------------------------------------
 
@@ -273,12 +282,10 @@ bool EventSystem::ClickButton(std::string_view path) {
 float EventSystem::ReferenceScale() const {
   const Canvas* first = nullptr;
   for (const Canvas* c : canvases_)
-    if (c->IsActiveAndEnabled() && c->IsRootCanvas() && (!first || c->enableSerial_ < first->enableSerial_))
-      first = c;
+    if (c->IsActiveAndEnabled() && c->IsRootCanvas() && (!first || c->enableSerial_ < first->enableSerial_)) first = c;
   if (first) return first->ScaleFactor();
   const Screen* screen = world_->FindSystem<Screen>();
-  const Vec2 size =
-      screen ? screen->Size() : Vec2(float(Screen::kDefaultWidth), float(Screen::kDefaultHeight));
+  const Vec2 size = screen ? screen->Size() : Vec2(float(Screen::kDefaultWidth), float(Screen::kDefaultHeight));
   return size.x / float(Screen::kDefaultWidth);
 }
 

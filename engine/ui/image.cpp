@@ -68,8 +68,9 @@ void Radial(FillShape& s, Vec2 centre, float start, float sweep, float sign) {
     if (rel < 0.0f) rel += kTwoPi;
     if (rel > 1e-5f && rel < sweep - 1e-5f) corners[size_t(n++)] = {rel, c};
   }
-  std::sort(corners.begin(), corners.begin() + n,
-            [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (int i = 1; i < n; ++i)  // at most four: an insertion sort
+    for (int j = i; j > 0 && corners[size_t(j)].first < corners[size_t(j - 1)].first; --j)
+      std::swap(corners[size_t(j)], corners[size_t(j - 1)]);
   for (int i = 0; i < n; ++i) s.points[size_t(s.count++)] = corners[size_t(i)].second;
   s.points[size_t(s.count++)] = Boundary(centre, start + sign * sweep);
 }
@@ -88,16 +89,12 @@ FillShape ComputeFill(ImageType type, FillMethod method, int origin, float amoun
   const float sign = clockwise ? -1.0f : 1.0f;  // angles grow counter-clockwise (y up)
   switch (method) {
     case FillMethod::Horizontal:
-      if (o == 1)
-        Quad(s, Vec2(1.0f - a, 0.0f), Vec2(1.0f));
-      else
-        Quad(s, Vec2(0.0f), Vec2(a, 1.0f));
+      if (o == 1) Quad(s, Vec2(1.0f - a, 0.0f), Vec2(1.0f));
+      else Quad(s, Vec2(0.0f), Vec2(a, 1.0f));
       break;
     case FillMethod::Vertical:
-      if (o == 1)
-        Quad(s, Vec2(0.0f, 1.0f - a), Vec2(1.0f));
-      else
-        Quad(s, Vec2(0.0f), Vec2(1.0f, a));
+      if (o == 1) Quad(s, Vec2(0.0f, 1.0f - a), Vec2(1.0f));
+      else Quad(s, Vec2(0.0f), Vec2(1.0f, a));
       break;
     case FillMethod::Radial90: {
       // Pivoting on the bottom-left corner, a clockwise sweep runs from straight up to the right;

@@ -91,13 +91,14 @@ TEST_F(PhysicsRaycasts, RaysSeeCollidersAsTheyAreNow) {
   step->SetEnabled(false);
   ASSERT_TRUE(physics().Raycast({0, 5, 0}, {0, -1, 0}, hit));
   EXPECT_EQ(hit.gameObject()->Name(), "Ground");
-  // Moved, resized and rescaled between steps: the ray sees it at once.
+  // Moved and rescaled between steps: the ray sees it at once.
   step->SetEnabled(true);
   step->transform().SetPosition({5, 0.25f, 0});
   EXPECT_FALSE(physics().Raycast({0, 5, 0}, {0, -1, 0}, hit, 10, Layers::GetMask({"Environment"})));
   ASSERT_TRUE(physics().Raycast({5, 5, 0}, {0, -1, 0}, hit, 10, Layers::GetMask({"Environment"})));
   EXPECT_NEAR(hit.point.y, 0.5f, 1e-3f);
-  step->size.y = 1.0f;
+  step->size.y = 1.0f;  // a new size counts from the next step, or at once when synced
+  physics().SyncTransforms();
   ASSERT_TRUE(physics().Raycast({5, 5, 0}, {0, -1, 0}, hit, 10, Layers::GetMask({"Environment"})));
   EXPECT_NEAR(hit.point.y, 0.75f, 1e-3f);
   step->transform().SetLocalScale({1, 2, 1});
@@ -180,6 +181,7 @@ TEST_F(PhysicsShapes, MeshCollidersTakeGivenPointsOrTheRenderersMesh) {
   EXPECT_FALSE(physics().Raycast({12.1f, 5, 0}, {0, -1, 0}, hit));
   // Resizing the renderer reshapes the collider.
   renderer.size = {8, 1, 8};
+  physics().SyncTransforms();
   EXPECT_TRUE(physics().Raycast({13.9f, 5, 0}, {0, -1, 0}, hit));
 }
 

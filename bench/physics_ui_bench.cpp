@@ -1,0 +1,94 @@
+// Physics and interface costs: a ray cast as the scene grows (the broad phase should keep it nearly
+// flat), a step of resting bodies, and a hit test over a full interface, with heap allocations.
+#include <benchmark/benchmark.h>
+
+#include "alloc_counter.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
+
+namespace {
+
+// A grid of n static boxes; rays come straight down onto one of them.
+void BM_Raycast(benchmark::State& state) {
+  engine::World world;
+  const int n = int(state.range(0));
+  const int side = int(std::ceil(std::sqrt(double(n))));
+  for (int i = 0; i < n; ++i) {
+    engine::GameObject& o = world.CreateObject("Box");
+    o.transform().SetPosition({float(i % side) * 2.0f, 0.0f, float(i / side) * 2.0f});
+    o.AddComponent<engine::BoxCollider>();
+  }
+  engine::Physics& physics = world.GetSystem<engine::Physics>();
+  physics.SyncTransforms();
+  engine::RaycastHit hit;
+  int hits = 0;
+  int k = 0;
+  const long long before = bench::Allocations();
+  for (auto _ : state) {
+    const int i = (k++ * 7919) % n;
+    hits += physics.Raycast({float(i % side) * 2.0f, 10.0f, float(i / side) * 2.0f}, {0, -1, 0}, hit, 20.0f);
+  }
+  benchmark::DoNotOptimize(hits);
+  state.counters["allocs"] = double(bench::Allocations() - before);
+}
+BENCHMARK(BM_Raycast)->Arg(10)->Arg(100)->Arg(1000);
+
+// 100 crates resting on a floor: one physics step.
+void BM_PhysicsStepResting(benchmark::State& state) {
+  engine::World world;
+  engine::GameObject& ground = world.CreateObject("Ground");
+  ground.transform().SetPosition({0, -0.5f, 0});
+  ground.AddComponent<engine::BoxCollider>().size = {40, 1, 40};
+  for (int i = 0; i < 100; ++i) {
+    engine::GameObject& o = world.CreateObject("Crate");
+    o.transform().SetPosition({float(i % 10) * 1.5f - 7.0f, 0.5f, float(i / 10) * 1.5f - 7.0f});
+    o.AddComponent<engine::BoxCollider>();
+    o.AddComponent<engine::Rigidbody>();
+  }
+  engine::Physics& physics = world.GetSystem<engine::Physics>();
+  for (int i = 0; i < 200; ++i) physics.FixedStep(world, 0.02f);
+  const long long before = bench::Allocations();
+  int64_t steps = 0;
+  for (auto _ : state) {
+    physics.FixedStep(world, 0.02f);
+    ++steps;
+  }
+  state.counters["allocs/step"] = double(bench::Allocations() - before) / double(steps);
+}
+BENCHMARK(BM_PhysicsStepResting);
+
+// "Is pointer 0 over an interface element" with 200 elements on screen and a finger held down.
+void BM_PointerOverInterface(benchmark::State& state) {
+  engine::World world;
+  engine::GameObject& root = world.CreateObject("Canvas");
+  root.AddComponent<engine::RectTransform>();
+  root.AddComponent<engine::Canvas>();
+  for (int i = 0; i < 200; ++i) {
+    engine::GameObject& o = world.CreateObject("Element", &root.transform());
+    auto& rt = o.AddComponent<engine::RectTransform>();
+    rt.anchoredPosition = {float(i % 10) * 100.0f - 450.0f, float(i / 10) * 90.0f - 900.0f};
+    o.AddComponent<engine::Image>();
+    if (i % 2 == 0) o.AddComponent<engine::Button>();
+  }
+  engine::InputSystem& input = world.GetSystem<engine::InputSystem>();
+  input.FeedTouch(0, engine::TouchPhase::Began, {5, 5});
+  world.Frame(1 / 60.f);
+  engine::EventSystem& events = world.GetSystem<engine::EventSystem>();
+  int over = 0;
+  const long long before = bench::Allocations();
+  for (auto _ : state) over += events.IsPointerOverElement(0);
+  benchmark::DoNotOptimize(over);
+  state.counters["allocs"] = double(bench::Allocations() - before);
+}
+BENCHMARK(BM_PointerOverInterface);
+
+}  // namespace
+
+BENCHMARK_MAIN();
