@@ -14,7 +14,8 @@ const Registration<Image> kImage("Image", [](auto& t) {
   t.Field("color", &Image::color);
   t.Field("raycastTarget", &Image::raycastTarget);
   t.Field("sprite", &Image::sprite);
-  t.Field("type", &Image::type);
+  // "type" names the component itself in content, so the image type goes by another name there.
+  t.Field("imageType", &Image::type);
   t.Field("fillMethod", &Image::fillMethod);
   t.Field("fillOrigin", &Image::fillOrigin);
   t.Field("fillAmount", &Image::fillAmount);

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "engine/core/registry.h"
 #include "engine/ui/image.h"
 
 namespace engine {
@@ -77,6 +78,14 @@ TEST(ImageFill, RadialFillsGrowByAngle) {
     EXPECT_GT(area, last) << step;
     last = area;
   }
+}
+
+TEST(ImageFill, AFilledImageCanBeSetFromContent) {
+  // "type" is the component's own key in content, so the image type has a name of its own.
+  const ComponentType* type = TypeRegistry::Instance().Find("Image");
+  ASSERT_TRUE(type);
+  EXPECT_TRUE(type->FindField("imageType"));
+  EXPECT_FALSE(type->FindField("type"));
 }
 
 }  // namespace
