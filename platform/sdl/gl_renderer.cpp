@@ -295,6 +295,7 @@ void GlRenderer::Draw(const RenderFrame& frame, uint32_t fbo, int viewX, int vie
       case CameraClear::Sky: {
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
         glUseProgram(s.sky.id);
         const Mat4 inv = glm::inverse(viewProj);
         glUniformMatrix4fv(s.sky["uInverseViewProj"], 1, GL_FALSE, glm::value_ptr(inv));

@@ -85,7 +85,7 @@ void main() {
   vec4 near = uInverseViewProj * vec4(vNdc, -1.0, 1.0);
   vec3 dir = normalize(far.xyz / far.w - near.xyz / near.w);
   float e = dir.y;
-  vec3 c = e >= 0.0 ? mix(uHorizon, uTop, pow(clamp(e, 0.0, 1.0), 0.6))
+  vec3 c = e >= 0.0 ? mix(uHorizon, uTop, pow(clamp(e, 0.0, 1.0), 0.45))
                     : mix(uHorizon, uBottom, pow(clamp(-e, 0.0, 1.0), 0.4));
   fragColor = vec4(c, 1.0);
 }

@@ -1,0 +1,45 @@
+// The registry of debug panels.
+#include "engine/debug/debug_panels.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace engine::DebugPanels {
+namespace {
+struct Entry {
+  int id;
+  std::string title;
+  Draw draw;
+};
+std::vector<Entry>& Entries() {
+  static std::vector<Entry> entries;
+  return entries;
+}
+int gNextId = 1;
+}  // namespace
+
+int Add(std::string title, Draw draw) {
+  Entries().push_back({gNextId, std::move(title), std::move(draw)});
+  return gNextId++;
+}
+
+void Remove(int id) {
+  auto& e = Entries();
+  e.erase(std::remove_if(e.begin(), e.end(), [id](const Entry& x) { return x.id == id; }), e.end());
+}
+
+void ForEach(const std::function<void(const std::string&, const Draw&)>& visit) {
+  // A panel may remove itself while drawn: walk a snapshot of the ids.
+  std::vector<int> ids;
+  for (const Entry& x : Entries()) ids.push_back(x.id);
+  for (int id : ids) {
+    auto& e = Entries();
+    auto it = std::find_if(e.begin(), e.end(), [id](const Entry& x) { return x.id == id; });
+    if (it == e.end()) continue;
+    const std::string title = it->title;
+    const Draw draw = it->draw;
+    visit(title, draw);
+  }
+}
+
+}  // namespace engine::DebugPanels
