@@ -159,6 +159,12 @@ int main(int argc, char** argv) {
          return a;
        }(),
        "", 0.0, true);
+  Goal("20 animated fighters / one clip sampled onto their bones",
+       Ratio(Time("BM_AnimateTwentyFighters"), Time("BM_SampleTwentyFightersFloor")), "x", 4.0, true);
+  Goal("heap allocations per frame of 20 animated fighters", Counter("BM_AnimateTwentyFighters", "allocs/frame"), "",
+       0.0, true);
+  Goal("heap allocations per frame of 200 tweens, 10 made and ended", Counter("BM_TweenFrame", "allocs/frame"), "", 0.0,
+       true);
   std::printf("\n%s\n", gFailed == 0 ? "All goals met." : "Some goals are not met (see FAIL or missing above).");
   return 0;
 }
