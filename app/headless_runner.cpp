@@ -353,9 +353,4 @@ int RunHeadless(const Options& o) {
   return exitCode;
 }
 
-int RunDesktop(const Options& o) {
-  engine::Log::Warning("The desktop window is not available in this build; running headless instead");
-  return RunHeadless(o);
-}
-
 }  // namespace app

@@ -1,0 +1,10 @@
+// What the desktop machine says about itself, through SDL: the per-user data folder (SDL_GetPrefPath)
+// for the save folder, and battery and memory for the device queries.
+#pragma once
+
+namespace engine {
+
+// Installs the save-folder hook and the device answers. Safe to call before SDL_Init.
+void InstallSdlSystemQueries(int apiLevel = 30);
+
+}  // namespace engine
