@@ -1,5 +1,5 @@
 // The desktop runner: the game in an SDL window with sound, rumble and the simulated advertisement,
-// saving into the per-user data folder.
+// saving into the per-user data folder; with --bot the bot plays at the controls.
 #include <cstdio>
 #include <memory>
 
@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/store/save_folder.h"
 #include "engine/store/store.h"
+#include "game/flow/player_bot.h"
 #include "game/game.h"
 #include "platform/sdl/desktop.h"
 #include "platform/sdl/sdl_audio.h"
@@ -56,6 +57,11 @@ int RunDesktop(const Options& o) {
   d.paused = [&running](bool paused) {
     if (running) running->GetSystem<engine::AudioSystem>().SetPaused(paused);
   };
+  std::unique_ptr<game::EngineBotHands> hands;
+  std::unique_ptr<game::PlayerBot> bot;
+  d.beforeFrame = [&](engine::World& world) {
+    if (bot) bot->Tick(game::ReadBotView(), world.time().unscaledDeltaTime, *hands);
+  };
   const int code = engine::RunDesktop(d, [&](engine::World& world) {
     running = &world;
     engine::InstallSdlAudio(world);
@@ -67,8 +73,15 @@ int RunDesktop(const Options& o) {
     start.abOverrides = o.ab;
     // In the window a person answers the advertisements: the simulated one can be watched or closed.
     start.ads = o.ads == "grant" ? "player" : o.ads;
-    return game::Start(world, start);
+    if (!game::Start(world, start)) return false;
+    if (o.bot) {
+      hands = std::make_unique<game::EngineBotHands>(world);
+      bot = std::make_unique<game::PlayerBot>(o.botSkill, o.seed ^ 0x9e3779b97f4a7c15ull);
+    }
+    return true;
   });
+  bot.reset();
+  hands.reset();
   running = nullptr;
   engine::Log::CloseFile();
   return code;

@@ -25,9 +25,10 @@ inline std::string Quote(const std::string& s) {
   return q + "'";
 }
 
-// Runs BRIO_GAME_EXE with the arguments; its output streams go to files in outDir.
-inline GameRun RunGame(const std::vector<std::string>& args, const std::string& outDir) {
-  std::string cmd = Quote(BRIO_GAME_EXE);
+// Runs BRIO_GAME_EXE with the arguments (and `env`, "NAME=value ..." put before it); its output
+// streams go to files in outDir.
+inline GameRun RunGame(const std::vector<std::string>& args, const std::string& outDir, const std::string& env = "") {
+  std::string cmd = (env.empty() ? "" : "env " + env + " ") + Quote(BRIO_GAME_EXE);
   for (const std::string& a : args) cmd += " " + Quote(a);
   const std::string outFile = outDir + "/stdout.txt";
   const std::string errFile = outDir + "/stderr.txt";

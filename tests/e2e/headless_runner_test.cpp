@@ -139,6 +139,18 @@ TEST(HeadlessRunner, AScreenshotOfTheLastFrameIsWrittenAsAPng) {
   EXPECT_EQ(be32(20), 960u);
 }
 
+// The window path: SDL's offscreen driver stands in for a display; the game runs in its window, here
+// for a few frames, and the last one is saved.
+TEST(DesktopRunner, RunsTheGameInAWindowAndSavesItsLastFrame) {
+  TempDir dir;
+  const e2e::GameRun run = e2e::RunGame({"--scene", "RenderDemo", "--frames", "5", "--size", "270x480", "--screenshot",
+                                         dir / "window.png", "--data-dir", dir / "data"},
+                                        dir.Path(), "-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ReadFile(dir / "window.png").substr(1, 3), "PNG");
+  EXPECT_NE(ReadFile(dir / "data/brawl.log").find("Scene loaded: RenderDemo"), std::string::npos);
+}
+
 TEST(HeadlessRunner, AWaitThatTimesOutEndsTheRunWithCodeThree) {
   TempDir dir;
   WriteFile(dir / "s.json", R"({"actions": [{"do": "waitEvent", "event": "PlayerWin", "timeout": 0.1}]})");
