@@ -165,6 +165,18 @@ int main(int argc, char** argv) {
        0.0, true);
   Goal("heap allocations per frame of 200 tweens, 10 made and ended", Counter("BM_TweenFrame", "allocs/frame"), "", 0.0,
        true);
+  // The renderer: one frame of the demo scene at 1280 x 720, offscreen.
+  Goal("draw calls per frame of the render demo", Counter("BM_RenderDemoFrame", "drawCalls"), "", 120.0, true);
+  Goal("building the demo's frame description / drawing it",
+       Ratio(Time("BM_BuildDemoFrame"), Time("BM_DrawDemoFrame")), "x", 0.1, true);
+  Goal("heap allocations per steady-state demo frame, built and drawn",
+       [] {
+         std::optional<double> a;
+         for (const char* n : {"BM_RenderDemoFrame", "BM_BuildDemoFrame", "BM_DrawDemoFrame"})
+           if (const auto c = Counter(n, "allocs/frame")) a = std::max(a.value_or(0.0), *c);
+         return a;
+       }(),
+       "", 0.0, true);
   std::printf("\n%s\n", gFailed == 0 ? "All goals met." : "Some goals are not met (see FAIL or missing above).");
   return 0;
 }

@@ -91,7 +91,7 @@ struct UiVertex {
   Vec2 uv{0.0f};
   uint32_t color = 0xffffffffu;    // RGBA8, R in the low byte
   uint32_t outlineColor = 0;       // text only
-  float mode = 0.0f;               // 0: texture times colour; 1: text from the font's distance field
+  float mode = 0.0f;               // 0: texture times colour; 1: text from the font's distance field; 2: bold text
   float outline = 0.0f;            // text only: outline width in distance-field units (0..0.5)
 };
 

@@ -479,6 +479,8 @@ void GlRenderer::Draw(const RenderFrame& frame, uint32_t fbo, int viewX, int vie
   glUseProgram(0);
 }
 
+void GlRenderer::Finish() { glFinish(); }
+
 void GlRenderer::ReadPixels(uint32_t fbo, int x, int y, int width, int height, std::vector<uint8_t>& out) {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -32,6 +32,8 @@ class GlRenderer {
   void Draw(const RenderFrame& frame, uint32_t fbo, int viewX, int viewY, int drawableWidth, int drawableHeight);
   const DrawStats& Stats() const { return stats_; }
 
+  // Blocks until every command sent has been carried out.
+  static void Finish();
   // RGBA8 pixels of a rectangle of framebuffer `fbo`, top row first.
   static void ReadPixels(uint32_t fbo, int x, int y, int width, int height, std::vector<uint8_t>& out);
 

@@ -179,7 +179,7 @@ void main() {
 )";
 
 // Text comes from a signed distance field (0.5 on the glyph's edge), so one atlas gives crisp
-// letters at any size and an outline of any width up to the field's reach.
+// letters at any size, an outline of any width up to the field's reach, and a bolder weight.
 inline constexpr const char* kUiFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
@@ -194,9 +194,10 @@ void main() {
   }
   float d = texture(uTexture, vUv).a;
   float w = max(fwidth(d) * 0.7, 1e-4);
-  float fill = smoothstep(0.5 - w, 0.5 + w, d);
+  float edge = vText.x > 1.5 ? 0.42 : 0.5;  // bold moves the edge outwards
+  float fill = smoothstep(edge - w, edge + w, d);
   if (vText.y > 0.0) {
-    float outer = smoothstep(0.5 - vText.y - w, 0.5 - vText.y + w, d);
+    float outer = smoothstep(edge - vText.y - w, edge - vText.y + w, d);
     vec4 c = mix(vOutlineColor, vColor, fill);
     fragColor = vec4(c.rgb, c.a * outer);
   } else {

@@ -48,6 +48,8 @@ void OffscreenRenderer::Draw(World& world) {
   renderer_->Draw(frame, target_->Fbo(), 0, 0, Width(), Height());
 }
 
+void OffscreenRenderer::Finish() { GlRenderer::Finish(); }
+
 void OffscreenRenderer::ReadPixels(std::vector<uint8_t>& rgba) {
   GlRenderer::ReadPixels(target_->Fbo(), 0, 0, Width(), Height(), rgba);
 }

@@ -27,6 +27,8 @@ class OffscreenRenderer {
   void Attach(World& world);
   // Draws the world's latest frame description into the target.
   void Draw(World& world);
+  // Waits until the GPU has finished drawing (for timing).
+  void Finish();
   // What the last Draw produced: RGBA8, top row first.
   void ReadPixels(std::vector<uint8_t>& rgba);
   bool SavePng(const std::string& path);

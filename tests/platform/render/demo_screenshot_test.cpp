@@ -1,6 +1,7 @@
 // The demo scene rendered offscreen by the real GL backend, checked by regions and colours taken
 // from the scene itself (where its objects and rectangles fall on screen), never against a golden
 // image: drivers may differ in the last bit, not in what is where.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 
 #include "engine/core/world.h"
 #include "engine/debug/debug_panels.h"
+#include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/rect_transform.h"
@@ -202,6 +204,62 @@ TEST(DesktopRun, RunsFramesAndSavesTheLetterboxedView) {
   EXPECT_EQ(be32(20), 600);
   // A setup that refuses ends the run at once.
   EXPECT_EQ(RunDesktop(options, [](World&) { return false; }), 1);
+}
+
+// Events as SDL delivers them reach the engine's input: keys, controller buttons as keys, the mouse
+// as finger 0 in game-view pixels, and a minimise that pauses, releases everything and resumes.
+TEST(DesktopRun, EventsReachTheInputAndHidingPauses) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  DesktopOptions options;
+  options.width = 800;
+  options.height = 600;
+  options.msaa = 0;
+  options.frames = 6;
+  std::vector<bool> pauses;
+  options.paused = [&pauses](bool on) { pauses.push_back(on); };
+  int f = 0;
+  bool heldThen = false, controllerThen = false, releasedAfter = false;
+  Vec2 finger(-1.0f);
+  options.beforeFrame = [&](World& world) {
+    InputSystem& input = world.GetSystem<InputSystem>();
+    ++f;
+    SDL_Event e{};
+    if (f == 1) {
+      e.type = SDL_KEYDOWN;
+      e.key.keysym.sym = SDLK_x;
+      SDL_PushEvent(&e);
+      e = SDL_Event{};
+      e.type = SDL_CONTROLLERBUTTONDOWN;
+      e.cbutton.button = SDL_CONTROLLER_BUTTON_B;
+      SDL_PushEvent(&e);
+      e = SDL_Event{};
+      e.type = SDL_MOUSEBUTTONDOWN;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = 400;
+      e.button.y = 300;
+      SDL_PushEvent(&e);
+    } else if (f == 3) {
+      heldThen = input.GetKey(Key::X);
+      controllerThen = input.GetKey(Key::O);
+      if (const Touch* t = input.FindTouch(0)) finger = t->position;
+      for (Uint8 what : {Uint8(SDL_WINDOWEVENT_MINIMIZED), Uint8(SDL_WINDOWEVENT_RESTORED)}) {
+        e = SDL_Event{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        SDL_PushEvent(&e);
+      }
+    } else if (f == 6) {
+      // The pause is handled in frame 4's events: the keys went up, the finger was cancelled.
+      releasedAfter = !input.GetKey(Key::X) && !input.GetKey(Key::O) && input.FindTouch(0) == nullptr;
+    }
+  };
+  EXPECT_EQ(RunDesktop(options, [](World&) { return true; }), 0);
+  EXPECT_TRUE(heldThen);
+  EXPECT_TRUE(controllerThen);
+  // The window's middle is the game view's middle column: 800 x 600 shows a 338 x 600 view at x 231.
+  EXPECT_EQ(finger, Vec2(400.0f - 231.0f, 300.0f));
+  EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(releasedAfter);
 }
 
 TEST(DesktopRun, TheViewIsLetterboxedBetweenPhoneShapes) {

@@ -1,0 +1,99 @@
+// The renderer's cost: one frame of the demo scene at 1280 x 720 drawn offscreen by the GL backend
+// (Mesa's llvmpipe where there is no GPU), split into building the frame description in the engine
+// and drawing it; the draw calls and triangles per frame, and the heap allocations of a steady frame.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "alloc_counter.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/render/render_system.h"
+#include "platform/sdl/offscreen.h"
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+constexpr float kDt = 1.0f / 60.0f;
+
+struct Demo {
+  engine::World world;
+  std::unique_ptr<engine::OffscreenRenderer> renderer;
+  bool ok = false;
+  Demo() {
+    engine::Log::SetStderr(false);
+    if (!world.LoadSceneNow("RenderDemo")) return;
+    renderer = engine::OffscreenRenderer::Create(kWidth, kHeight);
+    if (!renderer) return;
+    renderer->Attach(world);
+    // Warm up: particles reach their steady count, every mesh and glyph is uploaded.
+    for (int i = 0; i < 90; ++i) {
+      world.Frame(kDt);
+      renderer->Draw(world);
+    }
+    renderer->Finish();
+    ok = true;
+  }
+};
+
+Demo& TheDemo() {
+  static Demo demo;
+  return demo;
+}
+
+void Report(benchmark::State& state, Demo& d, long long allocations, int64_t frames) {
+  const engine::DrawStats& s = d.renderer->Stats();
+  state.counters["drawCalls"] = s.drawCalls;
+  state.counters["triangles"] = s.triangles;
+  state.counters["allocs/frame"] = double(allocations) / double(std::max<int64_t>(frames, 1));
+}
+
+// The whole frame: the world's frame (building the description), drawing it, waiting for the GPU.
+void BM_RenderDemoFrame(benchmark::State& state) {
+  Demo& d = TheDemo();
+  if (!d.ok) return state.SkipWithError("no GL context or no demo scene");
+  const long long before = bench::Allocations();
+  int64_t frames = 0;
+  for (auto _ : state) {
+    d.world.Frame(kDt);
+    d.renderer->Draw(d.world);
+    d.renderer->Finish();
+    ++frames;
+  }
+  Report(state, d, bench::Allocations() - before, frames);
+}
+BENCHMARK(BM_RenderDemoFrame)->Unit(benchmark::kMillisecond);
+
+// The engine's part alone: the world's frame with the frame description, no GL.
+void BM_BuildDemoFrame(benchmark::State& state) {
+  Demo& d = TheDemo();
+  if (!d.ok) return state.SkipWithError("no GL context or no demo scene");
+  const long long before = bench::Allocations();
+  int64_t frames = 0;
+  for (auto _ : state) {
+    d.world.Frame(kDt);
+    ++frames;
+  }
+  Report(state, d, bench::Allocations() - before, frames);
+}
+BENCHMARK(BM_BuildDemoFrame)->Unit(benchmark::kMillisecond);
+
+// The backend's part alone: drawing the same description again.
+void BM_DrawDemoFrame(benchmark::State& state) {
+  Demo& d = TheDemo();
+  if (!d.ok) return state.SkipWithError("no GL context or no demo scene");
+  d.world.Frame(kDt);
+  const long long before = bench::Allocations();
+  int64_t frames = 0;
+  for (auto _ : state) {
+    d.renderer->Draw(d.world);
+    d.renderer->Finish();
+    ++frames;
+  }
+  Report(state, d, bench::Allocations() - before, frames);
+}
+BENCHMARK(BM_DrawDemoFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
