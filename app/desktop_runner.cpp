@@ -76,7 +76,7 @@ int RunDesktop(const Options& o) {
     if (!game::Start(world, start)) return false;
     if (o.bot) {
       hands = std::make_unique<game::EngineBotHands>(world);
-      bot = std::make_unique<game::PlayerBot>(o.botSkill, o.seed ^ 0x9e3779b97f4a7c15ull);
+      bot = std::make_unique<game::PlayerBot>(o.botSkill, game::PlayerBot::SeedFor(o.seed));
     }
     return true;
   });

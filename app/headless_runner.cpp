@@ -269,7 +269,7 @@ int RunHeadless(const Options& o) {
   // The bot draws from a stream of its own, so turning it on does not shift the fight's draws.
   std::unique_ptr<game::PlayerBot> bot;
   game::EngineBotHands hands(world);
-  if (o.bot || o.demo) bot = std::make_unique<game::PlayerBot>(o.botSkill, o.seed ^ 0x9e3779b97f4a7c15ull);
+  if (o.bot || o.demo) bot = std::make_unique<game::PlayerBot>(o.botSkill, game::PlayerBot::SeedFor(o.seed));
   const engine::HeadlessClock clock;
   const int64_t limit = o.frames > 0 ? o.frames : script ? kScriptFrameCap : o.demo ? kDemoFrameCap : kDefaultFrames;
   std::unique_ptr<game::FightCommentary> commentary;

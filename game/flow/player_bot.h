@@ -105,6 +105,8 @@ struct BotStats {
 class PlayerBot {
  public:
   PlayerBot(float skill, uint64_t seed);
+  // The bot's own seed for a run's seed: a stream apart from the fight's.
+  static uint64_t SeedFor(uint64_t runSeed) { return runSeed ^ 0x9e3779b97f4a7c15ull; }
   ~PlayerBot();
   PlayerBot(const PlayerBot&) = delete;
   PlayerBot& operator=(const PlayerBot&) = delete;
