@@ -76,9 +76,9 @@ engine::Button* EngineBotHands::FindButton(BotControl control) {
   engine::Handle<engine::Button>& cached = buttons_[size_t(control)];
   if (engine::Button* b = cached.Get(); b && b->IsActiveAndEnabled() && b->gameObject().Name() == name) return b;
   cached.Reset();
-  std::vector<engine::Button*> all;
-  world_.FindObjectsOfType(all);
-  for (engine::Button* b : all) {
+  scratch_.clear();  // keeps its capacity: a search after the first allocates nothing
+  world_.FindObjectsOfType(scratch_);
+  for (engine::Button* b : scratch_) {
     if (b->gameObject().Name() == name && b->IsActiveAndEnabled()) {
       cached = b;
       return b;

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
@@ -92,6 +93,7 @@ class EngineBotHands final : public BotHands {
   std::array<engine::Handle<engine::Button>, kBotControlCount> buttons_{};
   std::array<int, kBotControlCount> finger_{-1, -1, -1, -1, -1};
   std::array<engine::Vec2, kBotControlCount> at_{};
+  std::vector<engine::Button*> scratch_;
 };
 
 struct BotStats {
