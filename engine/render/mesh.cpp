@@ -188,7 +188,8 @@ MeshRef Quad() {
 
 MeshRef Capsule(float heightOverWidth) {
   static std::map<int, MeshRef> cache;
-  const int key = std::clamp(int(std::lround(heightOverWidth * 32.0f)), 32, 32 * 64);
+  if (!std::isfinite(heightOverWidth)) heightOverWidth = 2.0f;
+  const int key = int(std::lround(std::clamp(heightOverWidth, 1.0f, 64.0f) * 32.0f));
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
   MeshRef m = MakeCapsule(float(key) / 32.0f);

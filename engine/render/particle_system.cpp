@@ -92,7 +92,7 @@ void ParticleSystem::Play(bool withChildren) {
     p.time_ = 0.0f;
     p.emitDebt_ = 0.0f;
     p.burstsDone_ = 0;
-    if (p.particles_.capacity() < size_t(std::max(p.maxParticles, 0))) p.particles_.reserve(size_t(p.maxParticles));
+    if (p.particles_.capacity() < size_t(p.Cap())) p.particles_.reserve(size_t(p.Cap()));
   });
 }
 
@@ -114,7 +114,7 @@ void ParticleSystem::Emit(int count) {
 }
 
 void ParticleSystem::Spawn() {
-  if (int(particles_.size()) >= maxParticles) return;
+  if (int(particles_.size()) >= Cap()) return;
   Particle p;
   Vec3 dir(0.0f, 0.0f, 1.0f);
   Vec3 pos(0.0f);

@@ -42,7 +42,8 @@ class ParticleSystem : public Component {
   bool looping = true;
   bool playOnAwake = true;
   bool useUnscaledTime = false;
-  int maxParticles = 200;
+  int maxParticles = 200;                   // at most kParticleLimit
+  static constexpr int kParticleLimit = 10000;
   // Emission.
   float emissionRate = 10.0f;               // particles per second while emitting
   std::vector<ParticleBurst> bursts;
@@ -104,6 +105,7 @@ class ParticleSystem : public Component {
   };
   friend class RenderSystem;
   void Spawn();
+  int Cap() const { return maxParticles < 0 ? 0 : maxParticles > kParticleLimit ? kParticleLimit : maxParticles; }
   template <class F>
   void ForSelfAndChildren(bool withChildren, F f);
 

@@ -72,6 +72,9 @@ TEST(Primitives, CapsulesAreSharedByProportionAndShortOnesAreSpheres) {
   const MeshRef squat = Primitives::Capsule(0.5f);
   EXPECT_NEAR(squat->BoundsMax().y - squat->BoundsMin().y, 1.0f, 1e-4f);
   EXPECT_NE(Primitives::Box()->Id(), Primitives::Sphere()->Id());
+  // A proportion from broken content still gives a capsule.
+  EXPECT_EQ(Primitives::Capsule(NAN), Primitives::Capsule(2.0f));
+  EXPECT_EQ(Primitives::Capsule(1e9f), Primitives::Capsule(64.0f));
 }
 
 TEST(ConvexHull, OfACubeWithInnerPointsIsTheCube) {

@@ -145,6 +145,16 @@ TEST_F(Particles, TheCapHoldsAndTheSameWorldGivesTheSameSparks) {
     p.AppendBillboards(out);
     return out;
   };
+  // A cap from content beyond reason is held to the engine's limit instead of exhausting memory.
+  {
+    World w;
+    ParticleSystem& p = w.CreateObject("Fx").AddComponent<ParticleSystem>();
+    p.maxParticles = 1000000000;
+    p.emissionRate = 1e7f;
+    p.Play();
+    w.Frame(kDt);
+    EXPECT_EQ(p.ParticleCount(), ParticleSystem::kParticleLimit);
+  }
   const auto a = positions(), b = positions();
   ASSERT_EQ(a.size(), b.size());
   for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].position, b[i].position);

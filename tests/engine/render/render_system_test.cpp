@@ -132,6 +132,7 @@ TEST_F(RenderFixture, ACameraSeesOnlyEnabledRenderersOnItsLayersInsideItsView) {
   AddBox("Behind", Vec3(3, 0, -20));
   AddBox("FarAside", Vec3(400, 0, 0));
   AddBox("Off", Vec3(5, 0, 0)).SetEnabled(false);
+  AddBox("Shrunk", Vec3(4, 0, 0)).gameObject().transform().SetLocalScale(Vec3(0.0f));
   AddBox("Inactive", Vec3(6, 0, 0)).gameObject().SetActive(false);
   MeshRenderer& gone = AddBox("Gone", Vec3(7, 0, 0));
   world.Destroy(gone.gameObject());
