@@ -57,8 +57,8 @@ T Sample(const std::vector<T>& keys, float t, const T& fallback, Mix mix) {
 
 void ParticleSystem::OnCreate() {
   random_.Seed(world().GetSystem<RenderSystem>().NextEffectSeed());
-  std::stable_sort(bursts.begin(), bursts.end(),
-                   [](const ParticleBurst& a, const ParticleBurst& b) { return a.time < b.time; });
+  std::sort(bursts.begin(), bursts.end(),
+            [](const ParticleBurst& a, const ParticleBurst& b) { return a.time < b.time; });
 }
 
 void ParticleSystem::OnEnable() {
