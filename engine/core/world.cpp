@@ -46,6 +46,21 @@ void World::AddSystem(std::type_index type, std::unique_ptr<System> system) {
   systems_.insert(at, SystemEntry{type, std::move(system)});
 }
 
+// Runs one phase over the systems. A system may make another during the phase (an animation event
+// that starts the first tween): the list then grows under the loop, so it is walked by index and the
+// running system found again. One made after it in order runs in this phase, one before it from the
+// next frame on.
+template <class F>
+void World::EachSystem(F&& call) {
+  for (size_t i = 0; i < systems_.size(); ++i) {
+    System* running = systems_[i].system.get();
+    call(*running);
+    if (i < systems_.size() && systems_[i].system.get() == running) continue;
+    for (size_t k = 0; k < systems_.size(); ++k)
+      if (systems_[k].system.get() == running) i = k;
+  }
+}
+
 int World::EnabledComponentCount() const { return int(in_->enabled.size() - in_->enabledHoles); }
 
 // ---- objects --------------------------------------------------------------------------------
@@ -406,7 +421,7 @@ void World::RemoveSceneLoadedListener(int id) {
 }
 
 void World::UnloadScenes() {
-  for (auto& e : systems_) e.system->BeforeSceneUnload(*this);
+  EachSystem([&](System& s) { s.BeforeSceneUnload(*this); });
   for (size_t s = 1; s < scenes_.size(); ++s) {
     std::vector<GameObject*> roots = scenes_[s]->roots_;
     for (GameObject* root : roots) {
@@ -479,14 +494,14 @@ void World::Frame(float realDeltaSeconds) {
     const size_t n = in_->enabled.size();
     for (size_t i = 0; i < n; ++i)
       if (Component* c = in_->enabled[i]) c->OnFixedUpdate();
-    for (auto& e : systems_) e.system->FixedStep(*this, t.fixedDeltaTime);
+    EachSystem([&](System& s) { s.FixedStep(*this, t.fixedDeltaTime); });
     t.fixedTime += double(t.fixedDeltaTime);
     t.inFixedStep = false;
   }
   if (steps == t.maxFixedStepsPerFrame) fixedAccumulator_ = std::min(fixedAccumulator_, double(t.fixedDeltaTime));
   t.deltaTime = scaled;
 
-  for (auto& e : systems_) e.system->Input(*this);
+  EachSystem([&](System& s) { s.Input(*this); });
   RunPendingStarts();
 
   {
@@ -520,19 +535,19 @@ void World::Frame(float realDeltaSeconds) {
                     delayed.end());
   }
 
-  for (auto& e : systems_) e.system->AfterUpdate(*this);
-  for (auto& e : systems_) e.system->Animate(*this, t.deltaTime);
+  EachSystem([&](System& s) { s.AfterUpdate(*this); });
+  EachSystem([&](System& s) { s.Animate(*this, t.deltaTime); });
 
   {
     const size_t n = in_->enabled.size();
     for (size_t i = 0; i < n; ++i)
       if (Component* c = in_->enabled[i]) c->OnLateUpdate();
   }
-  for (auto& e : systems_) e.system->AfterLateUpdate(*this);
-  for (auto& e : systems_) e.system->Render(*this);
+  EachSystem([&](System& s) { s.AfterLateUpdate(*this); });
+  EachSystem([&](System& s) { s.Render(*this); });
 
   in_->routines.Resume(t, true);
-  for (auto& e : systems_) e.system->EndOfFrame(*this);
+  EachSystem([&](System& s) { s.EndOfFrame(*this); });
 
   ProcessDestroyQueue();
   ApplySceneLoad();

@@ -135,6 +135,8 @@ class World {
     std::unique_ptr<System> system;
   };
   void AddSystem(std::type_index type, std::unique_ptr<System> system);
+  template <class F>
+  void EachSystem(F&& call);
 
   // Object plumbing.
   void Adopt(std::unique_ptr<GameObject> object);
