@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/animation/animated_property.h"
 #include "engine/animation/behaviour.h"
 #include "engine/core/fields.h"
 #include "engine/core/log.h"
@@ -108,6 +109,7 @@ void Animator::Setup() {
   silentEvents_.clear();
   const size_t slots = controller_ ? controller_->slots.size() : size_t(kHumanBoneCount);
   slotObjects_.assign(slots, Handle<GameObject>());
+  slotComponents_.assign(slots, Handle<Component>());
   rest_.assign(slots, SlotValue{});
   pose_.assign(slots, SlotValue{});
   motionScratch_.assign(slots, SlotValue{});
@@ -130,8 +132,10 @@ void Animator::Setup() {
     for (size_t s = 0; s < def.states.size(); ++s) {
       const StateDef& state = def.states[s];
       maxMotions = std::max(maxMotions, state.motions.size());
-      for (const auto& m : state.motions)
+      for (const auto& m : state.motions) {
         for (int slot : m.trackSlots) keyed[size_t(slot)] = true;
+        for (int slot : m.propertySlots) keyed[size_t(slot)] = true;
+      }
       for (const auto& spec : state.behaviours) {
         std::string error;
         auto b = CreateBehaviour(*spec.type, spec.fields, error);
@@ -190,6 +194,14 @@ void Animator::Rebind() {
       t = transform().Find(controller_->slots[i].path);
     }
     slotObjects_[i] = t ? Handle<GameObject>(&t->gameObject()) : Handle<GameObject>();
+    const AnimatedProperty* property = i >= size_t(kHumanBoneCount) && controller_ ? controller_->slots[i].property : nullptr;
+    if (property) {
+      Component* c = t ? property->ComponentOn(t->gameObject()) : nullptr;
+      slotComponents_[i] = Handle<Component>(c);
+      rest_[i] = SlotValue{};
+      rest_[i].position.x = c ? property->get(*c) : 0.0f;
+      continue;
+    }
     rest_[i] = t ? SlotValue{t->LocalRotation(), t->LocalPosition(), t->LocalScale()} : SlotValue{};
   }
   pose_ = rest_;
@@ -773,6 +785,7 @@ void Animator::SampleMotion(const MotionDef& m, double time, std::vector<SlotVal
   const AnimationClip& clip = *m.clip;
   const float t = clip.ClipTime(time);
   for (size_t k = 0; k < clip.tracks.size(); ++k) clip.tracks[k].Sample(t, out[size_t(m.trackSlots[k])]);
+  for (size_t k = 0; k < clip.properties.size(); ++k) out[size_t(m.propertySlots[k])].position.x = clip.properties[k].Sample(t);
 }
 
 void Animator::SampleState(const StateDef& s, double time, std::vector<SlotValue>& out) const {
@@ -826,6 +839,10 @@ void Animator::WritePose() {
   for (size_t i = 0; i < slots.size(); ++i) {
     const SlotDef& def = slots[i];
     if (!def.rotation && !def.position && !def.scale) continue;
+    if (def.property) {
+      if (Component* c = slotComponents_[i].Get()) def.property->set(*c, pose_[i].position.x);
+      continue;
+    }
     GameObject* o = slotObjects_[i].Get();
     if (!o) continue;
     Transform& t = o->transform();

@@ -213,6 +213,7 @@ class Animator : public Component, public AnimationClient {
   std::vector<int> consumed_;                  // triggers to reset at the end of the update
   std::vector<int> staged_;                    // triggers of entry and exit choices being resolved
   std::vector<Handle<GameObject>> slotObjects_;
+  std::vector<Handle<Component>> slotComponents_;  // for value slots
   std::vector<SlotValue> rest_, pose_;
   mutable std::vector<SlotValue> motionScratch_;
   mutable std::vector<float> weights_;  // scratch blend weights

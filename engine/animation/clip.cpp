@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/animation/animated_property.h"
 #include "engine/animation/json_read.h"
 
 namespace engine {
@@ -87,7 +88,8 @@ bool ReadTrack(const json& j, const std::string& place, float length, Interpolat
 
 bool ReadClip(const json& doc, AnimationClip& clip, Context& ctx) {
   const std::string root;
-  if (!OnlyKeys(doc, root, {"length", "loop", "interpolation", "bones", "tracks", "rootMotion", "events"}, ctx))
+  if (!OnlyKeys(doc, root, {"length", "loop", "interpolation", "bones", "tracks", "properties", "rootMotion", "events"},
+                ctx))
     return false;
   auto len = doc.find("length");
   if (len == doc.end()) return ctx.Fail(root, "missing \"length\"");
@@ -121,6 +123,29 @@ bool ReadClip(const json& doc, AnimationClip& clip, Context& ctx) {
         if (other.bone == HumanBone::None && other.path == t.path)
           return ctx.Fail(At(at, "path"), "two tracks for \"" + t.path + "\"");
       clip.tracks.push_back(std::move(t));
+    }
+  }
+  if (auto props = doc.find("properties"); props != doc.end()) {
+    if (!props->is_array()) return ctx.Fail("/properties", "expected a list");
+    for (size_t i = 0; i < props->size(); ++i) {
+      const std::string at = At("/properties", i);
+      const json& j = (*props)[i];
+      if (!OnlyKeys(j, at, {"path", "property", "keys", "interpolation"}, ctx)) return false;
+      PropertyTrack t;
+      t.interpolation = fallback;
+      std::string name;
+      if (!Optional(j, at, "path", t.path, String, ctx)) return false;
+      if (!j.contains("property") || !String(j["property"], At(at, "property"), name, ctx))
+        return ctx.Fail(at, "a property track needs a \"property\"");
+      t.property = AnimatedProperties::Find(name);
+      if (!t.property) return ctx.Fail(At(at, "property"), "no animated property \"" + name + "\"");
+      if (!Optional(j, at, "interpolation", t.interpolation, ReadInterpolation, ctx)) return false;
+      if (!j.contains("keys")) return ctx.Fail(at, "a property track needs \"keys\"");
+      if (!ReadKeys(j["keys"], At(at, "keys"), clip.length, t.keys, Float, ctx)) return false;
+      for (const auto& other : clip.properties)
+        if (other.path == t.path && other.property == t.property)
+          return ctx.Fail(At(at, "property"), "two tracks for \"" + name + "\" of \"" + t.path + "\"");
+      clip.properties.push_back(std::move(t));
     }
   }
   if (auto rm = doc.find("rootMotion"); rm != doc.end()) {
@@ -160,6 +185,8 @@ void TransformTrack::Sample(float time, SlotValue& out) const {
   if (!position.empty()) out.position = SampleKeys(position, time, interpolation, MixVec);
   if (!scale.empty()) out.scale = SampleKeys(scale, time, interpolation, MixVec);
 }
+
+float PropertyTrack::Sample(float time) const { return SampleKeys(keys, time, interpolation, MixFloat); }
 
 float AnimationClip::ClipTime(double normalized) const {
   if (normalized <= 0.0) return 0.0f;

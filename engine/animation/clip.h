@@ -40,6 +40,17 @@ struct TransformTrack {
   void Sample(float time, SlotValue& out) const;
 };
 
+struct AnimatedProperty;
+
+// A component value (see animated_property.h) keyed over time, on the object at a path.
+struct PropertyTrack {
+  std::string path;
+  const AnimatedProperty* property = nullptr;
+  Interpolation interpolation = Interpolation::Linear;
+  std::vector<Key<float>> keys;
+  float Sample(float time) const;
+};
+
 struct AnimationEvent {
   float time = 0.0f;
   std::string operation;
@@ -59,6 +70,7 @@ class AnimationClip {
   float length = 1.0f;  // seconds, > 0
   bool loop = false;
   std::vector<TransformTrack> tracks;
+  std::vector<PropertyTrack> properties;
   std::vector<Key<Vec3>> rootPosition;  // displacement from the clip's start, start frame
   std::vector<Key<float>> rootYaw;      // degrees turned since the clip's start
   std::vector<AnimationEvent> events;   // sorted by time

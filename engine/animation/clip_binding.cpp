@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/animation/animated_property.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/avatar.h"
 #include "engine/core/log.h"
@@ -14,6 +15,7 @@ void ClipBinding::Bind(GameObject& root, std::shared_ptr<const AnimationClip> cl
   clip_ = std::move(clip);
   root_ = Handle<GameObject>(&root);
   targets_.clear();
+  values_.clear();
   silent_.clear();
   if (!clip_) return;
   const Animator* animator = root.GetComponent<Animator>();
@@ -27,12 +29,17 @@ void ClipBinding::Bind(GameObject& root, std::shared_ptr<const AnimationClip> cl
     }
     targets_.push_back(t ? Handle<GameObject>(&t->gameObject()) : Handle<GameObject>());
   }
+  for (const auto& track : clip_->properties) {
+    Transform* t = root.transform().Find(track.path);
+    values_.push_back(Handle<Component>(t ? track.property->ComponentOn(t->gameObject()) : nullptr));
+  }
 }
 
 void ClipBinding::Clear() {
   clip_.reset();
   root_.Reset();
   targets_.clear();
+  values_.clear();
 }
 
 void ClipBinding::Apply(double normalizedTime) {
@@ -54,6 +61,8 @@ void ClipBinding::Apply(double normalizedTime) {
     }
     if (!track.scale.empty()) t.SetLocalScale(v.scale);
   }
+  for (size_t i = 0; i < values_.size(); ++i)
+    if (Component* c = values_[i].Get()) clip_->properties[i].property->set(*c, clip_->properties[i].Sample(time));
 }
 
 bool ClipBinding::FireEvents(double from, double to, bool includeStart) {

@@ -28,6 +28,7 @@ class ClipBinding {
   std::shared_ptr<const AnimationClip> clip_;
   Handle<GameObject> root_;
   std::vector<Handle<GameObject>> targets_;  // per track
+  std::vector<Handle<Component>> values_;    // per property track
   std::vector<const AnimationEvent*> silent_;
 };
 

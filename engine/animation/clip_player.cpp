@@ -43,6 +43,18 @@ bool ClipPlayer::Play(std::string_view clipName) {
   return true;
 }
 
+bool ClipPlayer::Play(std::shared_ptr<const AnimationClip> loaded) {
+  if (!loaded) return false;
+  clip = loaded->name;
+  loaded_ = loaded->name;
+  binding_.Bind(gameObject(), std::move(loaded));
+  time_ = 0.0;
+  fresh_ = true;
+  playing_ = true;
+  binding_.Apply(0.0);
+  return true;
+}
+
 void ClipPlayer::Stop() { playing_ = false; }
 
 void ClipPlayer::Sample(float seconds) {

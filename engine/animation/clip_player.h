@@ -28,6 +28,7 @@ class ClipPlayer : public Component, public AnimationClient {
   // be loaded (logged once by the animation system).
   bool Play();
   bool Play(std::string_view clipName);
+  bool Play(std::shared_ptr<const AnimationClip> loaded);
   void PlayFromStart() { Play(); }  // the operation "Play" that data (buttons, events) may call
   void Stop();                      // the pose stays where it is
   bool IsPlaying() const { return playing_; }

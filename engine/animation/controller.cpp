@@ -492,6 +492,12 @@ class Loader {
             s.scale = s.scale || !track.scale.empty();
             motion.trackSlots.push_back(slot);
           }
+          motion.propertySlots.clear();
+          for (const auto& track : motion.clip->properties) {
+            int slot = SlotOfProperty(track.path, track.property);
+            c_.slots[size_t(slot)].position = true;
+            motion.propertySlots.push_back(slot);
+          }
         }
       }
     }
@@ -503,14 +509,24 @@ class Loader {
         const HumanBone b = HumanBoneFromName(name);
         const int slot = b != HumanBone::None ? int(b) : SlotOfPath(name, false);
         if (slot >= 0) mask[size_t(slot)] = true;
+        // A path in a mask covers the values animated on that object too.
+        for (size_t i = kHumanBoneCount; i < c_.slots.size(); ++i)
+          if (c_.slots[i].property && c_.slots[i].path == name) mask[i] = true;
       }
     }
     return true;
   }
 
+  int SlotOfProperty(const std::string& path, const AnimatedProperty* property) {
+    for (size_t i = kHumanBoneCount; i < c_.slots.size(); ++i)
+      if (c_.slots[i].property == property && c_.slots[i].path == path) return int(i);
+    c_.slots.push_back({HumanBone::None, path, property});
+    return int(c_.slots.size() - 1);
+  }
+
   int SlotOfPath(const std::string& path, bool add) {
     for (size_t i = kHumanBoneCount; i < c_.slots.size(); ++i)
-      if (c_.slots[i].path == path) return int(i);
+      if (!c_.slots[i].property && c_.slots[i].path == path) return int(i);
     if (!add) return -1;
     c_.slots.push_back({HumanBone::None, path});
     return int(c_.slots.size() - 1);

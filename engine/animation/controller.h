@@ -66,7 +66,8 @@ struct MotionDef {
   float threshold = 0.0f;   // 1D
   Vec2 position{0.0f};      // 2D
   int parameter = -1;       // direct: the weight parameter
-  std::vector<int> trackSlots;  // per clip track, its pose slot
+  std::vector<int> trackSlots;     // per clip track, its pose slot
+  std::vector<int> propertySlots;  // per clip property track, its pose slot
 };
 
 struct BehaviourSpec {
@@ -98,10 +99,14 @@ struct MachineDef {
   std::vector<TransitionDef> exits;  // taken when a state leaves this machine through Exit
 };
 
-// A pose slot: one animated transform (the humanoid bones first, then paths under the object).
+struct AnimatedProperty;
+
+// A pose slot: one animated transform (the humanoid bones first, then paths under the object) or
+// one animated component value (its value travels in the slot's position.x).
 struct SlotDef {
   HumanBone bone = HumanBone::None;
   std::string path;
+  const AnimatedProperty* property = nullptr;
   bool rotation = false, position = false, scale = false;  // channels some clip keys
 };
 

@@ -73,6 +73,8 @@ const Refusal kClipRefusals[] = {
      "/tracks/0/position/0/0: key time outside the clip"},
     {"bad_vector", R"({"length": 1, "rootMotion": {"position": [[0, [0, 0]]]}})",
      "/rootMotion/position/0/1: expected [x, y, z]"},
+    {"unknown_property", R"({"length": 1, "properties": [{"property": "CanvasGroup.beta", "keys": [[0, 1]]}]})",
+     "/properties/0/property: no animated property \"CanvasGroup.beta\""},
     {"event_without_operation", R"({"length": 1, "events": [{"time": 0.5}]})",
      "/events/0: an event needs \"time\" and \"operation\""},
     {"event_with_a_float_argument", R"({"length": 1, "events": [{"time": 0.5, "operation": "A", "argument": 0.5}]})",

@@ -1,6 +1,9 @@
 // The pose: key frames sampled onto the bones, blends mixing clip poses, crossfades, upper layers
 // with masks, animated paths, and the humanoid bone lookup through an avatar.
 #include "anim_fixture.h"
+#include "engine/animation/clip_player.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 
 namespace engine::testing_anim {
 namespace {
@@ -126,6 +129,33 @@ TEST_F(AnimPose, PathTracksAnimateObjectsUnderTheAnimator) {
   EXPECT_EQ(needle.transform().LocalScale(), Vec3(2.0f));
   a.Update(0.5f);
   EXPECT_NEAR(EulerFromQuat(needle.transform().LocalRotation()).z, 20.0f, 1e-3f);
+}
+
+TEST_F(AnimPose, ClipsAnimateInterfaceValuesAndBlendThemLikeTransforms) {
+  AddClip("fadeIn", R"({"length": 1, "properties": [{"property": "CanvasGroup.alpha", "keys": [[0, 0], [1, 1]]},
+    {"path": "Bar", "property": "Image.fillAmount", "keys": [[0, 1], [1, 0]]}]})");
+  AddPlainClip("still", 1.0f, true);
+  GameObject& text = world.CreateObject("ComboText");
+  CanvasGroup& group = text.AddComponent<CanvasGroup>();
+  Image& bar = world.CreateObject("Bar", &text.transform()).AddComponent<Image>();
+  group.alpha = 0.8f;  // the rest value, for clips that do not key it
+  Animator& a = text.AddComponent<Animator>();
+  a.SetController(Controller(R"({"parameters": [{"name": "Go", "type": "trigger"}], "layers": [{"name": "Base", "states": [
+    {"name": "Pop", "clip": "fadeIn", "transitions": [{"to": "Rest", "conditions": [{"if": "Go"}], "duration": 1}]},
+    {"name": "Rest", "clip": "still"}]}]})"));
+  a.Update(0.5f);
+  EXPECT_FLOAT_EQ(group.alpha, 0.5f);
+  EXPECT_FLOAT_EQ(bar.fillAmount, 0.5f);
+  a.SetTrigger("Go");
+  a.Update(0.0f);
+  a.Update(0.5f);  // half-way from the clip's 1.0 (its end) to the rest value 0.8
+  EXPECT_NEAR(group.alpha, 0.9f, 1e-5f);
+  // The clip player plays the same clip straight onto the values.
+  ClipPlayer& p = text.AddComponent<ClipPlayer>();
+  a.SetEnabled(false);
+  p.Play(clips["fadeIn"]);
+  EXPECT_FLOAT_EQ(group.alpha, 0.0f);
+  EXPECT_FLOAT_EQ(bar.fillAmount, 1.0f);
 }
 
 TEST_F(AnimPose, AnAvatarNamesBonePathsAndRebindFollowsMovedChildren) {
