@@ -73,7 +73,7 @@ class World {
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
     for (const auto& o : objects_) {
-      if (o->staged_ || (!includeInactive && !o->ActiveInHierarchy())) continue;
+      if (!o || o->staged_ || (!includeInactive && !o->ActiveInHierarchy())) continue;
       if (T* c = o->GetComponent<T>()) return c;
     }
     return nullptr;
@@ -81,10 +81,12 @@ class World {
   template <class T>
   void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
     for (const auto& o : objects_) {
-      if (o->staged_ || (!includeInactive && !o->ActiveInHierarchy())) continue;
+      if (!o || o->staged_ || (!includeInactive && !o->ActiveInHierarchy())) continue;
       o->GetComponents(out);
     }
   }
+  // Every object in creation order. Until the end of the frame, the slots of objects freed this
+  // frame hold null.
   const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
 
   // Scenes. LoadScene replaces the loaded scenes after this frame; LoadSceneNow at once (start-up

@@ -130,6 +130,25 @@ TEST_F(Lifecycle, DestroyIsDeferredToTheEndOfTheFrameAndHandlesEmpty) {
   EXPECT_EQ(world.Find("p"), nullptr);
 }
 
+TEST_F(Lifecycle, LookupsFromDestroyMomentsSkipObjectsFreedBeforeThem) {
+  // "a" is freed first; "b"'s destroy moments then search the world, which must not trip over it.
+  GameObject& a = world.CreateObject("a");
+  Add(a, "a");
+  GameObject& b = world.CreateObject("b");
+  Probe& pb = Add(b, "b");
+  int found = 0;
+  pb.onDisable = [&found](Probe& self) {
+    std::vector<Probe*> all;
+    self.world().FindObjectsOfType(all, true);
+    found = int(all.size());
+    EXPECT_EQ(self.world().FindObjectOfType<Probe>(true), &self);
+  };
+  world.Destroy(a);
+  world.Destroy(b);
+  world.Frame(0.016f);
+  EXPECT_EQ(found, 1);
+}
+
 TEST_F(Lifecycle, ObjectCreatedDuringUpdateStartsNextFrame) {
   GameObject& o = world.CreateObject("o");
   Probe& a = Add(o, "a");
