@@ -214,7 +214,14 @@ void World::RunMoments(GameObject& object) {
     Reconcile(*object.components_[i]);
     if (!guard) return;
   }
-  for (size_t i = 0; i < object.transform_.children_.size(); ++i) RunMoments(*object.transform_.children_[i]->object_);
+  const auto& children = object.transform_.children_;
+  for (size_t i = 0; i < children.size(); ++i) {
+    Transform* child = children[i];
+    RunMoments(*child->object_);
+    // A moment that moved children around would make the walk skip one: start again. Children
+    // already reconciled run no moment twice.
+    if (i >= children.size() || children[i] != child) i = size_t(-1);
+  }
 }
 
 void World::Reconcile(Component& c) {

@@ -1,6 +1,7 @@
 // The order of component moments, including changes made from inside another component's moment.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,30 @@ TEST_F(Lifecycle, DeactivatingItselfInOnEnableStopsTheRest) {
   o.SetActive(true);
   EXPECT_EQ(Take(), (Log{"a.create", "a.enable", "a.disable"}));
   EXPECT_FALSE(o.ActiveSelf());
+}
+
+// The first child's OnEnable rearranges the children of the object being activated; every child
+// still gets its moments, once.
+TEST_F(Lifecycle, ChildrenRearrangedFromOnEnableAreAllVisited) {
+  const std::vector<std::pair<const char*, std::function<void(Probe&)>>> cases = {
+      {"moves itself out", [](Probe& self) { self.transform().SetParent(nullptr); }},
+      {"moves itself last", [](Probe& self) { self.transform().SetAsLastSibling(); }},
+      {"moves the next one first",
+       [](Probe& self) { self.transform().Parent()->GetChild(1)->SetAsFirstSibling(); }},
+  };
+  for (const auto& [what, hook] : cases) {
+    GameObject& p = world.CreateObject("p");
+    p.SetActive(false);
+    Probe& a = Add(world.CreateObject("a", &p.transform()), "a");
+    Add(world.CreateObject("b", &p.transform()), "b");
+    Add(world.CreateObject("c", &p.transform()), "c");
+    a.onEnable = hook;
+    Take();
+    p.SetActive(true);
+    std::vector<std::string> got = Take();
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (Log{"a.create", "a.enable", "b.create", "b.enable", "c.create", "c.enable"})) << what;
+  }
 }
 
 TEST_F(Lifecycle, DestroyingAComponentKeepsTheObject) {
