@@ -429,14 +429,23 @@ void World::RemoveSceneLoadedListener(int id) {
 
 void World::UnloadScenes() {
   EachSystem([&](System& s) { s.BeforeSceneUnload(*this); });
-  for (size_t s = 1; s < scenes_.size(); ++s) {
-    std::vector<GameObject*> roots = scenes_[s]->roots_;
-    for (GameObject* root : roots) {
-      root->destroying_ = true;
-      DestroyNow(*root);
+  // Destroy moments may create objects, which land in the scene going away, and may destroy
+  // survivors, whose moments may create more: repeat until the unloading scenes are empty.
+  auto unloadingHasRoots = [this] {
+    for (size_t s = 1; s < scenes_.size(); ++s)
+      if (!scenes_[s]->roots_.empty()) return true;
+    return false;
+  };
+  do {
+    for (size_t s = 1; s < scenes_.size(); ++s) {
+      while (!scenes_[s]->roots_.empty()) {
+        GameObject* root = scenes_[s]->roots_.front();
+        root->destroying_ = true;
+        DestroyNow(*root);
+      }
     }
-  }
-  ProcessDestroyQueue();
+    ProcessDestroyQueue();
+  } while (unloadingHasRoots());
   scenes_.resize(1);
 }
 

@@ -2,7 +2,9 @@
 // every kind of bad file without a crash or a half-built scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "engine/core/fields.h"
@@ -99,6 +101,35 @@ TEST_F(Scenes, LoadReplacesTheSceneAfterTheFrameAndSurvivorsStay) {
   EXPECT_NE(world.Find("Second"), nullptr);
   EXPECT_NE(world.Find("Hero/Hand"), nullptr);
   EXPECT_EQ(world.ActiveScene().Name(), "Second");
+}
+
+struct OnGone : Component {
+  std::function<void()> run;
+  void OnDestroy() override {
+    if (run) run();
+  }
+};
+
+TEST_F(Scenes, ObjectsCreatedWhileASceneUnloadsGoWithIt) {
+  ASSERT_TRUE(world.LoadSceneNow("Good"));
+  GameObject& keeper = world.CreateObject("Keeper");
+  world.DontDestroyOnLoad(keeper);
+  // The arena leaves smoke behind and takes the keeper with it, who leaves ash.
+  world.Find("Arena")->AddComponent<OnGone>().run = [this, &keeper] {
+    world.CreateObject("Smoke");
+    world.Destroy(keeper);
+  };
+  keeper.AddComponent<OnGone>().run = [this] { world.CreateObject("Ash"); };
+  ASSERT_TRUE(world.LoadSceneNow("Second"));
+  for (const auto& o : world.Objects()) {
+    ASSERT_NE(o, nullptr);
+    const auto& scenes = world.Scenes();
+    EXPECT_TRUE(std::any_of(scenes.begin(), scenes.end(), [&o](const auto& s) { return s.get() == o->scene(); }))
+        << o->Name() << " is in no loaded scene";
+  }
+  EXPECT_EQ(world.Find("Smoke"), nullptr);
+  EXPECT_EQ(world.Find("Ash"), nullptr);
+  EXPECT_NE(world.Find("Second"), nullptr);
 }
 
 TEST_F(Scenes, TemplatesInstantiateUnderAParentAndListInOrder) {
