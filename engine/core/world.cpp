@@ -350,9 +350,21 @@ void World::DestroyNow(GameObject& object) {
       }
     }
   }
-  // The destroy moments may have added children; take them along.
+  // The destroy moments may have added children; take them along. Objects they moved out of the
+  // subtree had their moments too: take them out of wherever they went and free them as well.
+  std::vector<GameObject*> movedOut;
+  for (GameObject* o : subtree)
+    if (o != &object && !o->transform_.IsChildOf(object.transform_)) movedOut.push_back(o);
+  for (GameObject* o : movedOut) {
+    if (o->transform_.Parent()) {
+      o->transform_.Detach();
+    } else {
+      DetachRoot(*o);
+    }
+  }
   subtree.clear();
   Collect(object, subtree);
+  for (GameObject* o : movedOut) Collect(*o, subtree);
   if (object.transform_.Parent()) {
     object.transform_.Detach();
   } else {

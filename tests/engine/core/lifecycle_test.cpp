@@ -150,6 +150,23 @@ TEST_F(Lifecycle, LookupsFromDestroyMomentsSkipObjectsFreedBeforeThem) {
   EXPECT_EQ(found, 1);
 }
 
+TEST_F(Lifecycle, ChildMovedOutByTheDestroyMomentsIsDestroyedWithItsParent) {
+  GameObject& p = world.CreateObject("p");
+  GameObject& c = world.CreateObject("c", &p.transform());
+  GameObject& keep = world.CreateObject("keep");
+  Probe& pp = Add(p, "p");
+  Add(c, "c");
+  pp.onDisable = [&](Probe&) { c.transform().SetParent(&keep.transform()); };
+  Handle<GameObject> hc(c);
+  world.Destroy(p);
+  world.Frame(0.016f);
+  Log got = Take();
+  EXPECT_EQ(std::count(got.begin(), got.end(), "c.destroy"), 1);
+  // It had its destroy moments; it must not linger half-destroyed.
+  EXPECT_FALSE(hc);
+  EXPECT_EQ(keep.transform().ChildCount(), 0);
+}
+
 TEST_F(Lifecycle, ObjectCreatedDuringUpdateStartsNextFrame) {
   GameObject& o = world.CreateObject("o");
   Probe& a = Add(o, "a");
