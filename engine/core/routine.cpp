@@ -7,6 +7,17 @@
 #include "engine/core/world.h"
 #include "engine/core/world_internals.h"
 
+// Under the address sanitizer a pooled frame is poisoned while it is free (all but the free-list
+// link), so a routine resumed or touched after its frame went back to the pool is reported.
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define BRIO_POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define BRIO_POOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define BRIO_POOL_POISON(p, n) ((void)(p), (void)(n))
+#define BRIO_POOL_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace engine {
 namespace {
 
@@ -42,6 +53,7 @@ void* Routine::promise_type::operator new(std::size_t size) {
     if (FreeNode* n = pool.free[c]) {
       pool.free[c] = n->next;
       ++pool.stats.pooledAllocations;
+      BRIO_POOL_UNPOISON(n, c * kClassBytes);
       return n;
     }
     ++pool.stats.heapAllocations;
@@ -57,6 +69,7 @@ void Routine::promise_type::operator delete(void* p, std::size_t size) {
     auto* n = static_cast<FreeNode*>(p);
     n->next = ThePool().free[c];
     ThePool().free[c] = n;
+    BRIO_POOL_POISON(reinterpret_cast<char*>(p) + sizeof(FreeNode), c * kClassBytes - sizeof(FreeNode));
     return;
   }
   ::operator delete(p);
