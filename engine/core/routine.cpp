@@ -140,6 +140,7 @@ void RoutineScheduler::Step(size_t index) {
   Routine::CoHandle leaf = Leaf(records_[index].root);
   const uint32_t outer = running_;
   running_ = id;
+  records_[index].running = true;
   leaf.resume();
   // Finished sub-routines hand control back to their callers at once.
   for (;;) {
@@ -160,6 +161,7 @@ void RoutineScheduler::Step(size_t index) {
     if (!leaf.done()) break;
   }
   running_ = outer;
+  records_[index].running = false;
   if (records_[index].stopped) Destroy(records_[index]);
 }
 
@@ -168,8 +170,9 @@ void RoutineScheduler::Stop(RoutineId id) {
     Record& r = records_[i];
     if (r.id != id.value || !r.root) continue;
     r.stopped = true;
-    // A routine cannot be destroyed while it is running; it is destroyed when it suspends.
-    if (running_ != r.id) Destroy(r);
+    // A routine cannot be destroyed while it is running (even under another routine it started);
+    // it is destroyed when it suspends.
+    if (!r.running) Destroy(r);
     return;
   }
 }
@@ -179,7 +182,7 @@ void RoutineScheduler::StopAll(Component& owner) {
   for (auto& r : records_) {
     if (r.owner != &owner || !r.root) continue;
     r.stopped = true;
-    if (running_ != r.id) Destroy(r);
+    if (!r.running) Destroy(r);
   }
 }
 

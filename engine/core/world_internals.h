@@ -27,6 +27,7 @@ class RoutineScheduler {
     Routine::CoHandle root;
     Component* owner = nullptr;
     bool stopped = false;
+    bool running = false;  // on the stack now, perhaps under a routine it started
   };
   static Routine::CoHandle Leaf(Routine::CoHandle h);
   static bool Ready(const Routine::promise_type& p, const Time& time, bool endOfFrame);
@@ -36,7 +37,7 @@ class RoutineScheduler {
 
   std::vector<Record> records_;
   uint32_t nextId_ = 1;
-  uint32_t running_ = 0;  // the id being resumed right now
+  uint32_t running_ = 0;  // the innermost id being resumed right now (0: none)
   bool dirty_ = false;
 };
 

@@ -1,6 +1,7 @@
 // Timed routines and delayed calls under different time scales, nesting and stopping.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,38 @@ TEST(Routines, StopOneStopAllAndDeactivation) {
   LogCapture capture;
   EXPECT_FALSE(r.StartRoutine(r.Forever()));
   EXPECT_TRUE(capture.Contains("not active"));
+}
+
+struct Opener : Component {
+  std::vector<std::string>* log = nullptr;
+  std::function<void()> midway;
+  Routine Open() {
+    co_await NextFrame{};
+    midway();
+    log->push_back("after midway");  // still this routine's own code, on its own frame
+    co_await NextFrame{};
+    log->push_back("never");
+  }
+  Routine Run(std::function<void()> f) {
+    f();
+    co_await NextFrame{};
+  }
+};
+
+// A menu's routine opens another menu, whose own routine hides the first one: the first routine is
+// stopped while it is still running under the second. It ends at its next wait, not under its feet.
+TEST(Routines, StoppedWhileRunningUnderAnotherRoutineEndsAtItsNextWait) {
+  World world;
+  std::vector<std::string> log;
+  GameObject& first = world.CreateObject("first");
+  Opener& a = first.AddComponent<Opener>();
+  Opener& b = world.CreateObject("second").AddComponent<Opener>();
+  a.log = &log;
+  a.midway = [&] { b.StartRoutine(b.Run([&] { first.SetActive(false); })); };
+  a.StartRoutine(a.Open());
+  world.Frame(kDt);
+  world.Frame(kDt);
+  EXPECT_EQ(log, (std::vector<std::string>{"after midway"}));
 }
 
 TEST(Routines, DestroyedOwnerStopsRoutinesAndDelayedCalls) {
