@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "engine/animation/humanoid.h"
 #include "engine/core/handle.h"
 #include "game/combat/hit_react.h"
 #include "game/core/brio_state_base.h"
@@ -28,7 +29,7 @@ class FightAnimState : public BrioStateBase {
 
   // Editor values.
   bool useEquipmentPointAsHitPoint = false;
-  int hitWith = 0;                      // engine::HumanBone, default the right hand
+  engine::HumanBone hitWith = engine::HumanBone::RightHand;
   HitReact opponentReact = HitReact::SolOrta;
   bool isEnd = false;                   // closes the combo
   AttackRateType attackRateType = AttackRateType::PowerTier1;

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/animation/humanoid.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/core/routine.h"
@@ -24,7 +25,7 @@ class Animator;
 class Rigidbody;
 class AudioSource;
 class AudioClip;
-class BezierPath;
+class BezierPathComponent;
 class GameObject;
 class Transform;
 }  // namespace engine
@@ -57,7 +58,7 @@ class FighterController : public BrioBase {
   int totalHitInRound = 0;            // blows this fighter landed this round
   float moveCondition = 0;            // 0 exhausted .. 1 fresh; attacks cost it, time restores it
   bool hitWithEquipment = false;      // the current attack strikes with the held equipment
-  int hitWith = 0;                    // the striking bone of the current attack (engine::HumanBone)
+  engine::HumanBone hitWith = engine::HumanBone::RightHand;  // the striking bone of the current attack
   HitReact hitReact = HitReact::Kafa; // how this fighter reacts to the next blow it receives
   int hitStep = 0;                    // step of the current attack within its combo
   bool attackLock = false;            // too tired to attack until the condition is back at 0.9
@@ -110,7 +111,7 @@ class FighterController : public BrioBase {
   static int PlayerLoseLevel() { return playerLoseLevel; }
   static void SetPlayerLoseLevel(int level) { playerLoseLevel = level; }
   float DistanceTravelled() const { return distanceTravelled; }
-  engine::BezierPath* ArenaPath() const;
+  engine::BezierPathComponent* ArenaPath() const;
 
   void OnCreate() override;
   void OnEnable() override;
@@ -125,6 +126,11 @@ class FighterController : public BrioBase {
   engine::Routine FirstFrame();
   engine::Routine BoostCountDown(float duration, int skillIndex);
   engine::Routine MakeThrownBreakable(engine::GameObject* thrown);
+  // The rigid body's part (fighter_body.cpp).
+  void FindBody();
+  void SettleDeadMinionBody();
+  void FreezeBodyRotation();
+  void MoveBody(const engine::Vec3& position);
   void TakeOverFrom(FighterController& previous);
   void MoveToPathPoint(float distance, bool groundCorrected);
   void FollowPath();
@@ -142,7 +148,7 @@ class FighterController : public BrioBase {
   bool beatenSkinMeshEffected = false;
   engine::Handle<engine::GameObject> throwObj;
   float distanceTravelled = 0;
-  engine::Handle<engine::Component> arenaPath;   // the path component on the object tagged "Path"
+  engine::Handle<engine::BezierPathComponent> arenaPath;   // on the object tagged "Path"
   engine::Vec3 previousPos{0.0f};
   engine::Handle<engine::Rigidbody> rigidbody_;
 };

@@ -2,6 +2,7 @@
 // closes a combo and signals the guard pose), injure, knock-out, provoke, guard and intro.
 #pragma once
 
+#include "engine/animation/behaviour.h"
 #include "engine/core/handle.h"
 #include "game/core/brio_state_base.h"
 

@@ -1,0 +1,109 @@
+// The small state behaviours of a fighter (see fighter_states.h).
+#include "game/combat/fighter_states.h"
+
+#include "engine/animation/animator.h"
+#include "engine/animation/behaviour.h"
+#include "game/combat/combo_predictor.h"
+#include "game/combat/fighter_controller.h"
+#include "game/core/events.h"
+#include "game/core/game_settings.h"
+
+namespace game {
+namespace {
+
+void InterruptCombo(FighterController& fc, const char* src) {
+  if (fc.isOpponent) {
+    ComboPredictor::OpponentInterrupt();
+  } else {
+    ComboPredictor::PlayerInterrupt(src);
+  }
+}
+
+}  // namespace
+
+void AnimatorIdleState::OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo&, int) {
+  fc = animator.GetComponent<FighterController>();
+  isSet = false;
+  GuardSignal(false);
+  FighterController* f = fc.Get();
+  if (isMain && f && f->inACombo) {
+    InterruptCombo(*f, "AnimatorIdleState");
+    f->inACombo = false;
+  }
+}
+
+void AnimatorIdleState::OnStateUpdate(engine::Animator& animator, const engine::AnimatorStateInfo&, int) {
+  FighterController* f = fc.Get();
+  if (f && f->isOpponent && !isSet && !animator.IsInTransition(0)) {
+    isSet = true;
+    if (f->inACombo) {
+      ComboPredictor::OpponentInterrupt();
+      f->inACombo = false;
+    }
+  }
+  GuardSignal(false);
+}
+
+// A stunned fighter stays where it stands: this state's own root motion is undone.
+void AnimatorIdleState::OnStateMove(engine::Animator& animator, const engine::AnimatorStateInfo&, int) {
+  if (animator.GetBool("Stunned")) animator.UndoRootMotion();
+}
+
+void AnimatorIdleState::OnStateExit(engine::Animator&, const engine::AnimatorStateInfo&, int) { GuardSignal(true); }
+
+void AnimatorIdleState::GuardSignal(bool exit) {
+  FighterController* f = fc.Get();
+  if (!f || f->isOpponent || f->isMinion || IsAutoGuardActive()) return;
+  if (!exit && !f->isDefenceBeginEventSet && f->isDefencing && !f->attackLock) {
+    Events::PlayerGuardAnimBegin(0);
+    f->isDefenceBeginEventSet = true;
+  } else if (isMain && f->isDefenceBeginEventSet && (f->attackLock || exit)) {
+    Events::PlayerGuardAnimEnd(0);
+    f->isDefenceBeginEventSet = false;
+  }
+}
+
+void AnimatorInjureState::OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo&, int) {
+  FighterController* f = animator.GetComponent<FighterController>();
+  if (!f || f->isInjured) return;
+  f->isInjured = true;
+  (f->isOpponent ? Events::OpponentInjureBegin : Events::PlayerInjureBegin)(0);
+}
+
+// A stunned fighter stays injured until the stun ends (FighterController::ReturnToRegularFight).
+void AnimatorInjureState::OnStateExit(engine::Animator& animator, const engine::AnimatorStateInfo&, int) {
+  FighterController* f = animator.GetComponent<FighterController>();
+  if (!f || !f->isInjured || animator.GetBool("Stunned")) return;
+  f->isInjured = false;
+  (f->isOpponent ? Events::OpponentInjureEnd : Events::PlayerInjureEnd)(0);
+}
+
+void AnimatorProvokeState::OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo&, int) {
+  animator.SetInteger("Provoke", 0);
+  if (FighterController* f = animator.GetComponent<FighterController>()) f->isProvoking = true;
+}
+
+void AnimatorProvokeState::OnStateExit(engine::Animator& animator, const engine::AnimatorStateInfo&, int) {
+  if (FighterController* f = animator.GetComponent<FighterController>()) f->isProvoking = false;
+}
+
+void GuardAnimState::OnStateEnter(engine::Animator&, const engine::AnimatorStateInfo&, int) { isSet = false; }
+
+void GuardAnimState::OnStateUpdate(engine::Animator& animator, const engine::AnimatorStateInfo&, int) {
+  if (isSet || animator.IsInTransition(0)) return;
+  isSet = true;
+  if (FighterController* f = animator.GetComponent<FighterController>()) InterruptCombo(*f, "GuardAnimState");
+}
+
+namespace {
+const engine::BehaviourRegistration<AnimatorIdleState> kIdle("AnimatorIdleState", [](auto& t) {
+  t.Field("isMain", &AnimatorIdleState::isMain);
+});
+const engine::BehaviourRegistration<AnimatorInjureState> kInjure("AnimatorInjureState", [](auto&) {});
+const engine::BehaviourRegistration<AnimatorKOState> kKO("AnimatorKOState", [](auto&) {});
+const engine::BehaviourRegistration<AnimatorProvokeState> kProvoke("AnimatorProvokeState", [](auto&) {});
+const engine::BehaviourRegistration<GuardAnimState> kGuard("GuardAnimState", [](auto&) {});
+const engine::BehaviourRegistration<IntroAnimationState> kIntro("IntroAnimationState", [](auto&) {});
+}  // namespace
+
+}  // namespace game
