@@ -123,12 +123,12 @@ Clip Attack(const std::string& name, float length, const Pose& wind, const Pose&
   c.keys.push_back({hit, strike});
   c.keys.push_back({std::min(length - 0.05f, hit + 0.09f), strike});
   c.keys.push_back({length, Stance()});
-  // The step in peaks with the blow and settles back, so a combo closes in a little without the
-  // fighters running into each other.
+  // The step in peaks with the blow and bounces off it at once (before the next attack may cut the
+  // clip short), so a combo closes in only by what the target's reactions give back.
   c.root = {{0, Vec3(0)},
             {hit * 0.5f, Vec3(0, 0, lunge * 0.35f)},
             {hit, Vec3(0, 0, lunge)},
-            {std::min(length - 0.05f, hit + 0.09f), Vec3(0, 0, lunge)},
+            {hit + 0.05f, Vec3(0, 0, lunge * 0.45f)},
             {length, Vec3(0, 0, lunge * 0.4f)}};
   for (size_t i = 0; i < blows.size(); ++i) {
     c.events.push_back({std::max(0.0f, blows[i].time - 0.05f), "HitMoment", int(i)});
@@ -175,27 +175,27 @@ std::vector<Clip> AllClips() {
   // Punches (input 1) and kicks (input 2).
   const Pose jabWind = With(stance, [](Pose& p) { p.R(B::Chest, 4, -20).R(B::LeftLowerArm, -125); });
   const Pose jab = With(stance, [](Pose& p) { p.R(B::Chest, 2, 22).R(B::LeftUpperArm, -90, 0, 0).R(B::LeftLowerArm, -4); });
-  out.push_back(Attack("Jab", 0.42f, jabWind, jab, {{0.16f}}, 0.42f));
+  out.push_back(Attack("Jab", 0.42f, jabWind, jab, {{0.16f}}, 0.45f));
 
   const Pose crossWind = With(stance, [](Pose& p) { p.R(B::Chest, 4, 10).R(B::Hips, 0, 25).R(B::RightLowerArm, -130); });
   const Pose cross = With(stance, [](Pose& p) {
     p.R(B::Hips, 0, -15).R(B::Chest, 4, -30).R(B::RightUpperArm, -92, 0, -4).R(B::RightLowerArm, -4).R(B::RightFoot, -30);
   });
-  out.push_back(Attack("Cross", 0.45f, crossWind, cross, {{0.18f}}, 0.4f));
+  out.push_back(Attack("Cross", 0.45f, crossWind, cross, {{0.18f}}, 0.45f));
 
   const Pose hookWind = With(stance, [](Pose& p) { p.R(B::Chest, 4, -25).R(B::LeftUpperArm, -40, 0, -70).R(B::LeftLowerArm, -90); });
   const Pose hook = With(stance, [](Pose& p) {
     p.R(B::Chest, 4, 35).R(B::Hips, 0, 30).R(B::LeftUpperArm, -10, 65, -85).R(B::LeftLowerArm, -95);
   });
-  out.push_back(Attack("Hook", 0.5f, hookWind, hook, {{0.22f}}, 0.36f));
+  out.push_back(Attack("Hook", 0.5f, hookWind, hook, {{0.22f}}, 0.45f));
 
   const Pose upperWind = With(stance, [](Pose& p) {
     p.Hips(-0.18f).R(B::Chest, 18, -10).R(B::RightUpperArm, -20, 0, 10).R(B::RightLowerArm, -125);
   });
   const Pose upper = With(stance, [](Pose& p) {
-    p.Hips(0.0f).R(B::Chest, -14, -20).R(B::Head, -12).R(B::RightUpperArm, -160, 0, 5).R(B::RightLowerArm, -35);
+    p.Hips(0.0f).R(B::Chest, -6, -32).R(B::Head, -12).R(B::RightUpperArm, -105, 0, -8).R(B::RightLowerArm, -40);
   });
-  Clip uppercut = Attack("Uppercut", 0.62f, upperWind, upper, {{0.26f}}, 0.35f);
+  Clip uppercut = Attack("Uppercut", 0.62f, upperWind, upper, {{0.26f}}, 0.5f);
   uppercut.events.push_back({0.58f, "ProvokeAndInjure", 0});
   out.push_back(uppercut);
 
@@ -226,7 +226,7 @@ std::vector<Clip> AllClips() {
   const Pose round = With(stance, [](Pose& p) {
     p.R(B::Hips, 0, -40).R(B::Chest, -10, -20).R(B::RightUpperLeg, 0, -50, 80).R(B::RightLowerLeg, 10).R(B::LeftUpperLeg, -5, 0, 10);
   });
-  Clip roundhouse = Attack("Roundhouse", 0.7f, roundWind, round, {{0.16f, false}, {0.36f}}, 0.25f, &feint);
+  Clip roundhouse = Attack("Roundhouse", 0.7f, roundWind, round, {{0.16f, false}, {0.36f}}, 0.3f, &feint);
   roundhouse.events.push_back({0.66f, "ProvokeAndInjure", 0});
   out.push_back(roundhouse);
 
@@ -239,31 +239,31 @@ std::vector<Clip> AllClips() {
     p.Hips(-0.2f).R(B::Chest, 35).R(B::Spine, 12).R(B::LeftUpperArm, -70, 0, 8).R(B::LeftLowerArm, -10)
         .R(B::RightUpperArm, -70, 0, -8).R(B::RightLowerArm, -10);
   });
-  out.push_back(Attack("Finisher", 0.9f, hammerWind, hammer, {{0.45f}}, 0.4f));
+  out.push_back(Attack("Finisher", 0.9f, hammerWind, hammer, {{0.45f}}, 0.45f));
 
   // Reactions, one per place a blow lands (named like the HitReact values), and the guarded block.
   auto react = [&](const std::string& name, const std::function<void(Pose&)>& change, float push) {
     out.push_back(Reaction("React" + name, With(stance, change), push));
   };
-  react("Kafa", [](Pose& p) { p.R(B::Head, -32).R(B::Neck, -12).R(B::Chest, -16); }, 0.12f);
+  react("Kafa", [](Pose& p) { p.R(B::Head, -32).R(B::Neck, -12).R(B::Chest, -16); }, 0.18f);
   react("Karin", [](Pose& p) {
     p.Hips(-0.12f).R(B::Chest, 36).R(B::Spine, 20).R(B::Head, 12).R(B::LeftUpperArm, -35, 0, -5).R(B::LeftLowerArm, -95)
         .R(B::RightUpperArm, -35, 0, 5).R(B::RightLowerArm, -95);
-  }, 0.2f);
+  }, 0.12f);
   react("Tepeden", [](Pose& p) {
     p.Hips(-0.22f).R(B::Chest, 26).R(B::Head, 30).R(B::LeftUpperLeg, -55).R(B::LeftLowerLeg, 85).R(B::RightUpperLeg, -20)
         .R(B::RightLowerLeg, 80);
-  }, 0.08f);
-  react("SagAlt", [](Pose& p) { p.R(B::Hips, 0, 0, 10).R(B::Spine, 0, 0, 14).R(B::RightUpperLeg, 18, 0, 12).R(B::RightLowerLeg, 45); }, 0.15f);
-  react("SolAlt", [](Pose& p) { p.R(B::Hips, 0, 0, -10).R(B::Spine, 0, 0, -14).R(B::LeftUpperLeg, 10, 0, -12).R(B::LeftLowerLeg, 50); }, 0.15f);
-  react("SagOrta", [](Pose& p) { p.R(B::Spine, 0, 0, 20).R(B::Chest, 6, -18, 16).R(B::RightUpperArm, -20, 0, 35); }, 0.18f);
-  react("SolOrta", [](Pose& p) { p.R(B::Spine, 0, 0, -20).R(B::Chest, 6, 18, -16).R(B::LeftUpperArm, -20, 0, -35); }, 0.18f);
-  react("SagUst", [](Pose& p) { p.R(B::Head, -10, 25, 34).R(B::Neck, 0, 0, 14).R(B::Chest, 0, 20, 10); }, 0.14f);
-  react("SolUst", [](Pose& p) { p.R(B::Head, -10, -25, -34).R(B::Neck, 0, 0, -14).R(B::Chest, 0, -20, -10); }, 0.14f);
+  }, 0.18f);
+  react("SagAlt", [](Pose& p) { p.R(B::Hips, 0, 0, 10).R(B::Spine, 0, 0, 14).R(B::RightUpperLeg, 18, 0, 12).R(B::RightLowerLeg, 45); }, 0.12f);
+  react("SolAlt", [](Pose& p) { p.R(B::Hips, 0, 0, -10).R(B::Spine, 0, 0, -14).R(B::LeftUpperLeg, 10, 0, -12).R(B::LeftLowerLeg, 50); }, 0.12f);
+  react("SagOrta", [](Pose& p) { p.R(B::Spine, 0, 0, 20).R(B::Chest, 6, -18, 16).R(B::RightUpperArm, -20, 0, 35); }, 0.12f);
+  react("SolOrta", [](Pose& p) { p.R(B::Spine, 0, 0, -20).R(B::Chest, 6, 18, -16).R(B::LeftUpperArm, -20, 0, -35); }, 0.12f);
+  react("SagUst", [](Pose& p) { p.R(B::Head, -10, 25, 34).R(B::Neck, 0, 0, 14).R(B::Chest, 0, 20, 10); }, 0.12f);
+  react("SolUst", [](Pose& p) { p.R(B::Head, -10, -25, -34).R(B::Neck, 0, 0, -14).R(B::Chest, 0, -20, -10); }, 0.18f);
   react("OnOrta", [](Pose& p) {
     p.R(B::Chest, -26).R(B::Spine, -12).R(B::Head, -14).R(B::LeftUpperArm, -70, 0, -40).R(B::LeftLowerArm, -20)
         .R(B::RightUpperArm, -70, 0, 40).R(B::RightLowerArm, -20);
-  }, 0.3f);
+  }, 0.18f);
   out.push_back(Reaction("Block", With(GuardHigh(), [](Pose& p) { p.Add(B::Chest, -10).Hips(-0.14f); }), 0.06f, 0.35f));
 
   // Two knock-outs, chosen by "KoType", and the way up again.

@@ -65,11 +65,19 @@ void CombatTest::AddPath() {
   o.AddComponent<engine::BezierPathComponent>().path = engine::BezierPath::Smooth(ring);
 }
 
-void CombatTest::MakeFight() {
+void CombatTest::MakeFight(bool fromTemplates) {
   AddPath();
   world.CreateObject("TimeController").AddComponent<TimeController>();
-  player = &AddFighter("Player", Role::Player);
-  opponent = &AddFighter("Opponent", Role::Opponent);
+  if (fromTemplates) {
+    engine::GameObject* p = world.Instantiate("PlayerPrefab/p0");
+    engine::GameObject* o = world.Instantiate("OpponentPrefab/o1");
+    player = p ? p->GetComponent<FighterController>() : nullptr;
+    opponent = o ? o->GetComponent<FighterController>() : nullptr;
+    ASSERT_TRUE(player && opponent);
+  } else {
+    player = &AddFighter("Player", Role::Player);
+    opponent = &AddFighter("Opponent", Role::Opponent);
+  }
   Frames(2);  // first frames: each learns whom it fights, both find the path
   ResetRound(false);
   Frames(1);

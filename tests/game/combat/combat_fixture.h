@@ -77,8 +77,9 @@ class CombatTest : public ::testing::Test {
   FighterController& AddFighter(const std::string& name, Role role, const engine::Vec3& at = engine::Vec3(0.0f));
   // An arena path: a loop of radius 10 round the origin, on the object tagged "Path".
   void AddPath();
-  // Both fighters on the path, each knowing the other, with the round reset and the fighters ready.
-  void MakeFight();
+  // Both fighters on the path, each knowing the other, with the round reset and the fighters ready:
+  // built in code, or from the real templates "PlayerPrefab/p0" and "OpponentPrefab/o1".
+  void MakeFight(bool fromTemplates = false);
   void Frames(int n);
   // Runs frames until the condition holds or `seconds` of real time have passed.
   bool RunUntil(const std::function<bool()>& done, float seconds);

@@ -9,6 +9,7 @@
 #include "combat_fixture.h"
 #include "game/combat/fight_anim_state.h"
 #include "game/combat/fighter_data.h"
+#include "game/core/events.h"
 
 namespace game {
 namespace {
@@ -100,6 +101,67 @@ TEST_F(FighterContentTest, AttackClipsAnnounceTheirBlowsAndStepIn) {
     EXPECT_GT(clip.RootMotionBetween(0.0, 1.0).position.z, 0.05f) << "the attack steps in";
   }
   EXPECT_EQ(attacks, 15) << "fourteen combo paths and the finishing attack";
+}
+
+// Where each blow lands: at every HitNow the striking bone is measured against the opponent's body.
+struct ReachProbe {
+  FighterController* attacker = nullptr;
+  FighterController* target = nullptr;
+  std::vector<float> gaps;
+  void Hit(int) {
+    engine::Transform* fist = attacker->animator->GetBoneTransform(attacker->hitWith);
+    float best = 1e9f;
+    for (engine::HumanBone b : {engine::HumanBone::Head, engine::HumanBone::Chest, engine::HumanBone::Spine,
+                                engine::HumanBone::Hips, engine::HumanBone::LeftUpperLeg, engine::HumanBone::RightUpperLeg,
+                                engine::HumanBone::LeftLowerLeg, engine::HumanBone::RightLowerLeg})
+      if (engine::Transform* t = target->animator->GetBoneTransform(b))
+        best = std::min(best, glm::distance(fist->Position(), t->Position()));
+    gaps.push_back(best);
+  }
+};
+
+TEST_F(FighterContentTest, BlowsConnectAndTheFightersKeepTheirDistance) {
+  MakeFight(true);
+  for (bool opponentAttacks : {false, true}) {
+    SCOPED_TRACE(opponentAttacks ? "the opponent's combos" : "the player's combos");
+    FighterController* attacker = opponentAttacks ? opponent : player;
+    FighterController* target = opponentAttacks ? player : opponent;
+    ReachProbe probe{attacker, target, {}};
+    const EventName hit = opponentAttacks ? EventName::OpponentHit : EventName::PlayerHit;
+    Events::AddEvent(hit, IntAction::Of<&ReachProbe::Hit>(&probe));
+    target->GetComponent<FighterData>()->attributes.healthCurrent = 1e6f;
+    const float startDistance = attacker->DistanceTravelled();
+    float minGap = 1e9f, maxGap = 0.0f;
+    for (int a = 1; a <= 2; ++a)
+      for (int b = 1; b <= 2; ++b)
+        for (int c = 1; c <= 2; ++c) {
+          attacker->moveCondition = 1.0f;
+          ASSERT_TRUE(RunUntil([&] { return attacker->animator->GetCurrentAnimatorStateInfo(0).IsName("Idle") &&
+                                            !attacker->animator->IsInTransition(0); }, 4.0f));
+          ComboPredictor::ResetStatics();
+          for (int input : {a, b, c}) {
+            if (opponentAttacks) {
+              ComboPredictor::OpponentGoFor(input);
+              Events::OpponentInputDecided(input);
+            } else {
+              ComboPredictor::PlayerGoFor(input);
+              Events::PlayerInputDecided(input);
+            }
+            for (int f = 0; f < 12; ++f) {
+              Frames(1);
+              const float gap = glm::distance(player->transform().Position(), opponent->transform().Position());
+              minGap = std::min(minGap, gap);
+              maxGap = std::max(maxGap, gap);
+            }
+          }
+        }
+    ASSERT_GE(probe.gaps.size(), 16u);
+    for (float g : probe.gaps) EXPECT_LT(g, 0.45f) << "a blow landed in the air";
+    EXPECT_GT(minGap, 0.55f) << "the fighters ran into each other";
+    EXPECT_LT(maxGap, 2.0f) << "the fighters drifted apart";
+    EXPECT_GT(std::abs(attacker->DistanceTravelled() - startDistance), 0.1f) << "root motion moves them along the path";
+    Events::RemoveEvent(hit, IntAction::Of<&ReachProbe::Hit>(&probe));
+  }
 }
 
 }  // namespace
