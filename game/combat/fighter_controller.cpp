@@ -347,22 +347,17 @@ void FighterController::OnDestroy() {
   RemoveMinion();
 }
 
-// The beaten look is undone on the normal mesh (child 1, blend shape 0) and the beaten mesh
-// (child 2) is hidden again.
+// The beaten look is undone: the normal mesh (child 1) shows again and the beaten mesh (child 2)
+// hides. Our fighters are rigid primitives without blend shapes, so the blend-shape half of the
+// beaten look has nothing to reset (see docs/combat.md).
 void FighterController::BeatenSkinMeshAndBlendShapesUnset() {
   if (isNotHumanoid || !beatenBlendShapeEffected) return;
-  if (engine::Transform* normal = transform().GetChild(1)) normal->gameObject().SendMessage("ResetBlendShape0");
   beatenBlendShapeEffected = false;
   if (beatenSkinMeshEffected) {
     if (engine::Transform* normal = transform().GetChild(1)) normal->gameObject().SetActive(true);
     if (engine::Transform* beaten = transform().GetChild(2)) beaten->gameObject().SetActive(false);
     beatenSkinMeshEffected = false;
   }
-}
-
-engine::Routine FighterController::BreathingBlendShapeCo(engine::GameObject* skinnedMesh) {
-  (void)skinnedMesh;
-  co_return;
 }
 
 namespace {

@@ -91,7 +91,6 @@ class FighterController : public BrioBase {
   void BeatenSkinMeshAndBlendShapesUnset();
   void BeatenBlendShapeEffectSet() {}
   void BeatenSkinMeshEffectSet() {}
-  engine::Routine BreathingBlendShapeCo(engine::GameObject* skinnedMesh);
 
   // Attacks.
   bool CanSetAttackMove();
