@@ -5,6 +5,7 @@
 #include "combat_fixture.h"
 #include "game/core/attributes.h"
 #include "game/core/game_settings.h"
+#include "game/services/offline_publisher.h"
 
 namespace game {
 namespace {
@@ -143,6 +144,35 @@ TEST_F(FighterDataTest, NonHumanoidTargetIsSizedByItsCombos) {
   Frames(1);
   EXPECT_EQ(DataOf(fc).attributes.healthCapacity, 10);
   EXPECT_EQ(DataOf(fc).attributes.powerCurrent, 3);
+}
+
+TEST_F(FighterDataTest, AWatchedAdvertisementBuysTheLevelTheCoinsCannot) {
+  FighterData& d = DataOf(AddFighter("Player", Role::Player));
+  ResetInto(2);
+  d.attributes.healthLevel = 2;
+  testing::SetCoins(20);
+  log.Take();
+  d.UpgradeHealth();
+  EXPECT_EQ(d.attributes.healthLevel, 2) << "nothing changes until the advertisement answers";
+  ASSERT_TRUE(RunUntil([&] { return d.attributes.healthLevel == 3; }, 3.0f));
+  EXPECT_EQ(testing::Coins(), 20) << "150 coins granted and the same 150 spent";
+  EXPECT_EQ(Attributes::HealthLevel(), 3);
+  EXPECT_EQ(log.Only({"CoinEarned", "CoinSpent", "PlayerHealthUpgraded", "RewardedAdSucceeed"}),
+            (std::vector<std::string>{"CoinEarned:0", "CoinSpent:0", "PlayerHealthUpgraded:3", "RewardedAdSucceeed:0"}));
+}
+
+TEST_F(FighterDataTest, ASkippedAdvertisementChangesNothing) {
+  OfflinePublisherOptions options;
+  options.ads = "deny";
+  SetPublisher(std::make_unique<OfflinePublisher>(options));
+  FighterData& d = DataOf(AddFighter("Player", Role::Player));
+  ResetInto(2);
+  testing::SetCoins(10);
+  d.UpgradePower();
+  Frames(60);
+  EXPECT_EQ(d.attributes.powerLevel, 0);
+  EXPECT_EQ(testing::Coins(), 10);
+  SetPublisher(nullptr);
 }
 
 }  // namespace
