@@ -21,6 +21,8 @@ class LevelSelector : public engine::Component {
   static inline engine::Handle<engine::GameObject> LevelStaticParent;
   // Round resets counted since the last interstitial.
   static inline int roundPlayCount = 0;
+  // Whether the level last tested is a bonus level (every fourth).
+  static inline bool IsBonus = false;
 
   // Shows a rewarded advertisement with `source` as its placement. The callback gets whether the
   // player earned the reward; then RewardedAdShown, and SkipInterstitial when asked. `levelID` is
