@@ -10,6 +10,8 @@
 #include "game/core/game_settings.h"
 #include "game/core/player_prefs.h"
 #include "game/core/settings_controller.h"
+#include "game/flow/game_loop.h"
+#include "game/flow/level_selector.h"
 #include "game/flow/time_control.h"
 #include "game/services/offline_publisher.h"
 
@@ -43,6 +45,8 @@ void ResetStaticState() {
   Attributes::ResetCaches();
   TimeControl::Reset();
   SettingsController::ResetStatics();
+  GameLoop::ResetStatics();
+  LevelSelector::IsBonus = false;
   SetPublisher(nullptr);
   SetPlayerPrefs(nullptr);
 }

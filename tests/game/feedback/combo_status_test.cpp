@@ -19,6 +19,7 @@ using testing::CombatTest;
 
 class ComboStatusTest : public CombatTest {
  protected:
+  void TearDown() override { GameLoop::ResetStatics(); }
   // A controller with `rows` rows, each holding its first sign.
   ComboStatusController& MakeRows(int rows, int rowsWithoutSigns = 0) {
     engine::GameObject& canvas = world.CreateObject("Canvas");

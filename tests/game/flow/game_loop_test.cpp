@@ -35,7 +35,10 @@ class GameLoopTest : public CombatTest {
     loop->deadCam = deadCam;
     o.SetActive(true);
   }
-  void TearDown() override { LevelSelector::IsBonus = false; }
+  void TearDown() override {
+    LevelSelector::IsBonus = false;
+    GameLoop::ResetStatics();
+  }
 
   engine::CameraRig& MakeCam(const char* name, int priority) {
     engine::GameObject& o = world.CreateObject(name);
