@@ -15,6 +15,7 @@
 #include "game/core/attributes.h"
 #include "game/core/events.h"
 #include "game/core/game_settings.h"
+#include "game/flow/game_loop.h"
 #include "game/flow/level_selector.h"
 #include "game/flow/opponent_placer.h"
 #include "game/flow/time_control.h"
@@ -253,8 +254,7 @@ void FighterController::FinishHimBeforeDie() {
 void FighterController::Resurrect(int) {
   Attributes::AddCoin(-25 * Attributes::ProgressLevelCache());
   Fighter::IsResurrectionEnabled = true;
-  // The round restarts without a level restart, as the round loop's ResetRound(false) does.
-  Events::RoundReset(Attributes::ProgressLevelCache());
+  GameLoop::ResetRound(false);
 }
 
 void FighterController::ReturnToRegularFight(int) {

@@ -7,6 +7,7 @@
 #include "game/core/attributes.h"
 #include "game/core/game_settings.h"
 #include "game/core/player_prefs.h"
+#include "game/flow/game_loop.h"
 
 namespace game::testing {
 
@@ -20,10 +21,7 @@ void SetProgressLevel(int level) {
   Attributes::ProgressLevel();
 }
 
-void ResetRound(bool levelRestart) {
-  if (levelRestart) Events::RoundRestart(Attributes::ProgressLevelCache());
-  Events::RoundReset(Attributes::ProgressLevelCache());
-}
+void ResetRound(bool levelRestart) { GameLoop::ResetRound(levelRestart); }
 
 int Coins() { return Attributes::CoinAmount(); }
 void SetCoins(int coins) { Attributes::SetCoinAmount(coins); }

@@ -16,6 +16,7 @@
 #include "game/combat/fighter_controller.h"
 #include "game/core/attributes.h"
 #include "game/core/events.h"
+#include "game/flow/game_loop.h"
 #include "game/flow/time_control.h"
 #include "game/feedback/combo_count_ui.h"
 
@@ -47,6 +48,7 @@ inline void ResetCombatStatics() {
   Events::Reset();
   Attributes::ResetCaches();
   TimeControl::Reset();
+  GameLoop::ResetStatics();
   Fighter::Reset();
   ComboPredictor::ResetStatics();
   BarPanel::WaitingForBarTap = false;
@@ -57,8 +59,7 @@ inline void ResetCombatStatics() {
 
 // The settings the analytics component fills at start-up (both A/B tests in the control group).
 void UseDefaultSettings();
-// What the round loop's ResetRound does: RoundRestart on a level restart, then RoundReset, each with
-// the cached progress level.
+// The round loop's reset: RoundRestart on a level restart, then RoundReset.
 void ResetRound(bool levelRestart);
 // Stores the level and fills the progress-level cache, as the round loop does when created.
 void SetProgressLevel(int level);
