@@ -93,9 +93,7 @@ bool Routine::promise_type::Child::await_suspend(CoHandle self) noexcept {
 }
 
 namespace routine_detail {
-double ScaledNow() { return World::Current().time().time; }
-double RealNow() { return World::Current().time().realtimeSinceStartup; }
-int64_t FrameNow() { return World::Current().time().frameCount; }
+const Time* gClock = nullptr;
 }  // namespace routine_detail
 
 RoutineScheduler::~RoutineScheduler() {
@@ -203,8 +201,26 @@ void RoutineScheduler::Resume(const Time& time, bool endOfFrame) {
   // Routines started during this pass are not visited by it.
   const size_t n = records_.size();
   for (size_t i = 0; i < n; ++i) {
-    if (!records_[i].root || records_[i].stopped) continue;
-    Routine::CoHandle leaf = Leaf(records_[i].root);
+    Record& r = records_[i];
+    if (!r.root || r.stopped) continue;
+    const Routine::CoHandle root = r.root;
+    if (!root.promise().child) {
+      // The common case: a routine that awaits no other. Resume it straight away; only an end or a
+      // stop needs the general path.
+      if (!Ready(root.promise(), time, endOfFrame)) continue;
+      running_ = r.id;
+      root.resume();
+      running_ = 0;
+      Record& after = records_[i];  // the list may have grown while it ran
+      if (after.stopped || root.done()) {
+        after.stopped = true;
+        Destroy(after);
+      } else if (root.promise().child) {
+        // It began awaiting a sub-routine, which ran at once; nothing more to do this pass.
+      }
+      continue;
+    }
+    Routine::CoHandle leaf = Leaf(root);
     if (!Ready(leaf.promise(), time, endOfFrame)) continue;
     Step(i);
   }

@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "engine/core/coroutine.h"
+#include "engine/core/time.h"
 
 namespace engine {
 
@@ -36,9 +37,12 @@ WaitUntil(F) -> WaitUntil<F>;
 enum class WaitKind : uint8_t { None, Seconds, RealSeconds, NextFrame, EndOfFrame, Until, Child };
 
 namespace routine_detail {
-double ScaledNow();
-double RealNow();
-int64_t FrameNow();
+// The clock of the world whose routines are running (set by the world each frame), read inline by
+// every wait so that suspending costs no calls.
+extern const Time* gClock;
+inline double ScaledNow() { return gClock->time; }
+inline double RealNow() { return gClock->realtimeSinceStartup; }
+inline int64_t FrameNow() { return gClock->frameCount; }
 }  // namespace routine_detail
 
 class Routine {

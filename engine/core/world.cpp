@@ -20,6 +20,7 @@ World::World(WorldOptions options)
       in_(std::make_unique<Internals>()) {
   previous_ = gCurrent;
   gCurrent = this;
+  routine_detail::gClock = &time_;
   scenes_.push_back(std::make_unique<Scene>("DontDestroyOnLoad", true));
   scenes_.push_back(std::make_unique<Scene>("Untitled"));
   in_->enabled.reserve(1024);
@@ -31,7 +32,10 @@ World::~World() {
   in_.reset();
   objects_.clear();
   systems_.clear();
-  if (gCurrent == this) gCurrent = previous_;
+  if (gCurrent == this) {
+    gCurrent = previous_;
+    routine_detail::gClock = previous_ ? &previous_->time_ : nullptr;
+  }
 }
 
 World& World::Current() { return *gCurrent; }
@@ -499,6 +503,7 @@ void World::ApplySceneLoad() {
 
 void World::Frame(float realDeltaSeconds) {
   gCurrent = this;
+  routine_detail::gClock = &time_;
   Time& t = time_;
   ++t.frameCount;
   t.unscaledDeltaTime = realDeltaSeconds;
