@@ -60,7 +60,10 @@ BotView ReadBotView() {
   if (const FighterController* o = Fighter::Opponent.Get()) {
     v.opponentPresent = true;
     v.opponentDead = o->isDead;
-    v.opponentInCombo = o->inACombo;
+    // A stunned opponent still counts as in its combo (the flag clears in its idle, which the stun
+    // never reaches), but a player sees it standing there, not attacking.
+    v.opponentStunned = o->finishHimModeEnabled;
+    v.opponentInCombo = o->inACombo && !o->finishHimModeEnabled;
   }
   v.finishBarWaiting = BarPanel::WaitingForBarTap;
   return v;
@@ -332,7 +335,9 @@ void PlayerBot::Attack(const BotView& view, BotHands& hands) {
 
   if (sent_ == 0) {
     // Opening a combo: the last one has played out, the lock is off and the stamina is back.
-    if (view.playerTired || view.playerInCombo || view.playerCondition < startCondition_) return;
+    // Against a stunned opponent it goes straight in: one blow finishes it.
+    const float wanted = view.opponentStunned ? kAttackCondition : startCondition_;
+    if (view.playerTired || view.playerInCombo || view.playerCondition < wanted) return;
     if (GuardsByHand(view.scheme) && view.opponentInCombo) return;  // the guard answers that
     const BotControl c = PickAttack(view);
     if (!hands.CanReach(c)) return;

@@ -46,6 +46,7 @@ struct BotView {
   int playerStep = 0;              // which attack of its combo (0 the opening one)
   bool playerGuarding = false;
   bool opponentInCombo = false;    // the opponent is attacking
+  bool opponentStunned = false;    // the finishing phase: one more blow knocks it out
   bool finishBarWaiting = false;   // the finishing bar is up and waits for its tap
   // The finishing bar's needle: where it is in its to-and-fro cycle (0..1; its best spots are 0.25
   // and 0.75), how fast it goes (cycles per real second) and how far it still coasts once tapped
