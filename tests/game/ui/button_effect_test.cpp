@@ -3,9 +3,12 @@
 
 #include "engine/core/world.h"
 #include "engine/ui/image.h"
+#include "game/combat/fighter.h"
+#include "game/combat/fighter_controller.h"
 #include "game/core/events.h"
 #include "game/core/game_settings.h"
 #include "game/ui/button_effect.h"
+#include "support/event_recorder.h"
 
 namespace game {
 namespace {
@@ -94,6 +97,30 @@ TEST_F(ButtonEffectTest, TheGuardButtonHidesItselfWhenGuardingIsAutomatic) {
     EXPECT_EQ(guard.gameObject().ActiveSelf(), c.guardShown) << int(c.scheme);
     EXPECT_TRUE(attack.gameObject().ActiveSelf());
   }
+}
+
+TEST_F(ButtonEffectTest, HoldingTheGuardButtonGuardsAndLettingGoEndsTheGuardPose) {
+  EventRecorder events;
+  engine::GameObject& fighter = world.CreateObject("Player");
+  FighterController& player = fighter.AddComponent<FighterController>();
+  ASSERT_EQ(Fighter::Player.Get(), &player);
+  ButtonEffect& guard = MakeButton(true);
+  Frames(1);
+  events.Clear();
+
+  guard.GuardBegin();
+  EXPECT_TRUE(player.isDefencing);
+  EXPECT_EQ(events.Names(), (std::vector<std::string>{"GuardUse"}));
+  guard.GuardEnd();
+  EXPECT_FALSE(player.isDefencing);
+  EXPECT_EQ(events.Count("PlayerGuardAnimEnd"), 0) << "the guard pose had not begun";
+
+  guard.GuardBegin();
+  player.isDefenceBeginEventSet = true;  // the idle state showed the guard pose
+  guard.GuardEnd();
+  EXPECT_EQ(events.Count("PlayerGuardAnimEnd"), 1);
+  EXPECT_FALSE(player.isDefenceBeginEventSet);
+  Fighter::Reset();
 }
 
 }  // namespace

@@ -1,0 +1,106 @@
+// The test arena's stand-in HUD (see arena_hud.h).
+#include "game/ui/arena_hud.h"
+
+#include <algorithm>
+
+#include "engine/core/fields.h"
+#include "engine/core/world.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/combat/fighter.h"
+#include "game/combat/fighter_controller.h"
+#include "game/combat/fighter_data.h"
+#include "game/core/events.h"
+#include "game/flow/game_loop.h"
+#include "game/ui/ui_animation_item.h"
+
+namespace game {
+
+namespace {
+
+float HealthShare(const engine::Handle<FighterController>& fighter) {
+  const FighterController* f = fighter.Get();
+  const FighterData* data = f ? f->fighterData.Get() : nullptr;
+  if (!data || data->attributes.healthCapacity <= 0) return 0.0f;
+  return std::clamp(data->attributes.healthCurrent / float(data->attributes.healthCapacity), 0.0f, 1.0f);
+}
+
+}  // namespace
+
+void ArenaHud::OnEnable() {
+  AddEvent(EventName::RoundReset, IntAction::Of<&ArenaHud::RoundReset>(this));
+  AddEvent(EventName::RoundBegin, IntAction::Of<&ArenaHud::RoundBegin>(this));
+  AddEvent(EventName::RoundEnd, IntAction::Of<&ArenaHud::RoundEnd>(this));
+  AddEvent(EventName::FinishHim, IntAction::Of<&ArenaHud::FinishHim>(this));
+  AddEvent(EventName::PlayerWin, IntAction::Of<&ArenaHud::PlayerWin>(this));
+  AddEvent(EventName::PlayerLost, IntAction::Of<&ArenaHud::PlayerLost>(this));
+  AddEvent(EventName::TouchEnd, IntAction::Of<&ArenaHud::TouchEnd>(this));
+}
+
+void ArenaHud::OnUpdate() {
+  if (engine::Image* fill = playerHealthFill.Get()) fill->fillAmount = HealthShare(Fighter::Player);
+  if (engine::Image* fill = opponentHealthFill.Get()) fill->fillAmount = HealthShare(Fighter::Opponent);
+}
+
+void ArenaHud::SetCaption(const char* text) {
+  if (engine::Text* t = caption.Get()) t->SetText(text);
+}
+
+void ArenaHud::RoundReset(int) {
+  phase = Phase::Waiting;
+  SetCaption("TAP TO FIGHT");
+  if (UIAnimationItem* panel = buttonPanel.Get()) panel->CloseUIItem(false);
+}
+
+void ArenaHud::RoundBegin(int) {
+  phase = Phase::Fighting;
+  SetCaption("");
+  if (UIAnimationItem* panel = buttonPanel.Get()) panel->OpenUIItem();
+}
+
+void ArenaHud::RoundEnd(int) {
+  if (UIAnimationItem* panel = buttonPanel.Get()) panel->CloseUIItem(false);
+}
+
+void ArenaHud::FinishHim(int) { SetCaption("FINISH HIM!"); }
+
+void ArenaHud::PlayerWin(int) {
+  phase = Phase::Won;
+  resultAt = world().time().realtimeSinceStartup;
+  SetCaption("YOU WIN!\nTap for the next fight");
+}
+
+void ArenaHud::PlayerLost(int) {
+  phase = Phase::Lost;
+  resultAt = world().time().realtimeSinceStartup;
+  SetCaption("YOU LOSE\nTap to try again");
+}
+
+void ArenaHud::TouchEnd(int) {
+  if (phase != Phase::Won && phase != Phase::Lost) return;
+  if (world().time().realtimeSinceStartup - resultAt < resultDelay) return;
+  // Not inside this touch's raise: the round loop hears the same touch end, and a round reset now
+  // would let it begin the next round at once.
+  Invoke("Continue", 0.0f);
+}
+
+void ArenaHud::Continue() {
+  if (phase != Phase::Won && phase != Phase::Lost) return;
+  const bool retry = phase == Phase::Lost;
+  phase = Phase::Waiting;
+  GameLoop::ResetRound(retry);
+}
+
+namespace {
+const engine::Registration<ArenaHud> kArenaHud("ArenaHud", [](auto& t) {
+  t.template Base<BrioBase>();
+  t.Field("playerHealthFill", &ArenaHud::playerHealthFill);
+  t.Field("opponentHealthFill", &ArenaHud::opponentHealthFill);
+  t.Field("caption", &ArenaHud::caption);
+  t.Field("buttonPanel", &ArenaHud::buttonPanel);
+  t.Field("resultDelay", &ArenaHud::resultDelay);
+  t.Operation("Continue", &ArenaHud::Continue);
+});
+}  // namespace
+
+}  // namespace game
