@@ -10,6 +10,10 @@
 #include "game/core/game_settings.h"
 #include "game/core/player_prefs.h"
 #include "game/core/settings_controller.h"
+#include "game/combat/bar_panel.h"
+#include "game/combat/combo_predictor.h"
+#include "game/combat/fighter.h"
+#include "game/combat/fighter_controller.h"
 #include "game/flow/game_loop.h"
 #include "game/flow/level_selector.h"
 #include "game/flow/time_control.h"
@@ -47,6 +51,10 @@ void ResetStaticState() {
   SettingsController::ResetStatics();
   GameLoop::ResetStatics();
   LevelSelector::IsBonus = false;
+  Fighter::Reset();
+  ComboPredictor::ResetStatics();
+  BarPanel::WaitingForBarTap = false;
+  FighterController::SetPlayerLoseLevel(0);
   SetPublisher(nullptr);
   SetPlayerPrefs(nullptr);
 }
