@@ -11,6 +11,7 @@
 namespace engine {
 namespace {
 World* gCurrent = nullptr;
+World* gNewest = nullptr;  // the newest live world; each links to the live one made before it
 }  // namespace
 
 World::World(WorldOptions options)
@@ -18,7 +19,8 @@ World::World(WorldOptions options)
       resources_(std::make_unique<Resources>(options.contentRoot.empty() ? std::string(BRIO_CONTENT_DIR)
                                                                            : options.contentRoot)),
       in_(std::make_unique<Internals>()) {
-  previous_ = gCurrent;
+  previous_ = gNewest;
+  gNewest = this;
   gCurrent = this;
   routine_detail::gClock = &time_;
   scenes_.push_back(std::make_unique<Scene>("DontDestroyOnLoad", true));
@@ -32,9 +34,20 @@ World::~World() {
   in_.reset();
   objects_.clear();
   systems_.clear();
+  // Worlds may go in any order (a vector of them goes oldest first): unlink this one wherever it is.
+  if (gNewest == this) {
+    gNewest = previous_;
+  } else {
+    for (World* w = gNewest; w; w = w->previous_) {
+      if (w->previous_ == this) {
+        w->previous_ = previous_;
+        break;
+      }
+    }
+  }
   if (gCurrent == this) {
-    gCurrent = previous_;
-    routine_detail::gClock = previous_ ? &previous_->time_ : nullptr;
+    gCurrent = gNewest;
+    routine_detail::gClock = gNewest ? &gNewest->time_ : nullptr;
   }
 }
 

@@ -13,8 +13,9 @@
 //  10. deferred destruction (objects and components destroyed this frame)
 //  11. a scene load requested this frame
 // Components enabled during a pass are not visited by that pass; components disabled or destroyed
-// during it are skipped from then on. World::Current() is the world most recently constructed and
-// still alive; the game reaches the engine through it or through its objects.
+// during it are skipped from then on. World::Current() is the world most recently constructed or
+// run (Frame), and once that one is gone the newest one still alive (null when none is); the game
+// reaches the engine through it or through its objects.
 #pragma once
 
 #include <functional>
@@ -171,7 +172,7 @@ class World {
   std::string pendingScene_;
   double fixedAccumulator_ = 0.0;
   std::unique_ptr<Internals> in_;
-  World* previous_ = nullptr;
+  World* previous_ = nullptr;  // the live world made before this one
 };
 
 }  // namespace engine

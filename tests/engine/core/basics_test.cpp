@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "engine/core/fields.h"
@@ -56,6 +57,21 @@ TEST(Handles, OutliveTheirTargetAndCopyFreely) {
     EXPECT_EQ(copy, Handle<GameObject>());
   }
   EXPECT_FALSE(kept);  // the block outlived the world
+}
+
+TEST(Worlds, CurrentIsTheNewestLiveWorldWhateverOrderTheyGoIn) {
+  World* before = World::CurrentOrNull();
+  auto a = std::make_unique<World>();
+  auto b = std::make_unique<World>();
+  auto c = std::make_unique<World>();
+  a->Frame(0.016f);  // a frame makes its world the current one
+  EXPECT_EQ(World::CurrentOrNull(), a.get());
+  a.reset();
+  EXPECT_EQ(World::CurrentOrNull(), c.get());
+  c.reset();
+  EXPECT_EQ(World::CurrentOrNull(), b.get());
+  b.reset();
+  EXPECT_EQ(World::CurrentOrNull(), before);
 }
 
 TEST(Log, WritesLevelsToAFileAndSinks) {
