@@ -65,7 +65,9 @@ class Builder {
         return Fail(ctx, "unknown key \"" + it.key() + "\"");
       }
     }
-    GameObject* obj = NewObject(spec.value("name", std::string("GameObject")), parent);
+    // A name that is not a string is refused by ApplyProps, with its place.
+    const auto name = spec.find("name");
+    GameObject* obj = NewObject(name != spec.end() && name->is_string() ? name->get<std::string>() : "GameObject", parent);
     if (!ApplyProps(*obj, spec, ctx, place)) return nullptr;
     if (!AddComponents(*obj, spec, ctx, place)) return nullptr;
     if (!BuildChildren(*obj, spec, ctx, place, depth)) return nullptr;

@@ -191,6 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"WrongTargetType", R"({"objects":[{"name":"a","components":[{"type":"TestWidget","other":"b"}]},{"name":"b"}]})",
                 "has no"},
         BadCase{"UnknownKey", R"({"objects":[{"nmae":"a"}]})", "/objects/0/nmae: unknown key"},
+        BadCase{"NameNotAString", R"({"objects":[{"name":5}]})", "/objects/0/name: expected a string"},
         BadCase{"UnknownLayer", R"({"objects":[{"layer":"Nowhere"}]})", "/objects/0/layer: unknown layer"},
         BadCase{"MissingTemplate", R"({"objects":[{"template":"T/Nope"}]})", "missing or unreadable template \"T/Nope\""},
         BadCase{"RecursiveTemplate", R"({"objects":[{"template":"T/Self"}]})", "nested too deeply"},
