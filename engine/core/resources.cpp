@@ -101,6 +101,12 @@ std::shared_ptr<const nlohmann::json> Resources::LoadJson(std::string_view relat
     if (const size_t p = reason.find("syntax error"); p != std::string::npos) reason = reason.substr(p);
     Log::Error("{}: {}: malformed JSON: {}", relative, PlaceOf(*text, at), reason);
     return nullptr;
+  } catch (const nlohmann::json::exception& e) {
+    // The parser's other refusals (a number too large for a double) carry no place.
+    std::string reason = e.what();
+    if (const size_t p = reason.find("] "); p != std::string::npos) reason = reason.substr(p + 2);
+    Log::Error("{}: malformed JSON: {}", relative, reason);
+    return nullptr;
   }
 }
 

@@ -178,6 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"Missing", nullptr, "Load failed: scenes/Missing.json"},
         BadCase{"Malformed", "{\n  \"objects\": [\n    { \"name\": \"a\", }\n  ]\n}", "scenes/Malformed.json: line 3, column"},
         BadCase{"NotAScene", "[1, 2, 3]", "scenes/NotAScene.json: /: expected a scene"},
+        BadCase{"NumberTooLarge", R"({"objects":[{"position":[1e999, 0, 0]}]})",
+                "scenes/NumberTooLarge.json: malformed JSON: number overflow"},
         BadCase{"UnknownType", R"({"objects":[{"components":[{"type":"Nope"}]}]})",
                 "/objects/0/components/0/type: unknown component type \"Nope\""},
         BadCase{"UnknownField", R"({"objects":[{"components":[{"type":"TestWidget","sped":1}]}]})",
