@@ -1,6 +1,7 @@
 // Scene and template files to staged objects. See builder.h for the format.
 #include "engine/core/builder.h"
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -233,17 +234,23 @@ class Builder {
       return nullptr;
     }
     if (!ApplyProps(*root, spec, ctx, place)) return nullptr;
-    if (!AddComponents(*root, spec, ctx, place)) return nullptr;
-    if (!BuildChildren(*root, spec, ctx, place, depth)) return nullptr;
+    // Overrides come before the instance's own components and children: they reach the template's
+    // objects only, each once. A value read again while references read the first time are still
+    // pending (they resolve when the whole file is built) would leave those pointing into a list
+    // that has been replaced.
     if (spec.contains("overrides")) {
       const json& ov = spec["overrides"];
       ctx.place = place + "/overrides";
       if (!ov.is_object()) return Fail(ctx, "expected an object of paths");
+      std::vector<const Transform*> overridden;
       for (auto p = ov.begin(); p != ov.end(); ++p) {
         const std::string pplace = place + "/overrides/" + p.key();
         ctx.place = pplace;
         Transform* target = p.key().empty() ? &root->transform() : root->transform().Find(p.key());
         if (!target) return Fail(ctx, "no object \"" + p.key() + "\" in template \"" + path + "\"");
+        if (std::find(overridden.begin(), overridden.end(), target) != overridden.end())
+          return Fail(ctx, "overrides the same object again");
+        overridden.push_back(target);
         if (!p.value().is_object()) return Fail(ctx, "expected an object of component types");
         for (auto ty = p.value().begin(); ty != p.value().end(); ++ty) {
           const std::string tplace = pplace + "/" + ty.key();
@@ -260,6 +267,8 @@ class Builder {
         }
       }
     }
+    if (!AddComponents(*root, spec, ctx, place)) return nullptr;
+    if (!BuildChildren(*root, spec, ctx, place, depth)) return nullptr;
     return root;
   }
 

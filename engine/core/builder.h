@@ -10,6 +10,7 @@
 //                  "children": [ <object>, ... ] }
 //            or  { "template": "Resource/Path", <the same keys, overriding the template root's>,
 //                  "overrides": { "<path in the template>": { "<Type>": { <field>: <value> } } } }
+// Override paths name the template's own objects (not children the instance adds), each object once.
 // References are paths: in a scene from a root object ("Arena/Path"), in a template from its root
 // ("" is the root itself, "Hand/Spark" a descendant); a template's own references stay inside it.
 #pragma once

@@ -21,6 +21,7 @@ struct Widget : Component {
   std::string label;
   Handle<GameObject> target;
   Handle<Widget> other;
+  std::vector<Handle<GameObject>> targets;
   std::vector<Vec3> points;
   Color tint;
   LayerMaskField mask;
@@ -40,6 +41,7 @@ const Registration<Widget> kWidget("TestWidget", [](auto& t) {
   t.Field("label", &Widget::label);
   t.Field("target", &Widget::target);
   t.Field("other", &Widget::other);
+  t.Field("targets", &Widget::targets);
   t.Field("points", &Widget::points);
   t.Field("tint", &Widget::tint);
   t.Field("mask", &Widget::mask);
@@ -199,6 +201,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"RecursiveTemplate", R"({"objects":[{"template":"T/Self"}]})", "nested too deeply"},
         BadCase{"BadOverride", R"({"objects":[{"template":"T/Fighter","overrides":{"Foot":{"TestWidget":{"count":1}}}}]})",
                 "no object \"Foot\" in template"},
+        // Overrides reach the template's own objects, each once: a list of references read again
+        // would leave the first reading's pending references pointing into the old list.
+        BadCase{"OverrideOfTheInstancesOwnChild",
+                R"({"objects":[{"name":"a"},{"template":"T/Fighter",
+                    "children":[{"name":"M","components":[{"type":"TestWidget","targets":["a"]}]}],
+                    "overrides":{"M":{"TestWidget":{"targets":["a","a","a","a","a","a","a","a"]}}}}]})",
+                "/objects/1/overrides/M: no object \"M\" in template"},
+        BadCase{"OverrideTwice",
+                R"({"objects":[{"name":"a"},{"template":"T/Fighter",
+                    "overrides":{"Hand":{"TestWidget":{"targets":["a"]}},
+                                 "Hand/":{"TestWidget":{"targets":["a","a","a","a","a","a","a","a"]}}}}]})",
+                "/objects/1/overrides/Hand/: overrides the same object again"},
         BadCase{"EscapingTemplate", R"({"objects":[{"template":"../../outside"}]})", "outside the content folder"}),
     [](const ::testing::TestParamInfo<BadCase>& p) { return std::string(p.param.name); });
 
