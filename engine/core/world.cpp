@@ -496,9 +496,12 @@ bool World::LoadSceneNow(std::string_view name) {
   Scene& scene = *scenes_.back();
   for (auto& o : built.objects) Adopt(std::move(o));
   for (GameObject* root : built.roots) AttachRoot(*root, scene);
+  // The whole scene is active before any of its moments runs, so a moment of an early root can
+  // find the later ones.
+  for (GameObject* root : built.roots) UpdateActiveFlags(*root, true);
   std::vector<Handle<GameObject>> roots(built.roots.begin(), built.roots.end());
   for (auto& root : roots)
-    if (root) RefreshStates(*root);
+    if (root) RunMoments(*root);
   Log::Info("Scene loaded: {}", name);
   const auto listeners = sceneListeners_;
   for (const auto& l : listeners) l.second(scene);

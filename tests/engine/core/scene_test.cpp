@@ -105,6 +105,23 @@ TEST_F(Scenes, LoadReplacesTheSceneAfterTheFrameAndSurvivorsStay) {
   EXPECT_EQ(world.ActiveScene().Name(), "Second");
 }
 
+struct Seeker : Component {
+  bool found = false;
+  void OnCreate() override { found = world().Find("Later") && world().FindWithTag("Goal"); }
+};
+const Registration<Seeker> kSeeker("TestSeeker", [](auto&) {});
+
+TEST(SceneLoad, AMomentOfTheFirstRootFindsTheScenesLaterRoots) {
+  testsupport::TempDir temp;
+  std::filesystem::create_directories(temp / "scenes");
+  testsupport::WriteFile(temp / "scenes/Seek.json", R"({"objects":[
+      {"name":"Early","components":[{"type":"TestSeeker"}]},
+      {"name":"Later","tag":"Goal"}]})");
+  World world(WorldOptions{temp.Path()});
+  ASSERT_TRUE(world.LoadSceneNow("Seek"));
+  EXPECT_TRUE(world.Find("Early")->GetComponent<Seeker>()->found);
+}
+
 struct OnGone : Component {
   std::function<void()> run;
   void OnDestroy() override {
