@@ -171,14 +171,12 @@ bool Transform::SetParent(Transform* parent, bool keepWorldPose) {
   const Vec3 worldScale = LossyScale();
   const bool wasRoot = parent_ == nullptr;
   GameObject& obj = *object_;
+  Scene* home = obj.scene();  // a child set free stays in its scene (a survivor's child survives)
   if (wasRoot && !obj.staged_) obj.world().DetachRoot(obj);
   Detach();
   parent_ = parent;
   if (parent) parent->children_.push_back(this);
-  if (!parent && !obj.staged_) {
-    Scene* scene = &obj.world().ActiveScene();
-    obj.world().AttachRoot(obj, *scene);
-  }
+  if (!parent && !obj.staged_) obj.world().AttachRoot(obj, home ? *home : obj.world().ActiveScene());
   if (keepWorldPose) {
     if (parent) {
       const Vec3 ps = parent->LossyScale();

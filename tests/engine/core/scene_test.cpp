@@ -105,6 +105,18 @@ TEST_F(Scenes, LoadReplacesTheSceneAfterTheFrameAndSurvivorsStay) {
   EXPECT_EQ(world.ActiveScene().Name(), "Second");
 }
 
+TEST_F(Scenes, AChildUnparentedStaysInItsScene) {
+  ASSERT_TRUE(world.LoadSceneNow("Good"));
+  GameObject* hero = world.Find("Hero");
+  world.DontDestroyOnLoad(*hero);
+  GameObject& hand = hero->transform().Find("Hand")->gameObject();
+  hand.transform().SetParent(nullptr);
+  EXPECT_EQ(hand.scene(), &world.PersistentScene());
+  Handle<GameObject> kept(hand);
+  ASSERT_TRUE(world.LoadSceneNow("Second"));
+  EXPECT_TRUE(kept);
+}
+
 struct Seeker : Component {
   bool found = false;
   void OnCreate() override { found = world().Find("Later") && world().FindWithTag("Goal"); }
