@@ -283,14 +283,13 @@ void World::QueueStart(Component& c) {
 void World::RunPendingStarts() {
   auto& pending = in_->pendingStart;
   if (pending.empty()) return;
-  size_t keep = 0;
   // Starts may enable further components; they join this pass.
   for (size_t i = 0; i < pending.size(); ++i) {
     Component* c = pending[i];
     if (!c) continue;
     if (!c->enabledNow_ || c->started_) {
-      if (!c->started_) pending[keep++] = c;  // disabled before its start: wait for the next enable
-      else c->startQueued_ = false;
+      // Disabled before its start, it stays listed and waits for its next enable.
+      if (c->started_) c->startQueued_ = false;
       continue;
     }
     c->started_ = true;
@@ -303,7 +302,6 @@ void World::RunPendingStarts() {
   for (size_t i = 0; i < pending.size(); ++i)
     if (pending[i] && !pending[i]->started_) pending[out++] = pending[i];
   pending.resize(out);
-  (void)keep;
 }
 
 // ---- destruction ------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include "engine/core/fields.h"
 #include "engine/core/world.h"
+#include "engine/core/world_internals.h"
 
 namespace engine {
 namespace {
@@ -96,6 +97,25 @@ TEST_F(Lifecycle, DisabledComponentIsCreatedButNotEnabled) {
   a.SetEnabled(true);
   world.Frame(0.016f);
   EXPECT_EQ(Take(), (Log{"a.enable", "a.start", "a.update", "a.late"}));
+}
+
+TEST_F(Lifecycle, AComponentWaitingForItsStartIsListedOnce) {
+  // Deactivated before its first frame, "a" waits for its start while others come and start.
+  GameObject& o = world.CreateObject("o");
+  Add(o, "a");
+  o.SetActive(false);
+  for (int i = 0; i < 8; ++i) {
+    Add(world.CreateObject("n"), "n");
+    GameObject& off = world.CreateObject("off");
+    Add(off, "off");
+    off.SetActive(false);
+    world.Frame(0.016f);
+  }
+  EXPECT_EQ(world.internals().pendingStart.size(), 9u);  // "a" and the eight "off"s, once each
+  o.SetActive(true);
+  Take();
+  world.Frame(0.016f);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "a.start"), 1);
 }
 
 TEST_F(Lifecycle, DeactivatingAParentDisablesChildrenAndActivatingRestores) {
