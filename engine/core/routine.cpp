@@ -209,9 +209,11 @@ void RoutineScheduler::Resume(const Time& time, bool endOfFrame) {
       // stop needs the general path.
       if (!Ready(root.promise(), time, endOfFrame)) continue;
       running_ = r.id;
+      r.running = true;
       root.resume();
       running_ = 0;
       Record& after = records_[i];  // the list may have grown while it ran
+      after.running = false;
       if (after.stopped || root.done()) {
         after.stopped = true;
         Destroy(after);
