@@ -178,6 +178,9 @@ void FighterController::ClearOwnQueue() { ComboPredictor::ResetInputQueue(isOppo
 
 void FighterController::FighterReset(int) {
   ClearOwnQueue();
+  // An input already taken into "Hit" would otherwise start its attack after the next reset (once
+  // the victory pose gives way to the idle) and land it on the next opponent before the round began.
+  if (engine::Animator* a = animator.Get()) a->SetInteger("Hit", 0);
   ready = false;
   hitCount = 0;
   hitStep = 0;
