@@ -38,7 +38,7 @@ namespace {
 constexpr int64_t kDefaultFrames = 60 * 60;       // a minute, when nothing else ends the run
 constexpr int64_t kScriptFrameCap = 60 * 60 * 30;  // half an hour of game, for a script that never ends
 constexpr int64_t kDemoFrameCap = 60 * 60 * 3;     // the demo's longest run: three minutes
-constexpr int kDemoRounds = 1;                     // rounds the demo plays
+constexpr int kDemoRounds = 3;                     // rounds the demo plays
 constexpr int64_t kDemoAfterRoundFrames = 60 * 3;  // the knock-out plays out before the demo ends
 // Screenshots: the desktop window's size.
 constexpr int kShotWidth = 540;
@@ -51,7 +51,7 @@ struct DemoShot {
   const char* name;
 };
 constexpr DemoShot kDemoShots[] = {
-    {"RoundBegin", 40, "round-begins"},
+    {"RoundBegin", 15, "round-begins"},
     {"PlayerHit", 0, "first-blow"},
     {"OpponentHit", 0, "opponent-blow"},
     {"FinishHim", 20, "finish-him"},
@@ -316,6 +316,7 @@ int RunHeadless(const Options& o) {
       lastScale = world.time().timeScale;
       trace.Write("timeScale", {{"value", lastScale}});
     }
+    if (commentary) commentary->Flush();
     if (camera && commentary) {
       for (size_t i = 0; i < std::size(kDemoShots); ++i) {
         if (shotAt[i] == -1 && host.EventCount(kDemoShots[i].event) > 0) shotAt[i] = f + kDemoShots[i].delayFrames;

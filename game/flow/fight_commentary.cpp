@@ -50,13 +50,39 @@ FightCommentary::FightCommentary(engine::World& world, Output output) : world_(w
   level_ = Attributes::ProgressLevelCache();
 }
 
-FightCommentary::~FightCommentary() { hub_.RemoveAllEvents(); }
+FightCommentary::~FightCommentary() {
+  hub_.RemoveAllEvents();
+  Flush();
+}
 
-void FightCommentary::Say(const std::string& text) {
+std::string FightCommentary::Stamp() const {
   const double t = world_.time().time;
   const int minutes = int(t / 60.0);
-  output_(fmt::format("{:2d}:{:04.1f}  {}", minutes, t - minutes * 60.0, text));
+  return fmt::format("{:2d}:{:04.1f}  ", minutes, t - minutes * 60.0);
+}
+
+void FightCommentary::Say(const std::string& text) {
+  if (!held_.empty()) {
+    held_.push_back(Stamp() + text);  // keeps its place after what is held
+    return;
+  }
+  output_(Stamp() + text);
   ++lines_;
+}
+
+void FightCommentary::SayNow(const std::string& text) {
+  output_(Stamp() + text);
+  ++lines_;
+}
+
+void FightCommentary::Hold(const std::string& text) { held_.push_back(Stamp() + text); }
+
+void FightCommentary::Flush() {
+  for (const std::string& line : held_) {
+    output_(line);
+    ++lines_;
+  }
+  held_.clear();
 }
 
 std::string FightCommentary::Health() const {
@@ -64,6 +90,7 @@ std::string FightCommentary::Health() const {
 }
 
 void FightCommentary::RoundBegin(int) {
+  Flush();
   level_ = Attributes::ProgressLevelCache();
   coins_ = Attributes::CoinAmountCache();
   Say(fmt::format("Round begins, level {}: you {:.0f}/{}, the opponent {:.0f}/{}.", level_, HealthOf(Fighter::Player),
@@ -72,14 +99,16 @@ void FightCommentary::RoundBegin(int) {
 
 void FightCommentary::PlayerHit(int step) {
   const FighterController* o = Fighter::Opponent.Get();
-  Say(fmt::format("You land {} blow for {:.1f}: {}.", Ordinal(step), o ? o->lastHitDamage : 0.0f, Health()));
+  SayNow(fmt::format("You land {} blow for {:.1f}: {}.", Ordinal(step), o ? o->lastHitDamage : 0.0f, Health()));
+  Flush();
 }
 
 void FightCommentary::OpponentHit(int step) {
   const FighterController* p = Fighter::Player.Get();
   const bool guarded = p && p->isDefencing;
-  Say(fmt::format("The opponent lands {} blow for {:.1f}{}: {}.", Ordinal(step), p ? p->lastHitDamage : 0.0f,
+  SayNow(fmt::format("The opponent lands {} blow for {:.1f}{}: {}.", Ordinal(step), p ? p->lastHitDamage : 0.0f,
                   guarded ? " through your guard" : "", Health()));
+  Flush();
 }
 
 void FightCommentary::PlayerTired(int) { Say("You are tired: no attacks until your stamina is back."); }
@@ -87,19 +116,19 @@ void FightCommentary::PlayerTired(int) { Say("You are tired: no attacks until yo
 void FightCommentary::OpponentTired(int) { Say("The opponent is tired."); }
 
 void FightCommentary::FinishHim(int) {
-  Say("FINISH HIM! The opponent is stunned: one more blow knocks it out.");
+  Hold("FINISH HIM! The opponent is stunned: one more blow knocks it out.");
 }
 
-void FightCommentary::PlayerWin(int level) { Say(fmt::format("KNOCK-OUT! You win level {}.", level)); }
+void FightCommentary::PlayerWin(int level) { Hold(fmt::format("KNOCK-OUT! You win level {}.", level)); }
 
 void FightCommentary::OpponentWin(int level) {
-  Say(fmt::format("KNOCK-OUT! The opponent wins: you lose level {}.", level));
+  Hold(fmt::format("KNOCK-OUT! The opponent wins: you lose level {}.", level));
 }
 
 void FightCommentary::RoundEnd(int) {
   ++roundsEnded_;
   const int32_t level = Attributes::ProgressLevelCache();
-  if (level_ > 0 && level > level_) Say(fmt::format("Next level: {}.", level));
+  if (level_ > 0 && level > level_) Hold(fmt::format("Next level: {}.", level));
   level_ = level;
 }
 

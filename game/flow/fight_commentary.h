@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "game/core/event_registry.h"
 
@@ -27,6 +28,8 @@ class FightCommentary {
 
   int RoundsEnded() const { return roundsEnded_; }
   int Lines() const { return lines_; }
+  // Says what waited for the blow that caused it (see Hold); the runner calls it after every frame.
+  void Flush();
 
   // Hub handlers.
   void RoundBegin(int);
@@ -41,7 +44,14 @@ class FightCommentary {
   void CoinEarned(int);
 
  private:
+  // A line now, or after the held ones when some are held.
   void Say(const std::string& text);
+  // A blow's line: before whatever its damage caused.
+  void SayNow(const std::string& text);
+  // The blow that stuns or knocks out is reported after the stun or the knock-out it causes (they
+  // happen inside its damage); such lines wait for that blow's line.
+  void Hold(const std::string& text);
+  std::string Stamp() const;
   std::string Health() const;
 
   engine::World& world_;
@@ -49,6 +59,7 @@ class FightCommentary {
   EventRegistrations hub_;
   int32_t coins_ = -1;
   int32_t level_ = -1;
+  std::vector<std::string> held_;
   int roundsEnded_ = 0;
   int lines_ = 0;
 };

@@ -180,8 +180,11 @@ void PlayerBot::RoundBegin(int) {
 }
 
 void PlayerBot::RoundEnd(int) {
+  // The result is up: a player reads it, then taps on to the next fight (or the retry). The same taps
+  // begin the next round once it has been reset.
   roundRunning_ = false;
-  wantsBegin_ = false;  // the next round begins after a reset
+  wantsBegin_ = true;
+  beginAt_ = now_ + 2.0 + ReactionSeconds();
   released_ = false;
 }
 
@@ -268,8 +271,9 @@ void PlayerBot::Tick(const BotView& view, float realSeconds, BotHands& hands) {
 
 void PlayerBot::BeginRound(BotHands& hands) {
   if (now_ < beginAt_) return;
-  // A touch that ends on the open arena begins the round; if this one did not (a panel was in the
-  // way, the round was not ready yet), it tries again a moment later.
+  // A touch that ends on the open arena begins the round (after a result, it goes on to the next
+  // one); if this one did not (a panel was in the way, the round was not ready yet), it tries again a
+  // moment later.
   if (hands.CanReach(BotControl::Screen)) TapControl(BotControl::Screen, hands);
   beginAt_ = now_ + 1.0 + ReactionSeconds();
 }

@@ -96,6 +96,8 @@ TEST_F(BotFightTest, TheCommentaryNamesEachBlowWithItsDamageAndBothHealthValues)
   Events::FinishHim(0);
   Events::PlayerWin(1);
   Events::RoundEnd(0);
+  EXPECT_EQ(lines.size(), before) << "held for the blow that caused them";
+  commentary.Flush();
   ASSERT_EQ(lines.size(), before + 3);
   EXPECT_NE(lines[before].find("FINISH HIM!"), std::string::npos);
   EXPECT_NE(lines[before + 1].find("KNOCK-OUT! You win level 1."), std::string::npos);

@@ -123,7 +123,7 @@ class PlayerBotTest : public ::testing::Test {
   void TearDown() override { Events::Reset(); }
 };
 
-TEST_F(PlayerBotTest, BeginsTheRoundWithATapOnTheOpenScreenAndTriesAgainUntilItBegins) {
+TEST_F(PlayerBotTest, BeginsTheRoundAndGoesOnAfterItWithTapsOnTheOpenScreen) {
   PlayerBot bot(1.0f, 7);
   FakeFight fight;
   fight.view.playerReady = false;
@@ -140,6 +140,14 @@ TEST_F(PlayerBotTest, BeginsTheRoundWithATapOnTheOpenScreenAndTriesAgainUntilItB
   Play(bot, fight, hands, 3.0);
   EXPECT_EQ(hands.Presses(BotControl::Screen), 2) << "once begun, the open screen is not for attacks in this scheme";
   EXPECT_GT(hands.Presses(BotControl::AttackX) + hands.Presses(BotControl::AttackO), 0);
+
+  // The round ends: it reads the result for a couple of seconds, then taps on to the next fight.
+  fight.view.playerReady = false;
+  Events::RoundEnd(0);
+  Play(bot, fight, hands, 1.5);
+  EXPECT_EQ(hands.Presses(BotControl::Screen), 2);
+  Play(bot, fight, hands, 1.5);
+  EXPECT_EQ(hands.Presses(BotControl::Screen), 3);
 }
 
 // A sharp bot strings three attacks together, never presses while locked out and opens each combo
