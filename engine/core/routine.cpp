@@ -128,8 +128,12 @@ RoutineId RoutineScheduler::Start(Component& owner, Routine routine) {
   r.owner = &owner;
   ++owner.routineCount_;
   records_.push_back(r);
-  // Run at once up to the first wait.
+  // Run at once up to the first wait, on the owner's clock: a routine may be started outside its
+  // world's frame while another world is the current one.
+  const Time* clock = routine_detail::gClock;
+  routine_detail::gClock = &owner.world().time();
   Step(records_.size() - 1);
+  routine_detail::gClock = clock;
   return RoutineId{r.id};
 }
 

@@ -208,6 +208,20 @@ TEST(Routines, StoppedWhileRunningUnderAnotherRoutineEndsAtItsNextWait) {
   EXPECT_EQ(log, (std::vector<std::string>{"after midway"}));
 }
 
+// A routine's waits count on its own world's clock, even when another world ran or was made last.
+TEST(Routines, WaitsUseTheClockOfTheirOwnWorld) {
+  World a;
+  Runner& r = a.CreateObject("r").AddComponent<Runner>();
+  for (int i = 0; i < 10; ++i) a.Frame(kDt);
+  World b;  // now the current world, at time 0
+  r.StartRoutine(r.WaitThenNote(0.5f, "scaled"));
+  r.StartRoutine(r.Frames());
+  a.Frame(kDt);
+  EXPECT_EQ(r.log, (std::vector<std::string>{"f0", "f1", "eof"}));
+  for (int i = 0; i < 4; ++i) a.Frame(kDt);
+  EXPECT_EQ(r.log.back(), "scaled");
+}
+
 TEST(Routines, DestroyedOwnerStopsRoutinesAndDelayedCalls) {
   World world;
   GameObject& o = world.CreateObject("r");
