@@ -21,6 +21,7 @@ RecordingAudioDevice::RecordingAudioDevice() = default;
 RecordingAudioDevice::~RecordingAudioDevice() = default;
 
 void RecordingAudioDevice::OnVoiceEvent(const VoiceEvent& event) {
+  if (!keepRecords_ && !listener_) return;
   PlayRecord r;
   r.kind = event.kind;
   r.voice = event.voice;
@@ -33,8 +34,8 @@ void RecordingAudioDevice::OnVoiceEvent(const VoiceEvent& event) {
   r.loop = event.loop;
   r.gameTime = event.gameTime;
   r.frame = event.frame;
-  records_.push_back(std::move(r));
-  if (listener_) listener_(records_.back());
+  if (listener_) listener_(r);
+  if (keepRecords_) records_.push_back(std::move(r));
 }
 
 void RecordingAudioDevice::SetCapture(bool on) {

@@ -39,6 +39,9 @@ class RecordingAudioDevice final : public AudioDevice {
   void ClearRecords() { records_.clear(); }
   // Called with each record as it is made (the headless trace).
   void SetListener(std::function<void(const PlayRecord&)> listener) { listener_ = std::move(listener); }
+  // Off: records are only made for the listener (none without one), so a long run neither grows the
+  // list without end nor spends its frames naming clips and sources nobody reads.
+  void SetKeepRecords(bool on) { keepRecords_ = on; }
 
   // Capture: interleaved stereo at kMixRate of everything played since capture was switched on.
   void SetCapture(bool on);
@@ -49,6 +52,7 @@ class RecordingAudioDevice final : public AudioDevice {
  private:
   std::vector<PlayRecord> records_;
   std::function<void(const PlayRecord&)> listener_;
+  bool keepRecords_ = true;
   bool capture_ = false;
   bool paused_ = false;
   double owedFrames_ = 0.0;

@@ -53,6 +53,7 @@ void Write(LogLevel level, std::string_view line) {
   for (size_t i = 0; i < n && i < s.sinks.size(); ++i) s.sinks[i].second(level, line);
 }
 
+bool Enabled(LogLevel level) { return level >= State().level; }
 void SetLevel(LogLevel level) { State().level = level; }
 void SetStderr(bool on) { State().toStderr = on; }
 

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,15 +19,25 @@ namespace Log {
 using Sink = std::function<void(LogLevel, std::string_view line)>;
 
 void Write(LogLevel level, std::string_view line);
+// True when a line of this level would go anywhere: lines below the level are not even formatted.
+bool Enabled(LogLevel level);
 
 template <class... A>
-void Debug(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::Debug, fmt::format(f, std::forward<A>(a)...)); }
+void Format(LogLevel level, fmt::format_string<A...> f, A&&... a) {
+  if (!Enabled(level)) return;
+  fmt::memory_buffer line;  // a line of up to 500 characters is formatted without the heap
+  fmt::format_to(std::back_inserter(line), f, std::forward<A>(a)...);
+  Write(level, std::string_view(line.data(), line.size()));
+}
+
 template <class... A>
-void Info(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::Info, fmt::format(f, std::forward<A>(a)...)); }
+void Debug(fmt::format_string<A...> f, A&&... a) { Format(LogLevel::Debug, f, std::forward<A>(a)...); }
 template <class... A>
-void Warning(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::Warning, fmt::format(f, std::forward<A>(a)...)); }
+void Info(fmt::format_string<A...> f, A&&... a) { Format(LogLevel::Info, f, std::forward<A>(a)...); }
 template <class... A>
-void Error(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::Error, fmt::format(f, std::forward<A>(a)...)); }
+void Warning(fmt::format_string<A...> f, A&&... a) { Format(LogLevel::Warning, f, std::forward<A>(a)...); }
+template <class... A>
+void Error(fmt::format_string<A...> f, A&&... a) { Format(LogLevel::Error, f, std::forward<A>(a)...); }
 
 // Lines below this level are dropped everywhere (default Info; Debug in debug builds).
 void SetLevel(LogLevel level);

@@ -52,4 +52,31 @@ Quat LookRotation(const Vec3& forward, const Vec3& up) {
   return glm::normalize(glm::quat_cast(m));
 }
 
+Mat4 TrsMatrix(const Vec3& p, const Quat& q, const Vec3& s) {
+  // glm's quaternion-to-matrix formula, column by column.
+  const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+  const float xz = q.x * q.z, xy = q.x * q.y, yz = q.y * q.z;
+  const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+  Mat4 m;
+  m[0] = Vec4((1.0f - 2.0f * (yy + zz)) * s.x, 2.0f * (xy + wz) * s.x, 2.0f * (xz - wy) * s.x, 0.0f);
+  m[1] = Vec4(2.0f * (xy - wz) * s.y, (1.0f - 2.0f * (xx + zz)) * s.y, 2.0f * (yz + wx) * s.y, 0.0f);
+  m[2] = Vec4(2.0f * (xz + wy) * s.z, 2.0f * (yz - wx) * s.z, (1.0f - 2.0f * (xx + yy)) * s.z, 0.0f);
+  m[3] = Vec4(p, 1.0f);
+  return m;
+}
+
+Mat4 AffineProduct(const Mat4& a, const Mat4& b) {
+  Mat4 r;
+  for (int c = 0; c < 4; ++c) {
+    const float b0 = b[c][0], b1 = b[c][1], b2 = b[c][2];
+    for (int i = 0; i < 3; ++i) {
+      float v = a[0][i] * b0 + a[1][i] * b1 + a[2][i] * b2;
+      if (c == 3) v += a[3][i];
+      r[c][i] = v;
+    }
+    r[c][3] = c == 3 ? 1.0f : 0.0f;
+  }
+  return r;
+}
+
 }  // namespace engine

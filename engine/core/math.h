@@ -40,4 +40,11 @@ Vec3 EulerFromQuat(const Quat& q);
 // A rotation whose forward (+Z) looks along `forward` with `up` as close to up as possible.
 Quat LookRotation(const Vec3& forward, const Vec3& up = kUp);
 
+// translate(p) * rotate(q) * scale(s), built directly: the quaternion's rotation with its columns
+// scaled and p as the last column. The same numbers as composing the three glm matrices.
+Mat4 TrsMatrix(const Vec3& p, const Quat& q, const Vec3& s);
+// a * b for matrices whose last row is (0, 0, 0, 1), as every transform's is: the same numbers as the
+// full product for finite values, in about half the work.
+Mat4 AffineProduct(const Mat4& a, const Mat4& b);
+
 }  // namespace engine

@@ -39,16 +39,16 @@ void Transform::SetLocalPositionAndRotation(const Vec3& p, const Quat& q) {
 
 const Mat4& Transform::LocalToWorld() const {
   if (dirty_) {
-    Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_);
-    local = glm::scale(local, localScale_);
+    const Mat4 local = TrsMatrix(localPosition_, localRotation_, localScale_);
     if (parent_) {
-      world_ = parent_->LocalToWorld() * local;
+      world_ = AffineProduct(parent_->LocalToWorld(), local);
       worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
     } else {
       world_ = local;
       worldRotation_ = localRotation_;
     }
     dirty_ = false;
+    ++worldVersion_;
   }
   return world_;
 }

@@ -4,6 +4,7 @@
 // rebuilding walks from the top down; that is what lets MarkDirty stop early.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -43,6 +44,9 @@ class Transform {
   void SetPositionAndRotation(const Vec3& p, const Quat& q);
 
   const Mat4& LocalToWorld() const;
+  // Changes each time the world matrix is rebuilt, so a cache of something placed by it can tell it
+  // is still current. Read it after LocalToWorld(): before that a pending change is not counted yet.
+  uint32_t WorldVersion() const { return worldVersion_; }
   Mat4 WorldToLocal() const;
   Vec3 TransformPoint(const Vec3& p) const;
   Vec3 InverseTransformPoint(const Vec3& p) const;
@@ -91,6 +95,7 @@ class Transform {
   Vec3 localScale_{1.0f};
   mutable Mat4 world_{1.0f};
   mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable uint32_t worldVersion_ = 0;
   mutable bool dirty_ = true;
 };
 

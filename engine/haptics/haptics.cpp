@@ -20,7 +20,7 @@ void RecordingHapticDevice::Play(const HapticPulse& pulse) {
     r.gameTime = world_->time().time;
     r.frame = world_->time().frameCount;
   }
-  records_.push_back(r);
+  if (keepRecords_) records_.push_back(r);
   if (listener_) listener_(r);
 }
 

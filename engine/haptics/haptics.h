@@ -48,9 +48,12 @@ class RecordingHapticDevice final : public HapticDevice {
   void Play(const HapticPulse& pulse) override;
   const std::vector<HapticRecord>& Records() const { return records_; }
   void SetListener(std::function<void(const HapticRecord&)> listener) { listener_ = std::move(listener); }
+  // Off: pulses only go to the listener, so a long run's list does not grow without end.
+  void SetKeepRecords(bool on) { keepRecords_ = on; }
 
  private:
   World* world_;
+  bool keepRecords_ = true;
   std::vector<HapticRecord> records_;
   std::function<void(const HapticRecord&)> listener_;
 };

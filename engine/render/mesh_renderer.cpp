@@ -1,6 +1,10 @@
 // Mesh renderers: resolving the named mesh, the mesh-to-world matrix and registration.
 #include "engine/render/mesh_renderer.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/fields.h"
@@ -37,16 +41,20 @@ void MeshRenderer::SetMesh(MeshRef custom) {
 }
 
 void MeshRenderer::Resolve() {
+  // Fast path: nothing changed since the last resolve (one short string comparison).
+  if (mesh == resolvedName_) {
+    if (custom_) return;
+    if ((resolved_ || warned_) && (!resolvedIsCapsule_ || size == resolvedSize_) &&
+        (!resolvedIsHull_ || hullPoints.size() == resolvedHullCount_))
+      return;
+  }
   const bool isHull = mesh == "Hull";
-  const bool isCapsule = mesh == "Capsule";
-  if (custom_ && mesh == resolvedName_) return;
-  if (mesh == resolvedName_ && (resolved_ || warned_) && (!isCapsule || size == resolvedSize_) &&
-      (!isHull || hullPoints.size() == resolvedHullCount_))
-    return;
   custom_ = false;
   resolvedName_ = mesh;
   resolvedSize_ = size;
   resolvedHullCount_ = hullPoints.size();
+  resolvedIsHull_ = isHull;
+  resolvedIsCapsule_ = mesh == "Capsule";
   resolved_ = isHull ? MakeConvexHull(hullPoints) : Primitives::ByName(mesh.c_str(), size);
   warned_ = false;
   if (!resolved_) {
@@ -61,18 +69,53 @@ const MeshRef& MeshRenderer::CurrentMesh() {
   return resolved_;
 }
 
-Mat4 MeshRenderer::MeshToWorld() {
-  const MeshRef& m = CurrentMesh();
+const Mat4& MeshRenderer::MeshToObject() {
+  Resolve();
+  const LocalInputs inputs{offset, rotation, size};
+  static_assert(sizeof(LocalInputs) == 10 * sizeof(float));
+  if (localValid_ && resolved_.get() == localMesh_ && custom_ == localCustom_ &&
+      std::memcmp(&inputs, &localInputs_, sizeof inputs) == 0)
+    return meshToObject_;
   Vec3 scale = size;
   // Primitives are drawn at their size in metres; hulls and meshes made in code at their own size
   // times `size`.
-  if (m && !custom_ && mesh != "Hull") {
-    const Vec3 extent = m->BoundsMax() - m->BoundsMin();
+  if (resolved_ && !custom_ && !resolvedIsHull_) {
+    const Vec3 extent = resolved_->BoundsMax() - resolved_->BoundsMin();
     for (int i = 0; i < 3; ++i) scale[i] = extent[i] > 1e-6f ? size[i] / extent[i] : size[i];
   }
-  Mat4 local = glm::translate(Mat4(1.0f), offset) * glm::mat4_cast(rotation);
-  local = glm::scale(local, scale);
-  return transform().LocalToWorld() * local;
+  meshToObject_ = TrsMatrix(offset, rotation, scale);
+  localInputs_ = inputs;
+  localMesh_ = resolved_.get();
+  localCustom_ = custom_;
+  localValid_ = true;
+  ++localVersion_;
+  return meshToObject_;
+}
+
+Mat4 MeshRenderer::MeshToWorld() { return AffineProduct(transform().LocalToWorld(), MeshToObject()); }
+
+const MeshRenderer::Placement* MeshRenderer::Placed() {
+  const Mat4& world = transform().LocalToWorld();
+  const uint32_t worldVersion = transform().WorldVersion();
+  const Mat4& local = MeshToObject();
+  if (placedValid_ && worldVersion == placedWorldVersion_ && localVersion_ == placedLocalVersion_)
+    return placedDrawn_ ? &placed_ : nullptr;
+  placedValid_ = true;
+  placedWorldVersion_ = worldVersion;
+  placedLocalVersion_ = localVersion_;
+  placedDrawn_ = false;
+  if (!resolved_ || resolved_->Indices().empty()) return nullptr;
+  Placement& p = placed_;
+  p.model = AffineProduct(world, local);
+  // Scaled to nothing (a tween hiding it) or broken: nothing to draw, and no normal to light it by.
+  p.determinant = glm::determinant(glm::mat3(p.model));
+  if (!(std::abs(p.determinant) > 1e-12f)) return nullptr;
+  p.centre = Vec3(p.model * Vec4(resolved_->BoundsCenter(), 1.0f));
+  const float scale =
+      std::max({glm::length(Vec3(p.model[0])), glm::length(Vec3(p.model[1])), glm::length(Vec3(p.model[2]))});
+  p.radius = resolved_->BoundsRadius() * scale;
+  placedDrawn_ = true;
+  return &placed_;
 }
 
 }  // namespace engine

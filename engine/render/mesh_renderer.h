@@ -39,20 +39,57 @@ class MeshRenderer : public Component {
   // The matrix from mesh space to world space.
   Mat4 MeshToWorld();
 
+  // Where the mesh is drawn: its matrix, its bounding sphere in world space and the matrix's
+  // determinant (negative when mirrored).
+  struct Placement {
+    Mat4 model{1.0f};
+    Vec3 centre{0.0f};
+    float radius = 0.0f;
+    float determinant = 1.0f;
+  };
+  // This frame's placement, or null when there is nothing to draw: no mesh, no triangles, or scaled
+  // to nothing. Worked out again only when the object has moved or the mesh, offset, rotation or
+  // size changed, so a still prop costs a few comparisons a frame.
+  const Placement* Placed();
+
   void OnEnable() override;
   void OnDisable() override;
 
  private:
   friend class RenderSystem;
   void Resolve();
+  // The matrix from mesh space to the object's space.
+  const Mat4& MeshToObject();
 
   MeshRef resolved_;
   std::string resolvedName_;
   Vec3 resolvedSize_{-1.0f};
   size_t resolvedHullCount_ = 0;
+  bool resolvedIsHull_ = false;
+  bool resolvedIsCapsule_ = false;
   bool custom_ = false;
   bool warned_ = false;
   int slot_ = -1;
+
+  // MeshToObject's cache and what it was made from (the fields as one block of floats, compared
+  // bytewise in one go).
+  struct LocalInputs {
+    Vec3 offset;
+    Quat rotation;
+    Vec3 size;
+  };
+  Mat4 meshToObject_{1.0f};
+  LocalInputs localInputs_{};
+  const Mesh* localMesh_ = nullptr;
+  bool localCustom_ = false;
+  bool localValid_ = false;
+  uint32_t localVersion_ = 0;
+  // Placed's cache: the versions of the object's world matrix and of MeshToObject it was made from.
+  Placement placed_;
+  uint32_t placedWorldVersion_ = 0;
+  uint32_t placedLocalVersion_ = 0;
+  bool placedValid_ = false;
+  bool placedDrawn_ = false;
 };
 
 }  // namespace engine

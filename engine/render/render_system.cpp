@@ -185,27 +185,21 @@ void RenderSystem::BuildPass(World&, Camera& cam) {
     GameObject& o = r->gameObject();
     if (!Sees(mask, o)) continue;
     ++frame_.renderersConsidered;
-    const MeshRef& mesh = r->CurrentMesh();
-    if (!mesh || mesh->Indices().empty()) continue;
-    const Mat4 model = r->MeshToWorld();
-    // Scaled to nothing (a tween hiding it) or broken: nothing to draw, and no normal to light it by.
-    const float det = glm::determinant(glm::mat3(model));
-    if (!(std::abs(det) > 1e-12f)) continue;
-    const Vec3 centre = Vec3(model * Vec4(mesh->BoundsCenter(), 1.0f));
-    const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
-    if (frustum.Outside(centre, mesh->BoundsRadius() * scale)) {
+    const MeshRenderer::Placement* placed = r->Placed();
+    if (!placed) continue;
+    if (frustum.Outside(placed->centre, placed->radius)) {
       ++frame_.renderersCulled;
       continue;
     }
     DrawItem& item = frame_.items.emplace_back();
-    item.mesh = mesh;
-    item.model = model;
+    item.mesh = r->resolved_;
+    item.model = placed->model;
     item.color = r->color;
     item.emissive = r->emissive;
     item.flags = (r->unlit ? DrawFlags::kUnlit : 0u) | (r->color.a < 0.999f ? DrawFlags::kTransparent : 0u) |
                  (r->receiveFog ? 0u : DrawFlags::kNoFog) |
-                 (det < 0.0f ? DrawFlags::kMirrored : 0u);
-    item.viewDepth = glm::dot(centre - pass.position, forward);
+                 (placed->determinant < 0.0f ? DrawFlags::kMirrored : 0u);
+    item.viewDepth = glm::dot(placed->centre - pass.position, forward);
   }
   auto begin = frame_.items.begin() + first;
   auto split = std::partition(begin, frame_.items.end(),

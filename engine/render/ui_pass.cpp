@@ -2,6 +2,7 @@
 #include "engine/render/ui_pass.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -33,7 +34,9 @@ struct Emitter {
     return uint32_t(frame.uiVertices.size() - 1);
   }
   void Triangle(uint32_t a, uint32_t b, uint32_t c) {
-    frame.uiIndices.insert(frame.uiIndices.end(), {a, b, c});
+    frame.uiIndices.push_back(a);
+    frame.uiIndices.push_back(b);
+    frame.uiIndices.push_back(c);
     frame.uiBatches.back().indexCount += 3;
   }
 };
@@ -88,11 +91,44 @@ void DrawImage(World& world, InterfacePassState& state, Emitter& out, const UiEl
   for (int i = 1; i + 1 < fill.count; ++i) out.Triangle(first, first + uint32_t(i), first + uint32_t(i) + 1);
 }
 
+// The text's glyphs, laid out again only when the text, its size, its rectangle, its alignment or
+// its wrapping changed.
+const std::vector<PlacedGlyph>& LaidOut(InterfacePassState& state, const UiElement& e, const Text& text,
+                                        const Font& font, uint64_t frame) {
+  TextLayout& l = state.layouts[&text];
+  l.usedInFrame = frame;
+  const Rect& r = e.space.local;
+  const bool same = l.valid && l.text == text.text && l.fontSize == text.fontSize && l.rect.x == r.x &&
+                    l.rect.y == r.y && l.rect.width == r.width && l.rect.height == r.height &&
+                    l.alignment == text.alignment && l.wrap == text.wrap;
+  if (!same) {
+    l.text = text.text;
+    l.fontSize = text.fontSize;
+    l.rect = r;
+    l.alignment = text.alignment;
+    l.wrap = text.wrap;
+    l.valid = true;
+    font.Layout(text.text, text.fontSize, r, text.alignment, text.wrap, l.glyphs);
+  }
+  return l.glyphs;
+}
+
+// Forgets the layouts of texts not drawn for a few seconds (destroyed, or hidden for a while).
+void SweepLayouts(InterfacePassState& state, uint64_t frame) {
+  constexpr uint64_t kKeepFrames = 300;
+  if (frame < state.nextSweep) return;
+  state.nextSweep = frame + kKeepFrames;
+  for (auto it = state.layouts.begin(); it != state.layouts.end();) {
+    if (it->second.usedInFrame + kKeepFrames < frame) it = state.layouts.erase(it);
+    else ++it;
+  }
+}
+
 void DrawText(InterfacePassState& state, Emitter& out, const UiElement& e, const Text& text, const Font& font) {
   const Color color = WithAlpha(text.color, e.alpha);
   if (color.a <= 0.0f || text.text.empty() || text.fontSize <= 0.0f) return;
-  font.Layout(text.text, text.fontSize, e.space.local, text.alignment, text.wrap, state.glyphs);
-  if (state.glyphs.empty()) return;
+  const std::vector<PlacedGlyph>& glyphs = LaidOut(state, e, text, font, out.frame.frameNumber);
+  if (glyphs.empty()) return;
   out.Use(font.Atlas());
   // The outline width in the field's units: canvas units, to atlas pixels at this size, to field.
   const float atlasPixels = text.outlineWidth * font.BakeSize() / text.fontSize;
@@ -102,7 +138,7 @@ void DrawText(InterfacePassState& state, Emitter& out, const UiElement& e, const
   v.outlineColor = RenderFrame::PackColor(WithAlpha(text.outlineColor, color.a));
   v.mode = text.bold ? 2.0f : 1.0f;
   v.outline = text.outlineWidth > 0.0f ? std::max(outline, 1e-3f) : 0.0f;
-  for (const PlacedGlyph& g : state.glyphs) {
+  for (const PlacedGlyph& g : glyphs) {
     const Vec2 corners[4] = {g.min, Vec2(g.max.x, g.min.y), g.max, Vec2(g.min.x, g.max.y)};
     const Vec2 uvs[4] = {Vec2(g.uvMin.x, g.uvMax.y), g.uvMax, Vec2(g.uvMax.x, g.uvMin.y), g.uvMin};
     uint32_t first = 0;
@@ -130,11 +166,14 @@ void BuildInterface(World& world, RenderFrame& frame, InterfacePassState& state)
   }
   const Font* font = state.font.get();
   Emitter out{frame};
+  SweepLayouts(state, frame.frameNumber);
   for (const UiElement& e : elements) {
-    if (const auto* image = dynamic_cast<const Image*>(e.graphic)) {
-      DrawImage(world, state, out, e, *image, font);
-    } else if (const auto* text = dynamic_cast<const Text*>(e.graphic)) {
-      if (font) DrawText(state, out, e, *text, *font);
+    // Both kinds are final, so the exact type says it (cheaper than a dynamic cast per element).
+    const std::type_info& type = typeid(*e.graphic);
+    if (type == typeid(Image)) {
+      DrawImage(world, state, out, e, static_cast<const Image&>(*e.graphic), font);
+    } else if (type == typeid(Text)) {
+      if (font) DrawText(state, out, e, static_cast<const Text&>(*e.graphic), *font);
     }
   }
 }

@@ -8,18 +8,38 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/font.h"
 #include "engine/render/render_frame.h"
+#include "engine/ui/text.h"
 
 namespace engine {
 
 class World;
 
+class Text;
+
+// A text's glyphs as last laid out, and what they were laid out from: a text that has not changed
+// is not laid out again.
+struct TextLayout {
+  std::string text;
+  float fontSize = 0.0f;
+  Rect rect;
+  TextAlignment alignment = TextAlignment::UpperLeft;
+  bool wrap = false;
+  uint64_t usedInFrame = 0;
+  bool valid = false;
+  std::vector<PlacedGlyph> glyphs;
+};
+
 // What the pass keeps between frames, so a steady frame allocates nothing.
 struct InterfacePassState {
-  std::vector<PlacedGlyph> glyphs;
+  // By text component. An entry only stands for its inputs, so a text made later at a freed
+  // address finds either its own layout or a mismatch; entries unused for a while are let go.
+  std::unordered_map<const Text*, TextLayout> layouts;
+  uint64_t nextSweep = 0;
   std::map<std::string, TextureRef, std::less<>> sprites;  // by sprite name; null when missing
   std::shared_ptr<const Font> font;
   bool fontTried = false;

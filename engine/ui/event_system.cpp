@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <typeinfo>
+#include <unordered_map>
 
 #include "engine/core/log.h"
+#include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -28,24 +30,49 @@ struct Found {
   const Canvas* canvas = nullptr;
 };
 
+// What a component is to the walk. Decided by its registered type where it has one (a pointer
+// comparison), otherwise by its exact type; the interface's own components are final.
+enum class Kind : uint8_t { Rect, Graphic, Group, Canvas, Other };
+
+Kind KindOfType(Component& c, const std::type_info& type) {
+  if (type == typeid(RectTransform)) return Kind::Rect;
+  if (type == typeid(Image) || type == typeid(Text)) return Kind::Graphic;
+  if (type == typeid(CanvasGroup)) return Kind::Group;
+  if (type == typeid(Canvas)) return Kind::Canvas;
+  if (type == typeid(Button)) return Kind::Other;
+  return dynamic_cast<Graphic*>(&c) ? Kind::Graphic : Kind::Other;  // a graphic of another kind
+}
+
+Kind KindOf(Component& c) {
+  // Each registered type is looked at once; this runs for every component of every element of
+  // every hit test and every drawn frame.
+  static std::unordered_map<const ComponentType*, Kind> known;
+  const ComponentType* t = c.Type();
+  if (!t) return KindOfType(c, typeid(c));
+  auto it = known.find(t);
+  if (it == known.end()) it = known.emplace(t, KindOfType(c, typeid(c))).first;
+  return it->second;
+}
+
 Found Scan(const GameObject& o) {
-  // By exact type first: the interface's own components are final, and this runs for every element
-  // of every hit test and every drawn frame.
   Found f;
   for (const auto& c : o.Components()) {
     Component* p = c.get();
     if (p->IsDestroying()) continue;
-    const std::type_info& type = typeid(*p);
-    if (type == typeid(RectTransform)) {
-      if (!f.rect) f.rect = static_cast<const RectTransform*>(p);
-    } else if (type == typeid(Image) || type == typeid(Text)) {
-      if (!f.graphic) f.graphic = static_cast<Graphic*>(p);
-    } else if (type == typeid(CanvasGroup)) {
-      if (!f.group) f.group = static_cast<const CanvasGroup*>(p);
-    } else if (type == typeid(Canvas)) {
-      if (!f.canvas) f.canvas = static_cast<const Canvas*>(p);
-    } else if (type != typeid(Button) && !f.graphic) {
-      f.graphic = dynamic_cast<Graphic*>(p);  // a graphic of another kind
+    switch (KindOf(*p)) {
+      case Kind::Rect:
+        if (!f.rect) f.rect = static_cast<const RectTransform*>(p);
+        break;
+      case Kind::Graphic:
+        if (!f.graphic) f.graphic = static_cast<Graphic*>(p);
+        break;
+      case Kind::Group:
+        if (!f.group) f.group = static_cast<const CanvasGroup*>(p);
+        break;
+      case Kind::Canvas:
+        if (!f.canvas) f.canvas = static_cast<const Canvas*>(p);
+        break;
+      case Kind::Other: break;
     }
   }
   return f;

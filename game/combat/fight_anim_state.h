@@ -21,6 +21,10 @@ enum class ConditionRateType : int32_t { ConditionTier1 = 1, ConditionTier2 = 2,
 
 class FightAnimState : public BrioStateBase {
  public:
+  // Room for the one subscription each entry makes, so the first entry during a fight allocates
+  // nothing (the list keeps its room when the entry's subscription is dropped).
+  FightAnimState() { eventList.reserve(1); }
+
   // Strength factor of an attack tier.
   static float PowerList(AttackRateType type);
   // Condition an attack costs by strength tier and fatigue tier (the opponent pays it all, the

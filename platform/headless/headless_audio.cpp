@@ -12,6 +12,7 @@ namespace engine {
 void InstallHeadlessAudio(World& world, std::function<void(const nlohmann::json&)> trace, bool capture) {
   auto device = std::make_unique<RecordingAudioDevice>();
   device->SetCapture(capture);
+  device->SetKeepRecords(false);
   if (trace) device->SetListener([trace = std::move(trace)](const PlayRecord& r) { trace(ToJson(r)); });
   world.GetSystem<AudioSystem>().SetDevice(std::move(device));
 }

@@ -11,7 +11,8 @@ namespace engine {
 class World;
 struct PlayRecord;
 
-// Gives the world's audio a fresh recording device; each record also goes to `trace` when given.
+// Gives the world's audio a fresh recording device that keeps no list of its own: each record goes
+// to `trace` when given.
 // `capture` keeps what would have been heard (see RecordingAudioDevice::Captured).
 void InstallHeadlessAudio(World& world, std::function<void(const nlohmann::json&)> trace = {}, bool capture = false);
 

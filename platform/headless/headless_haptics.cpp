@@ -10,6 +10,7 @@ namespace engine {
 
 void InstallHeadlessHaptics(World& world, std::function<void(const nlohmann::json&)> trace) {
   auto device = std::make_unique<RecordingHapticDevice>(&world);
+  device->SetKeepRecords(false);
   if (trace) device->SetListener([trace = std::move(trace)](const HapticRecord& r) { trace(ToJson(r)); });
   world.GetSystem<Haptics>().SetDevice(std::move(device));
 }

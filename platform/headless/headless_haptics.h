@@ -10,7 +10,8 @@ namespace engine {
 class World;
 struct HapticRecord;
 
-// Gives the world's haptics a fresh recording device; each pulse also goes to `trace` when given.
+// Gives the world's haptics a fresh recording device that keeps no list of its own: each pulse goes
+// to `trace` when given.
 void InstallHeadlessHaptics(World& world, std::function<void(const nlohmann::json&)> trace = {});
 
 // {"haptic": "light" | "medium" | "heavy", "low", "high", "ms", "time", "frame"}

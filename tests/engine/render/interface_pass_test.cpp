@@ -232,5 +232,38 @@ TEST_F(InterfacePass, ASteadyInterfaceFrameAllocatesNothing) {
   EXPECT_EQ(testsupport::AllocationCount() - before, 0u);
 }
 
+// Texts are laid out again only when they change; every change shows in the next frame.
+TEST_F(InterfacePass, ATextsGlyphsFollowEachChangeToIt) {
+  Canvas& hud = AddCanvas("Hud", 0);
+  Text& t = Add<Text>("Label", hud.transform(), {100, 100, 600, 100});
+  t.text = "ab";
+  t.fontSize = 40.0f;
+  auto glyphs = [&] { return Frame().uiIndices.size() / 6; };
+  auto bounds = [&] {
+    const RenderFrame& f = Frame();
+    return Bounds(f, 0, uint32_t(f.uiIndices.size()));
+  };
+  ASSERT_EQ(glyphs(), 2u);
+  EXPECT_EQ(glyphs(), 2u);  // the kept layout
+  t.text = "abcd";
+  EXPECT_EQ(glyphs(), 4u);
+  const Rect small = bounds();
+  t.fontSize = 80.0f;
+  EXPECT_GT(bounds().width, small.width * 1.5f);
+  t.fontSize = 40.0f;
+  auto& rt = *t.gameObject().GetComponent<RectTransform>();
+  rt.anchoredPosition.x += 50.0f;
+  EXPECT_NEAR(bounds().x, small.x + 25.0f, 0.01f);  // half a pixel per canvas unit
+  t.alignment = TextAlignment::UpperRight;
+  EXPECT_GT(bounds().x, small.x + 100.0f);
+  // A text destroyed and another made in its place is laid out for itself.
+  world.Destroy(t.gameObject());
+  Frame();
+  Text& other = Add<Text>("Other", hud.transform(), {100, 100, 600, 100});
+  other.text = "x";
+  other.fontSize = 40.0f;
+  EXPECT_EQ(glyphs(), 1u);
+}
+
 }  // namespace
 }  // namespace engine

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/core/builder.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -222,6 +224,52 @@ TEST(RenderData, ALimbOnABoneFromDataFollowsTheBone) {
   ASSERT_EQ(f.passes.size(), 1u);
   EXPECT_EQ(f.passes[0].opaque.count, 2u);
   EXPECT_EQ(Camera::Main(world), world.Find("Cam")->GetComponent<Camera>());
+}
+
+// A renderer's placement is kept while nothing moves; a move of its object or of a parent, or a
+// change of its mesh, offset, rotation or size shows in the next frame.
+TEST_F(RenderFixture, AStillRendererFollowsEveryChangeThatMovesIt) {
+  AddCamera("Cam", Vec3(0, 0, -10));
+  GameObject& parent = world.CreateObject("Parent");
+  GameObject& o = world.CreateObject("Limb", &parent.transform());
+  MeshRenderer& r = o.AddComponent<MeshRenderer>();
+  r.size = Vec3(1.0f);
+  auto model = [&] {
+    const RenderFrame& f = Frame();
+    EXPECT_EQ(f.items.size(), 1u);
+    return f.items.empty() ? Mat4(0.0f) : f.items[0].model;
+  };
+  auto near = [](const Mat4& a, const Mat4& b) {
+    for (int c = 0; c < 4; ++c)
+      for (int i = 0; i < 4; ++i)
+        if (std::abs(a[c][i] - b[c][i]) > 1e-5f) return false;
+    return true;
+  };
+  EXPECT_TRUE(near(model(), Mat4(1.0f)));
+  EXPECT_TRUE(near(model(), Mat4(1.0f)));
+  parent.transform().SetPosition(Vec3(1, 2, 3));
+  EXPECT_EQ(model()[3], Vec4(1, 2, 3, 1));
+  o.transform().SetLocalScale(Vec3(2.0f));
+  EXPECT_NEAR(model()[0].x, 2.0f, 1e-6f);
+  r.offset = Vec3(0, 1, 0);
+  EXPECT_NEAR(model()[3].y, 4.0f, 1e-5f);  // the offset is scaled by the object
+  r.size = Vec3(3.0f, 1.0f, 1.0f);
+  EXPECT_NEAR(model()[0].x, 6.0f, 1e-5f);
+  r.rotation = glm::angleAxis(glm::radians(90.0f), kUp);
+  const Mat4 turned = model();
+  EXPECT_NEAR(turned[0].z, -6.0f, 1e-4f);
+  parent.transform().SetRotation(glm::angleAxis(glm::radians(-90.0f), kUp));
+  EXPECT_NEAR(model()[0].x, 6.0f, 1e-4f);
+  // Each way agrees with the matrices composed in full.
+  const Mat4 full = glm::translate(Mat4(1.0f), Vec3(1, 2, 3)) * glm::mat4_cast(parent.transform().Rotation()) *
+                    glm::scale(Mat4(1.0f), Vec3(2.0f)) * glm::translate(Mat4(1.0f), r.offset) *
+                    glm::mat4_cast(r.rotation) * glm::scale(Mat4(1.0f), r.size);
+  EXPECT_TRUE(near(model(), full));
+  EXPECT_TRUE(near(r.MeshToWorld(), full));
+  r.mesh = "Sphere";
+  EXPECT_EQ(Frame().items.at(0).mesh.get(), r.CurrentMesh().get());
+  o.transform().SetLocalScale(Vec3(0.0f));
+  EXPECT_TRUE(Frame().items.empty());
 }
 
 TEST_F(RenderFixture, ScreenPointsAndRaysAgree) {
