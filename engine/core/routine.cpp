@@ -21,10 +21,12 @@
 namespace engine {
 namespace {
 
-// Frames are pooled by size class (64-byte steps up to 4 KiB): after the first use of a size, a
-// routine's frame never comes from the heap again. Single-threaded by design, like the engine.
+// Frames are pooled by size class (64-byte steps up to 4 KiB) and never go back to the heap: once
+// as many routines of a size have been alive at once as ever will be, their frames never come from
+// the heap again. Single-threaded by design, like the engine.
 constexpr size_t kClassBytes = 64;
 constexpr size_t kClasses = 64;
+constexpr size_t kBatch = 8;  // frames made at once when a class runs empty
 
 struct FreeNode {
   FreeNode* next;
@@ -56,8 +58,19 @@ void* Routine::promise_type::operator new(std::size_t size) {
       BRIO_POOL_UNPOISON(n, c * kClassBytes);
       return n;
     }
+    // An empty class is refilled with a batch of frames in one allocation, so a burst of routines
+    // beyond the most that were ever alive at once rarely reaches the heap.
     ++pool.stats.heapAllocations;
-    return ::operator new(c * kClassBytes);
+    const size_t bytes = c * kClassBytes;
+    // On cache-line boundaries: a frame then spans as few lines as its size allows.
+    char* block = static_cast<char*>(::operator new(bytes * kBatch, std::align_val_t{kClassBytes}));
+    for (size_t i = kBatch - 1; i >= 1; --i) {
+      auto* n = reinterpret_cast<FreeNode*>(block + i * bytes);
+      n->next = pool.free[c];
+      pool.free[c] = n;
+      BRIO_POOL_POISON(reinterpret_cast<char*>(n) + sizeof(FreeNode), bytes - sizeof(FreeNode));
+    }
+    return block;
   }
   ++pool.stats.heapAllocations;
   return ::operator new(size);
@@ -165,6 +178,11 @@ void RoutineScheduler::Step(size_t index) {
   running_ = outer;
   records_[index].running = false;
   if (records_[index].stopped) Destroy(records_[index]);
+  else NoteWait(records_[index]);
+}
+
+void RoutineScheduler::NoteWait(const Record& r) {
+  if (r.root && Leaf(r.root).promise().wait == WaitKind::EndOfFrame) ++endOfFrameWaiters_;
 }
 
 void RoutineScheduler::Stop(RoutineId id) {
@@ -202,6 +220,14 @@ bool RoutineScheduler::Ready(const Routine::promise_type& p, const Time& time, b
 }
 
 void RoutineScheduler::Resume(const Time& time, bool endOfFrame) {
+  if (endOfFrame) {
+    if (endOfFrameWaiters_ == 0) {
+      Compact();
+      return;
+    }
+    // Counted again as they wait anew.
+    endOfFrameWaiters_ = 0;
+  }
   // Routines started during this pass are not visited by it.
   const size_t n = records_.size();
   for (size_t i = 0; i < n; ++i) {
@@ -211,7 +237,11 @@ void RoutineScheduler::Resume(const Time& time, bool endOfFrame) {
     if (!root.promise().child) {
       // The common case: a routine that awaits no other. Resume it straight away; only an end or a
       // stop needs the general path.
-      if (!Ready(root.promise(), time, endOfFrame)) continue;
+      const Routine::promise_type& p = root.promise();
+      // The commonest wait of all, a frame, is told inline.
+      const bool ready = !endOfFrame && p.wait == WaitKind::NextFrame ? p.frame < time.frameCount
+                                                                        : Ready(p, time, endOfFrame);
+      if (!ready) continue;
       running_ = r.id;
       r.running = true;
       root.resume();
@@ -221,8 +251,9 @@ void RoutineScheduler::Resume(const Time& time, bool endOfFrame) {
       if (after.stopped || root.done()) {
         after.stopped = true;
         Destroy(after);
-      } else if (root.promise().child) {
-        // It began awaiting a sub-routine, which ran at once; nothing more to do this pass.
+      } else if (p.wait == WaitKind::EndOfFrame || p.child) {
+        // (If it began awaiting a sub-routine, that ran at once; nothing more to do this pass.)
+        NoteWait(after);
       }
       continue;
     }

@@ -32,12 +32,17 @@ class RoutineScheduler {
   static Routine::CoHandle Leaf(Routine::CoHandle h);
   static bool Ready(const Routine::promise_type& p, const Time& time, bool endOfFrame);
   void Step(size_t index);
+  // Counts the routine if it now waits for the end of the frame.
+  void NoteWait(const Record& r);
   void Destroy(Record& r);
   void Compact();
 
   std::vector<Record> records_;
   uint32_t nextId_ = 1;
   uint32_t running_ = 0;  // the innermost id being resumed right now (0: none)
+  // How many routines may be waiting for the end of the frame (never fewer than there are): with
+  // none, the end-of-frame pass does not walk the list at all.
+  size_t endOfFrameWaiters_ = 0;
   bool dirty_ = false;
 };
 

@@ -94,9 +94,13 @@ void DrawImage(World& world, InterfacePassState& state, Emitter& out, const UiEl
 // The text's glyphs, laid out again only when the text, its size, its rectangle, its alignment or
 // its wrapping changed.
 const std::vector<PlacedGlyph>& LaidOut(InterfacePassState& state, const UiElement& e, const Text& text,
-                                        const Font& font, uint64_t frame) {
+                                        const Font& font) {
   TextLayout& l = state.layouts[&text];
-  l.usedInFrame = frame;
+  if (l.owner.Get() != &text) {
+    // New, or left by a destroyed text at the same address.
+    l.owner = Handle<Text>(const_cast<Text*>(&text));
+    l.valid = false;
+  }
   const Rect& r = e.space.local;
   const bool same = l.valid && l.text == text.text && l.fontSize == text.fontSize && l.rect.x == r.x &&
                     l.rect.y == r.y && l.rect.width == r.width && l.rect.height == r.height &&
@@ -113,13 +117,13 @@ const std::vector<PlacedGlyph>& LaidOut(InterfacePassState& state, const UiEleme
   return l.glyphs;
 }
 
-// Forgets the layouts of texts not drawn for a few seconds (destroyed, or hidden for a while).
+// Every few seconds, forgets the layouts of destroyed texts.
 void SweepLayouts(InterfacePassState& state, uint64_t frame) {
-  constexpr uint64_t kKeepFrames = 300;
+  constexpr uint64_t kSweepFrames = 300;
   if (frame < state.nextSweep) return;
-  state.nextSweep = frame + kKeepFrames;
+  state.nextSweep = frame + kSweepFrames;
   for (auto it = state.layouts.begin(); it != state.layouts.end();) {
-    if (it->second.usedInFrame + kKeepFrames < frame) it = state.layouts.erase(it);
+    if (!it->second.owner) it = state.layouts.erase(it);
     else ++it;
   }
 }
@@ -127,7 +131,7 @@ void SweepLayouts(InterfacePassState& state, uint64_t frame) {
 void DrawText(InterfacePassState& state, Emitter& out, const UiElement& e, const Text& text, const Font& font) {
   const Color color = WithAlpha(text.color, e.alpha);
   if (color.a <= 0.0f || text.text.empty() || text.fontSize <= 0.0f) return;
-  const std::vector<PlacedGlyph>& glyphs = LaidOut(state, e, text, font, out.frame.frameNumber);
+  const std::vector<PlacedGlyph>& glyphs = LaidOut(state, e, text, font);
   if (glyphs.empty()) return;
   out.Use(font.Atlas());
   // The outline width in the field's units: canvas units, to atlas pixels at this size, to field.

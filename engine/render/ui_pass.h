@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/handle.h"
 #include "engine/render/font.h"
 #include "engine/render/render_frame.h"
 #include "engine/ui/text.h"
@@ -24,20 +25,20 @@ class Text;
 // A text's glyphs as last laid out, and what they were laid out from: a text that has not changed
 // is not laid out again.
 struct TextLayout {
+  Handle<Text> owner;  // the text it belongs to; empty once that text is destroyed
   std::string text;
   float fontSize = 0.0f;
   Rect rect;
   TextAlignment alignment = TextAlignment::UpperLeft;
   bool wrap = false;
-  uint64_t usedInFrame = 0;
   bool valid = false;
   std::vector<PlacedGlyph> glyphs;
 };
 
 // What the pass keeps between frames, so a steady frame allocates nothing.
 struct InterfacePassState {
-  // By text component. An entry only stands for its inputs, so a text made later at a freed
-  // address finds either its own layout or a mismatch; entries unused for a while are let go.
+  // By text component, for as long as the text lives (a text hidden for a while keeps its layout, so
+  // showing it again allocates nothing); the layouts of destroyed texts are let go now and then.
   std::unordered_map<const Text*, TextLayout> layouts;
   uint64_t nextSweep = 0;
   std::map<std::string, TextureRef, std::less<>> sprites;  // by sprite name; null when missing

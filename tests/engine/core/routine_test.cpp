@@ -122,6 +122,53 @@ TEST(Routines, FrameAndEndOfFrameWaits) {
   EXPECT_EQ(r.log.back(), "f2");
 }
 
+// Every way of coming to wait for the end of a frame is seen by that frame's end-of-frame pass (or,
+// for a routine started during the pass, the next frame's): straight after a start, after a frame
+// wait, under a caller, again and again, and started by a routine in the pass itself.
+struct EndWaiter : Component {
+  std::vector<std::string> log;
+  void Note(const std::string& what) { log.push_back(what + "@" + std::to_string(world().time().frameCount)); }
+  Routine AtEnd(std::string name) {
+    co_await EndOfFrame{};
+    Note(name);
+  }
+  Routine NextThenEnd() {
+    co_await NextFrame{};
+    co_await EndOfFrame{};
+    Note("next-then-end");
+  }
+  Routine Caller() {
+    co_await NextThenEnd();
+    Note("caller");
+  }
+  Routine EveryEnd() {
+    for (int i = 0; i < 3; ++i) {
+      co_await EndOfFrame{};
+      Note("every");
+      co_await NextFrame{};
+    }
+  }
+  Routine Starter() {
+    co_await EndOfFrame{};
+    Note("starter");
+    StartRoutine(AtEnd("started-in-pass"));
+  }
+};
+
+TEST(Routines, EndOfFrameWaitsAreSeenHoweverTheyBegin) {
+  World world;
+  EndWaiter& w = world.CreateObject("w").AddComponent<EndWaiter>();
+  world.Frame(kDt);  // frame 1, with no end-of-frame waiter at all
+  w.StartRoutine(w.AtEnd("direct"));
+  w.StartRoutine(w.Caller());
+  w.StartRoutine(w.EveryEnd());
+  w.StartRoutine(w.Starter());
+  for (int i = 0; i < 4; ++i) world.Frame(kDt);
+  // In start order within a pass; the routine started in frame 2's pass ends in frame 3's.
+  EXPECT_EQ(w.log, (std::vector<std::string>{"direct@2", "next-then-end@2", "caller@2", "every@2", "starter@2",
+                                             "every@3", "started-in-pass@3", "every@4"}));
+}
+
 TEST(Routines, AwaitingARoutineResumesTheCallerWhenItEnds) {
   World world;
   Runner& r = world.CreateObject("r").AddComponent<Runner>();
