@@ -114,28 +114,16 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
 }
 
 GameObject* World::Instantiate(std::string_view resourcePath, Transform* parent) {
-  auto doc = resources_->LoadResource(resourcePath);
-  if (!doc) return nullptr;
-  BuildResult built = BuildTemplate(*this, *doc, Resources::ResourceFile(resourcePath));
-  if (!built.ok) {
-    Log::Error("Template refused: {}", built.error);
-    return nullptr;
-  }
-  GameObject* root = built.roots.front();
-  if (parent) {
-    root->transform_.parent_ = parent;
-    parent->children_.push_back(&root->transform_);
-    root->transform_.MarkDirty();
-  }
-  for (auto& o : built.objects) Adopt(std::move(o));
-  if (!parent) AttachRoot(*root, ActiveScene());
-  RefreshStates(*root);
-  return root;
+  return InstantiateAt(resourcePath, parent, nullptr, nullptr);
 }
 
 GameObject* World::Instantiate(std::string_view resourcePath, const Vec3& position, const Quat& rotation,
                                Transform* parent) {
-  // Place before the moments run, as if the template had been authored there.
+  return InstantiateAt(resourcePath, parent, &position, &rotation);
+}
+
+GameObject* World::InstantiateAt(std::string_view resourcePath, Transform* parent, const Vec3* position,
+                                 const Quat* rotation) {
   auto doc = resources_->LoadResource(resourcePath);
   if (!doc) return nullptr;
   BuildResult built = BuildTemplate(*this, *doc, Resources::ResourceFile(resourcePath));
@@ -151,7 +139,8 @@ GameObject* World::Instantiate(std::string_view resourcePath, const Vec3& positi
   root->transform_.MarkDirty();
   for (auto& o : built.objects) Adopt(std::move(o));
   if (!parent) AttachRoot(*root, ActiveScene());
-  root->transform_.SetPositionAndRotation(position, rotation);
+  // Placed before the moments run, as if the template had been authored there.
+  if (position && rotation) root->transform_.SetPositionAndRotation(*position, *rotation);
   RefreshStates(*root);
   return root;
 }

@@ -143,6 +143,10 @@ class World {
 
   // Object plumbing.
   void Adopt(std::unique_ptr<GameObject> object);
+  // Both Instantiate overloads: builds the template under `parent` and, when given a pose, places
+  // it there before any of its moments run.
+  GameObject* InstantiateAt(std::string_view resourcePath, Transform* parent, const Vec3* position,
+                            const Quat* rotation);
   void AttachRoot(GameObject& root, Scene& scene);
   void DetachRoot(GameObject& root);
   void RefreshStates(GameObject& root);
