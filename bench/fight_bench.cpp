@@ -19,7 +19,6 @@
 #include <unistd.h>
 
 #include "alloc_counter.h"
-#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"
 #include "engine/store/store.h"

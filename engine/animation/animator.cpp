@@ -136,11 +136,11 @@ void Animator::Setup() {
         for (int slot : m.trackSlots) keyed[size_t(slot)] = true;
         for (int slot : m.propertySlots) keyed[size_t(slot)] = true;
       }
-      for (const auto& spec : state.behaviours) {
+      for (const auto& behaviour : state.behaviours) {
         std::string error;
-        auto b = CreateBehaviour(*spec.type, spec.fields, error);
+        auto b = CreateBehaviour(*behaviour.type, behaviour.fields, error);
         if (!b) {
-          Log::Error("Animator on \"{}\": behaviour {} refused: {}", gameObject().Name(), spec.place, error);
+          Log::Error("Animator on \"{}\": behaviour {} refused: {}", gameObject().Name(), behaviour.place, error);
           continue;
         }
         states_[l][s].behaviours.push_back(std::move(b));

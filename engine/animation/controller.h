@@ -70,7 +70,7 @@ struct MotionDef {
   std::vector<int> propertySlots;  // per clip property track, its pose slot
 };
 
-struct BehaviourSpec {
+struct BehaviourDef {
   const BehaviourType* type = nullptr;
   nlohmann::json fields;
   std::string place;  // for messages
@@ -87,7 +87,7 @@ struct StateDef {
   std::vector<MotionDef> motions;  // empty: a state with nothing to play (length 1 s)
   bool loop = false;               // normalized time wraps for exit times and sampling
   std::vector<TransitionDef> transitions;
-  std::vector<BehaviourSpec> behaviours;
+  std::vector<BehaviourDef> behaviours;
 };
 
 struct MachineDef {

@@ -53,12 +53,12 @@ class Builder {
  public:
   Builder(World& world, BuildResult& result) : world_(world), result_(result) {}
 
-  GameObject* BuildObject(const json& spec, Transform* parent, FileContext& ctx, const std::string& place,
+  GameObject* BuildObject(const json& desc, Transform* parent, FileContext& ctx, const std::string& place,
                           int depth) {
     ctx.place = place;
-    if (!spec.is_object()) return Fail(ctx, "expected an object description");
-    if (spec.contains("template")) return BuildInstance(spec, parent, ctx, place, depth);
-    for (auto it = spec.begin(); it != spec.end(); ++it) {
+    if (!desc.is_object()) return Fail(ctx, "expected an object description");
+    if (desc.contains("template")) return BuildInstance(desc, parent, ctx, place, depth);
+    for (auto it = desc.begin(); it != desc.end(); ++it) {
       static const char* kKeys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
                                     "components", "children"};
       if (!Known(it.key(), kKeys)) {
@@ -67,11 +67,11 @@ class Builder {
       }
     }
     // A name that is not a string is refused by ApplyProps, with its place.
-    const auto name = spec.find("name");
-    GameObject* obj = NewObject(name != spec.end() && name->is_string() ? name->get<std::string>() : "GameObject", parent);
-    if (!ApplyProps(*obj, spec, ctx, place)) return nullptr;
-    if (!AddComponents(*obj, spec, ctx, place)) return nullptr;
-    if (!BuildChildren(*obj, spec, ctx, place, depth)) return nullptr;
+    const auto name = desc.find("name");
+    GameObject* obj = NewObject(name != desc.end() && name->is_string() ? name->get<std::string>() : "GameObject", parent);
+    if (!ApplyProps(*obj, desc, ctx, place)) return nullptr;
+    if (!AddComponents(*obj, desc, ctx, place)) return nullptr;
+    if (!BuildChildren(*obj, desc, ctx, place, depth)) return nullptr;
     return obj;
   }
 
@@ -105,51 +105,51 @@ class Builder {
     return obj;
   }
 
-  bool ApplyProps(GameObject& obj, const json& spec, LoadContext& ctx, const std::string& place) {
+  bool ApplyProps(GameObject& obj, const json& desc, LoadContext& ctx, const std::string& place) {
     auto at = [&](const char* key) { ctx.place = place + "/" + key; };
-    if (spec.contains("name")) {
+    if (desc.contains("name")) {
       at("name");
       std::string name;
-      if (!FieldCodec<std::string>::Read(name, spec["name"], ctx)) return false;
+      if (!FieldCodec<std::string>::Read(name, desc["name"], ctx)) return false;
       obj.SetName(name);
     }
-    if (spec.contains("tag")) {
+    if (desc.contains("tag")) {
       at("tag");
       std::string tag;
-      if (!FieldCodec<std::string>::Read(tag, spec["tag"], ctx)) return false;
+      if (!FieldCodec<std::string>::Read(tag, desc["tag"], ctx)) return false;
       obj.SetTag(tag);
     }
-    if (spec.contains("layer")) {
+    if (desc.contains("layer")) {
       at("layer");
-      const json& l = spec["layer"];
+      const json& l = desc["layer"];
       int layer = -1;
       if (l.is_string()) layer = Layers::NameToLayer(l.get<std::string>());
       else if (l.is_number_integer()) layer = l.get<int>();
       if (layer < 0 || layer >= Layers::kCount) return Fail(ctx, "unknown layer " + l.dump()), false;
       obj.SetLayer(layer);
     }
-    if (spec.contains("active")) {
+    if (desc.contains("active")) {
       at("active");
       bool active = true;
-      if (!FieldCodec<bool>::Read(active, spec["active"], ctx)) return false;
+      if (!FieldCodec<bool>::Read(active, desc["active"], ctx)) return false;
       obj.SetActive(active);
     }
     Transform& t = obj.transform();
-    if (spec.contains("position")) {
+    if (desc.contains("position")) {
       at("position");
       Vec3 p;
-      if (!FieldCodec<Vec3>::Read(p, spec["position"], ctx)) return false;
+      if (!FieldCodec<Vec3>::Read(p, desc["position"], ctx)) return false;
       t.SetLocalPosition(p);
     }
-    if (spec.contains("rotation")) {
+    if (desc.contains("rotation")) {
       at("rotation");
       Quat q;
-      if (!FieldCodec<Quat>::Read(q, spec["rotation"], ctx)) return false;
+      if (!FieldCodec<Quat>::Read(q, desc["rotation"], ctx)) return false;
       t.SetLocalRotation(q);
     }
-    if (spec.contains("scale")) {
+    if (desc.contains("scale")) {
       at("scale");
-      const json& s = spec["scale"];
+      const json& s = desc["scale"];
       Vec3 scale;
       if (s.is_number()) {
         scale = Vec3(s.get<float>());
@@ -179,9 +179,9 @@ class Builder {
     return true;
   }
 
-  bool AddComponents(GameObject& obj, const json& spec, LoadContext& ctx, const std::string& place) {
-    if (!spec.contains("components")) return true;
-    const json& list = spec["components"];
+  bool AddComponents(GameObject& obj, const json& desc, LoadContext& ctx, const std::string& place) {
+    if (!desc.contains("components")) return true;
+    const json& list = desc["components"];
     ctx.place = place + "/components";
     if (!list.is_array()) return Fail(ctx, "expected a list of components"), false;
     for (size_t i = 0; i < list.size(); ++i) {
@@ -201,9 +201,9 @@ class Builder {
     return true;
   }
 
-  bool BuildChildren(GameObject& obj, const json& spec, FileContext& ctx, const std::string& place, int depth) {
-    if (!spec.contains("children")) return true;
-    const json& list = spec["children"];
+  bool BuildChildren(GameObject& obj, const json& desc, FileContext& ctx, const std::string& place, int depth) {
+    if (!desc.contains("children")) return true;
+    const json& list = desc["children"];
     ctx.place = place + "/children";
     if (!list.is_array()) return Fail(ctx, "expected a list of child objects"), false;
     for (size_t i = 0; i < list.size(); ++i)
@@ -211,9 +211,9 @@ class Builder {
     return true;
   }
 
-  GameObject* BuildInstance(const json& spec, Transform* parent, FileContext& ctx, const std::string& place,
+  GameObject* BuildInstance(const json& desc, Transform* parent, FileContext& ctx, const std::string& place,
                             int depth) {
-    for (auto it = spec.begin(); it != spec.end(); ++it) {
+    for (auto it = desc.begin(); it != desc.end(); ++it) {
       static const char* kKeys[] = {"template", "name", "tag", "layer", "active", "position", "rotation",
                                     "scale", "components", "children", "overrides"};
       if (!Known(it.key(), kKeys)) {
@@ -222,8 +222,8 @@ class Builder {
       }
     }
     ctx.place = place + "/template";
-    if (!spec["template"].is_string()) return Fail(ctx, "expected a template resource path");
-    const std::string path = spec["template"].get<std::string>();
+    if (!desc["template"].is_string()) return Fail(ctx, "expected a template resource path");
+    const std::string path = desc["template"].get<std::string>();
     if (depth >= kMaxTemplateDepth) return Fail(ctx, "templates nested too deeply (does \"" + path + "\" include itself?)");
     auto doc = world_.resources().LoadResource(path);
     if (!doc) return Fail(ctx, "missing or unreadable template \"" + path + "\"");
@@ -233,13 +233,13 @@ class Builder {
       ctx.Fail("in template \"" + path + "\": " + inner.file + ": " + inner.error);
       return nullptr;
     }
-    if (!ApplyProps(*root, spec, ctx, place)) return nullptr;
+    if (!ApplyProps(*root, desc, ctx, place)) return nullptr;
     // Overrides come before the instance's own components and children: they reach the template's
     // objects only, each once. A value read again while references read the first time are still
     // pending (they resolve when the whole file is built) would leave those pointing into a list
     // that has been replaced.
-    if (spec.contains("overrides")) {
-      const json& ov = spec["overrides"];
+    if (desc.contains("overrides")) {
+      const json& ov = desc["overrides"];
       ctx.place = place + "/overrides";
       if (!ov.is_object()) return Fail(ctx, "expected an object of paths");
       std::vector<const Transform*> overridden;
@@ -267,8 +267,8 @@ class Builder {
         }
       }
     }
-    if (!AddComponents(*root, spec, ctx, place)) return nullptr;
-    if (!BuildChildren(*root, spec, ctx, place, depth)) return nullptr;
+    if (!AddComponents(*root, desc, ctx, place)) return nullptr;
+    if (!BuildChildren(*root, desc, ctx, place, depth)) return nullptr;
     return root;
   }
 

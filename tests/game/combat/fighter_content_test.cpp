@@ -83,7 +83,7 @@ TEST_F(FighterContentTest, AttackClipsAnnounceTheirBlowsAndStepIn) {
   int attacks = 0;
   for (const engine::StateDef& s : controller->layers[0].states) {
     const bool attack = std::any_of(s.behaviours.begin(), s.behaviours.end(),
-                                    [](const engine::BehaviourSpec& b) { return b.type && b.type->name == "FightAnimState"; });
+                                    [](const engine::BehaviourDef& b) { return b.type && b.type->name == "FightAnimState"; });
     if (!attack) continue;
     ++attacks;
     SCOPED_TRACE(s.name);
