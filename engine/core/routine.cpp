@@ -97,11 +97,12 @@ bool Routine::promise_type::Child::await_suspend(CoHandle self) noexcept {
   self.promise().child = child;
   self.promise().wait = WaitKind::Child;
   child.promise().parent = self;
+  child.promise().wait = WaitKind::Running;
   child.resume();
   if (!child.done()) return true;
   child.destroy();
   self.promise().child = {};
-  self.promise().wait = WaitKind::None;
+  self.promise().wait = WaitKind::Running;  // it goes straight on
   return false;
 }
 
@@ -145,17 +146,20 @@ RoutineId RoutineScheduler::Start(Component& owner, Routine routine) {
   // world's frame while another world is the current one.
   const Time* clock = routine_detail::gClock;
   routine_detail::gClock = &owner.world().time();
+  ++depth_;
   Step(records_.size() - 1);
+  --depth_;
   routine_detail::gClock = clock;
   return RoutineId{r.id};
 }
 
+bool RoutineScheduler::Running(const Record& r) {
+  return Leaf(r.root).promise().wait == WaitKind::Running;
+}
+
 void RoutineScheduler::Step(size_t index) {
-  const uint32_t id = records_[index].id;
   Routine::CoHandle leaf = Leaf(records_[index].root);
-  const uint32_t outer = running_;
-  running_ = id;
-  records_[index].running = true;
+  leaf.promise().wait = WaitKind::Running;
   leaf.resume();
   // Finished sub-routines hand control back to their callers at once.
   for (;;) {
@@ -168,15 +172,13 @@ void RoutineScheduler::Step(size_t index) {
     }
     leaf.destroy();
     parent.promise().child = {};
-    parent.promise().wait = WaitKind::None;
+    parent.promise().wait = WaitKind::Running;
     leaf = parent;
     leaf.resume();
     leaf = Leaf(leaf);
     // A caller that awaited a new sub-routine now waits on it; a finished one loops.
     if (!leaf.done()) break;
   }
-  running_ = outer;
-  records_[index].running = false;
   if (records_[index].stopped) Destroy(records_[index]);
   else NoteWait(records_[index]);
 }
@@ -192,7 +194,7 @@ void RoutineScheduler::Stop(RoutineId id) {
     r.stopped = true;
     // A routine cannot be destroyed while it is running (even under another routine it started);
     // it is destroyed when it suspends.
-    if (!r.running) Destroy(r);
+    if (!Running(r)) Destroy(r);
     return;
   }
 }
@@ -202,70 +204,77 @@ void RoutineScheduler::StopAll(Component& owner) {
   for (auto& r : records_) {
     if (r.owner != &owner || !r.root) continue;
     r.stopped = true;
-    if (!r.running) Destroy(r);
+    if (!Running(r)) Destroy(r);
   }
 }
 
-bool RoutineScheduler::Ready(const Routine::promise_type& p, const Time& time, bool endOfFrame) {
-  if (endOfFrame) return p.wait == WaitKind::EndOfFrame;
-  if (p.wait == WaitKind::EndOfFrame || p.frame >= time.frameCount) return false;
+bool RoutineScheduler::Ready(const Routine::promise_type& p, const Time& time) {
+  if (p.frame >= time.frameCount) return false;
   switch (p.wait) {
     case WaitKind::None:
     case WaitKind::NextFrame: return true;
     case WaitKind::Seconds: return time.time >= p.until;
     case WaitKind::RealSeconds: return time.realtimeSinceStartup >= p.until;
     case WaitKind::Until: return p.test && p.test(p.testState);
-    default: return false;
+    default: return false;  // running, at the end of the frame, or on a sub-routine
   }
 }
 
 void RoutineScheduler::Resume(const Time& time, bool endOfFrame) {
   if (endOfFrame) {
-    if (endOfFrameWaiters_ == 0) {
-      Compact();
-      return;
-    }
-    // Counted again as they wait anew.
-    endOfFrameWaiters_ = 0;
+    if (endOfFrameWaiters_ > 0) ResumeEndOfFrame();
+    Compact();
+    return;
   }
+  ++depth_;
   // Routines started during this pass are not visited by it.
   const size_t n = records_.size();
+  const int64_t now = time.frameCount;
   for (size_t i = 0; i < n; ++i) {
-    Record& r = records_[i];
-    if (!r.root || r.stopped) continue;
-    const Routine::CoHandle root = r.root;
-    if (!root.promise().child) {
-      // The common case: a routine that awaits no other. Resume it straight away; only an end or a
-      // stop needs the general path.
-      const Routine::promise_type& p = root.promise();
-      // The commonest wait of all, a frame, is told inline.
-      const bool ready = !endOfFrame && p.wait == WaitKind::NextFrame ? p.frame < time.frameCount
-                                                                        : Ready(p, time, endOfFrame);
-      if (!ready) continue;
-      running_ = r.id;
-      r.running = true;
-      root.resume();
-      running_ = 0;
-      Record& after = records_[i];  // the list may have grown while it ran
-      after.running = false;
-      if (after.stopped || root.done()) {
-        after.stopped = true;
-        Destroy(after);
-      } else if (p.wait == WaitKind::EndOfFrame || p.child) {
-        // (If it began awaiting a sub-routine, that ran at once; nothing more to do this pass.)
-        NoteWait(after);
-      }
+    const Routine::CoHandle root = records_[i].root;
+    if (!root) continue;
+    Routine::promise_type& p = root.promise();
+    // The commonest wait of all, a frame, is told inline. A routine on the stack now (stopped under
+    // a routine it started, say) reads Running and is not resumed.
+    if (p.wait == WaitKind::NextFrame ? p.frame >= now : !Ready(p, time)) {
+      if (p.wait == WaitKind::Child && Ready(Leaf(root).promise(), time)) Step(i);
       continue;
     }
-    Routine::CoHandle leaf = Leaf(root);
-    if (!Ready(leaf.promise(), time, endOfFrame)) continue;
-    Step(i);
+    p.wait = WaitKind::Running;
+    root.resume();
+    // Only an end, a stop, an end-of-frame wait or a sub-routine needs more; all of them either
+    // leave a kind from EndOfFrame on or stop the record.
+    if (p.wait >= WaitKind::EndOfFrame || records_[i].stopped) AfterResume(i);
   }
+  --depth_;
   Compact();
 }
 
+void RoutineScheduler::AfterResume(size_t index) {
+  Record& r = records_[index];  // the list may have grown while it ran
+  if (r.stopped || r.root.done()) {
+    r.stopped = true;
+    Destroy(r);
+  } else {
+    // (A sub-routine it began awaiting ran at once; nothing more to do this pass.)
+    NoteWait(r);
+  }
+}
+
+void RoutineScheduler::ResumeEndOfFrame() {
+  // Counted again as they wait anew.
+  endOfFrameWaiters_ = 0;
+  ++depth_;
+  const size_t n = records_.size();
+  for (size_t i = 0; i < n; ++i) {
+    const Routine::CoHandle root = records_[i].root;
+    if (root && Leaf(root).promise().wait == WaitKind::EndOfFrame) Step(i);
+  }
+  --depth_;
+}
+
 void RoutineScheduler::Compact() {
-  if (!dirty_ || running_ != 0) return;
+  if (!dirty_ || depth_ != 0) return;
   size_t out = 0;
   for (size_t i = 0; i < records_.size(); ++i)
     if (records_[i].root) records_[out++] = records_[i];

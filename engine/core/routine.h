@@ -34,7 +34,11 @@ struct WaitUntil { F condition; };
 template <class F>
 WaitUntil(F) -> WaitUntil<F>;
 
-enum class WaitKind : uint8_t { None, Seconds, RealSeconds, NextFrame, EndOfFrame, Until, Child };
+// Running marks the routine on the stack now; the kinds from EndOfFrame on are the ones the
+// scheduler looks at again after a resume.
+enum class WaitKind : uint8_t {
+  None, NextFrame, Seconds, RealSeconds, Until, Running, EndOfFrame, Child, Finished
+};
 
 namespace routine_detail {
 // The clock of the world whose routines are running (set by the world each frame), read inline by
@@ -61,33 +65,47 @@ class Routine {
 
     Routine get_return_object() { return Routine(CoHandle::from_promise(*this)); }
     coro::suspend_always initial_suspend() noexcept { return {}; }
-    coro::suspend_always final_suspend() noexcept { return {}; }
+    struct Final {
+      bool await_ready() const noexcept { return false; }
+      void await_suspend(CoHandle h) const noexcept { h.promise().wait = WaitKind::Finished; }
+      void await_resume() const noexcept {}
+    };
+    Final final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
 
     static void* operator new(std::size_t size);
     static void operator delete(void* p, std::size_t size);
 
-    struct Wait {
-      promise_type* p;
-      WaitKind kind;
-      double until;
+    // The frame waits hold nothing, so a suspension stores only the kind and the frame.
+    template <WaitKind K>
+    struct FrameWait {
       bool await_ready() const noexcept { return false; }
-      void await_suspend(CoHandle) const noexcept {
-        p->wait = kind;
-        p->until = until;
-        p->frame = routine_detail::FrameNow();
+      void await_suspend(CoHandle h) const noexcept {
+        h.promise().wait = K;
+        h.promise().frame = routine_detail::FrameNow();
       }
       void await_resume() const noexcept {}
     };
-    Wait await_transform(WaitSeconds w) {
-      return {this, WaitKind::Seconds, routine_detail::ScaledNow() + double(w.seconds)};
+    struct TimeWait {
+      WaitKind kind;
+      double until;
+      bool await_ready() const noexcept { return false; }
+      void await_suspend(CoHandle h) const noexcept {
+        h.promise().wait = kind;
+        h.promise().until = until;
+        h.promise().frame = routine_detail::FrameNow();
+      }
+      void await_resume() const noexcept {}
+    };
+    TimeWait await_transform(WaitSeconds w) {
+      return {WaitKind::Seconds, routine_detail::ScaledNow() + double(w.seconds)};
     }
-    Wait await_transform(WaitRealSeconds w) {
-      return {this, WaitKind::RealSeconds, routine_detail::RealNow() + double(w.seconds)};
+    TimeWait await_transform(WaitRealSeconds w) {
+      return {WaitKind::RealSeconds, routine_detail::RealNow() + double(w.seconds)};
     }
-    Wait await_transform(NextFrame) { return {this, WaitKind::NextFrame, 0.0}; }
-    Wait await_transform(EndOfFrame) { return {this, WaitKind::EndOfFrame, 0.0}; }
+    FrameWait<WaitKind::NextFrame> await_transform(NextFrame) { return {}; }
+    FrameWait<WaitKind::EndOfFrame> await_transform(EndOfFrame) { return {}; }
 
     template <class F>
     struct Until {

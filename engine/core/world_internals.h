@@ -24,14 +24,17 @@ class RoutineScheduler {
  private:
   struct Record {
     uint32_t id = 0;
+    bool stopped = false;
     Routine::CoHandle root;
     Component* owner = nullptr;
-    bool stopped = false;
-    bool running = false;  // on the stack now, perhaps under a routine it started
   };
   static Routine::CoHandle Leaf(Routine::CoHandle h);
-  static bool Ready(const Routine::promise_type& p, const Time& time, bool endOfFrame);
+  // On the stack now, perhaps under a routine it started.
+  static bool Running(const Record& r);
+  static bool Ready(const Routine::promise_type& p, const Time& time);
   void Step(size_t index);
+  void AfterResume(size_t index);
+  void ResumeEndOfFrame();
   // Counts the routine if it now waits for the end of the frame.
   void NoteWait(const Record& r);
   void Destroy(Record& r);
@@ -39,7 +42,7 @@ class RoutineScheduler {
 
   std::vector<Record> records_;
   uint32_t nextId_ = 1;
-  uint32_t running_ = 0;  // the innermost id being resumed right now (0: none)
+  int depth_ = 0;  // passes and starts under way: the list is not compacted under them
   // How many routines may be waiting for the end of the frame (never fewer than there are): with
   // none, the end-of-frame pass does not walk the list at all.
   size_t endOfFrameWaiters_ = 0;

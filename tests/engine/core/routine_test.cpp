@@ -255,6 +255,43 @@ TEST(Routines, StoppedWhileRunningUnderAnotherRoutineEndsAtItsNextWait) {
   EXPECT_EQ(log, (std::vector<std::string>{"after midway"}));
 }
 
+// The same at every depth of the stack: a routine that stops itself, and a sub-routine that stops
+// the routine awaiting it. Each goes on to its next wait and no further.
+struct SelfStopper : Component {
+  std::vector<std::string> log;
+  RoutineId id;
+  Routine StopsItself() {
+    co_await NextFrame{};
+    StopRoutine(id);
+    log.push_back("self: after stop");
+    co_await NextFrame{};
+    log.push_back("self: never");
+  }
+  Routine StopsItsCaller() {
+    co_await NextFrame{};
+    StopRoutine(id);
+    log.push_back("inner: after stop");
+    co_await NextFrame{};
+    log.push_back("inner: never");
+  }
+  Routine Caller() {
+    co_await StopsItsCaller();
+    log.push_back("caller: never");
+  }
+};
+
+TEST(Routines, StoppedWhileOnTheStackAtAnyDepthEndsAtItsNextWait) {
+  World world;
+  SelfStopper& s = world.CreateObject("s").AddComponent<SelfStopper>();
+  s.id = s.StartRoutine(s.StopsItself());
+  world.Frame(kDt);
+  SelfStopper& c = world.CreateObject("c").AddComponent<SelfStopper>();
+  c.id = c.StartRoutine(c.Caller());
+  for (int i = 0; i < 3; ++i) world.Frame(kDt);
+  EXPECT_EQ(s.log, (std::vector<std::string>{"self: after stop"}));
+  EXPECT_EQ(c.log, (std::vector<std::string>{"inner: after stop"}));
+}
+
 // A routine's waits count on its own world's clock, even when another world ran or was made last.
 TEST(Routines, WaitsUseTheClockOfTheirOwnWorld) {
   World a;
