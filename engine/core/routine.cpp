@@ -98,6 +98,7 @@ bool Routine::promise_type::Child::await_suspend(CoHandle self) noexcept {
   self.promise().wait = WaitKind::Child;
   child.promise().parent = self;
   child.promise().wait = WaitKind::Running;
+  child.promise().frame = self.promise().frame;
   child.resume();
   if (!child.done()) return true;
   child.destroy();
@@ -158,8 +159,10 @@ bool RoutineScheduler::Running(const Record& r) {
 }
 
 void RoutineScheduler::Step(size_t index) {
+  const int64_t now = routine_detail::FrameNow();
   Routine::CoHandle leaf = Leaf(records_[index].root);
   leaf.promise().wait = WaitKind::Running;
+  leaf.promise().frame = now;
   leaf.resume();
   // Finished sub-routines hand control back to their callers at once.
   for (;;) {
@@ -173,6 +176,7 @@ void RoutineScheduler::Step(size_t index) {
     leaf.destroy();
     parent.promise().child = {};
     parent.promise().wait = WaitKind::Running;
+    parent.promise().frame = now;
     leaf = parent;
     leaf.resume();
     leaf = Leaf(leaf);
@@ -241,6 +245,7 @@ void RoutineScheduler::Resume(const Time& time, bool endOfFrame) {
       continue;
     }
     p.wait = WaitKind::Running;
+    p.frame = now;
     root.resume();
     // Only an end, a stop, an end-of-frame wait or a sub-routine needs more; all of them either
     // leave a kind from EndOfFrame on or stop the record.

@@ -57,7 +57,7 @@ class Routine {
   struct promise_type {
     WaitKind wait = WaitKind::None;
     double until = 0.0;
-    int64_t frame = 0;
+    int64_t frame = 0;  // the frame it last ran in, set by whoever resumes it
     bool (*test)(void*) = nullptr;
     void* testState = nullptr;
     CoHandle child;   // the routine this one awaits
@@ -77,14 +77,11 @@ class Routine {
     static void* operator new(std::size_t size);
     static void operator delete(void* p, std::size_t size);
 
-    // The frame waits hold nothing, so a suspension stores only the kind and the frame.
+    // The frame waits hold nothing, so a suspension stores only the kind.
     template <WaitKind K>
     struct FrameWait {
       bool await_ready() const noexcept { return false; }
-      void await_suspend(CoHandle h) const noexcept {
-        h.promise().wait = K;
-        h.promise().frame = routine_detail::FrameNow();
-      }
+      void await_suspend(CoHandle h) const noexcept { h.promise().wait = K; }
       void await_resume() const noexcept {}
     };
     struct TimeWait {
@@ -94,7 +91,6 @@ class Routine {
       void await_suspend(CoHandle h) const noexcept {
         h.promise().wait = kind;
         h.promise().until = until;
-        h.promise().frame = routine_detail::FrameNow();
       }
       void await_resume() const noexcept {}
     };
@@ -114,7 +110,6 @@ class Routine {
       bool await_ready() const noexcept { return false; }
       void await_suspend(CoHandle) noexcept {
         p->wait = WaitKind::Until;
-        p->frame = routine_detail::FrameNow();
         p->test = [](void* self) { return bool(static_cast<Until*>(self)->condition()); };
         p->testState = this;
       }
