@@ -166,13 +166,10 @@ void RoutineScheduler::Step(size_t index) {
   leaf.resume();
   // Finished sub-routines hand control back to their callers at once.
   for (;;) {
-    Record& r = records_[index];  // the vector may have grown while the routine ran
-    if (r.stopped || !leaf.done()) break;
+    // (The list may have grown while the routine ran.) A finished root is left to AfterResume.
+    if (records_[index].stopped || !leaf.done()) break;
     Routine::CoHandle parent = leaf.promise().parent;
-    if (!parent) {
-      r.stopped = true;
-      break;
-    }
+    if (!parent) break;
     leaf.destroy();
     parent.promise().child = {};
     parent.promise().wait = WaitKind::Running;
@@ -183,8 +180,7 @@ void RoutineScheduler::Step(size_t index) {
     // A caller that awaited a new sub-routine now waits on it; a finished one loops.
     if (!leaf.done()) break;
   }
-  if (records_[index].stopped) Destroy(records_[index]);
-  else NoteWait(records_[index]);
+  AfterResume(index);
 }
 
 void RoutineScheduler::NoteWait(const Record& r) {
@@ -258,7 +254,6 @@ void RoutineScheduler::Resume(const Time& time, bool endOfFrame) {
 void RoutineScheduler::AfterResume(size_t index) {
   Record& r = records_[index];  // the list may have grown while it ran
   if (r.stopped || r.root.done()) {
-    r.stopped = true;
     Destroy(r);
   } else {
     // (A sub-routine it began awaiting ran at once; nothing more to do this pass.)

@@ -33,6 +33,7 @@ class RoutineScheduler {
   static bool Running(const Record& r);
   static bool Ready(const Routine::promise_type& p, const Time& time);
   void Step(size_t index);
+  // After a routine ran: destroys its record if it ended or was stopped, else notes its wait.
   void AfterResume(size_t index);
   void ResumeEndOfFrame();
   // Counts the routine if it now waits for the end of the frame.
