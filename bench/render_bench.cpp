@@ -41,57 +41,35 @@ Demo& TheDemo() {
   return demo;
 }
 
-void Report(benchmark::State& state, Demo& d, long long allocations, int64_t frames) {
+// Steady frames of the demo: building the frame description (the world's frame), drawing it and
+// waiting for the GPU, or either alone. Drawing alone draws one built description again and again.
+void DemoFrames(benchmark::State& state, bool build, bool draw) {
+  Demo& d = TheDemo();
+  if (!d.ok) return state.SkipWithError("no GL context or no demo scene");
+  if (!build) d.world.Frame(kDt);
+  const long long before = bench::Allocations();
+  for (auto _ : state) {
+    if (build) d.world.Frame(kDt);
+    if (draw) {
+      d.renderer->Draw(d.world);
+      d.renderer->Finish();
+    }
+  }
   const engine::DrawStats& s = d.renderer->Stats();
   state.counters["drawCalls"] = s.drawCalls;
   state.counters["triangles"] = s.triangles;
-  state.counters["allocs/frame"] = double(allocations) / double(std::max<int64_t>(frames, 1));
+  state.counters["allocs/frame"] = double(bench::Allocations() - before) / double(state.iterations());
 }
 
-// The whole frame: the world's frame (building the description), drawing it, waiting for the GPU.
-void BM_RenderDemoFrame(benchmark::State& state) {
-  Demo& d = TheDemo();
-  if (!d.ok) return state.SkipWithError("no GL context or no demo scene");
-  const long long before = bench::Allocations();
-  int64_t frames = 0;
-  for (auto _ : state) {
-    d.world.Frame(kDt);
-    d.renderer->Draw(d.world);
-    d.renderer->Finish();
-    ++frames;
-  }
-  Report(state, d, bench::Allocations() - before, frames);
-}
+void BM_RenderDemoFrame(benchmark::State& state) { DemoFrames(state, true, true); }
 BENCHMARK(BM_RenderDemoFrame)->Unit(benchmark::kMillisecond);
 
-// The engine's part alone: the world's frame with the frame description, no GL.
-void BM_BuildDemoFrame(benchmark::State& state) {
-  Demo& d = TheDemo();
-  if (!d.ok) return state.SkipWithError("no GL context or no demo scene");
-  const long long before = bench::Allocations();
-  int64_t frames = 0;
-  for (auto _ : state) {
-    d.world.Frame(kDt);
-    ++frames;
-  }
-  Report(state, d, bench::Allocations() - before, frames);
-}
+// The engine's part alone, no GL.
+void BM_BuildDemoFrame(benchmark::State& state) { DemoFrames(state, true, false); }
 BENCHMARK(BM_BuildDemoFrame)->Unit(benchmark::kMillisecond);
 
-// The backend's part alone: drawing the same description again.
-void BM_DrawDemoFrame(benchmark::State& state) {
-  Demo& d = TheDemo();
-  if (!d.ok) return state.SkipWithError("no GL context or no demo scene");
-  d.world.Frame(kDt);
-  const long long before = bench::Allocations();
-  int64_t frames = 0;
-  for (auto _ : state) {
-    d.renderer->Draw(d.world);
-    d.renderer->Finish();
-    ++frames;
-  }
-  Report(state, d, bench::Allocations() - before, frames);
-}
+// The backend's part alone.
+void BM_DrawDemoFrame(benchmark::State& state) { DemoFrames(state, false, true); }
 BENCHMARK(BM_DrawDemoFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,13 +3,16 @@
 //   bench_report RESULT.json... [--instructions-per-frame N]
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -92,6 +95,14 @@ void Goal(const char* text, std::optional<double> value, const char* unit, doubl
   std::printf("  %-62s %10.3f%-2s   %s (goal %s %g)\n", text, *value, unit, pass ? "pass" : "FAIL", atMost ? "<=" : ">=", limit);
 }
 
+// The largest of the counters present among (benchmark, counter) pairs; none when none is present.
+std::optional<double> MaxCounter(std::initializer_list<std::pair<const char*, const char*>> counters) {
+  std::optional<double> most;
+  for (const auto& [name, counter] : counters)
+    if (const auto c = Counter(name, counter)) most = std::max(most.value_or(0.0), *c);
+  return most;
+}
+
 std::optional<double> Ratio(std::optional<double> a, std::optional<double> b) {
   if (!a || !b || *b == 0.0) return std::nullopt;
   return *a / *b;
@@ -121,12 +132,10 @@ int main(int argc, char** argv) {
   Goal("hub raise to 10 / std::function floor", Ratio(hub10, Time("BM_Raise_Floor/10")), "x", 1.25, true);
   Goal("boost::signals2 raise to 10 / hub", Ratio(Time("BM_Raise_Signals2/10"), hub10), "x", 5.0, false);
   Goal("libsigc++ raise to 10 / hub", Ratio(Time("BM_Raise_Sigc/10"), hub10), "x", 2.0, false);
-  std::optional<double> hubAllocs;
-  for (const char* n : {"BM_Raise_Hub/1", "BM_Raise_Hub/10", "BM_Raise_Hub/100", "BM_SelfDrop_Hub"}) {
-    const auto a = Counter(n, "allocs/raise");
-    if (a) hubAllocs = std::max(hubAllocs.value_or(0.0), *a);
-  }
-  Goal("heap allocations per hub raise (steady state)", hubAllocs, "", 0.0, true);
+  Goal("heap allocations per hub raise (steady state)",
+       MaxCounter({{"BM_Raise_Hub/1", "allocs/raise"}, {"BM_Raise_Hub/10", "allocs/raise"},
+                   {"BM_Raise_Hub/100", "allocs/raise"}, {"BM_SelfDrop_Hub", "allocs/raise"}}),
+       "", 0.0, true);
   Goal("list copies per raise when a handler drops itself", Counter("BM_SelfDrop_Hub", "copies/raise"), "", 1.0, true);
   Goal("1,000 resuming routines / hand-written state machines",
        Ratio(Time("BM_1000RoutinesResuming"), Time("BM_1000StateMachinesFloor")), "x", 2.5, true);
@@ -139,25 +148,15 @@ int main(int argc, char** argv) {
   Goal("share of real time the audio thread spends mixing 16 voices",
        mix16 ? std::optional<double>(*mix16 * 1e-9 / (512.0 / 48000.0)) : std::nullopt, "", 0.02, true);
   Goal("heap allocations mixing or updating voices",
-       [] {
-         std::optional<double> a;
-         for (const char* n : {"BM_MixVoices/16", "BM_AudioEndOfFrame"})
-           if (const auto c = Counter(n, "allocs")) a = std::max(a.value_or(0.0), *c);
-         return a;
-       }(),
+       MaxCounter({{"BM_MixVoices/16", "allocs"}, {"BM_AudioEndOfFrame", "allocs"}}),
        "", 0.0, true);
   // Each ray first follows objects that moved (one matrix compare per collider), so it grows with
   // the scene; an arena has around a hundred colliders.
   Goal("ray cast among 100 colliders / among 10", Ratio(Time("BM_Raycast/100"), Time("BM_Raycast/10")), "x", 4.0,
        true);
   Goal("heap allocations per physics step, ray cast and interface hit test",
-       [] {
-         std::optional<double> a;
-         for (const auto& [name, counter] : {std::pair{"BM_Raycast/1000", "allocs"}, {"BM_PhysicsStepResting", "allocs/step"},
-                                             {"BM_PointerOverInterface", "allocs"}})
-           if (const auto c = Counter(name, counter)) a = std::max(a.value_or(0.0), *c);
-         return a;
-       }(),
+       MaxCounter({{"BM_Raycast/1000", "allocs"}, {"BM_PhysicsStepResting", "allocs/step"},
+                   {"BM_PointerOverInterface", "allocs"}}),
        "", 0.0, true);
   Goal("20 animated fighters / one clip sampled onto their bones",
        Ratio(Time("BM_AnimateTwentyFighters"), Time("BM_SampleTwentyFightersFloor")), "x", 4.0, true);
@@ -170,12 +169,8 @@ int main(int argc, char** argv) {
   Goal("building the demo's frame description / drawing it",
        Ratio(Time("BM_BuildDemoFrame"), Time("BM_DrawDemoFrame")), "x", 0.1, true);
   Goal("heap allocations per steady-state demo frame, built and drawn",
-       [] {
-         std::optional<double> a;
-         for (const char* n : {"BM_RenderDemoFrame", "BM_BuildDemoFrame", "BM_DrawDemoFrame"})
-           if (const auto c = Counter(n, "allocs/frame")) a = std::max(a.value_or(0.0), *c);
-         return a;
-       }(),
+       MaxCounter({{"BM_RenderDemoFrame", "allocs/frame"}, {"BM_BuildDemoFrame", "allocs/frame"},
+                   {"BM_DrawDemoFrame", "allocs/frame"}}),
        "", 0.0, true);
   std::printf("\n%s\n", gFailed == 0 ? "All goals met." : "Some goals are not met (see FAIL or missing above).");
   return 0;

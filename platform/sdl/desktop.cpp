@@ -150,7 +150,8 @@ int RunDesktop(const DesktopOptions& options, const std::function<bool(World&)>&
     // A 9:16 window about 85% of the display's usable height, or the reference half size.
     wo.width = 540;
     wo.height = 960;
-    if (SDL_WasInit(SDL_INIT_VIDEO) || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+    // Counted by SDL, so this start and its quit leave any other user's video as it was.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
       SDL_Rect usable;
       if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 200) {
         wo.height = int(usable.h * 0.85);
@@ -248,20 +249,21 @@ int RunDesktop(const DesktopOptions& options, const std::function<bool(World&)>&
           break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
+          if (e.key.repeat) break;
           const bool down = e.type == SDL_KEYDOWN;
-          if (down && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+          const SDL_Keycode sym = e.key.keysym.sym;
+          if (down && sym == SDLK_F11) {
             window->SetFullscreen(!window->Fullscreen());
             break;
           }
-          if (down && e.key.keysym.sym == SDLK_F1 && !e.key.repeat && overlay) {
+          if (down && sym == SDLK_F1 && overlay) {
             overlay->Toggle();
             break;
           }
-          if (down && e.key.keysym.sym == SDLK_F12 && !e.key.repeat) {
+          if (down && sym == SDLK_F12) {
             wantScreenshot = true;
             break;
           }
-          if (e.key.repeat) break;
           if (const Key k = KeyFromSdl(e.key.keysym.sym); k != Key::None) input.FeedKey(k, down);
           break;
         }

@@ -2,9 +2,11 @@
 // for the save folder, and battery and memory for the device queries.
 #pragma once
 
+#include "engine/device/device.h"
+
 namespace engine {
 
 // Installs the save-folder hook and the device answers. Safe to call before SDL_Init.
-void InstallSdlSystemQueries(int apiLevel = 30);
+void InstallSdlSystemQueries(int apiLevel = DefaultDeviceInfo::kDesktopApiLevel);
 
 }  // namespace engine
