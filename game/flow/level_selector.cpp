@@ -27,7 +27,7 @@ void LevelSelector::ShowRewardedAd(std::string_view source, int, std::function<v
 
 void LevelSelector::RewardedAdShown(bool success) {
   if (success) Events::RewardedAdSucceeed(0);
-  if (engine::World* w = engine::World::CurrentOrNull()) w->GetSystem<engine::AudioSystem>().SetListenerVolume(1.0f);
+  engine::AudioListener::SetVolume(1.0f);
 }
 
 void LevelSelector::SkipInterstitial(bool success) {
