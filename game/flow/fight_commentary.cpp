@@ -61,27 +61,25 @@ std::string FightCommentary::Stamp() const {
   return fmt::format("{:2d}:{:04.1f}  ", minutes, t - minutes * 60.0);
 }
 
-void FightCommentary::Say(const std::string& text) {
-  if (!held_.empty()) {
-    held_.push_back(Stamp() + text);  // keeps its place after what is held
-    return;
-  }
-  output_(Stamp() + text);
+void FightCommentary::Emit(const std::string& line) {
+  output_(line);
   ++lines_;
 }
 
-void FightCommentary::SayNow(const std::string& text) {
-  output_(Stamp() + text);
-  ++lines_;
+void FightCommentary::Say(const std::string& text) {
+  if (held_.empty()) {
+    SayNow(text);
+  } else {
+    Hold(text);  // keeps its place after what is held
+  }
 }
+
+void FightCommentary::SayNow(const std::string& text) { Emit(Stamp() + text); }
 
 void FightCommentary::Hold(const std::string& text) { held_.push_back(Stamp() + text); }
 
 void FightCommentary::Flush() {
-  for (const std::string& line : held_) {
-    output_(line);
-    ++lines_;
-  }
+  for (const std::string& line : held_) Emit(line);
   held_.clear();
 }
 

@@ -51,6 +51,8 @@ class FightCommentary {
   // The blow that stuns or knocks out is reported after the stun or the knock-out it causes (they
   // happen inside its damage); such lines wait for that blow's line.
   void Hold(const std::string& text);
+  // Hands a finished line to the output and counts it.
+  void Emit(const std::string& line);
   std::string Stamp() const;
   std::string Health() const;
 
