@@ -90,7 +90,7 @@ engine::Routine GameLoop::ReadyRoutine(float seconds) {
     co_await engine::EndOfFrame{};
   }
   while (entryAnim && entryAnim->IsPlaying()) co_await engine::EndOfFrame{};
-  if (deadCam) deadCam->priority = 0;
+  SetCam();
 }
 
 void GameLoop::RoundBegin(int) {
@@ -119,7 +119,7 @@ void GameLoop::PlayerSetReady() {
     Fighter::IsResurrectionEnabled = false;
     Events::PlayerResurrectionCompleted(0);
   }
-  if (deadCam) deadCam->priority = 0;
+  SetCam();
 }
 
 void GameLoop::OnUpdate() {

@@ -48,6 +48,7 @@ class GameLoop : public BrioBase {
   void OpponentLostDeadCam(int);
   // Called by the scene's own animations, not by code.
   void PlayerTurn(int);
+  // Hands the view back from the knock-out camera; also called by the scene's animations.
   void SetCam();
 
   void OnCreate() override;
