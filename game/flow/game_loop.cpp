@@ -36,9 +36,10 @@ engine::Animator* AnimatorOf(engine::CameraRig* cam) {
 
 // The tired idle while locked by fatigue; otherwise back to the plain idle (1) or the guard idle (2).
 void BlendIdle(FighterController& f, float dt) {
+  static const int kIdleRate = engine::Animator::StringToHash("IdleRate");
   engine::Animator* animator = f.animator.Get();
   if (f.attackLock && f.moveCondition < kRested) {
-    if (animator) animator->SetFloat("IdleRate", 0.0f);
+    if (animator) animator->SetFloat(kIdleRate, 0.0f);
     return;
   }
   f.attackLock = false;
@@ -46,8 +47,8 @@ void BlendIdle(FighterController& f, float dt) {
   const bool guard = IsAutoGuardActive() || f.isDefencing;
   const float target = guard ? 2.0f : 1.0f;
   const float t = std::min(1.0f, dt * (guard ? 16.0f : 8.0f));
-  const float current = animator->GetFloat("IdleRate");
-  animator->SetFloat("IdleRate", current + (target - current) * t);
+  const float current = animator->GetFloat(kIdleRate);
+  animator->SetFloat(kIdleRate, current + (target - current) * t);
 }
 
 }  // namespace
