@@ -16,6 +16,7 @@
 #include "game/core/game_settings.h"
 #include "game/core/touch_type.h"
 #include "game/feedback/combo_sign.h"
+#include "game/feedback/text_animators.h"
 #include "game/flow/game_loop.h"
 
 namespace game {
@@ -230,21 +231,11 @@ void ComboStatusController::TiredAlert(int) {
 }
 
 void ComboStatusController::PlayComboText(int) {
-  const FighterController* player = Fighter::Player.Get();
-  const FighterController* opponent = Fighter::Opponent.Get();
-  if ((player && player->isDead) || (opponent && opponent->isDead) || !GameLoop::IsGameStarted) return;
-  engine::Animator* text = comboTextAnimator.Get();
-  if (!text) return;
-  text->SetEnabled(true);
-  text->Play(text->GetCurrentAnimatorStateInfo(0).fullPathHash, 0, 0.0f);
+  if (EitherFighterDead() || !GameLoop::IsGameStarted) return;
+  RestartAnimator(comboTextAnimator.Get());
 }
 
-void ComboStatusController::HideComboText(int) {
-  engine::Animator* text = comboTextAnimator.Get();
-  if (!text) return;
-  text->SetEnabled(false);
-  if (auto* group = text->GetComponent<engine::CanvasGroup>()) group->alpha = 0.0f;
-}
+void ComboStatusController::HideComboText(int) { TurnOffAnimator(comboTextAnimator.Get()); }
 
 namespace {
 const engine::Registration<ComboStatusController> kComboStatusController("ComboStatusController", [](auto& t) {

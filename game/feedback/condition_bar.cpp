@@ -7,34 +7,16 @@
 #include "engine/core/fields.h"
 #include "engine/core/world.h"
 #include "engine/tween/tweens.h"
-#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "game/combat/fighter.h"
 #include "game/combat/fighter_controller.h"
 #include "game/core/events.h"
+#include "game/feedback/text_animators.h"
 #include "game/flow/level_selector.h"
 
 namespace game {
 
 namespace {
-
-bool EitherFighterDead() {
-  const FighterController* player = Fighter::Player.Get();
-  const FighterController* opponent = Fighter::Opponent.Get();
-  return (player && player->isDead) || (opponent && opponent->isDead);
-}
-
-void Restart(engine::Animator* a) {
-  if (!a) return;
-  a->SetEnabled(true);
-  a->Play(a->GetCurrentAnimatorStateInfo(0).fullPathHash, 0, 0.0f);
-}
-
-void TurnOff(engine::Animator* a) {
-  if (!a) return;
-  a->SetEnabled(false);
-  if (auto* group = a->GetComponent<engine::CanvasGroup>()) group->alpha = 0.0f;
-}
 
 void Follow(engine::Image* bar, const engine::Handle<FighterController>& fighter, float t) {
   if (!bar || !fighter) return;
@@ -78,12 +60,12 @@ void ConditionBar::ReturnHighlight() {
 
 void ConditionBar::PlayTiredText(int) {
   if (EitherFighterDead()) return;
-  Restart(tiredAnimator.Get());
+  RestartAnimator(tiredAnimator.Get());
 }
 
 void ConditionBar::HideTexts(int) {
-  TurnOff(tiredAnimator.Get());
-  TurnOff(bonusAnimator.Get());
+  TurnOffAnimator(tiredAnimator.Get());
+  TurnOffAnimator(bonusAnimator.Get());
 }
 
 void ConditionBar::PlayBonusText(int) {
