@@ -80,8 +80,6 @@ void ComboStatusController::OnCreate() {
 }
 
 void ComboStatusController::OnEnable() {
-  // Enabled again, it must not hold two copies of a subscription.
-  RemoveAllEvents();
   AddEvent(EventName::PlayerInputDecided, IntAction::Of<&ComboStatusController::PlayerAddPoint>(this));
   AddEvent(EventName::OpponentInputDecided, IntAction::Of<&ComboStatusController::OpponentAddPoint>(this));
   AddEvent(EventName::RoundReset, IntAction::Of<&ComboStatusController::HideAndReset>(this));
