@@ -118,7 +118,7 @@ void ComboStatusController::PlayerAddPoint(int type) {
   if (auto* group = canvasGroup[size_t(p)].Get()) group->alpha = 1.0f;
   if (auto* row = panelTransform[size_t(p)].Get()) {
     row->transform().SetLocalScale(engine::Vec3(1.0f));
-    if (auto* rect = RectOf(panelTransform[size_t(p)])) rect->anchoredPosition = {0.0f, 0.0f};
+    if (auto* rect = row->GetComponent<engine::RectTransform>()) rect->anchoredPosition = {0.0f, 0.0f};
   }
   if (usedSignCount[size_t(p)] == 0) HideSigns(p);
 
@@ -134,12 +134,10 @@ void ComboStatusController::PlayerAddPoint(int type) {
     engine::GameObject* original = tap[size_t(p)].Get();
     engine::GameObject* row = panelTransform[size_t(p)].Get();
     if (!original || !row) return;
-    ComboSign* clone = CloneSign(*original, *row);
-    clone->touchType = type;
-    signs.push_back(clone);
+    signs.push_back(CloneSign(*original, *row));
   }
   if (ComboSign* sign = SignAt(p, usedSignCount[size_t(p)])) {
-    PlaceSign(p, usedSignCount[size_t(p)]);
+    PlaceSign(*sign, p, usedSignCount[size_t(p)]);
     sign->gameObject().SetActive(true);
     sign->touchType = type;
     sign->Set();
@@ -168,7 +166,7 @@ void ComboStatusController::Pop(int p) {
                               .OnComplete([self = engine::Handle<ComboStatusController>(this), p] {
                                 if (self) self->FadeOut(p, 0.25f);
                               });
-  if (auto* rect = RectOf(panelTransform[size_t(p)])) {
+  if (auto* rect = row->GetComponent<engine::RectTransform>()) {
     moveTween[size_t(p)] = engine::Tweens::AnchorPosY(*rect, 110.0f, 0.2f)
                                .SetEase(engine::Ease::InBack)
                                .SetDelay(0.25f)
@@ -193,10 +191,9 @@ ComboSign* ComboStatusController::SignAt(int panel, int index) {
   return index >= 0 && index < int(signs.size()) ? signs[size_t(index)].Get() : nullptr;
 }
 
-void ComboStatusController::PlaceSign(int panel, int index) {
-  ComboSign* sign = SignAt(panel, index);
+void ComboStatusController::PlaceSign(ComboSign& sign, int panel, int index) {
   const engine::RectTransform* first = RectOf(tap[size_t(panel)]);
-  auto* rect = sign ? sign->GetComponent<engine::RectTransform>() : nullptr;
+  auto* rect = sign.GetComponent<engine::RectTransform>();
   if (!first || !rect) return;
   const float step = signSpacing > 0.0f ? signSpacing : first->sizeDelta.x * 1.1f;
   rect->anchoredPosition = first->anchoredPosition + engine::Vec2(step * float(index), 0.0f);

@@ -69,7 +69,8 @@ class ComboStatusController : public BrioBase {
  private:
   void HideSigns(int panel);
   ComboSign* SignAt(int panel, int index);
-  void PlaceSign(int panel, int index);
+  // Stands the sign at its place in the row: index steps to the right of the row's first sign.
+  void PlaceSign(ComboSign& sign, int panel, int index);
   void KillTweens(int panel);
   void Pop(int panel);
   void FadeOut(int panel, float delay);
