@@ -29,10 +29,8 @@ bool TimelinePlayer::Play() {
   runs_.clear();
   runs_.resize(asset_->tracks.size());
   time_ = 0.0;
-  fresh_ = true;
   playing_ = true;
   Run(0.0, 0.0, true);
-  fresh_ = false;
   return true;
 }
 

@@ -60,7 +60,6 @@ class TimelinePlayer : public Component, public AnimationClient {
   std::vector<TrackRun> runs_;
   double time_ = 0.0;
   bool playing_ = false;
-  bool fresh_ = false;
 };
 
 }  // namespace engine
