@@ -35,13 +35,6 @@ void ClipBinding::Bind(GameObject& root, std::shared_ptr<const AnimationClip> cl
   }
 }
 
-void ClipBinding::Clear() {
-  clip_.reset();
-  root_.Reset();
-  targets_.clear();
-  values_.clear();
-}
-
 void ClipBinding::Apply(double normalizedTime) {
   if (!clip_ || !root_) return;
   const float time = clip_->ClipTime(normalizedTime);

@@ -16,7 +16,6 @@ class GameObject;
 class ClipBinding {
  public:
   void Bind(GameObject& root, std::shared_ptr<const AnimationClip> clip);
-  void Clear();
   const AnimationClip* Clip() const { return clip_.get(); }
   GameObject* Root() const { return root_.Get(); }
   // Writes the clip's keyed channels at a normalized time (wraps or holds by the clip's loop flag).
