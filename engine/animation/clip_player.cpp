@@ -20,11 +20,10 @@ const Registration<ClipPlayer> kClipPlayer("ClipPlayer", [](auto& t) {
 }  // namespace
 
 bool ClipPlayer::Load(std::string_view name) {
-  if (binding_.Clip() && loaded_ == name) return true;
+  if (const AnimationClip* c = binding_.Clip(); c && c->name == name) return true;
   auto c = world().GetSystem<AnimationSystem>().Clip(world().resources(), name);
   if (!c) return false;
   binding_.Bind(gameObject(), std::move(c));
-  loaded_ = std::string(name);
   return true;
 }
 
@@ -46,7 +45,6 @@ bool ClipPlayer::Play(std::string_view clipName) {
 bool ClipPlayer::Play(std::shared_ptr<const AnimationClip> loaded) {
   if (!loaded) return false;
   clip = loaded->name;
-  loaded_ = loaded->name;
   binding_.Bind(gameObject(), std::move(loaded));
   time_ = 0.0;
   fresh_ = true;

@@ -45,7 +45,6 @@ class ClipPlayer : public Component, public AnimationClient {
   bool Load(std::string_view name);
 
   ClipBinding binding_;
-  std::string loaded_;
   double time_ = 0.0;  // normalized
   bool fresh_ = false;
   bool playing_ = false;
