@@ -845,16 +845,7 @@ void Animator::WritePose() {
     }
     GameObject* o = slotObjects_[i].Get();
     if (!o) continue;
-    Transform& t = o->transform();
-    const SlotValue& v = pose_[i];
-    if (def.rotation && def.position) {
-      t.SetLocalPositionAndRotation(v.position, v.rotation);
-    } else if (def.rotation) {
-      t.SetLocalRotation(v.rotation);
-    } else if (def.position) {
-      t.SetLocalPosition(v.position);
-    }
-    if (def.scale) t.SetLocalScale(v.scale);
+    WriteSlot(o->transform(), pose_[i], def.rotation, def.position, def.scale);
   }
 }
 

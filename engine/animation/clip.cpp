@@ -6,6 +6,7 @@
 
 #include "engine/animation/animated_property.h"
 #include "engine/animation/json_read.h"
+#include "engine/core/transform.h"
 
 namespace engine {
 namespace {
@@ -179,6 +180,17 @@ bool ReadClip(const json& doc, AnimationClip& clip, Context& ctx) {
 }
 
 }  // namespace
+
+void WriteSlot(Transform& t, const SlotValue& v, bool rotation, bool position, bool scale) {
+  if (rotation && position) {
+    t.SetLocalPositionAndRotation(v.position, v.rotation);
+  } else if (rotation) {
+    t.SetLocalRotation(v.rotation);
+  } else if (position) {
+    t.SetLocalPosition(v.position);
+  }
+  if (scale) t.SetLocalScale(v.scale);
+}
 
 void TransformTrack::Sample(float time, SlotValue& out) const {
   if (!rotation.empty()) out.rotation = SampleKeys(rotation, time, interpolation, MixQuat);

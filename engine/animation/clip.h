@@ -30,6 +30,11 @@ struct SlotValue {
   Vec3 scale{1.0f};
 };
 
+class Transform;
+
+// Writes the chosen channels of a slot value onto a transform's local values.
+void WriteSlot(Transform& t, const SlotValue& v, bool rotation, bool position, bool scale);
+
 struct TransformTrack {
   HumanBone bone = HumanBone::None;  // a humanoid bone track...
   std::string path;                  // ...or a transform by path under the animated object ("" is itself)

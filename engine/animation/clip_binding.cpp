@@ -45,14 +45,7 @@ void ClipBinding::Apply(double normalizedTime) {
     Transform& t = o->transform();
     SlotValue v{t.LocalRotation(), t.LocalPosition(), t.LocalScale()};
     track.Sample(time, v);
-    if (!track.rotation.empty() && !track.position.empty()) {
-      t.SetLocalPositionAndRotation(v.position, v.rotation);
-    } else if (!track.rotation.empty()) {
-      t.SetLocalRotation(v.rotation);
-    } else if (!track.position.empty()) {
-      t.SetLocalPosition(v.position);
-    }
-    if (!track.scale.empty()) t.SetLocalScale(v.scale);
+    WriteSlot(t, v, !track.rotation.empty(), !track.position.empty(), !track.scale.empty());
   }
   for (size_t i = 0; i < values_.size(); ++i)
     if (Component* c = values_[i].Get()) clip_->properties[i].property->set(*c, clip_->properties[i].Sample(time));
