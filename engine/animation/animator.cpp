@@ -520,12 +520,7 @@ bool Animator::FireEvents(int l, const Playing& p) {
   }
   const AnimationClip& clip = *s.motions[dominant].clip;
   return ForEachEventBetween(clip, p.prevTime, p.time, p.fresh, [&](const AnimationEvent& e) {
-    if (gameObject().SendMessage(e.operation, e.argument) == 0 &&
-        std::find(silentEvents_.begin(), silentEvents_.end(), &e) == silentEvents_.end()) {
-      silentEvents_.push_back(&e);
-      Log::Warning("Animation event \"{}\" of clip \"{}\" found no receiver on \"{}\"", e.operation, clip.name,
-                   gameObject().Name());
-    }
+    SendClipEvent(gameObject(), clip, e, silentEvents_);
     return Alive();
   });
 }

@@ -6,6 +6,8 @@
 
 #include "engine/animation/animated_property.h"
 #include "engine/animation/json_read.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
 #include "engine/core/transform.h"
 
 namespace engine {
@@ -190,6 +192,15 @@ void WriteSlot(Transform& t, const SlotValue& v, bool rotation, bool position, b
     t.SetLocalPosition(v.position);
   }
   if (scale) t.SetLocalScale(v.scale);
+}
+
+void SendClipEvent(GameObject& target, const AnimationClip& clip, const AnimationEvent& e,
+                   std::vector<const AnimationEvent*>& silent) {
+  if (target.SendMessage(e.operation, e.argument) == 0 && std::find(silent.begin(), silent.end(), &e) == silent.end()) {
+    silent.push_back(&e);
+    Log::Warning("Animation event \"{}\" of clip \"{}\" found no receiver on \"{}\"", e.operation, clip.name,
+                 target.Name());
+  }
 }
 
 void TransformTrack::Sample(float time, SlotValue& out) const {

@@ -106,6 +106,13 @@ ClipLoad LoadClip(const nlohmann::json& doc, const std::string& name);
 template <class Fire>
 bool ForEachEventBetween(const AnimationClip& clip, double a, double b, bool includeStart, Fire&& fire);
 
+class GameObject;
+
+// Calls an event's operation on an object; an event that finds no receiver there is logged the
+// first time only (it is remembered in `silent`).
+void SendClipEvent(GameObject& target, const AnimationClip& clip, const AnimationEvent& e,
+                   std::vector<const AnimationEvent*>& silent);
+
 }  // namespace engine
 
 #include "engine/animation/clip_events.inl"

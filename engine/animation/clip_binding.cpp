@@ -1,12 +1,9 @@
 // Binding clips straight onto objects.
 #include "engine/animation/clip_binding.h"
 
-#include <algorithm>
-
 #include "engine/animation/animated_property.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/avatar.h"
-#include "engine/core/log.h"
 #include "engine/core/object.h"
 
 namespace engine {
@@ -56,12 +53,7 @@ bool ClipBinding::FireEvents(double from, double to, bool includeStart) {
   return ForEachEventBetween(*clip_, from, to, includeStart, [&](const AnimationEvent& e) {
     GameObject* root = root_.Get();
     if (!root) return false;
-    if (root->SendMessage(e.operation, e.argument) == 0 &&
-        std::find(silent_.begin(), silent_.end(), &e) == silent_.end()) {
-      silent_.push_back(&e);
-      Log::Warning("Animation event \"{}\" of clip \"{}\" found no receiver on \"{}\"", e.operation, clip_->name,
-                   root->Name());
-    }
+    SendClipEvent(*root, *clip_, e, silent_);
     return bool(root_);
   });
 }
