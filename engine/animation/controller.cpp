@@ -485,7 +485,7 @@ class Loader {
           c_.hasRootMotion = c_.hasRootMotion || motion.clip->HasRootMotion();
           motion.trackSlots.clear();
           for (const auto& track : motion.clip->tracks) {
-            int slot = track.bone != HumanBone::None ? int(track.bone) : SlotOfPath(track.path, true);
+            int slot = track.bone != HumanBone::None ? int(track.bone) : SlotOf(track.path, nullptr, true);
             SlotDef& s = c_.slots[size_t(slot)];
             s.rotation = s.rotation || !track.rotation.empty();
             s.position = s.position || !track.position.empty();
@@ -494,7 +494,7 @@ class Loader {
           }
           motion.propertySlots.clear();
           for (const auto& track : motion.clip->properties) {
-            int slot = SlotOfProperty(track.path, track.property);
+            int slot = SlotOf(track.path, track.property, true);
             c_.slots[size_t(slot)].position = true;
             motion.propertySlots.push_back(slot);
           }
@@ -507,7 +507,7 @@ class Loader {
       mask.assign(c_.slots.size(), false);
       for (const auto& name : layerMasks_[l]) {
         const HumanBone b = HumanBoneFromName(name);
-        const int slot = b != HumanBone::None ? int(b) : SlotOfPath(name, false);
+        const int slot = b != HumanBone::None ? int(b) : SlotOf(name, nullptr, false);
         if (slot >= 0) mask[size_t(slot)] = true;
         // A path in a mask covers the values animated on that object too.
         for (size_t i = kHumanBoneCount; i < c_.slots.size(); ++i)
@@ -517,18 +517,13 @@ class Loader {
     return true;
   }
 
-  int SlotOfProperty(const std::string& path, const AnimatedProperty* property) {
+  // The slot of the transform at a path (no property) or of a value on it; added when missing if
+  // `add`, else -1.
+  int SlotOf(const std::string& path, const AnimatedProperty* property, bool add) {
     for (size_t i = kHumanBoneCount; i < c_.slots.size(); ++i)
       if (c_.slots[i].property == property && c_.slots[i].path == path) return int(i);
-    c_.slots.push_back({HumanBone::None, path, property});
-    return int(c_.slots.size() - 1);
-  }
-
-  int SlotOfPath(const std::string& path, bool add) {
-    for (size_t i = kHumanBoneCount; i < c_.slots.size(); ++i)
-      if (!c_.slots[i].property && c_.slots[i].path == path) return int(i);
     if (!add) return -1;
-    c_.slots.push_back({HumanBone::None, path});
+    c_.slots.push_back({HumanBone::None, path, property});
     return int(c_.slots.size() - 1);
   }
 
