@@ -222,8 +222,10 @@ const SlotValue* Animator::BonePose(HumanBone bone) const {
 
 // ---- parameters -------------------------------------------------------------------------------
 
+bool Animator::Warned(int hash) const { return std::find(warned_.begin(), warned_.end(), hash) != warned_.end(); }
+
 void Animator::Warn(int hash, std::string_view what) const {
-  if (std::find(warned_.begin(), warned_.end(), hash) != warned_.end()) return;
+  if (Warned(hash)) return;
   warned_.push_back(hash);
   Log::Warning("Animator on \"{}\": {}", gameObject().Name(), what);
 }
@@ -236,7 +238,8 @@ int Animator::ParameterIndex(int hash, ParameterType type, bool warn) const {
     return -1;
   }
   if (controller_->parameters[size_t(i)].type != type) {
-    if (warn) Warn(hash, "parameter \"" + controller_->parameters[size_t(i)].name + "\" is of another type");
+    if (warn && !Warned(hash))
+      Warn(hash, "parameter \"" + controller_->parameters[size_t(i)].name + "\" is of another type");
     return -1;
   }
   return i;
@@ -254,7 +257,7 @@ float Animator::ParamValue(int index) const {
 // By-name setters report an unknown name with the name itself (the hash setters cannot).
 bool Animator::Known(std::string_view name, int hash) const {
   if (!controller_ || controller_->FindParameter(hash) >= 0) return true;
-  Warn(hash, "no parameter \"" + std::string(name) + "\"");
+  if (!Warned(hash)) Warn(hash, "no parameter \"" + std::string(name) + "\"");
   return false;
 }
 

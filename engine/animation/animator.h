@@ -170,6 +170,9 @@ class Animator : public Component, public AnimationClient {
   float ParamValue(int index) const;
   void SampleMotion(const MotionDef& m, double time, std::vector<SlotValue>& out) const;
   int ParameterIndex(int hash, ParameterType type, bool warn) const;
+  // Logs a fault with a parameter once per hash; a message that must be built is built only when
+  // Warned says it has not been reported yet.
+  bool Warned(int hash) const;
   void Warn(int hash, std::string_view what) const;
   bool Known(std::string_view name, int hash) const;
 
