@@ -359,20 +359,16 @@ void World::DestroyNow(GameObject& object) {
   std::vector<GameObject*> movedOut;
   for (GameObject* o : subtree)
     if (o != &object && !o->transform_.IsChildOf(object.transform_)) movedOut.push_back(o);
+  subtree.clear();
+  Collect(object, subtree);
+  for (GameObject* o : movedOut) Collect(*o, subtree);
+  movedOut.push_back(&object);
   for (GameObject* o : movedOut) {
     if (o->transform_.Parent()) {
       o->transform_.Detach();
     } else {
       DetachRoot(*o);
     }
-  }
-  subtree.clear();
-  Collect(object, subtree);
-  for (GameObject* o : movedOut) Collect(*o, subtree);
-  if (object.transform_.Parent()) {
-    object.transform_.Detach();
-  } else {
-    DetachRoot(object);
   }
   for (GameObject* o : subtree) FreeObject(*o);
 }
