@@ -102,8 +102,7 @@ const std::vector<PlacedGlyph>& LaidOut(InterfacePassState& state, const UiEleme
     l.valid = false;
   }
   const Rect& r = e.space.local;
-  const bool same = l.valid && l.text == text.text && l.fontSize == text.fontSize && l.rect.x == r.x &&
-                    l.rect.y == r.y && l.rect.width == r.width && l.rect.height == r.height &&
+  const bool same = l.valid && l.text == text.text && l.fontSize == text.fontSize && l.rect == r &&
                     l.alignment == text.alignment && l.wrap == text.wrap;
   if (!same) {
     l.text = text.text;
