@@ -73,7 +73,8 @@ const Mat4& MeshRenderer::MeshToObject() {
   Resolve();
   const LocalInputs inputs{offset, rotation, size};
   static_assert(sizeof(LocalInputs) == 10 * sizeof(float));
-  if (localValid_ && resolved_.get() == localMesh_ && custom_ == localCustom_ &&
+  const uint32_t meshId = resolved_ ? resolved_->Id() : 0;
+  if (localValid_ && meshId == localMesh_ && custom_ == localCustom_ &&
       std::memcmp(&inputs, &localInputs_, sizeof inputs) == 0)
     return meshToObject_;
   Vec3 scale = size;
@@ -85,7 +86,7 @@ const Mat4& MeshRenderer::MeshToObject() {
   }
   meshToObject_ = TrsMatrix(offset, rotation, scale);
   localInputs_ = inputs;
-  localMesh_ = resolved_.get();
+  localMesh_ = meshId;
   localCustom_ = custom_;
   localValid_ = true;
   ++localVersion_;

@@ -80,7 +80,7 @@ class MeshRenderer : public Component {
   };
   Mat4 meshToObject_{1.0f};
   LocalInputs localInputs_{};
-  const Mesh* localMesh_ = nullptr;
+  uint32_t localMesh_ = 0;  // the mesh's id (never reused, unlike its address); 0 for none
   bool localCustom_ = false;
   bool localValid_ = false;
   uint32_t localVersion_ = 0;
