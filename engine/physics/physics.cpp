@@ -578,14 +578,14 @@ void PhysicsImpl::SweepFast(BodyProxy& b) {
 }
 
 void PhysicsImpl::SyncMoved() {
-  // Before a query: only what moved (a matrix compare each), and colliders never seen yet. Compound
-  // members move with their body.
-  for (auto& c : colliders) {
-    if (!c->synced) SyncCollider(*c);
-    else if (!c->compoundOwner && c->collider->transform().LocalToWorld() != c->seen) SyncCollider(*c);
-  }
+  // Before a query: only what moved (a matrix compare each), and colliders never seen yet. A compound
+  // member that moved only with its body finds its pose on the body unchanged and stops there; one
+  // that moved on its body leaves the body to update its bounds (or its shape, if it joined or left).
+  for (auto& c : colliders)
+    if (!c->synced || c->collider->transform().LocalToWorld() != c->seen) SyncCollider(*c);
   for (auto& b : bodies)
-    if (!b->configured || b->body->transform().LocalToWorld() != b->seen) SyncBody(*b, 0.0f, false);
+    if (!b->configured || b->shapeDirty || b->childrenMoved || b->body->transform().LocalToWorld() != b->seen)
+      SyncBody(*b, 0.0f, false);
 }
 
 void PhysicsImpl::WriteBack() {

@@ -160,6 +160,24 @@ TEST_F(PhysicsShapes, ABodysCollidersAreHitOneByOne) {
   EXPECT_NEAR(hit.point.y, 3.5f, 1e-3f);
 }
 
+TEST_F(PhysicsShapes, AColliderMovedOnItsBodyIsHitWhereItIsNow) {
+  // A body with a collider on a child; the child moves, the body stays, and no step runs between.
+  GameObject& root = world.CreateObject("Cart");
+  root.AddComponent<SphereCollider>().radius = 0.5f;
+  root.AddComponent<Rigidbody>().isKinematic = true;
+  GameObject& crate = world.CreateObject("Crate", &root.transform());
+  crate.transform().SetLocalPosition({2, 0, 0});
+  crate.AddComponent<BoxCollider>();
+  RaycastHit hit;
+  ASSERT_TRUE(physics().Raycast({2, 5, 0}, {0, -1, 0}, hit));
+  EXPECT_EQ(hit.gameObject(), &crate);
+  crate.transform().SetLocalPosition({6, 1, 0});
+  EXPECT_FALSE(physics().Raycast({2, 5, 0}, {0, -1, 0}, hit)) << "no longer where it was";
+  ASSERT_TRUE(physics().Raycast({6, 5, 0}, {0, -1, 0}, hit));
+  EXPECT_EQ(hit.gameObject(), &crate);
+  EXPECT_NEAR(hit.point.y, 1.5f, 1e-3f);
+}
+
 TEST_F(PhysicsShapes, MeshCollidersTakeGivenPointsOrTheRenderersMesh) {
   // A convex hull of points: a pyramid with its apex at y = 2.
   GameObject& rock = world.CreateObject("Rock");
