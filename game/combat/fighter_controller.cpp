@@ -11,6 +11,7 @@
 #include "engine/path/path_component.h"
 #include "game/combat/combo_predictor.h"
 #include "game/combat/fighter.h"
+#include "game/combat/fighter_auto_player.h"
 #include "game/combat/fighter_data.h"
 #include "game/core/attributes.h"
 #include "game/core/events.h"
@@ -120,8 +121,7 @@ engine::Routine FighterController::FirstFrame() {
   co_await engine::EndOfFrame{};
   engine::Random& random = world().random();
   if (isOpponent || isMinion) {
-    if (const engine::ComponentType* autoPlayer = engine::TypeRegistry::Instance().Find("FighterAutoPlayer"))
-      gameObject().AddComponent(*autoPlayer);
+    gameObject().AddComponent<FighterAutoPlayer>();
     isDefencing = true;
     ownOpponent = Fighter::Player;
     FighterController* player = Fighter::Player.Get();
@@ -295,7 +295,9 @@ void FighterController::UsePowerBoostCombo(int skillIndex) {
     if (animator) animator->SetTrigger("PowerUp");
     isAttackDoubled = true;
     StartRoutine(BoostCountDown(8.0f, skillIndex));
-    if (opponent) opponent->gameObject().SendMessage("Lock");
+    if (opponent) {
+      if (auto* ap = opponent->GetComponent<FighterAutoPlayer>()) ap->Lock();
+    }
   }
 }
 
