@@ -22,6 +22,7 @@ namespace game {
 namespace {
 
 void HitStop(float wait, bool changeFixedTimeStep) {
+  TimeControl::ResetMixers();
   TimeControl::SmoothChangeThenNormalize(0.02f, 100.0f, 50.0f, wait, TimeControl::ControlType::Immediate, false,
                                          changeFixedTimeStep);
 }
@@ -74,13 +75,11 @@ void FighterController::HitNow(int) {
   totalHitInRound += 1;
   EquipmentPlacer* equipment = nullptr;
   if (isOpponent || isMinion) {
-    TimeControl::ResetMixers();
     HitStop(0.01f, false);
     if (FighterController* player = Fighter::Player.Get()) player->GetHit();
     if (!isMinion) Events::OpponentHit(hitStep);
     equipment = EquipmentPlacer::CurrentOpponentEquipment.Get();
   } else {
-    TimeControl::ResetMixers();
     HitStop(0.015f, false);
     if (FighterController* opponent = Fighter::Opponent.Get()) opponent->GetHit();
     // A killed minion leaves the list at once, so walk a copy.
@@ -100,7 +99,6 @@ void FighterController::HitNow(int) {
 }
 
 void FighterController::NoHit(int) {
-  TimeControl::ResetMixers();
   HitStop(0.01f, true);
   world().GetSystem<engine::Haptics>().ImpactMedium();
 }
