@@ -92,7 +92,7 @@ void FighterData::SetAttributes(int) {
     }
     a.healthCurrent = std::min(float(a.healthCapacity), health);
   } else if (isUserData) {
-    a.healthCapacity = 25 * a.healthLevel + 100;
+    a.healthCapacity = GetPlayerHealth(a.healthLevel);
     a.healthCurrent = 0.6f * float(a.healthCapacity);
   } else if (!Fighter::IsResurrectionEnabled) {
     const FighterController* fc = fighterController.Get();
