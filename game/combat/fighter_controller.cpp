@@ -342,13 +342,9 @@ void FighterController::DestroyMinion(int) {
 
 void FighterController::DestroyImm() { DestroyMinion(0); }
 
+// Destruction comes through here too (BrioBase::OnDestroy), so a destroyed minion leaves the list.
 void FighterController::OnDisable() {
   BrioBase::OnDisable();
-  RemoveMinion();
-}
-
-void FighterController::OnDestroy() {
-  BrioBase::OnDestroy();
   RemoveMinion();
 }
 

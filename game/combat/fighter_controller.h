@@ -119,7 +119,6 @@ class FighterController : public BrioBase {
   void OnFixedUpdate() override;
   void OnAnimationMove() override;
   void OnDisable() override;
-  void OnDestroy() override;
 
  private:
   engine::Routine FirstFrame();
