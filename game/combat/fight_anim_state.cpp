@@ -27,9 +27,7 @@ float FightAnimState::ConditionConvertList(AttackRateType attack, ConditionRateT
 
 void FightAnimState::OnStateEnter(engine::Animator& anim, const engine::AnimatorStateInfo&, int) {
   safeToGo = false;
-  animator = &anim;
   FighterController* fc = anim.GetComponent<FighterController>();
-  fighterController = fc;
   if (!fc) return;
 
   fc->hitRate = PowerList(attackRateType);

@@ -43,10 +43,8 @@ class FightAnimState : public BrioStateBase {
   bool useGenericHitSound = false;
 
   // Runtime.
-  engine::Handle<engine::Animator> animator;
   double beginTime = 0;
   bool checkInterrupt = false;
-  engine::Handle<FighterController> fighterController;
 
   void CheckInput(int);
 

@@ -69,7 +69,7 @@ engine::Routine FighterAutoPlayer::Fight() {
       co_await engine::WaitSeconds{random.Range(0.4f, 0.8f)};
       const FighterController* opponent = Fighter::Opponent.Get();
       if (!comboRunning && opponent && opponent->moveCondition > 0.9f && !opponent->finishHimModeEnabled) {
-        currentComboCo = StartRoutine(MakeACombo());
+        StartRoutine(MakeACombo());
         turns.ComboStarted();
         const bool boss = opponent->isBoss;
         co_await engine::WaitSeconds{boss ? random.Range(0.25f, 0.75f) : random.Range(0.3f, 1.25f)};
@@ -88,14 +88,10 @@ engine::Routine FighterAutoPlayer::MakeACombo() {
                                                 Attributes::ProgressLevelCache());
   for (int i = 0; i < length; ++i) {
     co_await engine::WaitSeconds{random.Range(0.2f, 0.4f)};
-    if (turns.cancelFight) {
-      currentComboCo = {};
-      co_return;
-    }
+    if (turns.cancelFight) co_return;
     Hit(OpponentTurns::AttackKind(random));
   }
   turns.ComboFinished();
-  currentComboCo = {};
 }
 
 void FighterAutoPlayer::Hit(int touchType) {

@@ -41,7 +41,6 @@ class FighterAutoPlayer : public BrioBase {
 
   OpponentTurns turns;
   engine::RoutineId fightCo;
-  engine::RoutineId currentComboCo;
   bool comboRunning = false;   // the combo routine is alive (cleared also when it is stopped)
 };
 

@@ -45,9 +45,7 @@ void KnockOutSlowMotion() {
 engine::BezierPathComponent* FighterController::ArenaPath() const { return arenaPath.Get(); }
 
 void FighterController::OnCreate() {
-  initialPosition = transform().Position();
-  fighterPreviousPosition = initialPosition;
-  initialRotation = transform().EulerAngles();
+  fighterPreviousPosition = transform().Position();
   moveCondition = 1.0f;
   FindBody();
   audioSource = GetComponent<engine::AudioSource>();

@@ -140,8 +140,6 @@ class FighterController : public BrioBase {
   bool touching = false;
   bool dying_ = false;
   engine::Vec3 fighterPreviousPosition{0.0f};
-  engine::Vec3 initialPosition{0.0f};
-  engine::Vec3 initialRotation{0.0f};
   bool beatenBlendShapeEffected = false;
   bool beatenSkinMeshEffected = false;
   engine::Handle<engine::GameObject> throwObj;
