@@ -69,7 +69,8 @@ void FightAnimState::CheckInput(int) { checkInterrupt = true; }
 
 void FightAnimState::OnStateUpdate(engine::Animator& anim, const engine::AnimatorStateInfo&, int) {
   if (!checkInterrupt || exitTimes.empty()) return;
-  const int i = std::min(int(exitTimes.size()) - 1, anim.GetInteger("Hit") - 1);
+  static const int kHit = engine::Animator::StringToHash("Hit");
+  const int i = std::min(int(exitTimes.size()) - 1, anim.GetInteger(kHit) - 1);
   if (i < 0) return;
   const double elapsed = anim.world().time().time - beginTime;
   if (elapsed > double(exitTimes[size_t(i)]) && !anim.IsInTransition(0)) {

@@ -46,7 +46,8 @@ void AnimatorIdleState::OnStateUpdate(engine::Animator& animator, const engine::
 
 // A stunned fighter stays where it stands: this state's own root motion is undone.
 void AnimatorIdleState::OnStateMove(engine::Animator& animator, const engine::AnimatorStateInfo&, int) {
-  if (animator.GetBool("Stunned")) animator.UndoRootMotion();
+  static const int kStunned = engine::Animator::StringToHash("Stunned");
+  if (animator.GetBool(kStunned)) animator.UndoRootMotion();
 }
 
 void AnimatorIdleState::OnStateExit(engine::Animator&, const engine::AnimatorStateInfo&, int) { GuardSignal(true); }
