@@ -25,8 +25,8 @@ float FightAnimState::ConditionConvertList(AttackRateType attack, ConditionRateT
   return kCost[a][c];
 }
 
-void FightAnimState::OnStateEnter(engine::Animator& anim, const engine::AnimatorStateInfo&, int) {
-  safeToGo = false;
+void FightAnimState::OnStateEnter(engine::Animator& anim, const engine::AnimatorStateInfo& info, int layer) {
+  BrioStateBase::OnStateEnter(anim, info, layer);
   FighterController* fc = anim.GetComponent<FighterController>();
   if (!fc) return;
 
