@@ -54,7 +54,7 @@ void FighterController::OnCreate() {
 }
 
 void FighterController::OnEnable() {
-  if (engine::Transform* parent = StaticParent()) transform().SetParent(parent, true);
+  ReparentUnderStaticParent(this);
 
   if (isMinion) {
     AddEvent(EventName::UnlockScreenShown, IntAction::Of<&FighterController::DestroyMinion>(this));
