@@ -74,11 +74,7 @@ bool ComboPredictor::GoFor(bool isOpponent, int inputID) {
   ComboData*& position = isOpponent ? OpponentComboData : PlayerComboData;
   const bool queueFull = isOpponent ? queue.Count() > 1 : !queue.Empty();
   if (queueFull || !position->CanMoveForward(inputID) || (!isOpponent && BarPanel::WaitingForBarTap)) {
-    if (isOpponent) {
-      OpponentInterrupt();
-    } else {
-      PlayerInterrupt("GoFor");
-    }
+    Interrupt(isOpponent, "GoFor");
     return false;
   }
   position = position->GetNext(inputID);
@@ -104,14 +100,17 @@ void ComboPredictor::OpponentInterrupt() {
   Events::OpponentComboInterrupted(0);
 }
 
-void ComboPredictor::ResetInputQueue(bool isOpponent) {
+void ComboPredictor::Interrupt(bool isOpponent, std::string_view src) {
   if (isOpponent) {
-    OpponentInputQueue.Clear();
     OpponentInterrupt();
   } else {
-    PlayerInputQueue.Clear();
-    PlayerInterrupt("ResetInputQueue");
+    PlayerInterrupt(src);
   }
+}
+
+void ComboPredictor::ResetInputQueue(bool isOpponent) {
+  (isOpponent ? OpponentInputQueue : PlayerInputQueue).Clear();
+  Interrupt(isOpponent, "ResetInputQueue");
 }
 
 bool ComboPredictor::IsFightActive() { return !PlayerInputQueue.Empty(); }

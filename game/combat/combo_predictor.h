@@ -52,6 +52,8 @@ class ComboPredictor : public engine::Component {
   static bool OpponentGoFor(int inputID);
   static void PlayerInterrupt(std::string_view src);
   static void OpponentInterrupt();
+  // The one or the other of the two above.
+  static void Interrupt(bool isOpponent, std::string_view src);
   // Empties that fighter's queue, then interrupts it.
   static void ResetInputQueue(bool isOpponent);
   // The player's queue holds an input.

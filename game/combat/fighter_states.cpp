@@ -11,12 +11,11 @@
 namespace game {
 namespace {
 
-void InterruptCombo(FighterController& fc, const char* src) {
-  if (fc.isOpponent) {
-    ComboPredictor::OpponentInterrupt();
-  } else {
-    ComboPredictor::PlayerInterrupt(src);
-  }
+// A combo still open when its fighter is back at rest is interrupted and closed.
+void CloseCombo(FighterController& fc, const char* src) {
+  if (!fc.inACombo) return;
+  ComboPredictor::Interrupt(fc.isOpponent, src);
+  fc.inACombo = false;
 }
 
 }  // namespace
@@ -26,20 +25,14 @@ void AnimatorIdleState::OnStateEnter(engine::Animator& animator, const engine::A
   isSet = false;
   GuardSignal(false);
   FighterController* f = fc.Get();
-  if (isMain && f && f->inACombo) {
-    InterruptCombo(*f, "AnimatorIdleState");
-    f->inACombo = false;
-  }
+  if (isMain && f) CloseCombo(*f, "AnimatorIdleState");
 }
 
 void AnimatorIdleState::OnStateUpdate(engine::Animator& animator, const engine::AnimatorStateInfo&, int) {
   FighterController* f = fc.Get();
   if (f && f->isOpponent && !isSet && !animator.IsInTransition(0)) {
     isSet = true;
-    if (f->inACombo) {
-      ComboPredictor::OpponentInterrupt();
-      f->inACombo = false;
-    }
+    CloseCombo(*f, "AnimatorIdleState");
   }
   GuardSignal(false);
 }
@@ -93,7 +86,7 @@ void GuardAnimState::OnStateEnter(engine::Animator&, const engine::AnimatorState
 void GuardAnimState::OnStateUpdate(engine::Animator& animator, const engine::AnimatorStateInfo&, int) {
   if (isSet || animator.IsInTransition(0)) return;
   isSet = true;
-  if (FighterController* f = animator.GetComponent<FighterController>()) InterruptCombo(*f, "GuardAnimState");
+  if (FighterController* f = animator.GetComponent<FighterController>()) ComboPredictor::Interrupt(f->isOpponent, "GuardAnimState");
 }
 
 namespace {
