@@ -8,7 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/store/save_folder.h"
 #include "engine/store/store.h"
-#include "game/flow/player_bot.h"
+#include "game/bot/player_bot.h"
 #include "game/game.h"
 #include "platform/sdl/desktop.h"
 #include "platform/sdl/sdl_audio.h"
@@ -20,8 +20,8 @@ namespace {
 
 // "540x960" -> 540, 960. False for anything else.
 bool ParseSize(const std::string& text, int& width, int& height) {
-  return std::sscanf(text.c_str(), "%dx%d", &width, &height) == 2 && width >= 90 && height >= 160 &&
-         width <= 16384 && height <= 16384;
+  return std::sscanf(text.c_str(), "%dx%d", &width, &height) == 2 && width >= 90 && height >= 160 && width <= 16384 &&
+         height <= 16384;
 }
 
 // "80,40" -> top 80, bottom 40.

@@ -14,15 +14,15 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/input/keys.h"
-#include "engine/ui/event_system.h"
 #include "engine/store/save_folder.h"
 #include "engine/store/store.h"
+#include "engine/ui/event_system.h"
+#include "game/bot/fight_commentary.h"
+#include "game/bot/player_bot.h"
 #include "game/combat/fighter.h"
 #include "game/combat/fighter_controller.h"
 #include "game/combat/fighter_data.h"
 #include "game/core/int_event.h"
-#include "game/flow/fight_commentary.h"
-#include "game/flow/player_bot.h"
 #include "game/game.h"
 #include "platform/headless/headless_audio.h"
 #include "platform/headless/headless_clock.h"
@@ -35,7 +35,7 @@
 namespace app {
 namespace {
 
-constexpr int64_t kDefaultFrames = 60 * 60;       // a minute, when nothing else ends the run
+constexpr int64_t kDefaultFrames = 60 * 60;        // a minute, when nothing else ends the run
 constexpr int64_t kScriptFrameCap = 60 * 60 * 30;  // half an hour of game, for a script that never ends
 constexpr int64_t kDemoFrameCap = 60 * 60 * 3;     // the demo's longest run: three minutes
 constexpr int kDemoRounds = 3;                     // rounds the demo plays
@@ -51,28 +51,32 @@ struct DemoShot {
   const char* name;
 };
 constexpr DemoShot kDemoShots[] = {
-    {"RoundBegin", 15, "round-begins"},
-    {"PlayerHit", 0, "first-blow"},
-    {"OpponentHit", 0, "opponent-blow"},
-    {"FinishHim", 20, "finish-him"},
-    {"RoundEnd", 90, "knock-out"},
+    {"RoundBegin", 15, "round-begins"}, {"PlayerHit", 0, "first-blow"}, {"OpponentHit", 0, "opponent-blow"},
+    {"FinishHim", 20, "finish-him"},    {"RoundEnd", 90, "knock-out"},
 };
 
 const char* LevelName(engine::LogLevel l) {
   switch (l) {
-    case engine::LogLevel::Debug: return "debug";
-    case engine::LogLevel::Info: return "info";
-    case engine::LogLevel::Warning: return "warning";
-    case engine::LogLevel::Error: return "error";
+    case engine::LogLevel::Debug:
+      return "debug";
+    case engine::LogLevel::Info:
+      return "info";
+    case engine::LogLevel::Warning:
+      return "warning";
+    case engine::LogLevel::Error:
+      return "error";
   }
   return "?";
 }
 
 nlohmann::json ToJson(const engine::StoreValue& v) {
   switch (v.type) {
-    case engine::StoreValue::Type::Int: return v.intValue;
-    case engine::StoreValue::Type::String: return v.stringValue;
-    case engine::StoreValue::Type::None: break;
+    case engine::StoreValue::Type::Int:
+      return v.intValue;
+    case engine::StoreValue::Type::String:
+      return v.stringValue;
+    case engine::StoreValue::Type::None:
+      break;
   }
   return nullptr;
 }
@@ -88,16 +92,19 @@ class Host final : public engine::ScriptHost {
     const engine::Vec2 screen = world_.GetSystem<engine::EventSystem>().CanvasToScreen(canvasPosition);
     const engine::TouchPhase p = phase == engine::ScriptActionKind::TouchBegin ? engine::TouchPhase::Began
                                  : phase == engine::ScriptActionKind::TouchEnd ? engine::TouchPhase::Ended
-                                                                                : engine::TouchPhase::Moved;
+                                                                               : engine::TouchPhase::Moved;
     world_.GetSystem<engine::InputSystem>().FeedTouch(finger, p, screen);
   }
   // Pressed as a finger would press it: the same interactable and canvas-group rules apply.
   bool Button(engine::ScriptActionKind action, std::string_view path) override {
     auto& ui = world_.GetSystem<engine::EventSystem>();
     switch (action) {
-      case engine::ScriptActionKind::Press: return ui.PressButton(path);
-      case engine::ScriptActionKind::Release: return ui.ReleaseButton(path);
-      default: return ui.ClickButton(path);
+      case engine::ScriptActionKind::Press:
+        return ui.PressButton(path);
+      case engine::ScriptActionKind::Release:
+        return ui.ReleaseButton(path);
+      default:
+        return ui.ClickButton(path);
     }
   }
   void Key(std::string_view key, bool down) override {
@@ -182,7 +189,8 @@ int RunHeadless(const Options& o) {
   // The script is checked before anything runs.
   std::optional<engine::Script> script;
   if (!o.script.empty()) {
-    engine::ScriptParseResult parsed = engine::LoadScript(o.script, engine::ScriptVocabulary{game::EventNames(), KeyNames()});
+    engine::ScriptParseResult parsed =
+        engine::LoadScript(o.script, engine::ScriptVocabulary{game::EventNames(), KeyNames()});
     if (!parsed.script) {
       std::fprintf(stderr, "Script refused: %s\n", parsed.error.c_str());
       return 2;
@@ -255,8 +263,9 @@ int RunHeadless(const Options& o) {
   }
   if (!game::Start(world, start)) {
     if (o.demo) {
-      std::printf("The demo cannot run: this build has no playable arena yet (scene \"%s\" is missing; see %s/brawl.log).\n",
-                  o.scene.empty() ? game::kFirstScene : o.scene.c_str(), saveFolder.c_str());
+      std::printf(
+          "The demo cannot run: this build has no playable arena yet (scene \"%s\" is missing; see %s/brawl.log).\n",
+          o.scene.empty() ? game::kFirstScene : o.scene.c_str(), saveFolder.c_str());
     } else {
       std::fprintf(stderr, "The game could not start (see the log in %s)\n", saveFolder.c_str());
     }
@@ -301,8 +310,8 @@ int RunHeadless(const Options& o) {
   int exitCode = 0;
   for (int64_t f = 1; f <= limit; ++f) {
     if (script) {
-      const auto state = player.BeforeFrame(host, world.time().frameCount + 1, world.time().time,
-                                            world.time().realtimeSinceStartup);
+      const auto state =
+          player.BeforeFrame(host, world.time().frameCount + 1, world.time().time, world.time().realtimeSinceStartup);
       if (state == engine::ScriptPlayer::State::Failed) {
         engine::Log::Error("Script failed: {}", player.failure());
         exitCode = 3;

@@ -1,7 +1,6 @@
 // The game executable: parses the command line and hands over to the desktop or headless runner.
 // Exit codes: 0 normal end, 2 refused command line or script, 3 a script wait timed out.
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 #include <cstdlib>
 

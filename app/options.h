@@ -14,12 +14,12 @@ struct Options {
   bool bot = false;
   // Headless play.
   uint64_t seed = 20261223;
-  std::string scene;              // empty: the game's first scene
-  int64_t frames = -1;            // -1: until the script ends (or forever without one, capped)
+  std::string scene;    // empty: the game's first scene
+  int64_t frames = -1;  // -1: until the script ends (or forever without one, capped)
   std::string script;
-  std::string ads = "grant";      // grant | deny | FILE
-  std::vector<std::string> ab;    // NAME=GROUP
-  std::string dataDir;            // empty: the per-user data folder
+  std::string ads = "grant";    // grant | deny | FILE
+  std::vector<std::string> ab;  // NAME=GROUP
+  std::string dataDir;          // empty: the per-user data folder
   std::string trace;
   std::string dumpState;
   std::string screenshot;
@@ -27,9 +27,9 @@ struct Options {
   // Window.
   bool fullscreen = false;
   bool windowed = false;
-  std::string size;               // WxH
-  std::string safeArea;           // "top,bottom" pixels of simulated notch
-  std::string contentDir;         // empty: the build's content folder
+  std::string size;        // WxH
+  std::string safeArea;    // "top,bottom" pixels of simulated notch
+  std::string contentDir;  // empty: the build's content folder
 };
 
 }  // namespace app

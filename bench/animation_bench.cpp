@@ -38,8 +38,9 @@ std::string ClipJson(float length, bool loop, float phase, float rootForward, co
            std::to_string(-a * 0.3f) + "]]";
     }
     s += "]";
-    if (b == 0) s += ", \"position\": [[0, [0, 0.95, 0]], [" + std::to_string(length / 2) + ", [0, 0.9, 0]], [" +
-                     std::to_string(length) + ", [0, 0.95, 0]]]";
+    if (b == 0)
+      s += ", \"position\": [[0, [0, 0.95, 0]], [" + std::to_string(length / 2) + ", [0, 0.9, 0]], [" +
+           std::to_string(length) + ", [0, 0.95, 0]]]";
     s += "}";
   }
   s += "}";
@@ -88,7 +89,9 @@ struct BenchAttack : engine::StateMachineBehaviour {
   void OnStateUpdate(engine::Animator& a, const engine::AnimatorStateInfo& info, int layer) override {
     if (info.normalizedTime > 0.4f && !a.IsInTransition(layer)) a.SetBool("Interrupt", true);
   }
-  void OnStateExit(engine::Animator& a, const engine::AnimatorStateInfo&, int) override { a.SetBool("Interrupt", false); }
+  void OnStateExit(engine::Animator& a, const engine::AnimatorStateInfo&, int) override {
+    a.SetBool("Interrupt", false);
+  }
 };
 const engine::BehaviourRegistration<BenchAttack> kBenchAttack("BenchAttack", [](auto&) {});
 
@@ -104,8 +107,7 @@ struct BenchFighter : engine::Component {
     previous = transform().Position();
   }
 };
-const engine::Registration<BenchFighter> kBenchFighter("BenchFighter",
-                                                       [](auto& t) {
+const engine::Registration<BenchFighter> kBenchFighter("BenchFighter", [](auto& t) {
   t.Operation("HitMoment", &BenchFighter::HitMoment);
   t.Operation("HitNow", &BenchFighter::HitNow);
 });
@@ -237,7 +239,9 @@ void BM_TweenFrame(benchmark::State& state) {
   for (int i = 0; i < 200; ++i) {
     engine::GameObject& o = world.CreateObject("t");
     objects.push_back(&o);
-    engine::Tweens::Scale(o.transform(), 1.2f, 0.3f).SetEase(engine::Ease::OutBack).SetLoops(-1, engine::LoopType::Yoyo);
+    engine::Tweens::Scale(o.transform(), 1.2f, 0.3f)
+        .SetEase(engine::Ease::OutBack)
+        .SetLoops(-1, engine::LoopType::Yoyo);
   }
   int done = 0;
   auto churn = [&] {

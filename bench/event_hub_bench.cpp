@@ -2,11 +2,11 @@
 // libraries, with identical handlers; subscribe/drop churn; and a raise whose handler drops and
 // re-adds itself (the snapshot rule's cost). Allocation and list-copy counts ride along as counters.
 #include <benchmark/benchmark.h>
+#include <sigc++/sigc++.h>
 
 #include <boost/signals2/signal.hpp>
 #include <functional>
 #include <memory>
-#include <sigc++/sigc++.h>
 #include <vector>
 
 #include "alloc_counter.h"

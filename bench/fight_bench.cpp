@@ -8,6 +8,7 @@
 //   fight_bench --callgrind-frames=N    plays N frames with callgrind collecting (bench/run runs it
 //                                       under valgrind --tool=callgrind --collect-atstart=no)
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 #include <valgrind/callgrind.h>
 
 #include <cstdio>
@@ -16,17 +17,16 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
 #include "alloc_counter.h"
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"
 #include "engine/store/store.h"
+#include "game/bot/player_bot.h"
 #include "game/combat/fighter.h"
 #include "game/combat/fighter_controller.h"
 #include "game/combat/fighter_data.h"
 #include "game/flow/game_loop.h"
-#include "game/flow/player_bot.h"
 #include "game/game.h"
 #include "platform/headless/headless_audio.h"
 #include "platform/headless/headless_clock.h"

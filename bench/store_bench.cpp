@@ -2,7 +2,6 @@
 // SQLite store serves reads from memory, so the two should be within a small factor; a set is a
 // committed write and is shown for scale only (it is never a per-frame operation).
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,9 +15,9 @@
 
 namespace {
 
-constexpr std::string_view kKeys[] = {"ProgressLevel", "HealthLevel", "PowerLevel", "CoinAmount",
-                                      "PlayerEquiptCharacterID", "SoundEffectSetting", "MusicSetting",
-                                      "HapticSetting", "BarSpeedLevel", "Missing"};
+constexpr std::string_view kKeys[] = {
+    "ProgressLevel",      "HealthLevel",  "PowerLevel",    "CoinAmount",    "PlayerEquiptCharacterID",
+    "SoundEffectSetting", "MusicSetting", "HapticSetting", "BarSpeedLevel", "Missing"};
 
 std::string TempPath() {
   const char* base = std::getenv("TMPDIR");

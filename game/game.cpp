@@ -5,18 +5,18 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "game/combat/bar_panel.h"
+#include "game/combat/combo_predictor.h"
+#include "game/combat/fighter.h"
+#include "game/combat/fighter_controller.h"
 #include "game/core/attributes.h"
 #include "game/core/events.h"
 #include "game/core/game_settings.h"
 #include "game/core/player_prefs.h"
 #include "game/core/settings_controller.h"
-#include "game/combat/bar_panel.h"
-#include "game/combat/combo_predictor.h"
-#include "game/combat/fighter.h"
-#include "game/combat/fighter_controller.h"
+#include "game/core/time_control.h"
 #include "game/flow/game_loop.h"
 #include "game/flow/level_selector.h"
-#include "game/flow/time_control.h"
 #include "game/services/offline_publisher.h"
 
 namespace game {
@@ -63,8 +63,8 @@ std::vector<std::string> EventNames() {
   std::vector<std::string> names;
   for (int v = 0; v < 100; ++v)
     if (const IntEvent* e = Events::Find(EventName(v))) names.emplace_back(e->Name());
-  for (const IntEvent* e : {&Events::PowerBarShown, &Events::PowerBarHid, &Events::PowerBarStopped,
-                            &Events::HitPowerSuccessRateDecided})
+  for (const IntEvent* e :
+       {&Events::PowerBarShown, &Events::PowerBarHid, &Events::PowerBarStopped, &Events::HitPowerSuccessRateDecided})
     names.emplace_back(e->Name());
   return names;
 }

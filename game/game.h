@@ -21,11 +21,11 @@ inline constexpr const char* kGameFolderName = "BrioBrawl";
 inline constexpr const char* kFirstScene = "TestArena";
 
 struct StartOptions {
-  engine::Store* store = nullptr;      // the persistent store (outlives the run)
-  std::string saveFolder;              // where analytics lines and settings files go
-  std::string scene;                   // empty: kFirstScene
+  engine::Store* store = nullptr;        // the persistent store (outlives the run)
+  std::string saveFolder;                // where analytics lines and settings files go
+  std::string scene;                     // empty: kFirstScene
   std::vector<std::string> abOverrides;  // NAME=GROUP
-  std::string ads = "grant";           // grant | deny | player | FILE
+  std::string ads = "grant";             // grant | deny | player | FILE
   // Sees every analytics call and advertisement request and answer (the headless trace).
   OfflinePublisher::Observer publisherObserver;
 };

@@ -60,7 +60,9 @@ int main() {
   animator.SetController(controller.controller);
 
   // A tween on the side: the boxer's scale breathes, there and back, forever.
-  engine::Tweens::ScaleY(boxer.transform(), 1.05f, 0.6f).SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::Yoyo);
+  engine::Tweens::ScaleY(boxer.transform(), 1.05f, 0.6f)
+      .SetEase(engine::Ease::InOutSine)
+      .SetLoops(-1, engine::LoopType::Yoyo);
 
   std::string last;
   for (int frame = 0; frame < 120; ++frame) {

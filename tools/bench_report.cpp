@@ -1,8 +1,6 @@
 // Reads Google Benchmark JSON results (run with repetitions) and prints one table of medians, the
 // ratios our performance goals are stated in, and pass or fail beside each goal. Used by bench/run.
 //   bench_report RESULT.json... [--instructions-per-frame N]
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +8,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
@@ -57,8 +56,8 @@ bool Load(const char* path) {
     Result r;
     r.time = ToNanoseconds(b.value("real_time", 0.0), b.value("time_unit", "ns"));
     for (auto it = b.begin(); it != b.end(); ++it) {
-      static const char* kSkip[] = {"real_time", "cpu_time", "iterations", "repetitions", "repetition_index",
-                                    "threads", "family_index", "per_family_instance_index"};
+      static const char* kSkip[] = {"real_time",        "cpu_time", "iterations",   "repetitions",
+                                    "repetition_index", "threads",  "family_index", "per_family_instance_index"};
       bool skip = false;
       for (const char* s : kSkip) skip |= it.key() == s;
       if (!skip && it.value().is_number()) r.counters[it.key()] = it.value().get<double>();
@@ -92,7 +91,8 @@ void Goal(const char* text, std::optional<double> value, const char* unit, doubl
   }
   const bool pass = atMost ? *value <= limit : *value >= limit;
   if (!pass) ++gFailed;
-  std::printf("  %-62s %10.3f%-2s   %s (goal %s %g)\n", text, *value, unit, pass ? "pass" : "FAIL", atMost ? "<=" : ">=", limit);
+  std::printf("  %-62s %10.3f%-2s   %s (goal %s %g)\n", text, *value, unit, pass ? "pass" : "FAIL",
+              atMost ? "<=" : ">=", limit);
 }
 
 // The largest of the counters present among (benchmark, counter) pairs; none when none is present.
@@ -133,8 +133,10 @@ int main(int argc, char** argv) {
   Goal("boost::signals2 raise to 10 / hub", Ratio(Time("BM_Raise_Signals2/10"), hub10), "x", 5.0, false);
   Goal("libsigc++ raise to 10 / hub", Ratio(Time("BM_Raise_Sigc/10"), hub10), "x", 2.0, false);
   Goal("heap allocations per hub raise (steady state)",
-       MaxCounter({{"BM_Raise_Hub/1", "allocs/raise"}, {"BM_Raise_Hub/10", "allocs/raise"},
-                   {"BM_Raise_Hub/100", "allocs/raise"}, {"BM_SelfDrop_Hub", "allocs/raise"}}),
+       MaxCounter({{"BM_Raise_Hub/1", "allocs/raise"},
+                   {"BM_Raise_Hub/10", "allocs/raise"},
+                   {"BM_Raise_Hub/100", "allocs/raise"},
+                   {"BM_SelfDrop_Hub", "allocs/raise"}}),
        "", 0.0, true);
   Goal("list copies per raise when a handler drops itself", Counter("BM_SelfDrop_Hub", "copies/raise"), "", 1.0, true);
   Goal("1,000 resuming routines / hand-written state machines",
@@ -148,14 +150,13 @@ int main(int argc, char** argv) {
   Goal("share of real time the audio thread spends mixing 16 voices",
        mix16 ? std::optional<double>(*mix16 * 1e-9 / (512.0 / 48000.0)) : std::nullopt, "", 0.02, true);
   Goal("heap allocations mixing or updating voices",
-       MaxCounter({{"BM_MixVoices/16", "allocs"}, {"BM_AudioEndOfFrame", "allocs"}}),
-       "", 0.0, true);
+       MaxCounter({{"BM_MixVoices/16", "allocs"}, {"BM_AudioEndOfFrame", "allocs"}}), "", 0.0, true);
   // Each ray first follows objects that moved (one matrix compare per collider), so it grows with
   // the scene; an arena has around a hundred colliders.
-  Goal("ray cast among 100 colliders / among 10", Ratio(Time("BM_Raycast/100"), Time("BM_Raycast/10")), "x", 4.0,
-       true);
+  Goal("ray cast among 100 colliders / among 10", Ratio(Time("BM_Raycast/100"), Time("BM_Raycast/10")), "x", 4.0, true);
   Goal("heap allocations per physics step, ray cast and interface hit test",
-       MaxCounter({{"BM_Raycast/1000", "allocs"}, {"BM_PhysicsStepResting", "allocs/step"},
+       MaxCounter({{"BM_Raycast/1000", "allocs"},
+                   {"BM_PhysicsStepResting", "allocs/step"},
                    {"BM_PointerOverInterface", "allocs"}}),
        "", 0.0, true);
   Goal("20 animated fighters / one clip sampled onto their bones",
@@ -166,10 +167,11 @@ int main(int argc, char** argv) {
        true);
   // The renderer: one frame of the demo scene at 1280 x 720, offscreen.
   Goal("draw calls per frame of the render demo", Counter("BM_RenderDemoFrame", "drawCalls"), "", 120.0, true);
-  Goal("building the demo's frame description / drawing it",
-       Ratio(Time("BM_BuildDemoFrame"), Time("BM_DrawDemoFrame")), "x", 0.1, true);
+  Goal("building the demo's frame description / drawing it", Ratio(Time("BM_BuildDemoFrame"), Time("BM_DrawDemoFrame")),
+       "x", 0.1, true);
   Goal("heap allocations per steady-state demo frame, built and drawn",
-       MaxCounter({{"BM_RenderDemoFrame", "allocs/frame"}, {"BM_BuildDemoFrame", "allocs/frame"},
+       MaxCounter({{"BM_RenderDemoFrame", "allocs/frame"},
+                   {"BM_BuildDemoFrame", "allocs/frame"},
                    {"BM_DrawDemoFrame", "allocs/frame"}}),
        "", 0.0, true);
   std::printf("\n%s\n", gFailed == 0 ? "All goals met." : "Some goals are not met (see FAIL or missing above).");

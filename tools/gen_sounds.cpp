@@ -64,7 +64,8 @@ float T(size_t i) { return float(i) / kRate; }
 float Env(float t, float attack, float decay) { return t < attack ? t / attack : std::exp(-(t - attack) / decay); }
 
 // A body blow: a sine whose pitch falls from `from` to `to` Hz, under a slap of low-passed noise.
-Buffer Thump(uint32_t seed, float seconds, float from, float to, float bodyDecay, float slap, float slapHz, float drive) {
+Buffer Thump(uint32_t seed, float seconds, float from, float to, float bodyDecay, float slap, float slapHz,
+             float drive) {
   Buffer b = Silence(seconds);
   Noise n(seed);
   OnePole lp(slapHz), hp(60.0f);
@@ -179,12 +180,14 @@ int Effects(const std::filesystem::path& dir) {
       {"punch_light_3", [] { return Finish(Thump(3, 0.2f, 150, 75, 0.055f, 0.8f, 2200, 2.2f), 0.85f); }},
       {"punch_heavy_1", [] { return Finish(Thump(4, 0.32f, 140, 50, 0.09f, 1.1f, 1800, 3.0f), 0.95f); }},
       {"punch_heavy_2", [] { return Finish(Thump(5, 0.34f, 120, 45, 0.1f, 1.2f, 1500, 3.5f), 0.95f); }},
-      {"kick_1", [] {
+      {"kick_1",
+       [] {
          Buffer b = Thump(6, 0.3f, 130, 55, 0.08f, 1.4f, 1200, 2.8f);
          Mix(b, Whoosh(16, 0.12f, 400, 1400), 0.0f, 0.25f);
          return Finish(b, 0.95f);
        }},
-      {"kick_2", [] {
+      {"kick_2",
+       [] {
          Buffer b = Thump(7, 0.32f, 110, 48, 0.09f, 1.5f, 1000, 3.2f);
          Mix(b, Whoosh(17, 0.12f, 350, 1200), 0.0f, 0.25f);
          return Finish(b, 0.95f);
@@ -192,47 +195,68 @@ int Effects(const std::filesystem::path& dir) {
       {"whoosh_1", [] { return Finish(Whoosh(8, 0.26f, 300, 2200), 0.6f); }},
       {"whoosh_2", [] { return Finish(Whoosh(9, 0.32f, 250, 1700), 0.6f); }},
       {"whoosh_3", [] { return Finish(Whoosh(10, 0.22f, 450, 3000), 0.55f); }},
-      {"block_1", [] {
+      {"block_1",
+       [] {
          Buffer b = Thump(11, 0.2f, 110, 70, 0.04f, 0.3f, 800, 1.5f);
          Mix(b, Ring(21, 0.1f, {{1250, 0.4f, 0.012f}, {2900, 0.25f, 0.008f}}, 0.6f), 0.0f, 0.6f);
          return Finish(b, 0.8f);
        }},
-      {"block_2", [] {
+      {"block_2",
+       [] {
          Buffer b = Thump(12, 0.22f, 100, 65, 0.045f, 0.3f, 700, 1.5f);
          Mix(b, Ring(22, 0.1f, {{1050, 0.4f, 0.014f}, {2500, 0.25f, 0.009f}}, 0.6f), 0.0f, 0.6f);
          return Finish(b, 0.8f);
        }},
-      {"hit_bat", [] {
+      {"hit_bat",
+       [] {
          Buffer b = Ring(31, 0.3f, {{680, 0.8f, 0.05f}, {1590, 0.4f, 0.025f}, {2830, 0.2f, 0.012f}}, 1.0f);
          Mix(b, Thump(32, 0.2f, 150, 70, 0.05f, 0.5f, 1500, 2.0f), 0.0f, 0.6f);
          return Finish(b, 0.9f);
        }},
-      {"hit_pan", [] {
-         return Finish(Ring(33, 0.9f, {{452, 0.7f, 0.35f}, {1131, 0.5f, 0.22f}, {1873, 0.35f, 0.15f}, {3211, 0.2f, 0.08f}},
-                            1.0f),
-                       0.85f);
+      {"hit_pan",
+       [] {
+         return Finish(
+             Ring(33, 0.9f, {{452, 0.7f, 0.35f}, {1131, 0.5f, 0.22f}, {1873, 0.35f, 0.15f}, {3211, 0.2f, 0.08f}}, 1.0f),
+             0.85f);
        }},
       {"hit_foam", [] { return Finish(Thump(34, 0.2f, 120, 80, 0.04f, 0.5f, 600, 1.2f), 0.7f); }},
-      {"hit_wrench", [] {
+      {"hit_wrench",
+       [] {
          Buffer b = Ring(35, 0.45f, {{1320, 0.6f, 0.09f}, {2710, 0.4f, 0.06f}, {4480, 0.25f, 0.04f}}, 1.2f);
          Mix(b, Thump(36, 0.2f, 160, 80, 0.04f, 0.6f, 2000, 2.0f), 0.0f, 0.5f);
          return Finish(b, 0.85f);
        }},
       {"hit_pillow", [] { return Finish(Thump(37, 0.25f, 90, 60, 0.06f, 1.0f, 350, 1.0f), 0.6f); }},
-      {"coin_1", [] { return Finish(Ring(41, 0.4f, {{2093, 0.5f, 0.12f}, {3140, 0.35f, 0.09f}, {4710, 0.25f, 0.06f}, {6280, 0.15f, 0.04f}}, 0.5f), 0.6f); }},
-      {"coin_2", [] { return Finish(Ring(42, 0.4f, {{2349, 0.5f, 0.12f}, {3525, 0.35f, 0.09f}, {5290, 0.25f, 0.06f}, {7050, 0.15f, 0.04f}}, 0.5f), 0.6f); }},
-      {"coin_collect", [] {
+      {"coin_1",
+       [] {
+         return Finish(
+             Ring(41, 0.4f, {{2093, 0.5f, 0.12f}, {3140, 0.35f, 0.09f}, {4710, 0.25f, 0.06f}, {6280, 0.15f, 0.04f}},
+                  0.5f),
+             0.6f);
+       }},
+      {"coin_2",
+       [] {
+         return Finish(
+             Ring(42, 0.4f, {{2349, 0.5f, 0.12f}, {3525, 0.35f, 0.09f}, {5290, 0.25f, 0.06f}, {7050, 0.15f, 0.04f}},
+                  0.5f),
+             0.6f);
+       }},
+      {"coin_collect",
+       [] {
          Buffer b = Silence(0.6f);
          const float notes[] = {2093, 2637, 3136};
          for (int k = 0; k < 3; ++k)
-           Mix(b, Ring(43 + uint32_t(k), 0.35f, {{notes[k], 0.5f, 0.1f}, {notes[k] * 1.5f, 0.3f, 0.07f}, {notes[k] * 2.25f, 0.2f, 0.05f}}, 0.5f),
+           Mix(b,
+               Ring(43 + uint32_t(k), 0.35f,
+                    {{notes[k], 0.5f, 0.1f}, {notes[k] * 1.5f, 0.3f, 0.07f}, {notes[k] * 2.25f, 0.2f, 0.05f}}, 0.5f),
                0.07f * float(k));
          return Finish(b, 0.6f);
        }},
       {"click", [] { return Click(2000, 51); }},
       {"click_soft", [] { return Click(1100, 52); }},
       {"combo_next", [] { return Blip(880, 1320, 0.12f); }},
-      {"power_boost", [] {
+      {"power_boost",
+       [] {
          Buffer b = Blip(220, 880, 0.5f);
          Mix(b, Whoosh(61, 0.5f, 300, 4000), 0.0f, 0.4f);
          return Finish(b, 0.75f);

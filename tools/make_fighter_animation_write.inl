@@ -77,60 +77,69 @@ json ToAtExit(const std::string& to, float exitTime, json conditions, float dura
 struct AttackSpec {
   std::string path;
   std::string clip;
-  int react;          // HitReact value
-  int attackRate;     // 1 or 2
-  const char* bone;   // the striking bone
+  int react;                     // HitReact value
+  int attackRate;                // 1 or 2
+  const char* bone;              // the striking bone
   std::vector<float> exitTimes;  // seconds after entry, for a next input of 1 and of 2
 };
 
 std::string StateOf(const std::string& path) { return "Attack" + path; }
 
 json FightAnimStateJson(const AttackSpec& a, int step, bool isEnd) {
-  json fields = {{"type", "FightAnimState"}, {"hitWith", a.bone}, {"opponentReact", a.react},
-                 {"isEnd", isEnd}, {"attackRateType", a.attackRate}, {"conditionRateType", step + 1},
-                 {"step", step}, {"exitTimes", a.exitTimes}, {"useGenericHitSound", true}};
+  json fields = {{"type", "FightAnimState"},
+                 {"hitWith", a.bone},
+                 {"opponentReact", a.react},
+                 {"isEnd", isEnd},
+                 {"attackRateType", a.attackRate},
+                 {"conditionRateType", step + 1},
+                 {"step", step},
+                 {"exitTimes", a.exitTimes},
+                 {"useGenericHitSound", true}};
   return fields;
 }
 
 json Controller() {
   json doc;
   doc["parameters"] = json::array({
-      {{"name", "Hit"}, {"type", "int"}},          {{"name", "Interrupt"}, {"type", "bool"}},
-      {{"name", "Win"}, {"type", "int"}},          {{"name", "IdleRate"}, {"type", "float"}, {"default", 1.0}},
-      {{"name", "GetUp"}, {"type", "trigger"}},    {{"name", "GetHit"}, {"type", "trigger"}},
-      {{"name", "GetHitIndex"}, {"type", "int"}},  {{"name", "KoType"}, {"type", "float"}},
-      {{"name", "Stunned"}, {"type", "bool"}},     {{"name", "Stun"}, {"type", "trigger"}},
-      {{"name", "PowerUp"}, {"type", "trigger"}},  {{"name", "Provoke"}, {"type", "int"}},
-      {{"name", "Speed"}, {"type", "float"}, {"default", 1.0}}, {{"name", "Throw"}, {"type", "trigger"}},
-      {{"name", "FightType"}, {"type", "int"}},    {{"name", "IdleType"}, {"type", "float"}},
+      {{"name", "Hit"}, {"type", "int"}},
+      {{"name", "Interrupt"}, {"type", "bool"}},
+      {{"name", "Win"}, {"type", "int"}},
+      {{"name", "IdleRate"}, {"type", "float"}, {"default", 1.0}},
+      {{"name", "GetUp"}, {"type", "trigger"}},
+      {{"name", "GetHit"}, {"type", "trigger"}},
+      {{"name", "GetHitIndex"}, {"type", "int"}},
+      {{"name", "KoType"}, {"type", "float"}},
+      {{"name", "Stunned"}, {"type", "bool"}},
+      {{"name", "Stun"}, {"type", "trigger"}},
+      {{"name", "PowerUp"}, {"type", "trigger"}},
+      {{"name", "Provoke"}, {"type", "int"}},
+      {{"name", "Speed"}, {"type", "float"}, {"default", 1.0}},
+      {{"name", "Throw"}, {"type", "trigger"}},
+      {{"name", "FightType"}, {"type", "int"}},
+      {{"name", "IdleType"}, {"type", "float"}},
   });
 
   // Input 1 throws punches, input 2 kicks; the third attack of a combo is the strongest.
   const std::vector<AttackSpec> attacks = {
-      {"1", "Jab", 0, 1, "LeftHand", {0.2f, 0.22f}},
-      {"2", "FrontKick", 1, 1, "RightFoot", {0.3f, 0.3f}},
-      {"11", "Cross", 0, 1, "RightHand", {0.22f, 0.24f}},
-      {"12", "LowKick", 4, 1, "LeftFoot", {0.26f, 0.26f}},
-      {"21", "Hook", 8, 1, "LeftHand", {0.28f, 0.3f}},
-      {"22", "Knee", 9, 2, "RightLowerLeg", {0.28f, 0.28f}},
-      {"111", "Uppercut", 2, 2, "RightHand", {}},
-      {"112", "Roundhouse", 7, 2, "RightFoot", {}},
-      {"121", "Uppercut", 2, 2, "RightHand", {}},
-      {"122", "Roundhouse", 5, 2, "RightFoot", {}},
-      {"211", "Uppercut", 2, 2, "RightHand", {}},
-      {"212", "Roundhouse", 7, 2, "RightFoot", {}},
-      {"221", "Uppercut", 2, 2, "RightHand", {}},
-      {"222", "Roundhouse", 6, 2, "RightFoot", {}},
+      {"1", "Jab", 0, 1, "LeftHand", {0.2f, 0.22f}},      {"2", "FrontKick", 1, 1, "RightFoot", {0.3f, 0.3f}},
+      {"11", "Cross", 0, 1, "RightHand", {0.22f, 0.24f}}, {"12", "LowKick", 4, 1, "LeftFoot", {0.26f, 0.26f}},
+      {"21", "Hook", 8, 1, "LeftHand", {0.28f, 0.3f}},    {"22", "Knee", 9, 2, "RightLowerLeg", {0.28f, 0.28f}},
+      {"111", "Uppercut", 2, 2, "RightHand", {}},         {"112", "Roundhouse", 7, 2, "RightFoot", {}},
+      {"121", "Uppercut", 2, 2, "RightHand", {}},         {"122", "Roundhouse", 5, 2, "RightFoot", {}},
+      {"211", "Uppercut", 2, 2, "RightHand", {}},         {"212", "Roundhouse", 7, 2, "RightFoot", {}},
+      {"221", "Uppercut", 2, 2, "RightHand", {}},         {"222", "Roundhouse", 6, 2, "RightFoot", {}},
   };
 
   json states = json::array();
   const json speed = "Speed";
 
   json idle = {{"name", "Idle"},
-               {"blend", {{"type", "1d"}, {"parameter", "IdleRate"},
-                          {"motions", json::array({{{"clip", "Fighter/IdleTired"}, {"threshold", 0.0}},
-                                                   {{"clip", "Fighter/IdleFight"}, {"threshold", 1.0}},
-                                                   {{"clip", "Fighter/IdleGuard"}, {"threshold", 2.0}}})}}},
+               {"blend",
+                {{"type", "1d"},
+                 {"parameter", "IdleRate"},
+                 {"motions", json::array({{{"clip", "Fighter/IdleTired"}, {"threshold", 0.0}},
+                                          {{"clip", "Fighter/IdleFight"}, {"threshold", 1.0}},
+                                          {{"clip", "Fighter/IdleGuard"}, {"threshold", 2.0}}})}}},
                {"speedParameter", speed},
                {"behaviours", json::array({{{"type", "AnimatorIdleState"}, {"isMain", true}}})}};
   json idleOut = json::array();
@@ -169,7 +178,8 @@ json Controller() {
 
   // Reactions, by "GetHitIndex" (the HitReact values), back to idle when done, or on into the
   // injured sway when the fighter is stunned.
-  const char* reacts[] = {"Kafa", "Karin", "Tepeden", "SagAlt", "SolAlt", "SagOrta", "SolOrta", "SagUst", "SolUst", "OnOrta"};
+  const char* reacts[] = {"Kafa",    "Karin",   "Tepeden", "SagAlt", "SolAlt",
+                          "SagOrta", "SolOrta", "SagUst",  "SolUst", "OnOrta"};
   json any = json::array();
   auto reaction = [&](const std::string& name, const std::string& clip, json behaviours) {
     json s = {{"name", name}, {"clip", "Fighter/" + clip}, {"speedParameter", speed}};
@@ -197,25 +207,32 @@ json Controller() {
     states.push_back(s);
     any.push_back(To(name, json::array({Cond("GetHit"), CondEq("GetHitIndex", -1), cond}), 0.05f));
   }
-  states.push_back({{"name", "GetUp"}, {"clip", "Fighter/GetUp"},
+  states.push_back({{"name", "GetUp"},
+                    {"clip", "Fighter/GetUp"},
                     {"transitions", json::array({ToAtExit("Idle", 0.95f, json::array(), 0.15f)})}});
 
-  states.push_back({{"name", "Stun"}, {"clip", "Fighter/Stun"},
-                    {"transitions", json::array({ToAtExit("Injured", 0.9f, json::array({CondIs("Stunned", true)}), 0.1f),
-                                                 ToAtExit("Idle", 0.9f, json::array(), 0.15f)})}});
+  states.push_back(
+      {{"name", "Stun"},
+       {"clip", "Fighter/Stun"},
+       {"transitions", json::array({ToAtExit("Injured", 0.9f, json::array({CondIs("Stunned", true)}), 0.1f),
+                                    ToAtExit("Idle", 0.9f, json::array(), 0.15f)})}});
   any.push_back(To("Stun", json::array({Cond("Stun")}), 0.05f));
-  states.push_back({{"name", "Injured"}, {"clip", "Fighter/Injured"},
+  states.push_back({{"name", "Injured"},
+                    {"clip", "Fighter/Injured"},
                     {"behaviours", json::array({{{"type", "AnimatorInjureState"}}})},
                     {"transitions", json::array({To("Idle", json::array({CondIs("Stunned", false)}), 0.2f)})}});
 
-  states.push_back({{"name", "PowerUp"}, {"clip", "Fighter/PowerUp"}, {"speedParameter", speed},
+  states.push_back({{"name", "PowerUp"},
+                    {"clip", "Fighter/PowerUp"},
+                    {"speedParameter", speed},
                     {"transitions", json::array({ToAtExit("Idle", 0.95f, json::array(), 0.15f)})}});
   any.push_back(To("PowerUp", json::array({Cond("PowerUp")}), 0.08f));
 
   for (int i = 1; i <= 5; ++i) {
     const std::string name = "Provoke" + std::to_string(i);
     // An attack cuts a taunt short.
-    states.push_back({{"name", name}, {"clip", "Fighter/" + name},
+    states.push_back({{"name", name},
+                      {"clip", "Fighter/" + name},
                       {"behaviours", json::array({{{"type", "AnimatorProvokeState"}}})},
                       {"transitions", json::array({To(StateOf("1"), json::array({CondEq("Hit", 1)}), 0.05f),
                                                    To(StateOf("2"), json::array({CondEq("Hit", 2)}), 0.05f),
@@ -223,11 +240,13 @@ json Controller() {
   }
   for (int i = 1; i <= 6; ++i) {
     const std::string name = "Win" + std::to_string(i);
-    states.push_back({{"name", name}, {"clip", "Fighter/" + name},
+    states.push_back({{"name", name},
+                      {"clip", "Fighter/" + name},
                       {"transitions", json::array({To("Idle", json::array({CondEq("Win", 0)}), 0.25f)})}});
     any.push_back(To(name, json::array({CondEq("Win", i)}), 0.25f));
   }
-  states.push_back({{"name", "Throw"}, {"clip", "Fighter/Throw"},
+  states.push_back({{"name", "Throw"},
+                    {"clip", "Fighter/Throw"},
                     {"transitions", json::array({ToAtExit("Idle", 0.95f, json::array(), 0.15f)})}});
   any.push_back(To("Throw", json::array({Cond("Throw")}), 0.08f));
 
@@ -235,14 +254,13 @@ json Controller() {
   return doc;
 }
 
-
 // --- The fighters' templates ---------------------------------------------------------------------
 
 // A fighter's colours and its signature detail.
 struct Look {
   std::string name;
   bool opponent;
-  float scale;        // the whole fighter
+  float scale;  // the whole fighter
   std::string skin, top, pants, gloves, shoes, accent;
   enum Detail { Headband, Mohawk } detail;
 };
@@ -263,27 +281,31 @@ json Bone(const std::string& name, const Vec3& at, json parts, json children = j
 json Rig(const Look& k) {
   auto arm = [&](const char* side, float s) {
     const std::string S = side;
-    return Bone(S + "Shoulder", Vec3(0.07f * s, 0.19f, 0), json::array(),
-                json::array({Bone(S + "UpperArm", Vec3(0.13f * s, 0, 0),
-                                  json::array({Part("Sphere", Vec3(0), Vec3(0.15f), k.top),
-                                               Part("Capsule", Vec3(0, -0.13f, 0), Vec3(0.11f, 0.3f, 0.11f), k.skin)}),
-                                  json::array({Bone(S + "LowerArm", Vec3(0, -0.27f, 0),
-                                                    json::array({Part("Capsule", Vec3(0, -0.12f, 0), Vec3(0.1f, 0.27f, 0.1f), k.skin)}),
-                                                    json::array({Bone(S + "Hand", Vec3(0, -0.25f, 0),
-                                                                      json::array({Part("Sphere", Vec3(0, -0.05f, 0.01f),
-                                                                                        Vec3(0.15f, 0.14f, 0.15f), k.gloves),
-                                                                                   Part("Cylinder", Vec3(0, 0.02f, 0),
-                                                                                        Vec3(0.12f, 0.05f, 0.12f), k.accent)}))}))}))}));
+    return Bone(
+        S + "Shoulder", Vec3(0.07f * s, 0.19f, 0), json::array(),
+        json::array({Bone(
+            S + "UpperArm", Vec3(0.13f * s, 0, 0),
+            json::array({Part("Sphere", Vec3(0), Vec3(0.15f), k.top),
+                         Part("Capsule", Vec3(0, -0.13f, 0), Vec3(0.11f, 0.3f, 0.11f), k.skin)}),
+            json::array({Bone(
+                S + "LowerArm", Vec3(0, -0.27f, 0),
+                json::array({Part("Capsule", Vec3(0, -0.12f, 0), Vec3(0.1f, 0.27f, 0.1f), k.skin)}),
+                json::array({Bone(
+                    S + "Hand", Vec3(0, -0.25f, 0),
+                    json::array({Part("Sphere", Vec3(0, -0.05f, 0.01f), Vec3(0.15f, 0.14f, 0.15f), k.gloves),
+                                 Part("Cylinder", Vec3(0, 0.02f, 0), Vec3(0.12f, 0.05f, 0.12f), k.accent)}))}))}))}));
   };
   auto leg = [&](const char* side, float s) {
     const std::string S = side;
-    return Bone(S + "UpperLeg", Vec3(0.1f * s, -0.04f, 0),
-                json::array({Part("Capsule", Vec3(0, -0.2f, 0), Vec3(0.16f, 0.46f, 0.16f), k.pants)}),
-                json::array({Bone(S + "LowerLeg", Vec3(0, -0.43f, 0),
-                                  json::array({Part("Capsule", Vec3(0, -0.2f, 0), Vec3(0.13f, 0.44f, 0.13f), k.pants)}),
-                                  json::array({Bone(S + "Foot", Vec3(0, -0.42f, 0),
-                                                    json::array({Part("Box", Vec3(0, -0.025f, 0.05f), Vec3(0.12f, 0.07f, 0.24f), k.shoes)}),
-                                                    json::array({Bone(S + "Toes", Vec3(0, -0.04f, 0.13f), json::array())}))}))}));
+    return Bone(
+        S + "UpperLeg", Vec3(0.1f * s, -0.04f, 0),
+        json::array({Part("Capsule", Vec3(0, -0.2f, 0), Vec3(0.16f, 0.46f, 0.16f), k.pants)}),
+        json::array({Bone(
+            S + "LowerLeg", Vec3(0, -0.43f, 0),
+            json::array({Part("Capsule", Vec3(0, -0.2f, 0), Vec3(0.13f, 0.44f, 0.13f), k.pants)}),
+            json::array({Bone(S + "Foot", Vec3(0, -0.42f, 0),
+                              json::array({Part("Box", Vec3(0, -0.025f, 0.05f), Vec3(0.12f, 0.07f, 0.24f), k.shoes)}),
+                              json::array({Bone(S + "Toes", Vec3(0, -0.04f, 0.13f), json::array())}))}))}));
   };
   json head = json::array({Part("Sphere", Vec3(0, 0.12f, 0.01f), Vec3(0.25f, 0.28f, 0.26f), k.skin),
                            Part("Sphere", Vec3(-0.05f, 0.14f, 0.12f), Vec3(0.035f), "#1b1b24"),
@@ -295,12 +317,15 @@ json Rig(const Look& k) {
     head.push_back(Part("Box", Vec3(0, 0.25f, -0.01f), Vec3(0.06f, 0.09f, 0.26f), k.accent));
     head.push_back(Part("Box", Vec3(0, 0.06f, 0.12f), Vec3(0.12f, 0.03f, 0.03f), "#3a2a22"));
   }
-  json chest = Bone("Chest", Vec3(0, 0.16f, 0), json::array({Part("Capsule", Vec3(0, 0.1f, 0), Vec3(0.44f, 0.32f, 0.26f), k.top)}),
-                    json::array({Bone("Neck", Vec3(0, 0.24f, 0), json::array({Part("Cylinder", Vec3(0, 0.03f, 0), Vec3(0.09f, 0.08f, 0.09f), k.skin)}),
-                                      json::array({Bone("Head", Vec3(0, 0.08f, 0), head)})),
-                                 arm("Left", -1), arm("Right", 1)}));
-  json spine = Bone("Spine", Vec3(0, 0.1f, 0), json::array({Part("Capsule", Vec3(0, 0.07f, 0), Vec3(0.34f, 0.22f, 0.22f), k.top)}),
-                    json::array({chest}));
+  json chest = Bone(
+      "Chest", Vec3(0, 0.16f, 0), json::array({Part("Capsule", Vec3(0, 0.1f, 0), Vec3(0.44f, 0.32f, 0.26f), k.top)}),
+      json::array({Bone("Neck", Vec3(0, 0.24f, 0),
+                        json::array({Part("Cylinder", Vec3(0, 0.03f, 0), Vec3(0.09f, 0.08f, 0.09f), k.skin)}),
+                        json::array({Bone("Head", Vec3(0, 0.08f, 0), head)})),
+                   arm("Left", -1), arm("Right", 1)}));
+  json spine =
+      Bone("Spine", Vec3(0, 0.1f, 0),
+           json::array({Part("Capsule", Vec3(0, 0.07f, 0), Vec3(0.34f, 0.22f, 0.22f), k.top)}), json::array({chest}));
   json hips = Bone("Hips", Vec3(0, kHipsHeight, 0),
                    json::array({Part("Capsule", Vec3(0, 0, 0), Vec3(0.34f, 0.2f, 0.22f), k.pants),
                                 Part("Cylinder", Vec3(0, 0.07f, 0), Vec3(0.35f, 0.05f, 0.23f), k.accent)}),
@@ -311,9 +336,11 @@ json Rig(const Look& k) {
 std::vector<Look> Looks() {
   return {
       // The starting brawler: a red headband and red gloves.
-      {"PlayerPrefab/p0", false, 1.0f, "#e8b48a", "#2f6fd6", "#26324a", "#e03a32", "#f2f2f2", "#e03a32", Look::Headband},
+      {"PlayerPrefab/p0", false, 1.0f, "#e8b48a", "#2f6fd6", "#26324a", "#e03a32", "#f2f2f2", "#e03a32",
+       Look::Headband},
       // The first opponent: a green mohawk, a yellow tank top, black gloves.
-      {"OpponentPrefab/o1", true, 1.06f, "#b9825a", "#f0c420", "#5a3b2a", "#222228", "#3b3b40", "#3fbf4a", Look::Mohawk},
+      {"OpponentPrefab/o1", true, 1.06f, "#b9825a", "#f0c420", "#5a3b2a", "#222228", "#3b3b40", "#3fbf4a",
+       Look::Mohawk},
   };
 }
 
@@ -323,13 +350,16 @@ json FighterTemplate(const Look& k) {
   components.push_back({{"type", "Animator"}, {"controller", "Fighter"}});
   // Hits play through the effects mixer, whose pitch follows the hit-stops.
   components.push_back({{"type", "AudioSource"}, {"output", "Audio/SoundEffects"}, {"volume", 0.9}});
-  json sounds = json::array({"sounds/punch_light_1.wav", "sounds/punch_light_2.wav", "sounds/punch_light_3.wav",
-                             "sounds/punch_heavy_1.wav", "sounds/punch_heavy_2.wav", "sounds/kick_1.wav",
-                             "sounds/kick_2.wav"});
+  json sounds =
+      json::array({"sounds/punch_light_1.wav", "sounds/punch_light_2.wav", "sounds/punch_light_3.wav",
+                   "sounds/punch_heavy_1.wav", "sounds/punch_heavy_2.wav", "sounds/kick_1.wav", "sounds/kick_2.wav"});
   components.push_back({{"type", "FighterData"}});
-  components.push_back({{"type", "FighterController"}, {"isOpponent", k.opponent}, {"useDefaultSoundSet", true},
+  components.push_back({{"type", "FighterController"},
+                        {"isOpponent", k.opponent},
+                        {"useDefaultSoundSet", true},
                         {"punchAndKickSounds", sounds}});
-  components.push_back({{"type", "BlobShadow"}, {"radius", json::array({0.42f * k.scale, 0.42f * k.scale})}, {"opacity", 0.45}});
+  components.push_back(
+      {{"type", "BlobShadow"}, {"radius", json::array({0.42f * k.scale, 0.42f * k.scale})}, {"opacity", 0.45}});
   const std::string rootName = k.name.substr(k.name.rfind('/') + 1);
   json root = {{"name", rootName},
                {"scale", Vec(Vec3(k.scale))},

@@ -64,8 +64,8 @@ std::shared_ptr<const AnimatorController> AnimationSystem::Controller(Resources&
   const std::string file = ControllerFile(name);
   std::shared_ptr<const AnimatorController> controller;
   if (auto doc = resources.LoadJson(file)) {
-    ControllerLoad load = LoadController(*doc, std::string(name),
-                                         [&](const std::string& clip) { return Clip(resources, clip); });
+    ControllerLoad load =
+        LoadController(*doc, std::string(name), [&](const std::string& clip) { return Clip(resources, clip); });
     if (!load.controller) Log::Error("Controller refused: {}: {}", file, load.error);
     controller = std::move(load.controller);
   }

@@ -26,8 +26,8 @@ const engine::Registration<Animator> kAnimator("Animator", [](auto& t) {
 
 Quat Nlerp(const Quat& a, const Quat& b, float u) {
   const float sign = glm::dot(a, b) < 0.0f ? -1.0f : 1.0f;
-  return glm::normalize(Quat(a.w + (sign * b.w - a.w) * u, a.x + (sign * b.x - a.x) * u,
-                             a.y + (sign * b.y - a.y) * u, a.z + (sign * b.z - a.z) * u));
+  return glm::normalize(Quat(a.w + (sign * b.w - a.w) * u, a.x + (sign * b.x - a.x) * u, a.y + (sign * b.y - a.y) * u,
+                             a.z + (sign * b.z - a.z) * u));
 }
 
 void Mix(SlotValue& a, const SlotValue& b, float u) {
@@ -86,8 +86,8 @@ bool Animator::SetController(std::string_view name) {
   controller = std::string(name);
   bound_ = true;
   boundController_ = controller;
-  controller_ = controller.empty() ? nullptr
-                                   : world().GetSystem<AnimationSystem>().Controller(world().resources(), controller);
+  controller_ =
+      controller.empty() ? nullptr : world().GetSystem<AnimationSystem>().Controller(world().resources(), controller);
   Setup();
   return controller_ != nullptr;
 }
@@ -194,7 +194,8 @@ void Animator::Rebind() {
       t = transform().Find(controller_->slots[i].path);
     }
     slotObjects_[i] = t ? Handle<GameObject>(&t->gameObject()) : Handle<GameObject>();
-    const AnimatedProperty* property = i >= size_t(kHumanBoneCount) && controller_ ? controller_->slots[i].property : nullptr;
+    const AnimatedProperty* property =
+        i >= size_t(kHumanBoneCount) && controller_ ? controller_->slots[i].property : nullptr;
     if (property) {
       Component* c = t ? property->ComponentOn(t->gameObject()) : nullptr;
       slotComponents_[i] = Handle<Component>(c);
@@ -248,9 +249,12 @@ int Animator::ParameterIndex(int hash, ParameterType type, bool warn) const {
 float Animator::ParamValue(int index) const {
   const Param& p = params_[size_t(index)];
   switch (controller_->parameters[size_t(index)].type) {
-    case ParameterType::Float: return p.f;
-    case ParameterType::Int: return float(p.i);
-    default: return p.b ? 1.0f : 0.0f;
+    case ParameterType::Float:
+      return p.f;
+    case ParameterType::Int:
+      return float(p.i);
+    default:
+      return p.b ? 1.0f : 0.0f;
   }
 }
 
@@ -534,12 +538,24 @@ bool Animator::ConditionsHold(const TransitionDef& t) const {
     const ParameterType type = controller_->parameters[size_t(c.parameter)].type;
     bool ok = false;
     switch (c.op) {
-      case ConditionOp::If: ok = p.b; break;
-      case ConditionOp::IfNot: ok = !p.b; break;
-      case ConditionOp::Equals: ok = p.i == c.value; break;
-      case ConditionOp::NotEquals: ok = p.i != c.value; break;
-      case ConditionOp::Greater: ok = type == ParameterType::Int ? p.i > c.value : p.f > c.threshold; break;
-      case ConditionOp::Less: ok = type == ParameterType::Int ? p.i < c.value : p.f < c.threshold; break;
+      case ConditionOp::If:
+        ok = p.b;
+        break;
+      case ConditionOp::IfNot:
+        ok = !p.b;
+        break;
+      case ConditionOp::Equals:
+        ok = p.i == c.value;
+        break;
+      case ConditionOp::NotEquals:
+        ok = p.i != c.value;
+        break;
+      case ConditionOp::Greater:
+        ok = type == ParameterType::Int ? p.i > c.value : p.f > c.threshold;
+        break;
+      case ConditionOp::Less:
+        ok = type == ParameterType::Int ? p.i < c.value : p.f < c.threshold;
+        break;
     }
     if (!ok) return false;
   }
@@ -584,8 +600,10 @@ int Animator::EnterMachine(int l, int machine, int depth) {
 int Animator::ResolveTarget(int l, Target target, int depth) {
   if (depth > 32) return -1;
   switch (target.kind) {
-    case Target::Kind::State: return target.index;
-    case Target::Kind::Machine: return EnterMachine(l, target.index, depth + 1);
+    case Target::Kind::State:
+      return target.index;
+    case Target::Kind::Machine:
+      return EnterMachine(l, target.index, depth + 1);
     case Target::Kind::Exit: {
       // Leaving a sub-machine: the transitions out of the sub-machine decide, else the parent's entry.
       const MachineDef& m = controller_->layers[size_t(l)].machines[size_t(target.index)];
@@ -596,7 +614,8 @@ int Animator::ResolveTarget(int l, Target target, int depth) {
       }
       return EnterMachine(l, m.parent, depth + 1);
     }
-    case Target::Kind::None: break;
+    case Target::Kind::None:
+      break;
   }
   return -1;
 }
@@ -687,10 +706,18 @@ bool Animator::Notify(int l, const Playing& p, Moment moment) {
   for (size_t i = 0; i < list.size(); ++i) {
     StateMachineBehaviour& b = *list[i];
     switch (moment) {
-      case Moment::Enter: b.OnStateEnter(*this, info, l); break;
-      case Moment::Update: b.OnStateUpdate(*this, info, l); break;
-      case Moment::Move: b.OnStateMove(*this, info, l); break;
-      case Moment::Exit: b.OnStateExit(*this, info, l); break;
+      case Moment::Enter:
+        b.OnStateEnter(*this, info, l);
+        break;
+      case Moment::Update:
+        b.OnStateUpdate(*this, info, l);
+        break;
+      case Moment::Move:
+        b.OnStateMove(*this, info, l);
+        break;
+      case Moment::Exit:
+        b.OnStateExit(*this, info, l);
+        break;
     }
     if (!Alive()) return false;
   }
@@ -783,7 +810,8 @@ void Animator::SampleMotion(const MotionDef& m, double time, std::vector<SlotVal
   const AnimationClip& clip = *m.clip;
   const float t = clip.ClipTime(time);
   for (size_t k = 0; k < clip.tracks.size(); ++k) clip.tracks[k].Sample(t, out[size_t(m.trackSlots[k])]);
-  for (size_t k = 0; k < clip.properties.size(); ++k) out[size_t(m.propertySlots[k])].position.x = clip.properties[k].Sample(t);
+  for (size_t k = 0; k < clip.properties.size(); ++k)
+    out[size_t(m.propertySlots[k])].position.x = clip.properties[k].Sample(t);
 }
 
 void Animator::SampleState(const StateDef& s, double time, std::vector<SlotValue>& out) const {
@@ -907,7 +935,8 @@ void Animator::ApplyBuiltinRootMotion() {
 void Animator::UndoRootMotion() {
   if (rootApplied_) {
     Transform& t = transform();
-    t.SetPositionAndRotation(t.Position() - deltaPosition_, glm::normalize(glm::inverse(deltaRotation_) * t.Rotation()));
+    t.SetPositionAndRotation(t.Position() - deltaPosition_,
+                             glm::normalize(glm::inverse(deltaRotation_) * t.Rotation()));
   }
   rootPending_ = false;
   rootApplied_ = false;

@@ -52,7 +52,7 @@ struct AnimatorStateInfo {
   float length = 0.0f;  // seconds of one pass at speed 1 (a blend's is the weighted mean of its clips')
   float speed = 1.0f;   // the state's speed times its speed parameter
   bool loop = false;
-  bool valid = false;   // false when the layer or the controller is missing
+  bool valid = false;  // false when the layer or the controller is missing
   bool IsName(std::string_view n) const { return valid && (n == name || n == fullPath); }
 };
 
@@ -62,11 +62,11 @@ class Animator : public Component, public AnimationClient {
   ~Animator() override;
 
   // Data-set fields.
-  std::string controller;        // controller name: content/animation/controllers/<name>.json
-  std::string avatar;            // avatar name (content/animation/avatars/<name>.json); empty: by bone names
-  bool applyRootMotion = true;   // apply the root-motion step no component took care of
-  bool unscaledTime = false;     // advance by real time, unaffected by the time scale
-  float speed = 1.0f;            // playback speed of the whole machine
+  std::string controller;       // controller name: content/animation/controllers/<name>.json
+  std::string avatar;           // avatar name (content/animation/avatars/<name>.json); empty: by bone names
+  bool applyRootMotion = true;  // apply the root-motion step no component took care of
+  bool unscaledTime = false;    // advance by real time, unaffected by the time scale
+  float speed = 1.0f;           // playback speed of the whole machine
 
   static int StringToHash(std::string_view name) { return AnimatorHash(name); }
 
@@ -150,7 +150,7 @@ class Animator : public Component, public AnimationClient {
   struct Layer {
     Playing current, next;
     bool inTransition = false;
-    bool frozen = false;   // the source was left; the crossfade starts from frozenPose
+    bool frozen = false;  // the source was left; the crossfade starts from frozenPose
     float elapsed = 0.0f, duration = 0.0f;
     float weight = 1.0f;
     int pendingState = -1;
@@ -211,18 +211,18 @@ class Animator : public Component, public AnimationClient {
   };
   std::vector<Param> params_;
   std::vector<Layer> layers_;
-  std::vector<std::vector<StateRun>> states_;  // [layer][state]
+  std::vector<std::vector<StateRun>> states_;     // [layer][state]
   std::vector<std::vector<StateRun>> graveyard_;  // behaviours unbound mid-update, freed at the next
-  std::vector<int> consumed_;                  // triggers to reset at the end of the update
-  std::vector<int> staged_;                    // triggers of entry and exit choices being resolved
+  std::vector<int> consumed_;                     // triggers to reset at the end of the update
+  std::vector<int> staged_;                       // triggers of entry and exit choices being resolved
   std::vector<Handle<GameObject>> slotObjects_;
   std::vector<Handle<Component>> slotComponents_;  // for value slots
   std::vector<SlotValue> rest_, pose_;
   mutable std::vector<SlotValue> motionScratch_;
-  mutable std::vector<float> weights_;  // scratch blend weights
-  mutable std::vector<int> warned_;     // hashes already reported
+  mutable std::vector<float> weights_;               // scratch blend weights
+  mutable std::vector<int> warned_;                  // hashes already reported
   std::vector<const AnimationEvent*> silentEvents_;  // events that found no receiver, reported once
-  std::string boundController_;  // the name the current controller was loaded by
+  std::string boundController_;                      // the name the current controller was loaded by
   bool bound_ = false;
   bool avatarLoaded_ = false;
   int serial_ = 0;  // bumps on every bind, so an update can tell it was rebound under it

@@ -4,10 +4,9 @@
 // Avatars are shared definitions: binding them to objects is the animator's job (Rebind).
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <array>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "engine/animation/humanoid.h"

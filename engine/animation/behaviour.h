@@ -11,10 +11,9 @@
 // The order of the moments is documented on Animator (animator.h) and in docs/animation.md.
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -49,7 +48,7 @@ class StateMachineBehaviour {
 
  private:
   friend std::unique_ptr<StateMachineBehaviour> CreateBehaviour(const BehaviourType&, const nlohmann::json&,
-                                                                 std::string&);
+                                                                std::string&);
   const BehaviourType* type_ = nullptr;
 };
 

@@ -78,9 +78,11 @@ bool ReadTrack(const json& j, const std::string& place, float length, Interpolat
   if (!OnlyKeys(j, place, {"path", "rotation", "position", "scale", "interpolation"}, ctx)) return false;
   t.interpolation = fallback;
   if (!Optional(j, place, "interpolation", t.interpolation, ReadInterpolation, ctx)) return false;
-  if (auto it = j.find("rotation"); it != j.end() && !ReadKeys(*it, At(place, "rotation"), length, t.rotation, ReadEuler, ctx))
+  if (auto it = j.find("rotation");
+      it != j.end() && !ReadKeys(*it, At(place, "rotation"), length, t.rotation, ReadEuler, ctx))
     return false;
-  if (auto it = j.find("position"); it != j.end() && !ReadKeys(*it, At(place, "position"), length, t.position, Vec3Of, ctx))
+  if (auto it = j.find("position");
+      it != j.end() && !ReadKeys(*it, At(place, "position"), length, t.position, Vec3Of, ctx))
     return false;
   if (auto it = j.find("scale"); it != j.end() && !ReadKeys(*it, At(place, "scale"), length, t.scale, Vec3Of, ctx))
     return false;
@@ -156,7 +158,8 @@ bool ReadClip(const json& doc, AnimationClip& clip, Context& ctx) {
     if (auto p = rm->find("position");
         p != rm->end() && !ReadKeys(*p, "/rootMotion/position", clip.length, clip.rootPosition, Vec3Of, ctx))
       return false;
-    if (auto y = rm->find("yaw"); y != rm->end() && !ReadKeys(*y, "/rootMotion/yaw", clip.length, clip.rootYaw, Float, ctx))
+    if (auto y = rm->find("yaw");
+        y != rm->end() && !ReadKeys(*y, "/rootMotion/yaw", clip.length, clip.rootYaw, Float, ctx))
       return false;
   }
   if (auto events = doc.find("events"); events != doc.end()) {
@@ -166,9 +169,11 @@ bool ReadClip(const json& doc, AnimationClip& clip, Context& ctx) {
       const json& e = (*events)[i];
       if (!OnlyKeys(e, at, {"time", "operation", "argument"}, ctx)) return false;
       AnimationEvent ev;
-      if (!e.contains("time") || !e.contains("operation")) return ctx.Fail(at, "an event needs \"time\" and \"operation\"");
+      if (!e.contains("time") || !e.contains("operation"))
+        return ctx.Fail(at, "an event needs \"time\" and \"operation\"");
       if (!Float(e["time"], At(at, "time"), ev.time, ctx)) return false;
-      if (ev.time < 0.0f || ev.time > clip.length + 1e-4f) return ctx.Fail(At(at, "time"), "event time outside the clip");
+      if (ev.time < 0.0f || ev.time > clip.length + 1e-4f)
+        return ctx.Fail(At(at, "time"), "event time outside the clip");
       ev.time = std::min(ev.time, clip.length);
       if (!String(e["operation"], At(at, "operation"), ev.operation, ctx)) return false;
       if (ev.operation.empty()) return ctx.Fail(At(at, "operation"), "empty operation name");

@@ -4,9 +4,8 @@
 // docs/animation.md; LoadClip refuses a file with any fault and says where it is.
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 

@@ -81,7 +81,8 @@ class Loader {
       if (!OnlyKeys(j, at, {"name", "type", "default"}, ctx)) return false;
       ParameterDef p;
       std::string type;
-      if (!j.contains("name") || !String(j["name"], At(at, "name"), p.name, ctx)) return ctx.Fail(at, "needs a \"name\"");
+      if (!j.contains("name") || !String(j["name"], At(at, "name"), p.name, ctx))
+        return ctx.Fail(at, "needs a \"name\"");
       if (!j.contains("type") || !String(j["type"], At(at, "type"), type, ctx)) return ctx.Fail(at, "needs a \"type\"");
       p.hash = AnimatorHash(p.name);
       if (c_.FindParameter(p.hash) >= 0) return ctx.Fail(At(at, "name"), "a second parameter \"" + p.name + "\"");
@@ -128,7 +129,8 @@ class Loader {
     if (!j.contains("name") || !String(j["name"], At(place, "name"), layer_->name, ctx))
       return ctx.Fail(place, "a layer needs a \"name\"");
     for (size_t i = 0; i + 1 < c_.layers.size(); ++i)
-      if (c_.layers[i].name == layer_->name) return ctx.Fail(At(place, "name"), "a second layer \"" + layer_->name + "\"");
+      if (c_.layers[i].name == layer_->name)
+        return ctx.Fail(At(place, "name"), "a second layer \"" + layer_->name + "\"");
     if (!Optional(j, place, "weight", layer_->weight, Float, ctx)) return false;
     if (c_.layers.size() == 1) layer_->weight = 1.0f;  // the base layer is always whole
     if (auto m = j.find("mask"); m != j.end()) {
@@ -144,7 +146,8 @@ class Loader {
       if (!any->is_array()) return ctx.Fail(At(place, "anyState"), "expected a list of transitions");
       layer_->anyState.resize(any->size());
       for (size_t i = 0; i < any->size(); ++i)
-        if (!Transition((*any)[i], At(At(place, "anyState"), i), TransitionKind::Any, 0, layer_->anyState[i])) return false;
+        if (!Transition((*any)[i], At(At(place, "anyState"), i), TransitionKind::Any, 0, layer_->anyState[i]))
+          return false;
     }
     if (!Resolve()) return false;
     layer_->mask.clear();
@@ -209,7 +212,8 @@ class Loader {
     if (name.empty()) return ctx.Fail(place, "empty name");
     if (name == "Exit") return ctx.Fail(place, "\"Exit\" is the name of a sub-machine's exit");
     if (name.find('.') != std::string::npos) return ctx.Fail(place, "names may not hold '.'");
-    if (!names_.emplace(name, t).second) return ctx.Fail(place, "a second state or machine \"" + name + "\" in this layer");
+    if (!names_.emplace(name, t).second)
+      return ctx.Fail(place, "a second state or machine \"" + name + "\" in this layer");
     return true;
   }
 
@@ -227,7 +231,8 @@ class Loader {
     s.shortHash = AnimatorHash(s.name);
     s.fullHash = AnimatorHash(s.fullPath);
     if (!Optional(j, place, "speed", s.speed, Float, ctx)) return false;
-    if (auto sp = j.find("speedParameter"); sp != j.end() && !ParameterOf(*sp, At(place, "speedParameter"), s.speedParameter, true))
+    if (auto sp = j.find("speedParameter");
+        sp != j.end() && !ParameterOf(*sp, At(place, "speedParameter"), s.speedParameter, true))
       return false;
     if (j.contains("clip") && j.contains("blend")) return ctx.Fail(place, "a state plays a clip or a blend, not both");
     if (auto clip = j.find("clip"); clip != j.end()) {
@@ -261,7 +266,8 @@ class Loader {
   bool Blend(const json& j, const std::string& place, StateDef& s) {
     if (!OnlyKeys(j, place, {"type", "parameter", "parameters", "motions"}, ctx)) return false;
     std::string type;
-    if (!j.contains("type") || !String(j["type"], At(place, "type"), type, ctx)) return ctx.Fail(place, "needs a \"type\"");
+    if (!j.contains("type") || !String(j["type"], At(place, "type"), type, ctx))
+      return ctx.Fail(place, "needs a \"type\"");
     if (type == "1d") {
       s.blend = BlendType::OneD;
       if (!j.contains("parameter")) return ctx.Fail(place, "a 1d blend needs a \"parameter\"");
@@ -269,7 +275,8 @@ class Loader {
     } else if (type == "2d") {
       s.blend = BlendType::TwoD;
       auto ps = j.find("parameters");
-      if (ps == j.end() || !ps->is_array() || ps->size() != 2) return ctx.Fail(place, "a 2d blend needs two \"parameters\"");
+      if (ps == j.end() || !ps->is_array() || ps->size() != 2)
+        return ctx.Fail(place, "a 2d blend needs two \"parameters\"");
       if (!ParameterOf((*ps)[0], At(At(place, "parameters"), size_t(0)), s.blendX, true)) return false;
       if (!ParameterOf((*ps)[1], At(At(place, "parameters"), size_t(1)), s.blendY, true)) return false;
     } else if (type == "direct") {
@@ -379,7 +386,8 @@ class Loader {
       return false;
     }
     std::string to;
-    if (!j.contains("to") || !String(j["to"], At(place, "to"), to, ctx)) return ctx.Fail(place, "a transition needs \"to\"");
+    if (!j.contains("to") || !String(j["to"], At(place, "to"), to, ctx))
+      return ctx.Fail(place, "a transition needs \"to\"");
     if (auto c = j.find("conditions"); c != j.end()) {
       if (!c->is_array()) return ctx.Fail(At(place, "conditions"), "expected a list");
       t.conditions.resize(c->size());
@@ -418,7 +426,7 @@ class Loader {
       if (it == names_.end()) return ctx.Fail(d.place, "no state or machine \"" + d.name + "\"");
       const Target t = it->second;
       const bool direct = t.kind == Target::Kind::State ? layer_->states[size_t(t.index)].machine == d.machine
-                                                         : layer_->machines[size_t(t.index)].parent == d.machine;
+                                                        : layer_->machines[size_t(t.index)].parent == d.machine;
       if (!direct) return ctx.Fail(d.place, "the default must be directly in this machine");
       m.defaultTarget = t;
     }
@@ -459,8 +467,8 @@ class Loader {
       if (it == names_.end()) return ctx.Fail(p.place, "no state or machine \"" + p.name + "\"");
       const Target t = it->second;
       if (p.kind == TransitionKind::Entry) {
-        const bool inside = t.kind == Target::Kind::State ? layer_->MachineContains(p.machine, t.index)
-                                                           : IsInside(t.index, p.machine);
+        const bool inside =
+            t.kind == Target::Kind::State ? layer_->MachineContains(p.machine, t.index) : IsInside(t.index, p.machine);
         if (!inside) return ctx.Fail(p.place, "an entry transition goes to a state inside its machine");
       }
       if (p.kind == TransitionKind::Exits && t.kind == Target::Kind::Machine && IsInside(t.index, p.machine))

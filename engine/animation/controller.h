@@ -4,11 +4,10 @@
 // so the per-frame update never looks a name up. Animators keep their own running state.
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,9 +52,9 @@ struct TransitionDef {
   Target to;
   std::vector<Condition> conditions;
   bool hasExitTime = false;
-  float exitTime = 0.0f;   // normalized time of the source state
-  float duration = 0.0f;   // seconds of crossfade
-  float offset = 0.0f;     // normalized time the destination starts at
+  float exitTime = 0.0f;             // normalized time of the source state
+  float duration = 0.0f;             // seconds of crossfade
+  float offset = 0.0f;               // normalized time the destination starts at
   bool canTransitionToSelf = false;  // any-state transitions only
 };
 
@@ -63,9 +62,9 @@ enum class BlendType : uint8_t { Single, OneD, TwoD, Direct };
 
 struct MotionDef {
   std::shared_ptr<const AnimationClip> clip;
-  float threshold = 0.0f;   // 1D
-  Vec2 position{0.0f};      // 2D
-  int parameter = -1;       // direct: the weight parameter
+  float threshold = 0.0f;          // 1D
+  Vec2 position{0.0f};             // 2D
+  int parameter = -1;              // direct: the weight parameter
   std::vector<int> trackSlots;     // per clip track, its pose slot
   std::vector<int> propertySlots;  // per clip property track, its pose slot
 };
@@ -79,11 +78,11 @@ struct BehaviourDef {
 struct StateDef {
   std::string name, fullPath;
   int shortHash = 0, fullHash = 0;
-  int machine = 0;              // the machine directly holding it
+  int machine = 0;  // the machine directly holding it
   float speed = 1.0f;
   int speedParameter = -1;
   BlendType blend = BlendType::Single;
-  int blendX = -1, blendY = -1;  // blend parameters
+  int blendX = -1, blendY = -1;    // blend parameters
   std::vector<MotionDef> motions;  // empty: a state with nothing to play (length 1 s)
   bool loop = false;               // normalized time wraps for exit times and sampling
   std::vector<TransitionDef> transitions;

@@ -7,18 +7,18 @@ namespace engine {
 namespace {
 
 constexpr std::array<std::string_view, kHumanBoneCount> kNames = {
-    "Hips",          "Spine",         "Chest",        "UpperChest",    "Neck",          "Head",
-    "LeftShoulder",  "LeftUpperArm",  "LeftLowerArm", "LeftHand",      "RightShoulder", "RightUpperArm",
-    "RightLowerArm", "RightHand",     "LeftUpperLeg", "LeftLowerLeg",  "LeftFoot",      "LeftToes",
+    "Hips",          "Spine",         "Chest",        "UpperChest",   "Neck",          "Head",
+    "LeftShoulder",  "LeftUpperArm",  "LeftLowerArm", "LeftHand",     "RightShoulder", "RightUpperArm",
+    "RightLowerArm", "RightHand",     "LeftUpperLeg", "LeftLowerLeg", "LeftFoot",      "LeftToes",
     "RightUpperLeg", "RightLowerLeg", "RightFoot",    "RightToes",
 };
 
 constexpr std::array<HumanBone, kHumanBoneCount> kParents = {
-    HumanBone::None,          HumanBone::Hips,          HumanBone::Spine,         HumanBone::Chest,
-    HumanBone::UpperChest,    HumanBone::Neck,          HumanBone::UpperChest,    HumanBone::LeftShoulder,
-    HumanBone::LeftUpperArm,  HumanBone::LeftLowerArm,  HumanBone::UpperChest,    HumanBone::RightShoulder,
-    HumanBone::RightUpperArm, HumanBone::RightLowerArm, HumanBone::Hips,          HumanBone::LeftUpperLeg,
-    HumanBone::LeftLowerLeg,  HumanBone::LeftFoot,      HumanBone::Hips,          HumanBone::RightUpperLeg,
+    HumanBone::None,          HumanBone::Hips,          HumanBone::Spine,      HumanBone::Chest,
+    HumanBone::UpperChest,    HumanBone::Neck,          HumanBone::UpperChest, HumanBone::LeftShoulder,
+    HumanBone::LeftUpperArm,  HumanBone::LeftLowerArm,  HumanBone::UpperChest, HumanBone::RightShoulder,
+    HumanBone::RightUpperArm, HumanBone::RightLowerArm, HumanBone::Hips,       HumanBone::LeftUpperLeg,
+    HumanBone::LeftLowerLeg,  HumanBone::LeftFoot,      HumanBone::Hips,       HumanBone::RightUpperLeg,
     HumanBone::RightLowerLeg, HumanBone::RightFoot,
 };
 

@@ -3,9 +3,8 @@
 // whole file with one clear line. Internal to the animation, timeline and tween loaders.
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <initializer_list>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 

@@ -13,8 +13,8 @@ namespace engine {
 class Resources;
 struct PcmData;
 
-inline constexpr int kMixRate = 48000;   // frames per second of every clip and of the mix
-inline constexpr int kMixChannels = 2;   // interleaved left, right
+inline constexpr int kMixRate = 48000;  // frames per second of every clip and of the mix
+inline constexpr int kMixChannels = 2;  // interleaved left, right
 
 class AudioClip {
  public:

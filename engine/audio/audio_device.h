@@ -20,12 +20,12 @@ struct VoiceEvent {
   uint32_t voice = 0;
   const AudioClip* clip = nullptr;
   const AudioSource* source = nullptr;
-  float volume = 1.0f;        // the source's volume times the one-shot's scale
-  float pitch = 1.0f;         // the source's pitch
-  float gain = 1.0f;          // what reaches the output: volume, mixer groups and listener volume
+  float volume = 1.0f;          // the source's volume times the one-shot's scale
+  float pitch = 1.0f;           // the source's pitch
+  float gain = 1.0f;            // what reaches the output: volume, mixer groups and listener volume
   float effectivePitch = 1.0f;  // the source's pitch times its mixer groups' pitch
   bool loop = false;
-  double gameTime = 0.0;      // scaled seconds since start
+  double gameTime = 0.0;  // scaled seconds since start
   int64_t frame = 0;
 };
 

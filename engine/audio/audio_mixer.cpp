@@ -1,9 +1,8 @@
 // Mixer assets: building from JSON and the exposed parameters.
 #include "engine/audio/audio_mixer.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "engine/audio/mix.h"
 #include "engine/core/log.h"

@@ -11,9 +11,8 @@
 // The first group is the root (no parent). Volumes are clamped to [-80, 20] dB, pitches to [0.01, 10].
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>

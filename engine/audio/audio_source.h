@@ -16,14 +16,14 @@ namespace engine {
 class AudioSource : public Component {
  public:
   // Fields (from content).
-  AudioClipPtr clip;              // "sounds/punch_light_1.wav"
-  AudioMixerGroupPtr output;      // "Audio/Effects:Hits"; none plays straight to the listener
-  float volume = 1.0f;            // 0..1
-  float pitch = 1.0f;             // 0 (held) .. 10; 2 plays an octave up in half the time
-  float panStereo = 0.0f;         // -1 left .. 1 right
+  AudioClipPtr clip;          // "sounds/punch_light_1.wav"
+  AudioMixerGroupPtr output;  // "Audio/Effects:Hits"; none plays straight to the listener
+  float volume = 1.0f;        // 0..1
+  float pitch = 1.0f;         // 0 (held) .. 10; 2 plays an octave up in half the time
+  float panStereo = 0.0f;     // -1 left .. 1 right
   bool loop = false;
   bool mute = false;
-  bool playOnEnable = false;      // plays `clip` each time the source is enabled
+  bool playOnEnable = false;  // plays `clip` each time the source is enabled
 
   // Starts `clip` from its beginning (again, if it was playing). Nothing when there is no clip or the
   // source is not active and enabled (logged).

@@ -51,7 +51,8 @@ AudioMixerGroupPtr AudioSystem::LoadGroup(std::string_view reference) {
   const size_t colon = reference.find(':');
   AudioMixerPtr mixer = LoadMixer(reference.substr(0, colon));
   if (!mixer) return nullptr;
-  AudioMixerGroup* group = colon == std::string_view::npos ? &mixer->Master() : mixer->FindGroup(reference.substr(colon + 1));
+  AudioMixerGroup* group =
+      colon == std::string_view::npos ? &mixer->Master() : mixer->FindGroup(reference.substr(colon + 1));
   if (!group) {
     Log::Error("Audio mixer {} has no group \"{}\"", mixer->Name(), reference.substr(colon + 1));
     return nullptr;
@@ -215,7 +216,8 @@ void AudioSystem::EndOfFrame(World& world) {
     snapshot_.clips[size_t(snapshot_.count)] = v.clip;
     ++snapshot_.count;
   }
-  for (size_t i = size_t(snapshot_.count); i < snapshot_.clips.size() && snapshot_.clips[i]; ++i) snapshot_.clips[i].reset();
+  for (size_t i = size_t(snapshot_.count); i < snapshot_.clips.size() && snapshot_.clips[i]; ++i)
+    snapshot_.clips[i].reset();
   device_->Submit(snapshot_, float(dt));
 }
 

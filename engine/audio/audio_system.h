@@ -71,9 +71,9 @@ class AudioSystem final : public System {
     AudioClipPtr clip;
     float volumeScale = 1.0f;
     bool oneShot = false;
-    bool fresh = true;              // started this frame: not yet heard
-    double position = 0.0;          // frames at kMixRate
-    double linger = 0.0;            // real seconds left in the snapshot after ending or stopping
+    bool fresh = true;      // started this frame: not yet heard
+    double position = 0.0;  // frames at kMixRate
+    double linger = 0.0;    // real seconds left in the snapshot after ending or stopping
     float gainLeft = 0.0f, gainRight = 0.0f, pitch = 1.0f;  // as last computed
   };
 

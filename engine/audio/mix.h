@@ -11,12 +11,12 @@ namespace engine {
 struct MixVoice {
   const float* samples = nullptr;  // interleaved stereo at the mix rate
   int64_t frames = 0;
-  double position = 0.0;           // in source frames
-  double step = 1.0;               // source frames per output frame; 0 holds the voice silent
-  float gainLeft = 1.0f, gainRight = 1.0f;        // targets
+  double position = 0.0;                            // in source frames
+  double step = 1.0;                                // source frames per output frame; 0 holds the voice silent
+  float gainLeft = 1.0f, gainRight = 1.0f;          // targets
   float currentLeft = -1.0f, currentRight = -1.0f;  // where the ramp stands; negative: start at the target
   bool loop = false;
-  bool finished = false;           // set when a voice that does not loop passes its end
+  bool finished = false;  // set when a voice that does not loop passes its end
 };
 
 // Output frames over which a gain change is ramped (5 ms at 48 kHz).

@@ -20,10 +20,10 @@ namespace engine {
 inline constexpr int kMaxVoices = 64;
 
 struct VoiceParams {
-  uint32_t id = 0;                 // unique for the world's lifetime; a new id starts from the top
+  uint32_t id = 0;  // unique for the world's lifetime; a new id starts from the top
   const AudioClip* clip = nullptr;
   float gainLeft = 0.0f, gainRight = 0.0f;
-  float pitch = 1.0f;              // resampling factor; 0 holds the voice silent
+  float pitch = 1.0f;  // resampling factor; 0 holds the voice silent
   bool loop = false;
 };
 

@@ -10,7 +10,9 @@
 namespace engine {
 namespace {
 
-uint32_t U32(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t U32(const unsigned char* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 uint16_t U16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
 
 enum class Encoding { Int, Float };
@@ -35,13 +37,16 @@ float ReadSample(const unsigned char* p, const Format& f) {
     return std::isfinite(v) ? float(v) : 0.0f;
   }
   switch (f.bits) {
-    case 8: return (float(p[0]) - 128.0f) / 128.0f;  // 8-bit WAV is unsigned
-    case 16: return float(int16_t(U16(p))) / 32768.0f;
+    case 8:
+      return (float(p[0]) - 128.0f) / 128.0f;  // 8-bit WAV is unsigned
+    case 16:
+      return float(int16_t(U16(p))) / 32768.0f;
     case 24: {
       int32_t v = int32_t(uint32_t(p[0]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 24) >> 8;
       return float(v) / 8388608.0f;
     }
-    default: return float(double(int32_t(U32(p))) / 2147483648.0);
+    default:
+      return float(double(int32_t(U32(p))) / 2147483648.0);
   }
 }
 

@@ -14,8 +14,8 @@ namespace engine {
 // Samples as they are in the file, converted to float in [-1, 1] and interleaved by channel.
 struct PcmData {
   int sampleRate = 0;
-  int channels = 0;                // 1 or 2
-  std::vector<float> samples;      // frames * channels
+  int channels = 0;            // 1 or 2
+  std::vector<float> samples;  // frames * channels
   int64_t Frames() const { return channels > 0 ? int64_t(samples.size()) / channels : 0; }
 };
 

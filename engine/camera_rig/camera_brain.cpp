@@ -12,11 +12,16 @@ namespace engine {
 float ApplyEase(BlendEase ease, float t) {
   t = std::clamp(t, 0.0f, 1.0f);
   switch (ease) {
-    case BlendEase::Cut: return 1.0f;
-    case BlendEase::Linear: return t;
-    case BlendEase::EaseIn: return t * t;
-    case BlendEase::EaseOut: return 1.0f - (1.0f - t) * (1.0f - t);
-    case BlendEase::EaseInOut: return t * t * (3.0f - 2.0f * t);
+    case BlendEase::Cut:
+      return 1.0f;
+    case BlendEase::Linear:
+      return t;
+    case BlendEase::EaseIn:
+      return t * t;
+    case BlendEase::EaseOut:
+      return 1.0f - (1.0f - t) * (1.0f - t);
+    case BlendEase::EaseInOut:
+      return t * t * (3.0f - 2.0f * t);
   }
   return t;
 }
@@ -39,7 +44,8 @@ void CameraBrain::Step(CameraRig* best, float dt) {
     const bool blend = shown_ && blendSeconds > 0.0f && blendEase != BlendEase::Cut;
     // From the outgoing rig while it is still there to follow; from a standing camera otherwise,
     // and always when a blend is cut short.
-    from_ = !blending_ && previous && previous->IsActiveAndEnabled() ? Handle<CameraRig>(previous) : Handle<CameraRig>();
+    from_ =
+        !blending_ && previous && previous->IsActiveAndEnabled() ? Handle<CameraRig>(previous) : Handle<CameraRig>();
     fromPose_ = {t.Position(), t.Rotation()};
     blending_ = blend;
     elapsed_ = 0.0f;
@@ -88,7 +94,9 @@ void CameraRigSystem::Add(CameraRig& rig) {
   rigs_.push_back(&rig);
 }
 
-void CameraRigSystem::Remove(CameraRig& rig) { rigs_.erase(std::remove(rigs_.begin(), rigs_.end(), &rig), rigs_.end()); }
+void CameraRigSystem::Remove(CameraRig& rig) {
+  rigs_.erase(std::remove(rigs_.begin(), rigs_.end(), &rig), rigs_.end());
+}
 
 CameraRig* CameraRigSystem::Best() const {
   CameraRig* best = nullptr;

@@ -23,8 +23,8 @@ class CameraBrain : public Component {
  public:
   float blendSeconds = 0.5f;
   BlendEase blendEase = BlendEase::EaseInOut;
-  bool ignoreTimeScale = false;       // blend and damp in real time (through slow motion and freezes)
-  float fieldOfView = 60.0f;          // without a Camera component on the object
+  bool ignoreTimeScale = false;  // blend and damp in real time (through slow motion and freezes)
+  float fieldOfView = 60.0f;     // without a Camera component on the object
   float aspect = 9.0f / 16.0f;
 
   CameraRig* LiveRig() const { return live_.Get(); }

@@ -30,7 +30,7 @@ class CameraRig : public Component {
   float screenY = 0.5f;           // 0 top .. 1 bottom
   float groupFramingSize = 0.8f;  // share of the view a followed group's bounds fill
   float maximumDistance = 40.0f;
-  float damping = 0.0f;           // seconds for the followed point to close most of a gap; 0 follows at once
+  float damping = 0.0f;  // seconds for the followed point to close most of a gap; 0 follows at once
 
   void SetFollow(Transform* target);
   // The pose this rig asks for through `lens`. Pure: damping is applied by the brain's update.
@@ -48,7 +48,7 @@ class CameraRig : public Component {
   bool FollowPoint(const Lens& lens, Vec3& point, float& distance) const;
   void Advance(float dt);
   uint64_t enableOrder_ = 0;
-  bool damped_ = false;       // smoothed_ holds a point
+  bool damped_ = false;  // smoothed_ holds a point
   Vec3 smoothed_{0.0f};
 };
 

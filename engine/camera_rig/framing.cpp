@@ -7,9 +7,7 @@
 namespace engine {
 
 namespace {
-float TanHalfFov(const Lens& lens) {
-  return std::tan(glm::radians(std::clamp(lens.fieldOfView, 1.0f, 179.0f)) * 0.5f);
-}
+float TanHalfFov(const Lens& lens) { return std::tan(glm::radians(std::clamp(lens.fieldOfView, 1.0f, 179.0f)) * 0.5f); }
 }  // namespace
 
 Vec3 FramedPosition(const Vec3& target, const Quat& rotation, float distance, float screenX, float screenY,

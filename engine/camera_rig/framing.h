@@ -9,8 +9,8 @@
 namespace engine {
 
 struct Lens {
-  float fieldOfView = 60.0f;      // vertical, degrees
-  float aspect = 9.0f / 16.0f;    // width over height
+  float fieldOfView = 60.0f;    // vertical, degrees
+  float aspect = 9.0f / 16.0f;  // width over height
 };
 
 struct CameraPose {

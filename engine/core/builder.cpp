@@ -53,14 +53,13 @@ class Builder {
  public:
   Builder(World& world, BuildResult& result) : world_(world), result_(result) {}
 
-  GameObject* BuildObject(const json& desc, Transform* parent, FileContext& ctx, const std::string& place,
-                          int depth) {
+  GameObject* BuildObject(const json& desc, Transform* parent, FileContext& ctx, const std::string& place, int depth) {
     ctx.place = place;
     if (!desc.is_object()) return Fail(ctx, "expected an object description");
     if (desc.contains("template")) return BuildInstance(desc, parent, ctx, place, depth);
     for (auto it = desc.begin(); it != desc.end(); ++it) {
-      static const char* kKeys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
-                                    "components", "children"};
+      static const char* kKeys[] = {"name",     "tag",   "layer",      "active",  "position",
+                                    "rotation", "scale", "components", "children"};
       if (!Known(it.key(), kKeys)) {
         ctx.place = place + "/" + it.key();
         return Fail(ctx, "unknown key \"" + it.key() + "\"");
@@ -68,7 +67,8 @@ class Builder {
     }
     // A name that is not a string is refused by ApplyProps, with its place.
     const auto name = desc.find("name");
-    GameObject* obj = NewObject(name != desc.end() && name->is_string() ? name->get<std::string>() : "GameObject", parent);
+    GameObject* obj =
+        NewObject(name != desc.end() && name->is_string() ? name->get<std::string>() : "GameObject", parent);
     if (!ApplyProps(*obj, desc, ctx, place)) return nullptr;
     if (!AddComponents(*obj, desc, ctx, place)) return nullptr;
     if (!BuildChildren(*obj, desc, ctx, place, depth)) return nullptr;
@@ -214,8 +214,8 @@ class Builder {
   GameObject* BuildInstance(const json& desc, Transform* parent, FileContext& ctx, const std::string& place,
                             int depth) {
     for (auto it = desc.begin(); it != desc.end(); ++it) {
-      static const char* kKeys[] = {"template", "name", "tag", "layer", "active", "position", "rotation",
-                                    "scale", "components", "children", "overrides"};
+      static const char* kKeys[] = {"template", "name",  "tag",        "layer",    "active",   "position",
+                                    "rotation", "scale", "components", "children", "overrides"};
       if (!Known(it.key(), kKeys)) {
         ctx.place = place + "/" + it.key();
         return Fail(ctx, "unknown key \"" + it.key() + "\"");
@@ -224,7 +224,8 @@ class Builder {
     ctx.place = place + "/template";
     if (!desc["template"].is_string()) return Fail(ctx, "expected a template resource path");
     const std::string path = desc["template"].get<std::string>();
-    if (depth >= kMaxTemplateDepth) return Fail(ctx, "templates nested too deeply (does \"" + path + "\" include itself?)");
+    if (depth >= kMaxTemplateDepth)
+      return Fail(ctx, "templates nested too deeply (does \"" + path + "\" include itself?)");
     auto doc = world_.resources().LoadResource(path);
     if (!doc) return Fail(ctx, "missing or unreadable template \"" + path + "\"");
     FileContext& inner = NewContext(Resources::ResourceFile(path));

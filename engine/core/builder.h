@@ -15,9 +15,8 @@
 // ("" is the root itself, "Hand/Spark" a descendant); a template's own references stay inside it.
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -28,8 +27,8 @@ class World;
 
 struct BuildResult {
   bool ok = false;
-  std::string error;                                  // "<file>: <place>: <reason>"
-  std::vector<std::unique_ptr<GameObject>> objects;   // every object built, staged
+  std::string error;                                 // "<file>: <place>: <reason>"
+  std::vector<std::unique_ptr<GameObject>> objects;  // every object built, staged
   std::vector<GameObject*> roots;
 };
 

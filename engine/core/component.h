@@ -93,7 +93,7 @@ class Component : public Tracked {
   bool started_ = false;
   bool startQueued_ = false;
   bool destroying_ = false;
-  int activeSlot_ = -1;      // index in the world's list of enabled components
+  int activeSlot_ = -1;  // index in the world's list of enabled components
   int routineCount_ = 0;
 };
 

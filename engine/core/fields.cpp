@@ -12,7 +12,8 @@ void LoadContext::Fail(std::string reason) {
 namespace fields_detail {
 
 bool ReadFloats(float* out, int n, const nlohmann::json& j, LoadContext& ctx) {
-  if (!j.is_array() || int(j.size()) != n) return ctx.Fail("expected a list of " + std::to_string(n) + " numbers"), false;
+  if (!j.is_array() || int(j.size()) != n)
+    return ctx.Fail("expected a list of " + std::to_string(n) + " numbers"), false;
   for (int i = 0; i < n; ++i) {
     if (!j[size_t(i)].is_number()) return ctx.Fail("expected a list of " + std::to_string(n) + " numbers"), false;
     out[i] = j[size_t(i)].get<float>();

@@ -5,9 +5,8 @@
 // std::vector of any of these, and records that describe their own fields (DescribeFields).
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -37,8 +36,8 @@ class LoadContext {
   // Runs once every object of the file exists; references resolve here.
   virtual void Defer(std::function<void()> fix) = 0;
 
-  std::string place;   // JSON pointer of the value being read
-  std::string error;   // "<place>: <reason>" of the first failure
+  std::string place;  // JSON pointer of the value being read
+  std::string error;  // "<place>: <reason>" of the first failure
 };
 
 // A record type that describes its own fields for content:
@@ -238,11 +237,10 @@ class RecordFields {
   };
   template <class F>
   RecordFields& Field(const char* name, F T::*member) {
-    entries.push_back({name,
-                       [member](T& r, const nlohmann::json& j, LoadContext& ctx) {
-                         return FieldCodec<F>::Read(r.*member, j, ctx);
-                       },
-                       [member](const T& r) { return nlohmann::json(FieldCodec<F>::Show(r.*member)); }});
+    entries.push_back(
+        {name,
+         [member](T& r, const nlohmann::json& j, LoadContext& ctx) { return FieldCodec<F>::Read(r.*member, j, ctx); },
+         [member](const T& r) { return nlohmann::json(FieldCodec<F>::Show(r.*member)); }});
     return *this;
   }
   std::vector<Entry> entries;

@@ -31,13 +31,21 @@ void Format(LogLevel level, fmt::format_string<A...> f, A&&... a) {
 }
 
 template <class... A>
-void Debug(fmt::format_string<A...> f, A&&... a) { Format(LogLevel::Debug, f, std::forward<A>(a)...); }
+void Debug(fmt::format_string<A...> f, A&&... a) {
+  Format(LogLevel::Debug, f, std::forward<A>(a)...);
+}
 template <class... A>
-void Info(fmt::format_string<A...> f, A&&... a) { Format(LogLevel::Info, f, std::forward<A>(a)...); }
+void Info(fmt::format_string<A...> f, A&&... a) {
+  Format(LogLevel::Info, f, std::forward<A>(a)...);
+}
 template <class... A>
-void Warning(fmt::format_string<A...> f, A&&... a) { Format(LogLevel::Warning, f, std::forward<A>(a)...); }
+void Warning(fmt::format_string<A...> f, A&&... a) {
+  Format(LogLevel::Warning, f, std::forward<A>(a)...);
+}
 template <class... A>
-void Error(fmt::format_string<A...> f, A&&... a) { Format(LogLevel::Error, f, std::forward<A>(a)...); }
+void Error(fmt::format_string<A...> f, A&&... a) {
+  Format(LogLevel::Error, f, std::forward<A>(a)...);
+}
 
 // Lines below this level are dropped everywhere (default Info; Debug in debug builds).
 void SetLevel(LogLevel level);

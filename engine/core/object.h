@@ -80,8 +80,7 @@ class GameObject final : public Tracked {
   void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
     if (!includeInactive && !activeInHierarchy_) return;
     GetComponents(out);
-    for (Transform* child : transform_.Children())
-      child->gameObject().GetComponentsInChildren(out, includeInactive);
+    for (Transform* child : transform_.Children()) child->gameObject().GetComponentsInChildren(out, includeInactive);
   }
   // This object first, then its ancestors.
   template <class T>
@@ -110,8 +109,8 @@ class GameObject final : public Tracked {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // set when the object joins a scene
   bool destroying_ = false;
-  bool staged_ = true;              // built but not yet part of the world (no moments run)
-  Scene* scene_ = nullptr;          // meaningful on roots
+  bool staged_ = true;      // built but not yet part of the world (no moments run)
+  Scene* scene_ = nullptr;  // meaningful on roots
   int worldIndex_ = -1;
   Transform transform_{*this};
   std::vector<std::unique_ptr<Component>> components_;

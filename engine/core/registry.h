@@ -10,10 +10,9 @@
 // Field codecs live in engine/core/fields.h; include it where a type registers.
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <typeindex>

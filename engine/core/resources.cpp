@@ -128,7 +128,8 @@ std::vector<std::string> Resources::List(std::string_view folder, std::string_vi
   for (fs::directory_iterator it(*dir, ec), end; !ec && it != end; it.increment(ec)) {
     if (!it->is_regular_file()) continue;
     const std::string name = it->path().filename().string();
-    if (name.size() < extension.size() || name.compare(name.size() - extension.size(), extension.size(), extension) != 0)
+    if (name.size() < extension.size() ||
+        name.compare(name.size() - extension.size(), extension.size(), extension) != 0)
       continue;
     out.push_back(std::string(folder) + "/" + name);
   }

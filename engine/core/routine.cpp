@@ -63,7 +63,7 @@ void* Routine::promise_type::operator new(std::size_t size) {
     ++pool.stats.heapAllocations;
     const size_t bytes = c * kClassBytes;
     // On cache-line boundaries: a frame then spans as few lines as its size allows.
-    char* block = static_cast<char*>(::operator new(bytes * kBatch, std::align_val_t{kClassBytes}));
+    char* block = static_cast<char*>(::operator new (bytes* kBatch, std::align_val_t{kClassBytes}));
     for (size_t i = kBatch - 1; i >= 1; --i) {
       auto* n = reinterpret_cast<FreeNode*>(block + i * bytes);
       n->next = pool.free[c];
@@ -154,9 +154,7 @@ RoutineId RoutineScheduler::Start(Component& owner, Routine routine) {
   return RoutineId{r.id};
 }
 
-bool RoutineScheduler::Running(const Record& r) {
-  return Leaf(r.root).promise().wait == WaitKind::Running;
-}
+bool RoutineScheduler::Running(const Record& r) { return Leaf(r.root).promise().wait == WaitKind::Running; }
 
 void RoutineScheduler::Step(size_t index) {
   const int64_t now = routine_detail::FrameNow();
@@ -212,11 +210,16 @@ bool RoutineScheduler::Ready(const Routine::promise_type& p, const Time& time) {
   if (p.frame >= time.frameCount) return false;
   switch (p.wait) {
     case WaitKind::None:
-    case WaitKind::NextFrame: return true;
-    case WaitKind::Seconds: return time.time >= p.until;
-    case WaitKind::RealSeconds: return time.realtimeSinceStartup >= p.until;
-    case WaitKind::Until: return p.test && p.test(p.testState);
-    default: return false;  // running, at the end of the frame, or on a sub-routine
+    case WaitKind::NextFrame:
+      return true;
+    case WaitKind::Seconds:
+      return time.time >= p.until;
+    case WaitKind::RealSeconds:
+      return time.realtimeSinceStartup >= p.until;
+    case WaitKind::Until:
+      return p.test && p.test(p.testState);
+    default:
+      return false;  // running, at the end of the frame, or on a sub-routine
   }
 }
 

@@ -24,21 +24,25 @@
 
 namespace engine {
 
-struct WaitSeconds { float seconds = 0.0f; };      // scaled game time; never ends at time scale 0
-struct WaitRealSeconds { float seconds = 0.0f; };  // real time, unaffected by the time scale
+struct WaitSeconds {
+  float seconds = 0.0f;
+};  // scaled game time; never ends at time scale 0
+struct WaitRealSeconds {
+  float seconds = 0.0f;
+};  // real time, unaffected by the time scale
 struct NextFrame {};
 struct EndOfFrame {};
 // Waits until the condition reads true; it is first tested on the next frame.
 template <class F>
-struct WaitUntil { F condition; };
+struct WaitUntil {
+  F condition;
+};
 template <class F>
 WaitUntil(F) -> WaitUntil<F>;
 
 // Running marks the routine on the stack now; the kinds from EndOfFrame on are the ones the
 // scheduler looks at again after a resume.
-enum class WaitKind : uint8_t {
-  None, NextFrame, Seconds, RealSeconds, Until, Running, EndOfFrame, Child, Finished
-};
+enum class WaitKind : uint8_t { None, NextFrame, Seconds, RealSeconds, Until, Running, EndOfFrame, Child, Finished };
 
 namespace routine_detail {
 // The clock of the world whose routines are running (set by the world each frame), read inline by

@@ -14,11 +14,11 @@ class System {
   virtual int Order() const { return 0; }
   // Called once, when the world creates the system, before any phase runs.
   virtual void Attach(World&) {}
-  virtual void FixedStep(World&, float /*dt*/) {}   // after components' OnFixedUpdate
-  virtual void Input(World&) {}                     // before the every-frame updates
-  virtual void AfterUpdate(World&) {}               // after updates, routines and delayed calls
-  virtual void Animate(World&, float /*dt*/) {}     // state machines, events, root motion
-  virtual void AfterLateUpdate(World&) {}           // camera rigs
+  virtual void FixedStep(World&, float /*dt*/) {}  // after components' OnFixedUpdate
+  virtual void Input(World&) {}                    // before the every-frame updates
+  virtual void AfterUpdate(World&) {}              // after updates, routines and delayed calls
+  virtual void Animate(World&, float /*dt*/) {}    // state machines, events, root motion
+  virtual void AfterLateUpdate(World&) {}          // camera rigs
   virtual void Render(World&) {}
   virtual void EndOfFrame(World&) {}
   virtual void BeforeSceneUnload(World&) {}

@@ -7,19 +7,19 @@
 namespace engine {
 
 struct Time {
-  float deltaTime = 0.0f;           // scaled seconds of this frame (fixedDeltaTime inside a physics step)
-  float unscaledDeltaTime = 0.0f;   // real seconds of this frame
-  double time = 0.0;                // scaled seconds since start
-  double unscaledTime = 0.0;        // real seconds since start, as of this frame
+  float deltaTime = 0.0f;          // scaled seconds of this frame (fixedDeltaTime inside a physics step)
+  float unscaledDeltaTime = 0.0f;  // real seconds of this frame
+  double time = 0.0;               // scaled seconds since start
+  double unscaledTime = 0.0;       // real seconds since start, as of this frame
   double realtimeSinceStartup = 0.0;
-  double fixedTime = 0.0;           // scaled seconds of physics steps run
-  float timeScale = 1.0f;           // 0 freezes scaled time; real-time waits and tweens go on
-  float fixedDeltaTime = 0.02f;     // seconds per physics step
+  double fixedTime = 0.0;        // scaled seconds of physics steps run
+  float timeScale = 1.0f;        // 0 freezes scaled time; real-time waits and tweens go on
+  float fixedDeltaTime = 0.02f;  // seconds per physics step
   float maximumDeltaTime = 1.0f / 3.0f;
-  int maxFixedStepsPerFrame = 8;    // guards against a spiral after a long frame
+  int maxFixedStepsPerFrame = 8;  // guards against a spiral after a long frame
   int64_t frameCount = 0;
-  int targetFrameRate = -1;         // -1: the platform default (vsync); a backend paces to it
-  int antiAliasing = 0;             // MSAA samples asked of the renderer (0, 2, 4, 8)
+  int targetFrameRate = -1;  // -1: the platform default (vsync); a backend paces to it
+  int antiAliasing = 0;      // MSAA samples asked of the renderer (0, 2, 4, 8)
   bool inFixedStep = false;
 };
 

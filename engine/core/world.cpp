@@ -17,7 +17,7 @@ World* gNewest = nullptr;  // the newest live world; each links to the live one 
 World::World(WorldOptions options)
     : random_(options.seed),
       resources_(std::make_unique<Resources>(options.contentRoot.empty() ? std::string(BRIO_CONTENT_DIR)
-                                                                           : options.contentRoot)),
+                                                                         : options.contentRoot)),
       in_(std::make_unique<Internals>()) {
   previous_ = gNewest;
   gNewest = this;
@@ -57,9 +57,8 @@ World* World::CurrentOrNull() { return gCurrent; }
 void World::AddSystem(std::type_index type, std::unique_ptr<System> system) {
   system->Attach(*this);
   const int order = system->Order();
-  auto at = std::find_if(systems_.begin(), systems_.end(), [order](const SystemEntry& e) {
-    return e.system->Order() > order;
-  });
+  auto at = std::find_if(systems_.begin(), systems_.end(),
+                         [order](const SystemEntry& e) { return e.system->Order() > order; });
   systems_.insert(at, SystemEntry{type, std::move(system)});
 }
 
@@ -434,9 +433,9 @@ int World::AddSceneLoadedListener(std::function<void(Scene&)> listener) {
 }
 
 void World::RemoveSceneLoadedListener(int id) {
-  sceneListeners_.erase(std::remove_if(sceneListeners_.begin(), sceneListeners_.end(),
-                                       [id](const auto& e) { return e.first == id; }),
-                        sceneListeners_.end());
+  sceneListeners_.erase(
+      std::remove_if(sceneListeners_.begin(), sceneListeners_.end(), [id](const auto& e) { return e.first == id; }),
+      sceneListeners_.end());
 }
 
 void World::UnloadScenes() {

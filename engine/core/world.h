@@ -35,7 +35,7 @@
 namespace engine {
 
 struct WorldOptions {
-  std::string contentRoot;   // empty: the build's content folder
+  std::string contentRoot;  // empty: the build's content folder
   uint64_t seed = 1;
 };
 
@@ -169,7 +169,7 @@ class World {
   Random random_;
   std::unique_ptr<Resources> resources_;
   std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<std::unique_ptr<Scene>> scenes_;   // [0] persistent, then the loaded scenes
+  std::vector<std::unique_ptr<Scene>> scenes_;  // [0] persistent, then the loaded scenes
   std::vector<SystemEntry> systems_;
   std::vector<std::pair<int, std::function<void(Scene&)>>> sceneListeners_;
   int nextListenerId_ = 1;

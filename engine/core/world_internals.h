@@ -60,7 +60,7 @@ struct DelayedCall {
 };
 
 struct World::Internals {
-  std::vector<Component*> enabled;        // every enabled component on an active object, in enable order
+  std::vector<Component*> enabled;  // every enabled component on an active object, in enable order
   size_t enabledHoles = 0;
   std::vector<Component*> pendingStart;
   RoutineScheduler routines;

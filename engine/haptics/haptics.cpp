@@ -7,9 +7,12 @@ namespace engine {
 
 HapticPulse PulseFor(HapticImpact impact) {
   switch (impact) {
-    case HapticImpact::Light: return {impact, 0.15f, 0.35f, 20};
-    case HapticImpact::Medium: return {impact, 0.45f, 0.6f, 35};
-    case HapticImpact::Heavy: return {impact, 0.8f, 1.0f, 60};
+    case HapticImpact::Light:
+      return {impact, 0.15f, 0.35f, 20};
+    case HapticImpact::Medium:
+      return {impact, 0.45f, 0.6f, 35};
+    case HapticImpact::Heavy:
+      return {impact, 0.8f, 1.0f, 60};
   }
   return {};
 }

@@ -138,8 +138,7 @@ void InputSystem::FeedReleaseAll() {
 // ---- the input phase ------------------------------------------------------------------------------
 
 void InputSystem::ApplyTouch(const Event& e, std::vector<int>& deferredFingers) {
-  const bool deferred =
-      std::find(deferredFingers.begin(), deferredFingers.end(), e.fingerId) != deferredFingers.end();
+  const bool deferred = std::find(deferredFingers.begin(), deferredFingers.end(), e.fingerId) != deferredFingers.end();
   auto defer = [&] {
     carried_.push_back(e);
     if (!deferred) deferredFingers.push_back(e.fingerId);

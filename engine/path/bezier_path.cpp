@@ -6,18 +6,16 @@
 // evenly spaced points (0.5523 r for quarter circles), and tends to the familiar 1/3 on straight runs.
 #include "engine/path/bezier_path.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace engine {
 namespace {
 
 // Five-point Gauss-Legendre on [-1, 1]: exact for polynomials up to degree 9, which the speed of a
 // cubic over one table interval is very close to.
-constexpr double kGaussX[5] = {0.0, -0.5384693101056831, 0.5384693101056831, -0.9061798459386640,
-                               0.9061798459386640};
+constexpr double kGaussX[5] = {0.0, -0.5384693101056831, 0.5384693101056831, -0.9061798459386640, 0.9061798459386640};
 constexpr double kGaussW[5] = {0.5688888888888889, 0.4786286704993665, 0.4786286704993665, 0.2369268850561891,
                                0.2369268850561891};
 

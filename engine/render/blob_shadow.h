@@ -14,10 +14,10 @@ namespace engine {
 
 class BlobShadow : public Component {
  public:
-  Handle<GameObject> followed;    // null: this object
-  Vec2 radius{0.45f, 0.45f};      // along world X and Z, metres
+  Handle<GameObject> followed;  // null: this object
+  Vec2 radius{0.45f, 0.45f};    // along world X and Z, metres
   float opacity = 0.45f;
-  float groundHeight = 0.0f;      // world Y of the ground it lies on
+  float groundHeight = 0.0f;  // world Y of the ground it lies on
   // The followed point's usual height above the ground (a head bone stands high); above it by
   // `fadeHeight` metres the shadow has shrunk and faded away.
   float restHeight = 0.0f;

@@ -25,15 +25,15 @@ struct Ray {
 
 class Camera : public Component {
  public:
-  float fieldOfView = 60.0f;        // vertical, degrees
+  float fieldOfView = 60.0f;  // vertical, degrees
   float nearClipPlane = 0.1f;
   float farClipPlane = 300.0f;
   bool orthographic = false;
-  float orthographicSize = 5.0f;    // half the view's height in metres
+  float orthographicSize = 5.0f;  // half the view's height in metres
   CameraClear clearFlags = CameraClear::Sky;
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
   LayerMaskField cullingMask{Layers::kEverything};
-  float depth = 0.0f;               // lower draws first
+  float depth = 0.0f;                 // lower draws first
   Vec4 rect{0.0f, 0.0f, 1.0f, 1.0f};  // viewport: x, y, width, height as fractions of the target
   // Draws into the named render target instead of the game view (an image can show it).
   std::string targetTexture;
@@ -68,7 +68,7 @@ class Camera : public Component {
  private:
   friend class RenderSystem;
   void TargetRect(int& x, int& y, int& w, int& h) const;
-  int slot_ = -1;          // index in the render system's list
+  int slot_ = -1;  // index in the render system's list
   uint64_t enableOrder_ = 0;
 };
 

@@ -11,8 +11,8 @@ namespace {
 
 struct Face {
   int a, b, c;
-  Vec3 n;     // unit outward normal
-  float d;    // plane offset: dot(n, x) = d on the face
+  Vec3 n;   // unit outward normal
+  float d;  // plane offset: dot(n, x) = d on the face
   bool dead = false;
 };
 

@@ -15,10 +15,10 @@
 namespace engine {
 namespace {
 
-constexpr int kPadding = 8;               // atlas pixels of field around each glyph
+constexpr int kPadding = 8;  // atlas pixels of field around each glyph
 constexpr unsigned char kOnEdge = 128;
-constexpr float kFieldScale = 16.0f;      // field steps per pixel: 8 px of reach each side
-constexpr int kAtlasSize = 1024;          // about 900 glyphs at the bake size
+constexpr float kFieldScale = 16.0f;  // field steps per pixel: 8 px of reach each side
+constexpr int kAtlasSize = 1024;      // about 900 glyphs at the bake size
 
 }  // namespace
 
@@ -138,7 +138,8 @@ int16_t Font::Bake(uint32_t cp) const {
     }
     std::vector<uint8_t>& px = atlas_->EditPixels();
     for (int r = 0; r < h; ++r)
-      std::copy_n(field + size_t(r) * size_t(w), size_t(w), px.data() + size_t(packY_ + r) * kAtlasSize + size_t(packX_));
+      std::copy_n(field + size_t(r) * size_t(w), size_t(w),
+                  px.data() + size_t(packY_ + r) * kAtlasSize + size_t(packX_));
     stbtt_FreeSDF(field, nullptr);
     glyph.size = Vec2(float(w), float(h));
     glyph.offset = Vec2(float(xoff), float(-yoff - h));

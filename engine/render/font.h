@@ -23,9 +23,9 @@ namespace engine {
 class Resources;
 
 struct Glyph {
-  float advance = 0.0f;       // pen movement, atlas pixels
-  Vec2 offset{0.0f};          // from the pen on the baseline to the quad's lower-left corner (y up)
-  Vec2 size{0.0f};            // quad size, atlas pixels (0 for a space)
+  float advance = 0.0f;           // pen movement, atlas pixels
+  Vec2 offset{0.0f};              // from the pen on the baseline to the quad's lower-left corner (y up)
+  Vec2 size{0.0f};                // quad size, atlas pixels (0 for a space)
   Vec2 uvMin{0.0f}, uvMax{0.0f};  // uvMin at the quad's upper-left
 };
 
@@ -50,7 +50,7 @@ class Font {
   // The pixel height (ascent to descent) the atlas was baked at.
   float BakeSize() const { return bakeSize_; }
   float Ascent() const { return ascent_; }
-  float Descent() const { return descent_; }   // negative
+  float Descent() const { return descent_; }  // negative
   float LineHeight() const { return ascent_ - descent_ + lineGap_; }
   // Distance-field units per atlas pixel: an outline of w atlas pixels is w times this.
   float FieldPerPixel() const { return fieldPerPixel_; }
@@ -87,10 +87,10 @@ class Font {
   float fieldPerPixel_ = 0.0f;
   Vec2 whiteUv_{0.0f};
   // Baked on demand, so the tables change under a const font.
-  mutable std::vector<Glyph> glyphs_;                       // reserved: never moves
-  mutable std::array<int16_t, 256> direct_{};               // code points below 256
+  mutable std::vector<Glyph> glyphs_;                         // reserved: never moves
+  mutable std::array<int16_t, 256> direct_{};                 // code points below 256
   mutable std::vector<std::pair<uint32_t, int16_t>> others_;  // the rest, sorted
-  mutable int packX_ = 1, packY_ = 1, shelf_ = 0;           // the atlas's shelf packer
+  mutable int packX_ = 1, packY_ = 1, shelf_ = 0;             // the atlas's shelf packer
   mutable bool atlasFullLogged_ = false;
   int16_t fallback_ = 0;
 };

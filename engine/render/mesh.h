@@ -50,9 +50,9 @@ using MeshRef = std::shared_ptr<const Mesh>;
 namespace Primitives {
 MeshRef Box();
 MeshRef Sphere();
-MeshRef Cylinder();      // along Y, flat caps
-MeshRef Plane();         // in XZ, facing +Y
-MeshRef Quad();          // in XY, facing -Z (towards a camera looking along +Z)
+MeshRef Cylinder();  // along Y, flat caps
+MeshRef Plane();     // in XZ, facing +Y
+MeshRef Quad();      // in XY, facing -Z (towards a camera looking along +Z)
 // A capsule along Y, 1 wide and `heightOverWidth` high, so its end caps stay round when drawn at
 // that proportion. Meshes are shared per proportion (steps of 1/32); below 1 it is a sphere.
 MeshRef Capsule(float heightOverWidth);

@@ -207,9 +207,8 @@ void ParticleSystem::AppendBillboards(std::vector<Billboard>& out) const {
     Billboard b;
     b.position = local ? Vec3(*local * Vec4(p.position, 1.0f)) : p.position;
     b.size = p.size * Sample(sizeOverLife, t, 1.0f, [](float a, float c, float f) { return a + (c - a) * f; });
-    const Color over = Sample(colorOverLife, t, Color::White(), [](const Color& a, const Color& c, float f) {
-      return Lerp(a, c, f);
-    });
+    const Color over =
+        Sample(colorOverLife, t, Color::White(), [](const Color& a, const Color& c, float f) { return Lerp(a, c, f); });
     b.color = {p.color.r * over.r, p.color.g * over.g, p.color.b * over.b, p.color.a * over.a};
     b.rotation = p.rotation;
     out.push_back(b);

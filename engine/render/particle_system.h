@@ -26,7 +26,7 @@
 namespace engine {
 
 struct ParticleBurst {
-  float time = 0.0f;   // seconds into the duration
+  float time = 0.0f;  // seconds into the duration
   int count = 10;
   template <class B>
   static void DescribeFields(B& b) {
@@ -42,38 +42,38 @@ class ParticleSystem : public Component {
   bool looping = true;
   bool playOnAwake = true;
   bool useUnscaledTime = false;
-  int maxParticles = 200;                   // at most kParticleLimit
+  int maxParticles = 200;  // at most kParticleLimit
   static constexpr int kParticleLimit = 10000;
   // Emission.
-  float emissionRate = 10.0f;               // particles per second while emitting
+  float emissionRate = 10.0f;  // particles per second while emitting
   std::vector<ParticleBurst> bursts;
-  std::string shape = "Sphere";             // "Sphere", "Hemisphere", "Cone", "Box", "Point"
-  float shapeRadius = 0.1f;                 // Sphere, Hemisphere, Cone: start positions within it
-  float coneAngle = 25.0f;                  // Cone: degrees from the object's +Z
-  Vec3 boxSize{1.0f};                       // Box
-  bool worldSpace = true;                   // false: particles move with the object
+  std::string shape = "Sphere";  // "Sphere", "Hemisphere", "Cone", "Box", "Point"
+  float shapeRadius = 0.1f;      // Sphere, Hemisphere, Cone: start positions within it
+  float coneAngle = 25.0f;       // Cone: degrees from the object's +Z
+  Vec3 boxSize{1.0f};            // Box
+  bool worldSpace = true;        // false: particles move with the object
   // Start values, drawn uniformly between the two bounds.
   Vec2 startLifetime{0.6f, 1.0f};
   Vec2 startSpeed{1.0f, 2.0f};
   Vec2 startSize{0.1f, 0.2f};
-  Vec2 startRotation{0.0f, 0.0f};           // degrees
-  Vec2 rotationSpeed{0.0f, 0.0f};           // degrees per second
+  Vec2 startRotation{0.0f, 0.0f};  // degrees
+  Vec2 rotationSpeed{0.0f, 0.0f};  // degrees per second
   Color startColor = Color::White();
-  Color startColorAlt = Color::White();     // the colour is drawn between startColor and this
+  Color startColorAlt = Color::White();  // the colour is drawn between startColor and this
   // Over life: keys evenly spaced from birth to death, multiplied into the start values.
   std::vector<Color> colorOverLife;
   std::vector<float> sizeOverLife;
-  float gravity = 0.0f;                     // times 9.81 m/s^2 downwards
-  float drag = 0.0f;                        // fraction of speed lost per second
+  float gravity = 0.0f;  // times 9.81 m/s^2 downwards
+  float drag = 0.0f;     // fraction of speed lost per second
   // Drawing.
-  std::string particleShape = "Soft";       // "Soft", "Disc", "Square", "Star"
+  std::string particleShape = "Soft";  // "Soft", "Disc", "Square", "Star"
   bool additive = false;
 
   // Each acts on the effects below this one too unless told otherwise (the operations data calls
   // by name always do).
   void Play() { Play(true); }
   void Play(bool withChildren);
-  void Stop() { Stop(true); }               // stop emitting
+  void Stop() { Stop(true); }  // stop emitting
   void Stop(bool withChildren);
   void Clear() { Clear(true); }
   void Clear(bool withChildren);
@@ -111,9 +111,9 @@ class ParticleSystem : public Component {
 
   std::vector<Particle> particles_;
   Random random_;
-  float time_ = 0.0f;          // seconds into the current duration
-  float emitDebt_ = 0.0f;      // fractional particles owed to the rate
-  size_t burstsDone_ = 0;      // bursts of this cycle already emitted
+  float time_ = 0.0f;      // seconds into the current duration
+  float emitDebt_ = 0.0f;  // fractional particles owed to the rate
+  size_t burstsDone_ = 0;  // bursts of this cycle already emitted
   bool emitting_ = false;
   int slot_ = -1;
   std::vector<ParticleSystem*> scratch_;

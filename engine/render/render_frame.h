@@ -38,7 +38,7 @@ struct DrawItem {
 // A soft dark ellipse lying on the ground.
 struct ShadowItem {
   Vec3 center{0.0f};
-  Vec2 radius{0.5f};   // along world X and Z
+  Vec2 radius{0.5f};  // along world X and Z
   float opacity = 0.5f;
 };
 
@@ -46,13 +46,13 @@ enum class ParticleShape : int { Soft = 0, Disc = 1, Square = 2, Star = 3 };
 
 struct Billboard {
   Vec3 position{0.0f};
-  float size = 1.0f;       // edge length in metres
+  float size = 1.0f;  // edge length in metres
   Color color;
-  float rotation = 0.0f;   // radians about the view axis
+  float rotation = 0.0f;  // radians about the view axis
 };
 
 struct ParticleBatch {
-  uint32_t first = 0, count = 0;   // into RenderFrame::billboards
+  uint32_t first = 0, count = 0;  // into RenderFrame::billboards
   ParticleShape shape = ParticleShape::Soft;
   bool additive = false;
   float viewDepth = 0.0f;
@@ -60,8 +60,8 @@ struct ParticleBatch {
 
 struct PassLighting {
   bool hasLight = false;
-  Vec3 lightDirection{0.0f, -1.0f, 0.0f};  // the way the light travels, unit length
-  Color lightColor;                       // times intensity
+  Vec3 lightDirection{0.0f, -1.0f, 0.0f};           // the way the light travels, unit length
+  Color lightColor;                                 // times intensity
   Color ambientSky, ambientEquator, ambientGround;  // times intensity
   bool fog = false;
   int fogMode = 0;  // FogMode
@@ -87,17 +87,17 @@ struct CameraPass {
 };
 
 struct UiVertex {
-  Vec2 position{0.0f};     // screen pixels
+  Vec2 position{0.0f};  // screen pixels
   Vec2 uv{0.0f};
-  uint32_t color = 0xffffffffu;    // RGBA8, R in the low byte
-  uint32_t outlineColor = 0;       // text only
-  float mode = 0.0f;               // 0: texture times colour; 1: text from the font's distance field; 2: bold text
-  float outline = 0.0f;            // text only: outline width in distance-field units (0..0.5)
+  uint32_t color = 0xffffffffu;  // RGBA8, R in the low byte
+  uint32_t outlineColor = 0;     // text only
+  float mode = 0.0f;             // 0: texture times colour; 1: text from the font's distance field; 2: bold text
+  float outline = 0.0f;          // text only: outline width in distance-field units (0..0.5)
 };
 
 struct UiBatch {
   uint32_t firstIndex = 0, indexCount = 0;
-  TextureRef texture;   // null: plain colour
+  TextureRef texture;  // null: plain colour
   // Scissor in screen pixels; width 0 draws unclipped.
   int clipX = 0, clipY = 0, clipWidth = 0, clipHeight = 0;
 };

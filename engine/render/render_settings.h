@@ -21,9 +21,9 @@ struct RenderSettings {
   bool fog = false;
   FogMode fogMode = FogMode::Linear;
   Color fogColor{0.75f, 0.80f, 0.88f, 1.0f};
-  float fogStartDistance = 15.0f;   // metres from the camera (linear)
+  float fogStartDistance = 15.0f;  // metres from the camera (linear)
   float fogEndDistance = 60.0f;
-  float fogDensity = 0.02f;         // per metre (exponential)
+  float fogDensity = 0.02f;  // per metre (exponential)
 
   // The gradient a camera clearing to the sky shows, by the elevation of the view direction.
   Color skyTopColor{0.30f, 0.50f, 0.85f, 1.0f};

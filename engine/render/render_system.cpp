@@ -197,8 +197,7 @@ void RenderSystem::BuildPass(World&, Camera& cam) {
     item.color = r->color;
     item.emissive = r->emissive;
     item.flags = (r->unlit ? DrawFlags::kUnlit : 0u) | (r->color.a < 0.999f ? DrawFlags::kTransparent : 0u) |
-                 (r->receiveFog ? 0u : DrawFlags::kNoFog) |
-                 (placed->determinant < 0.0f ? DrawFlags::kMirrored : 0u);
+                 (r->receiveFog ? 0u : DrawFlags::kNoFog) | (placed->determinant < 0.0f ? DrawFlags::kMirrored : 0u);
     item.viewDepth = glm::dot(placed->centre - pass.position, forward);
   }
   auto begin = frame_.items.begin() + first;

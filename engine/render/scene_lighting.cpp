@@ -24,8 +24,6 @@ const Registration<SceneLighting> kSceneLighting("SceneLighting", [](auto& t) {
 });
 }  // namespace
 
-void SceneLighting::Apply() {
-  RenderSettingsOf(world()) = static_cast<const RenderSettings&>(*this);
-}
+void SceneLighting::Apply() { RenderSettingsOf(world()) = static_cast<const RenderSettings&>(*this); }
 
 }  // namespace engine

@@ -96,7 +96,8 @@ float ShapeDistance(std::string_view shape, Vec2 p) {
 TextureRef BuiltinSprite(std::string_view shape) {
   static std::map<std::string, TextureRef, std::less<>> made;
   if (auto it = made.find(shape); it != made.end()) return it->second;
-  static constexpr const char* kShapes[] = {"circle", "ring", "rounded", "star", "triangle", "diamond", "heart", "soft"};
+  static constexpr const char* kShapes[] = {"circle",   "ring",    "rounded", "star",
+                                            "triangle", "diamond", "heart",   "soft"};
   bool known = false;
   for (const char* s : kShapes) known = known || shape == s;
   if (!known) return nullptr;

@@ -143,8 +143,7 @@ struct SqliteStore::Db {
     int rc = Connect(path, readOnly, false);
     // Without write access to the folder SQLite cannot set up a WAL file's shared memory; a snapshot
     // opened as immutable needs none (it is closed again right after loading).
-    if (readOnly && (rc == SQLITE_READONLY_DIRECTORY || rc == SQLITE_READONLY_CANTINIT ||
-                     rc == SQLITE_CANTOPEN)) {
+    if (readOnly && (rc == SQLITE_READONLY_DIRECTORY || rc == SQLITE_READONLY_CANTINIT || rc == SQLITE_CANTOPEN)) {
       rc = Connect(path, readOnly, true);
     }
     if (rc != SQLITE_OK) return Fail(rc);
@@ -225,8 +224,7 @@ struct SqliteStore::Db {
   int Write(std::string_view key, const StoreValue& value) {
     sqlite3_stmt* stmt = value.type == StoreValue::Type::None ? erase : put;
     sqlite3_bind_text(stmt, 1, key.data(), int(key.size()), SQLITE_STATIC);
-    if (value.type == StoreValue::Type::Int)
-      sqlite3_bind_int64(stmt, 2, value.intValue);
+    if (value.type == StoreValue::Type::Int) sqlite3_bind_int64(stmt, 2, value.intValue);
     else if (value.type == StoreValue::Type::String)
       sqlite3_bind_text(stmt, 2, value.stringValue.data(), int(value.stringValue.size()), SQLITE_STATIC);
     const int rc = sqlite3_step(stmt);
@@ -272,8 +270,8 @@ void SqliteStore::Open() {
     if (!aside.empty()) fs::rename(path_, aside, ec);
     if (aside.empty() || ec) {
       health_ = StoreHealth::MemoryOnly;
-      Log::Error("Store: {} is {} and cannot be moved aside ({}); starting from defaults, kept in memory only",
-                 path_, Describe(error), ec ? ec.message() : "no free name");
+      Log::Error("Store: {} is {} and cannot be moved aside ({}); starting from defaults, kept in memory only", path_,
+                 Describe(error), ec ? ec.message() : "no free name");
       return;
     }
     for (const char* suffix : kCompanions) {
@@ -283,8 +281,7 @@ void SqliteStore::Open() {
       // A journal left beside the new file would be replayed into it.
       if (ec) fs::remove(companion, ec);
     }
-    Log::Warning("Store: {} is {}; moved it aside to {} and starting from defaults", path_, Describe(error),
-                 aside);
+    Log::Warning("Store: {} is {}; moved it aside to {} and starting from defaults", path_, Describe(error), aside);
     movedAsideTo_ = aside;
     db = std::make_unique<Db>();
     error = db->Open(path_, false, entries_);
@@ -305,8 +302,7 @@ void SqliteStore::Open() {
     auto reader = std::make_unique<Db>();
     if (reader->Open(path_, true, entries_).code != SQLITE_OK) entries_.clear();
   }
-  Log::Error("Store: {} cannot be written ({}); progress this session is kept in memory only", path_,
-             error.message);
+  Log::Error("Store: {} cannot be written ({}); progress this session is kept in memory only", path_, error.message);
 }
 
 bool SqliteStore::Persist(std::string_view key, const StoreValue& value) {

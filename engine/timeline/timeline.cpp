@@ -18,8 +18,10 @@ bool ReadTrack(const json& j, const std::string& place, float length, const Clip
                Context& ctx) {
   if (!OnlyKeys(j, place, {"name", "type", "clips", "active", "calls"}, ctx)) return false;
   std::string type;
-  if (!j.contains("name") || !String(j["name"], At(place, "name"), t.name, ctx)) return ctx.Fail(place, "a track needs a \"name\"");
-  if (!j.contains("type") || !String(j["type"], At(place, "type"), type, ctx)) return ctx.Fail(place, "a track needs a \"type\"");
+  if (!j.contains("name") || !String(j["name"], At(place, "name"), t.name, ctx))
+    return ctx.Fail(place, "a track needs a \"name\"");
+  if (!j.contains("type") || !String(j["type"], At(place, "type"), type, ctx))
+    return ctx.Fail(place, "a track needs a \"type\"");
   if (type == "animation") {
     t.kind = TimelineTrack::Kind::Animation;
     auto list = j.find("clips");
@@ -65,14 +67,18 @@ bool ReadTrack(const json& j, const std::string& place, float length, const Clip
       const json& c = (*list)[i];
       if (!OnlyKeys(c, at, {"time", "operation", "argument"}, ctx)) return false;
       TimelineCall call;
-      if (!c.contains("time") || !c.contains("operation")) return ctx.Fail(at, "a call needs \"time\" and \"operation\"");
-      if (!Float(c["time"], At(at, "time"), call.time, ctx) || !String(c["operation"], At(at, "operation"), call.operation, ctx) ||
+      if (!c.contains("time") || !c.contains("operation"))
+        return ctx.Fail(at, "a call needs \"time\" and \"operation\"");
+      if (!Float(c["time"], At(at, "time"), call.time, ctx) ||
+          !String(c["operation"], At(at, "operation"), call.operation, ctx) ||
           !Optional(c, at, "argument", call.argument, Int, ctx))
         return false;
-      if (call.time < 0.0f || call.time > length + 1e-4f) return ctx.Fail(At(at, "time"), "a call outside the timeline");
+      if (call.time < 0.0f || call.time > length + 1e-4f)
+        return ctx.Fail(At(at, "time"), "a call outside the timeline");
       t.calls.push_back(std::move(call));
     }
-    std::stable_sort(t.calls.begin(), t.calls.end(), [](const TimelineCall& a, const TimelineCall& b) { return a.time < b.time; });
+    std::stable_sort(t.calls.begin(), t.calls.end(),
+                     [](const TimelineCall& a, const TimelineCall& b) { return a.time < b.time; });
   } else {
     return ctx.Fail(At(place, "type"), "expected \"animation\", \"activation\" or \"calls\"");
   }
@@ -113,9 +119,8 @@ std::shared_ptr<const TimelineAsset> TimelineLibrary::Timeline(World& world, std
   std::shared_ptr<const TimelineAsset> timeline;
   if (auto doc = world.resources().LoadJson(file)) {
     AnimationSystem& animation = world.GetSystem<AnimationSystem>();
-    TimelineLoad load = LoadTimeline(*doc, std::string(name), [&](const std::string& clip) {
-      return animation.Clip(world.resources(), clip);
-    });
+    TimelineLoad load = LoadTimeline(*doc, std::string(name),
+                                     [&](const std::string& clip) { return animation.Clip(world.resources(), clip); });
     if (!load.timeline) Log::Error("Timeline refused: {}: {}", file, load.error);
     timeline = std::move(load.timeline);
   }

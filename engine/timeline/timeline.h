@@ -5,9 +5,8 @@
 // scene (TimelinePlayer.bindings); an unbound track acts on the player's own object.
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,7 +23,7 @@ struct TimelineClip {
   float start = 0.0f;     // seconds on the time line
   float duration = 0.0f;  // seconds it plays (default: the clip's length at its speed)
   float speed = 1.0f;
-  float clipIn = 0.0f;    // seconds into the clip it starts at
+  float clipIn = 0.0f;  // seconds into the clip it starts at
 };
 
 struct TimelineCall {
@@ -37,9 +36,9 @@ struct TimelineTrack {
   enum class Kind { Animation, Activation, Calls };
   Kind kind = Kind::Animation;
   std::string name;
-  std::vector<TimelineClip> clips;                  // animation: in time order, not overlapping
-  std::vector<std::pair<float, float>> active;      // activation: [from, to) spans
-  std::vector<TimelineCall> calls;                  // calls: in time order
+  std::vector<TimelineClip> clips;              // animation: in time order, not overlapping
+  std::vector<std::pair<float, float>> active;  // activation: [from, to) spans
+  std::vector<TimelineCall> calls;              // calls: in time order
 };
 
 enum class TimelineWrap { Once, Loop, Hold };

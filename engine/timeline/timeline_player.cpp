@@ -21,7 +21,8 @@ const Registration<TimelinePlayer> kTimelinePlayer("TimelinePlayer", [](auto& t)
 }  // namespace
 
 bool TimelinePlayer::Play() {
-  if (!asset_ || asset_->name != timeline) asset_ = timeline.empty() ? nullptr : world().GetSystem<TimelineLibrary>().Timeline(world(), timeline);
+  if (!asset_ || asset_->name != timeline)
+    asset_ = timeline.empty() ? nullptr : world().GetSystem<TimelineLibrary>().Timeline(world(), timeline);
   if (!asset_) {
     playing_ = false;
     return false;

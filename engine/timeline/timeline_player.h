@@ -30,7 +30,7 @@ struct TimelineBinding {
 class TimelinePlayer : public Component, public AnimationClient {
  public:
   // Data-set fields.
-  std::string timeline;                  // content/animation/timelines/<name>.json
+  std::string timeline;                   // content/animation/timelines/<name>.json
   std::vector<TimelineBinding> bindings;  // track name to object
   bool playOnEnable = false;
   bool unscaledTime = false;
@@ -48,7 +48,7 @@ class TimelinePlayer : public Component, public AnimationClient {
 
  private:
   struct TrackRun {
-    int entry = -1;        // the animation clip playing, or -1
+    int entry = -1;         // the animation clip playing, or -1
     double clipTime = 0.0;  // its normalized time at the last update
     ClipBinding binding;
   };

@@ -11,10 +11,9 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 
 constexpr std::array<std::string_view, size_t(Ease::Count)> kNames = {
-    "Linear",  "InSine",   "OutSine",  "InOutSine",  "InQuad",    "OutQuad",     "InOutQuad",
-    "InCubic", "OutCubic", "InOutCubic", "InQuart",  "OutQuart",  "InOutQuart",  "InExpo",
-    "OutExpo", "InOutExpo", "InBack",  "OutBack",    "InOutBack", "InBounce",    "OutBounce",
-    "InOutBounce", "Flash", "InFlash", "OutFlash",   "InOutFlash",
+    "Linear",     "InSine",   "OutSine",   "InOutSine",   "InQuad", "OutQuad", "InOutQuad", "InCubic",    "OutCubic",
+    "InOutCubic", "InQuart",  "OutQuart",  "InOutQuart",  "InExpo", "OutExpo", "InOutExpo", "InBack",     "OutBack",
+    "InOutBack",  "InBounce", "OutBounce", "InOutBounce", "Flash",  "InFlash", "OutFlash",  "InOutFlash",
 };
 
 float OutBounce(float t) {
@@ -47,24 +46,40 @@ float EaseValue(Ease ease, float t, float parameter) {
   const float s = parameter >= 0.0f ? parameter : kDefaultBackOvershoot;
   const float flashes = parameter >= 0.0f ? std::max(1.0f, std::round(parameter)) : kDefaultFlashes;
   switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::InSine: return 1.0f - std::cos(t * kPi / 2.0f);
-    case Ease::OutSine: return std::sin(t * kPi / 2.0f);
-    case Ease::InOutSine: return -(std::cos(kPi * t) - 1.0f) / 2.0f;
-    case Ease::InQuad: return t * t;
-    case Ease::OutQuad: return 1.0f - (1.0f - t) * (1.0f - t);
-    case Ease::InOutQuad: return t < 0.5f ? 2.0f * t * t : 1.0f - std::pow(-2.0f * t + 2.0f, 2.0f) / 2.0f;
-    case Ease::InCubic: return t * t * t;
-    case Ease::OutCubic: return 1.0f - std::pow(1.0f - t, 3.0f);
-    case Ease::InOutCubic: return t < 0.5f ? 4.0f * t * t * t : 1.0f - std::pow(-2.0f * t + 2.0f, 3.0f) / 2.0f;
-    case Ease::InQuart: return t * t * t * t;
-    case Ease::OutQuart: return 1.0f - std::pow(1.0f - t, 4.0f);
-    case Ease::InOutQuart: return t < 0.5f ? 8.0f * t * t * t * t : 1.0f - std::pow(-2.0f * t + 2.0f, 4.0f) / 2.0f;
-    case Ease::InExpo: return std::pow(2.0f, 10.0f * t - 10.0f);
-    case Ease::OutExpo: return 1.0f - std::pow(2.0f, -10.0f * t);
+    case Ease::Linear:
+      return t;
+    case Ease::InSine:
+      return 1.0f - std::cos(t * kPi / 2.0f);
+    case Ease::OutSine:
+      return std::sin(t * kPi / 2.0f);
+    case Ease::InOutSine:
+      return -(std::cos(kPi * t) - 1.0f) / 2.0f;
+    case Ease::InQuad:
+      return t * t;
+    case Ease::OutQuad:
+      return 1.0f - (1.0f - t) * (1.0f - t);
+    case Ease::InOutQuad:
+      return t < 0.5f ? 2.0f * t * t : 1.0f - std::pow(-2.0f * t + 2.0f, 2.0f) / 2.0f;
+    case Ease::InCubic:
+      return t * t * t;
+    case Ease::OutCubic:
+      return 1.0f - std::pow(1.0f - t, 3.0f);
+    case Ease::InOutCubic:
+      return t < 0.5f ? 4.0f * t * t * t : 1.0f - std::pow(-2.0f * t + 2.0f, 3.0f) / 2.0f;
+    case Ease::InQuart:
+      return t * t * t * t;
+    case Ease::OutQuart:
+      return 1.0f - std::pow(1.0f - t, 4.0f);
+    case Ease::InOutQuart:
+      return t < 0.5f ? 8.0f * t * t * t * t : 1.0f - std::pow(-2.0f * t + 2.0f, 4.0f) / 2.0f;
+    case Ease::InExpo:
+      return std::pow(2.0f, 10.0f * t - 10.0f);
+    case Ease::OutExpo:
+      return 1.0f - std::pow(2.0f, -10.0f * t);
     case Ease::InOutExpo:
       return t < 0.5f ? std::pow(2.0f, 20.0f * t - 10.0f) / 2.0f : (2.0f - std::pow(2.0f, -20.0f * t + 10.0f)) / 2.0f;
-    case Ease::InBack: return (s + 1.0f) * t * t * t - s * t * t;
+    case Ease::InBack:
+      return (s + 1.0f) * t * t * t - s * t * t;
     case Ease::OutBack: {
       const float u = t - 1.0f;
       return 1.0f + (s + 1.0f) * u * u * u + s * u * u;
@@ -74,15 +89,22 @@ float EaseValue(Ease ease, float t, float parameter) {
       return t < 0.5f ? (std::pow(2.0f * t, 2.0f) * ((k + 1.0f) * 2.0f * t - k)) / 2.0f
                       : (std::pow(2.0f * t - 2.0f, 2.0f) * ((k + 1.0f) * (t * 2.0f - 2.0f) + k) + 2.0f) / 2.0f;
     }
-    case Ease::InBounce: return 1.0f - OutBounce(1.0f - t);
-    case Ease::OutBounce: return OutBounce(t);
-    case Ease::InOutBounce: return t < 0.5f ? (1.0f - OutBounce(1.0f - 2.0f * t)) / 2.0f : (1.0f + OutBounce(2.0f * t - 1.0f)) / 2.0f;
-    case Ease::Flash: return Flash(t, t, flashes);
-    case Ease::InFlash: return Flash(t * t, t, flashes);
-    case Ease::OutFlash: return Flash(1.0f - (1.0f - t) * (1.0f - t), t, flashes);
+    case Ease::InBounce:
+      return 1.0f - OutBounce(1.0f - t);
+    case Ease::OutBounce:
+      return OutBounce(t);
+    case Ease::InOutBounce:
+      return t < 0.5f ? (1.0f - OutBounce(1.0f - 2.0f * t)) / 2.0f : (1.0f + OutBounce(2.0f * t - 1.0f)) / 2.0f;
+    case Ease::Flash:
+      return Flash(t, t, flashes);
+    case Ease::InFlash:
+      return Flash(t * t, t, flashes);
+    case Ease::OutFlash:
+      return Flash(1.0f - (1.0f - t) * (1.0f - t), t, flashes);
     case Ease::InOutFlash:
       return Flash(t < 0.5f ? 2.0f * t * t : 1.0f - (-2.0f * t + 2.0f) * (-2.0f * t + 2.0f) / 2.0f, t, flashes);
-    case Ease::Count: break;
+    case Ease::Count:
+      break;
   }
   return t;
 }
@@ -109,7 +131,8 @@ bool FieldCodec<Ease>::Read(Ease& v, const nlohmann::json& j, LoadContext& ctx) 
     v = Ease(i);
     return true;
   }
-  if (!j.is_string() || !EaseFromName(j.get<std::string>(), v)) return ctx.Fail("expected an ease name (\"OutBack\")"), false;
+  if (!j.is_string() || !EaseFromName(j.get<std::string>(), v))
+    return ctx.Fail("expected an ease name (\"OutBack\")"), false;
   return true;
 }
 

@@ -48,7 +48,9 @@ class SmallFunction<R(A...), Size> {
   ~SmallFunction() { Reset(); }
 
   explicit operator bool() const { return invoke_ != nullptr; }
-  R operator()(A... args) const { return invoke_(const_cast<void*>(static_cast<const void*>(storage_)), std::forward<A>(args)...); }
+  R operator()(A... args) const {
+    return invoke_(const_cast<void*>(static_cast<const void*>(storage_)), std::forward<A>(args)...);
+  }
 
   void Reset() {
     if (manage_) manage_(Op::Destroy, storage_, nullptr);

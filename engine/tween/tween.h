@@ -67,11 +67,14 @@ class Tween {
   void Pause();
   void Play();
 
-  bool operator==(const Tween& o) const { return index_ == o.index_ && generation_ == o.generation_ && system_ == o.system_; }
+  bool operator==(const Tween& o) const {
+    return index_ == o.index_ && generation_ == o.generation_ && system_ == o.system_;
+  }
 
  private:
   friend class TweenSystem;
-  Tween(uint32_t index, uint32_t generation, uint32_t system) : index_(index), generation_(generation), system_(system) {}
+  Tween(uint32_t index, uint32_t generation, uint32_t system)
+      : index_(index), generation_(generation), system_(system) {}
   TweenSystem* System() const;
   Tween& FromValue(const Vec4& value);
 

@@ -34,7 +34,8 @@ struct Tweens {
   }
   template <class F>
   static Tween Value(Tracked* target, const Vec3& from, const Vec3& to, float duration, F setter) {
-    return Make(target, 3, Vec4(from, 0), Vec4(to, 0), duration, [s = std::move(setter)](const Vec4& v) { s(Vec3(v)); });
+    return Make(target, 3, Vec4(from, 0), Vec4(to, 0), duration,
+                [s = std::move(setter)](const Vec4& v) { s(Vec3(v)); });
   }
   template <class F>
   static Tween Value(Tracked* target, const Color& from, const Color& to, float duration, F setter) {

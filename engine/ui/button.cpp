@@ -117,8 +117,7 @@ void Button::RunCall(const UiCall& call) {
   for (const auto& c : target->Components()) {
     if (c->IsDestroying() || !c->Type() || c->Type()->name != call.component) continue;
     if (!c->CallOperation(call.operation, call.argument))
-      Log::Warning("Button \"{}\": {} has no operation \"{}\"", gameObject().Name(), call.component,
-                   call.operation);
+      Log::Warning("Button \"{}\": {} has no operation \"{}\"", gameObject().Name(), call.component, call.operation);
     return;
   }
   Log::Warning("Button \"{}\": \"{}\" has no {}", gameObject().Name(), target->Name(), call.component);
@@ -140,9 +139,8 @@ void Button::Run(ButtonMoment moment) {
     call();
   }
   if (--running_ > 0) return;  // the outer run tidies up
-  listeners_.erase(
-      std::remove_if(listeners_.begin(), listeners_.end(), [](const Listener& l) { return l.id == 0; }),
-      listeners_.end());
+  listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [](const Listener& l) { return l.id == 0; }),
+                   listeners_.end());
 }
 
 }  // namespace engine

@@ -62,9 +62,7 @@ class Button final : public Component {
   // Listeners run after the bound calls, in the order they were added. Returns an id for removal.
   int AddListener(ButtonMoment moment, std::function<void()> listener);
   void RemoveListener(int id);
-  void AddClickListener(std::function<void()> listener) {
-    AddListener(ButtonMoment::Click, std::move(listener));
-  }
+  void AddClickListener(std::function<void()> listener) { AddListener(ButtonMoment::Click, std::move(listener)); }
 
   // Runs a moment's calls and listeners now (the event system calls these; tests may too).
   void Run(ButtonMoment moment);

@@ -72,7 +72,8 @@ Found Scan(const GameObject& o) {
       case Kind::Canvas:
         if (!f.canvas) f.canvas = static_cast<const Canvas*>(p);
         break;
-      case Kind::Other: break;
+      case Kind::Other:
+        break;
     }
   }
   return f;

@@ -73,8 +73,7 @@ UiSpace SpaceOf(const GameObject& object) {
     const RectTransform* rt = o.GetComponent<RectTransform>();
     if (!rt) continue;
     const Vec3& ls = o.transform().LocalScale();
-    space = space.Child(rt->anchorMin, rt->anchorMax, rt->pivot, rt->anchoredPosition, rt->sizeDelta,
-                        Vec2(ls.x, ls.y));
+    space = space.Child(rt->anchorMin, rt->anchorMax, rt->pivot, rt->anchoredPosition, rt->sizeDelta, Vec2(ls.x, ls.y));
   }
   return space;
 }

@@ -24,8 +24,8 @@ void Screen::SetSafeArea(const Rect& area) {
   const Vec2 min = glm::clamp(area.Min(), Vec2(0.0f), Size());
   const Vec2 max = glm::clamp(area.Max(), Vec2(0.0f), Size());
   if (max.x <= min.x || max.y <= min.y) {
-    Log::Warning("Safe area ({}, {}, {}, {}) refused for a {}x{} screen", area.x, area.y, area.width,
-                 area.height, width_, height_);
+    Log::Warning("Safe area ({}, {}, {}, {}) refused for a {}x{} screen", area.x, area.y, area.width, area.height,
+                 width_, height_);
     return;
   }
   safeArea_ = Rect::FromMinMax(min, max);

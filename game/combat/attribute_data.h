@@ -5,11 +5,11 @@
 namespace game {
 
 struct AttributeData {
-  int powerLevel = 0;        // the player's: the persisted power upgrade level
-  int healthLevel = 0;       // the player's: the persisted health upgrade level
-  int healthCapacity = 0;    // maximum health
-  float healthCurrent = 0;   // 0 .. healthCapacity; below 1 the fighter counts as beaten
-  int powerCurrent = 0;      // the base amount of one blow before its per-hit factors
+  int powerLevel = 0;       // the player's: the persisted power upgrade level
+  int healthLevel = 0;      // the player's: the persisted health upgrade level
+  int healthCapacity = 0;   // maximum health
+  float healthCurrent = 0;  // 0 .. healthCapacity; below 1 the fighter counts as beaten
+  int powerCurrent = 0;     // the base amount of one blow before its per-hit factors
 
   template <class B>
   static void DescribeFields(B& b) {

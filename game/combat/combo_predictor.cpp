@@ -62,9 +62,7 @@ void ComboPredictor::OnCreate() { BuildTree(); }
 
 namespace {
 
-engine::Animator* AnimatorOf(const engine::Handle<FighterController>& fc) {
-  return fc ? fc->animator.Get() : nullptr;
-}
+engine::Animator* AnimatorOf(const engine::Handle<FighterController>& fc) { return fc ? fc->animator.Get() : nullptr; }
 
 }  // namespace
 

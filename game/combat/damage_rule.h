@@ -8,14 +8,14 @@ namespace game {
 
 struct DamageInput {
   // The victim.
-  float victimCondition = 1;       // moveCondition, 0 exhausted .. 1 fresh
-  bool victimDefending = false;    // isDefencing
-  bool victimIsOpponent = false;   // the opponent, as opposed to the player or a minion
+  float victimCondition = 1;      // moveCondition, 0 exhausted .. 1 fresh
+  bool victimDefending = false;   // isDefencing
+  bool victimIsOpponent = false;  // the opponent, as opposed to the player or a minion
   bool victimIsBoss = false;
   // The attacker.
-  float hitRate = 0;               // strength factor of the attack
-  int power = 0;                   // powerCurrent
-  bool attackDoubled = false;      // the attack boost is running
+  float hitRate = 0;           // strength factor of the attack
+  int power = 0;               // powerCurrent
+  bool attackDoubled = false;  // the attack boost is running
   // The player's held equipment, when the victim is the opponent: its damage bonus in percent.
   bool playerHasEquipment = false;
   int equipmentExtraPowerPercent = 0;

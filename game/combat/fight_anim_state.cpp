@@ -14,9 +14,7 @@
 
 namespace game {
 
-float FightAnimState::PowerList(AttackRateType type) {
-  return type == AttackRateType::PowerTier2 ? 0.45f : 0.35f;
-}
+float FightAnimState::PowerList(AttackRateType type) { return type == AttackRateType::PowerTier2 ? 0.45f : 0.35f; }
 
 float FightAnimState::ConditionConvertList(AttackRateType attack, ConditionRateType condition) {
   static constexpr float kCost[2][3] = {{0.45f, 0.35f, 0.25f}, {0.5f, 0.4f, 0.3f}};
@@ -46,7 +44,8 @@ void FightAnimState::OnStateEnter(engine::Animator& anim, const engine::Animator
   if (target) target->hitReact = opponentReact;
 
   const bool opp = fc->isOpponent;
-  AddEvent(opp ? EventName::OpponentInputDecided : EventName::PlayerInputDecided, IntAction::Of<&FightAnimState::CheckInput>(this));
+  AddEvent(opp ? EventName::OpponentInputDecided : EventName::PlayerInputDecided,
+           IntAction::Of<&FightAnimState::CheckInput>(this));
   if (step == 0) (opp ? Events::OpponentComboBegin : Events::PlayerComboBegin)(0);
 
   InputQueue& queue = opp ? ComboPredictor::OpponentInputQueue : ComboPredictor::PlayerInputQueue;

@@ -35,11 +35,11 @@ class FightAnimState : public BrioStateBase {
   bool useEquipmentPointAsHitPoint = false;
   engine::HumanBone hitWith = engine::HumanBone::RightHand;
   HitReact opponentReact = HitReact::SolOrta;
-  bool isEnd = false;                   // closes the combo
+  bool isEnd = false;  // closes the combo
   AttackRateType attackRateType = AttackRateType::PowerTier1;
   ConditionRateType conditionRateType = ConditionRateType::ConditionTier1;
-  int step = 0;                         // 0 = opening attack
-  std::vector<float> exitTimes;         // seconds after entry, per next "Hit" - 1
+  int step = 0;                  // 0 = opening attack
+  std::vector<float> exitTimes;  // seconds after entry, per next "Hit" - 1
   bool useGenericHitSound = false;
 
   // Runtime.

@@ -26,8 +26,8 @@ void Fighter::AddMinion(FighterController* fc) {
 void Fighter::RemoveMinion(const FighterController* fc) {
   // Destroyed minions read as null; drop them too so the list never grows stale.
   Minions.erase(std::remove_if(Minions.begin(), Minions.end(),
-                                [fc](const auto& m) { return m.Get() == nullptr || m.Get() == fc; }),
-                 Minions.end());
+                               [fc](const auto& m) { return m.Get() == nullptr || m.Get() == fc; }),
+                Minions.end());
 }
 
 void Fighter::Reset() {

@@ -84,8 +84,8 @@ engine::Routine FighterAutoPlayer::MakeACombo() {
   RunningFlag running(comboRunning);
   engine::Random& random = world().random();
   const FighterController* player = Fighter::Player.Get();
-  const int length = OpponentTurns::ComboLength(random, player ? player->moveCondition : 1.0f,
-                                                Attributes::ProgressLevelCache());
+  const int length =
+      OpponentTurns::ComboLength(random, player ? player->moveCondition : 1.0f, Attributes::ProgressLevelCache());
   for (int i = 0; i < length; ++i) {
     co_await engine::WaitSeconds{random.Range(0.2f, 0.4f)};
     if (turns.cancelFight) co_return;

@@ -41,7 +41,7 @@ class FighterAutoPlayer : public BrioBase {
 
   OpponentTurns turns;
   engine::RoutineId fightCo;
-  bool comboRunning = false;   // the combo routine is alive (cleared also when it is stopped)
+  bool comboRunning = false;  // the combo routine is alive (cleared also when it is stopped)
 };
 
 }  // namespace game

@@ -16,10 +16,10 @@
 #include "game/core/attributes.h"
 #include "game/core/events.h"
 #include "game/core/game_settings.h"
+#include "game/core/time_control.h"
 #include "game/flow/game_loop.h"
 #include "game/flow/level_selector.h"
 #include "game/flow/opponent_placer.h"
-#include "game/flow/time_control.h"
 #include "game/presentation/fighter_ui_cam_setter.h"
 
 namespace game {
@@ -276,8 +276,7 @@ void FighterController::ReturnToRegularFight(int) {
 
 void FighterController::UsePowerBoostCombo(int skillIndex) {
   if (FighterData* data = fighterData.Get()) data->usingPowerBoost = true;
-  TimeControl::SmoothChangeThenNormalize(0.02f, 16.0f, 16.0f, 0.1f, TimeControl::ControlType::Immediate, false,
-                                         false);
+  TimeControl::SmoothChangeThenNormalize(0.02f, 16.0f, 16.0f, 0.1f, TimeControl::ControlType::Immediate, false, false);
   FighterController* opponent = Fighter::Opponent.Get();
   if (skillIndex == 0) {
     if (opponent) {

@@ -39,34 +39,34 @@ class FighterController : public BrioBase {
   // Editor values (the template's), copied in by the opponent placement for opponents.
   bool isMinion = false;
   bool isOpponent = false;
-  bool isNotHumanoid = false;         // a target to destroy within allowedComboCount combos
+  bool isNotHumanoid = false;  // a target to destroy within allowedComboCount combos
   int allowedComboCount = 0;
 
   engine::Handle<engine::Animator> animator;
-  int hitCount = 0;                   // read by the power bar and the screens
-  bool isProvoking = false;           // a provoke animation is playing
-  bool isInjured = false;             // an injure animation is playing
-  bool ready = false;                 // the fighter may attack (set by the round loop)
+  int hitCount = 0;                               // read by the power bar and the screens
+  bool isProvoking = false;                       // a provoke animation is playing
+  bool isInjured = false;                         // an injure animation is playing
+  bool ready = false;                             // the fighter may attack (set by the round loop)
   engine::Handle<FighterController> ownOpponent;  // player <-> opponent; a minion's is the player
   std::vector<std::shared_ptr<const engine::AudioClip>> punchAndKickSounds;
   engine::Handle<engine::AudioSource> audioSource;
   engine::Vec3 animationOffset{0.0f};  // last root-motion displacement
-  float hitRate = 0;                  // strength factor of the current attack
+  float hitRate = 0;                   // strength factor of the current attack
   bool userPreDefinedHitCount = false;
-  bool isDead = false;                // knocked out (a minion: killed) this round
+  bool isDead = false;  // knocked out (a minion: killed) this round
   engine::Handle<FighterData> fighterData;
-  int totalHitInRound = 0;            // blows this fighter landed this round
-  float moveCondition = 0;            // 0 exhausted .. 1 fresh; attacks cost it, time restores it
-  bool hitWithEquipment = false;      // the current attack strikes with the held equipment
+  int totalHitInRound = 0;        // blows this fighter landed this round
+  float moveCondition = 0;        // 0 exhausted .. 1 fresh; attacks cost it, time restores it
+  bool hitWithEquipment = false;  // the current attack strikes with the held equipment
   engine::HumanBone hitWith = engine::HumanBone::RightHand;  // the striking bone of the current attack
-  HitReact hitReact = HitReact::Kafa; // how this fighter reacts to the next blow it receives
-  int hitStep = 0;                    // step of the current attack within its combo
-  bool attackLock = false;            // too tired to attack until the condition is back at 0.9
-  bool isDefencing = false;           // guarding
-  bool isAttackDoubled = false;       // the attack boost: blows count 1.5 times
+  HitReact hitReact = HitReact::Kafa;                        // how this fighter reacts to the next blow it receives
+  int hitStep = 0;                                           // step of the current attack within its combo
+  bool attackLock = false;                                   // too tired to attack until the condition is back at 0.9
+  bool isDefencing = false;                                  // guarding
+  bool isAttackDoubled = false;                              // the attack boost: blows count 1.5 times
   bool isDefenceBeginEventSet = false;
-  bool useDefaultSoundSet = false;    // play punchAndKickSounds rather than the equipment's
-  bool inACombo = false;              // an attack state was entered and the combo is not closed
+  bool useDefaultSoundSet = false;  // play punchAndKickSounds rather than the equipment's
+  bool inACombo = false;            // an attack state was entered and the combo is not closed
   bool isBoss = false;
   bool isMinionActive = false;        // a minion within reach of the player
   bool finishHimModeEnabled = false;  // this opponent is stunned, waiting for the finishing blow
@@ -83,8 +83,8 @@ class FighterController : public BrioBase {
   void UsePowerBoostCombo(int skillIndex);
   void WaitOnIdle(int);
   void OnSceneChanged(int);
-  void ProvokeAndInjure(int);          // animation event
-  void NotHumanoidDestroyCheck(int);   // animation event of a non-humanoid target
+  void ProvokeAndInjure(int);         // animation event
+  void NotHumanoidDestroyCheck(int);  // animation event of a non-humanoid target
   void RemoveMinion();
   void DestroyMinion(int);
   void DestroyImm();
@@ -97,7 +97,7 @@ class FighterController : public BrioBase {
   void InputDecided(int);
   void TouchBegin(int);
   void GetHit();
-  void HitMoment(int comboInnerIndex);   // animation events of the attack clips
+  void HitMoment(int comboInnerIndex);  // animation events of the attack clips
   void HitNow(int comboInnerIndex);
   void NoHit(int comboInnerIndex);
   void Slower(int) {}
@@ -144,7 +144,7 @@ class FighterController : public BrioBase {
   bool beatenSkinMeshEffected = false;
   engine::Handle<engine::GameObject> throwObj;
   float distanceTravelled = 0;
-  engine::Handle<engine::BezierPathComponent> arenaPath;   // on the object tagged "Path"
+  engine::Handle<engine::BezierPathComponent> arenaPath;  // on the object tagged "Path"
   engine::Vec3 previousPos{0.0f};
   engine::Handle<engine::Rigidbody> rigidbody_;
 };

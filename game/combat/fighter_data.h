@@ -21,8 +21,8 @@ class FighterController;
 class FighterData : public BrioBase {
  public:
   AttributeData attributes;
-  bool usingPowerBoost = false;   // the player's power boost is running
-  bool usingGuardBoost = false;   // the player's reaction is Guard; cleared at PlayerReady
+  bool usingPowerBoost = false;  // the player's power boost is running
+  bool usingGuardBoost = false;  // the player's reaction is Guard; cleared at PlayerReady
   engine::Vec3 UIIconOffset{0.0f};
   engine::Vec3 UIIconAngles{0.0f};
   float screenX = 0.3f;

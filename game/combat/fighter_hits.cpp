@@ -13,9 +13,9 @@
 #include "game/combat/fighter_data.h"
 #include "game/core/events.h"
 #include "game/core/game_settings.h"
+#include "game/core/time_control.h"
 #include "game/feedback/combo_count_ui.h"
 #include "game/flow/opponent_placer.h"
-#include "game/flow/time_control.h"
 #include "game/shop/equipment_placer.h"
 
 namespace game {
@@ -228,8 +228,8 @@ void FighterController::FollowPath() {
   point.y = height;
   if (isOpponent) direction = -direction;
   direction.y = 0.0f;
-  const engine::Quat facing = glm::dot(direction, direction) > 1e-8f ? engine::LookRotation(direction, engine::kUp)
-                                                                     : transform().Rotation();
+  const engine::Quat facing =
+      glm::dot(direction, direction) > 1e-8f ? engine::LookRotation(direction, engine::kUp) : transform().Rotation();
   MoveBody(point);
   transform().SetPositionAndRotation(point, facing);
   previousPos = point;

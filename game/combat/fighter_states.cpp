@@ -86,7 +86,8 @@ void GuardAnimState::OnStateEnter(engine::Animator&, const engine::AnimatorState
 void GuardAnimState::OnStateUpdate(engine::Animator& animator, const engine::AnimatorStateInfo&, int) {
   if (isSet || animator.IsInTransition(0)) return;
   isSet = true;
-  if (FighterController* f = animator.GetComponent<FighterController>()) ComboPredictor::Interrupt(f->isOpponent, "GuardAnimState");
+  if (FighterController* f = animator.GetComponent<FighterController>())
+    ComboPredictor::Interrupt(f->isOpponent, "GuardAnimState");
 }
 
 namespace {

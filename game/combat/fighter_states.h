@@ -12,7 +12,7 @@ class FighterController;
 
 class AnimatorIdleState : public engine::StateMachineBehaviour {
  public:
-  bool isMain = false;   // editor: the fighter's main idle state
+  bool isMain = false;  // editor: the fighter's main idle state
   engine::Handle<FighterController> fc;
   bool isSet = false;
 

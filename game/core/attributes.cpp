@@ -55,7 +55,9 @@ void Attributes::SetCoinAmount(int32_t value) {
 
 int32_t Attributes::PlayerEquiptCharacterID() { return PlayerPrefs().GetInt(PrefKeys::PlayerEquiptCharacterID, 0); }
 
-void Attributes::SetPlayerEquiptCharacterID(int32_t value) { PlayerPrefs().SetInt(PrefKeys::PlayerEquiptCharacterID, value); }
+void Attributes::SetPlayerEquiptCharacterID(int32_t value) {
+  PlayerPrefs().SetInt(PrefKeys::PlayerEquiptCharacterID, value);
+}
 
 bool Attributes::IsCoinEnough(int32_t coin) {
   if (_coinAmount == -1) CoinAmount();

@@ -14,12 +14,12 @@ class Attributes {
 
   static int32_t ProgressLevel();  // default 1
   static void SetProgressLevel(int32_t value);
-  static int32_t HealthLevel();    // default 0
+  static int32_t HealthLevel();  // default 0
   static void SetHealthLevel(int32_t value);
-  static int32_t PowerLevel();     // default 0
+  static int32_t PowerLevel();  // default 0
   static void SetPowerLevel(int32_t value);
 
-  static int32_t CoinAmount();     // default 0
+  static int32_t CoinAmount();  // default 0
   // Raises CoinEarned when the balance rises, CoinSpent when it falls, nothing when it stays.
   static void SetCoinAmount(int32_t value);
   // Read straight from the store, no cache.

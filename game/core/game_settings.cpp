@@ -35,7 +35,8 @@ void FillGameSettings() {
 void ResetGameSettings() { GameSettings = GameSetting{}; }
 
 bool IsAutoGuardActive() {
-  return GameSettings.FightPlayType == PlayType::ButtonsWithAutoGuard || GameSettings.FightPlayType == PlayType::NoButtons;
+  return GameSettings.FightPlayType == PlayType::ButtonsWithAutoGuard ||
+         GameSettings.FightPlayType == PlayType::NoButtons;
 }
 
 void SetFPSCap() {

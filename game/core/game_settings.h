@@ -17,16 +17,16 @@ enum class PlayType : int32_t {
 };
 
 struct GameSetting {
-  int32_t AdInterval = 0;      // rounds between interstitials; -1 switches them off for the run
-  int32_t AdBegin = 0;         // interstitials only above this progress level
+  int32_t AdInterval = 0;  // rounds between interstitials; -1 switches them off for the run
+  int32_t AdBegin = 0;     // interstitials only above this progress level
   float HitPowerMultiply = 0.0f;
   float OpponentPowerMultiply = 0.0f;
   bool UseEntryAnim = false;
   bool ShowUpgradeTutorial = false;
-  bool UseFastTurn = false;    // never set
+  bool UseFastTurn = false;  // never set
   bool CutLastCombo = false;
   int32_t BeginScene = 0;
-  int32_t BeginOpponent = 0;   // never set, never read
+  int32_t BeginOpponent = 0;  // never set, never read
   bool UseEquipmentChangeInStages = false;
   bool ShowButtonTutorials = false;
   bool ShowAltUI = false;
@@ -37,7 +37,7 @@ struct GameSetting {
   bool EvenEasier = false;
   bool EnableNewSoundEffects = false;
   bool FinishHimBeforeDie = false;
-  bool UseMinions = false;       // A/B test "use_minions", group 1
+  bool UseMinions = false;  // A/B test "use_minions", group 1
 };
 
 // The one record.

@@ -96,7 +96,8 @@ void IntEvent::Clear() {
 
 int IntEvent::Count() const {
   if (!current_) return 0;
-  return int(std::count_if(current_->items.begin(), current_->items.end(), [](const IntAction& a) { return a.Alive(); }));
+  return int(
+      std::count_if(current_->items.begin(), current_->items.end(), [](const IntAction& a) { return a.Alive(); }));
 }
 
 bool IntEvent::Contains(const IntAction& action) const {

@@ -72,7 +72,9 @@ void SettingsController::ToggleSoundEffect() { SetSoundEffect(!IsSoundEffectEnab
 void SettingsController::ToggleMusic() { SetMusic(!IsMusicEnabled()); }
 void SettingsController::ToggleHaptic() { SetHaptic(!HapticEnabled); }
 
-bool SettingsController::IsSoundEffectEnabled() const { return MixerSaysOn(soundEffectMixer, PrefKeys::SoundEffectSetting); }
+bool SettingsController::IsSoundEffectEnabled() const {
+  return MixerSaysOn(soundEffectMixer, PrefKeys::SoundEffectSetting);
+}
 bool SettingsController::IsMusicEnabled() const { return MixerSaysOn(musicMixer, PrefKeys::MusicSetting); }
 
 void SettingsController::ResetStatics() {

@@ -12,11 +12,18 @@ void TouchController::OnUpdate() {
   const engine::InputSystem& input = engine::InputSystem::Get();
   for (const engine::Touch& t : input) {
     switch (t.phase) {
-      case engine::TouchPhase::Began: TouchBegin(t.fingerId); break;
-      case engine::TouchPhase::Ended: TouchEnd(t.fingerId); break;
+      case engine::TouchPhase::Began:
+        TouchBegin(t.fingerId);
+        break;
+      case engine::TouchPhase::Ended:
+        TouchEnd(t.fingerId);
+        break;
       case engine::TouchPhase::Moved:
-      case engine::TouchPhase::Stationary: TouchHold(t.fingerId); break;
-      case engine::TouchPhase::Cancelled: break;
+      case engine::TouchPhase::Stationary:
+        TouchHold(t.fingerId);
+        break;
+      case engine::TouchPhase::Cancelled:
+        break;
     }
   }
 }

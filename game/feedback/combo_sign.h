@@ -19,7 +19,7 @@ class ComboSign : public engine::Component {
   // controller) when empty.
   static inline engine::Handle<ComboStatusController> comboStatusController;
 
-  int touchType = 0;   // a TouchType value; 0 shows nothing new
+  int touchType = 0;  // a TouchType value; 0 shows nothing new
   engine::Handle<engine::Image> image;
 
   // Picks the sprite for touchType.

@@ -3,9 +3,9 @@
 
 #include "engine/animation/animator.h"
 #include "engine/core/fields.h"
-#include "engine/tween/tweens.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/tween/tweens.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -167,10 +167,8 @@ void ComboStatusController::Pop(int p) {
                                 if (self) self->FadeOut(p, 0.25f);
                               });
   if (auto* rect = row->GetComponent<engine::RectTransform>()) {
-    moveTween[size_t(p)] = engine::Tweens::AnchorPosY(*rect, 110.0f, 0.2f)
-                               .SetEase(engine::Ease::InBack)
-                               .SetDelay(0.25f)
-                               .SetRealTime();
+    moveTween[size_t(p)] =
+        engine::Tweens::AnchorPosY(*rect, 110.0f, 0.2f).SetEase(engine::Ease::InBack).SetDelay(0.25f).SetRealTime();
   }
 }
 

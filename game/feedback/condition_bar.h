@@ -22,8 +22,8 @@ class ConditionBar : public BrioBase {
   engine::Handle<engine::Image> opponentFillBar;
   engine::Handle<engine::Animator> tiredAnimator;
   engine::Handle<engine::Animator> bonusAnimator;
-  std::string fillHighlight;   // the player's bar sprite while it flashes
-  std::string fillDefault;     // taken from the player's bar when enabled
+  std::string fillHighlight;  // the player's bar sprite while it flashes
+  std::string fillDefault;    // taken from the player's bar when enabled
 
   void Highlight(int);
   void ReturnHighlight();

@@ -2,15 +2,16 @@
 #include "game/feedback/tired_text_event.h"
 
 #include "engine/core/fields.h"
-#include "engine/tween/tweens.h"
 #include "engine/core/object.h"
+#include "engine/tween/tweens.h"
 #include "engine/ui/rect_transform.h"
 
 namespace game {
 
 void TiredTextEvent::Begin() {
   tw.Kill(false);
-  if (auto* rect = GetComponent<engine::RectTransform>()) rect->anchoredPosition = {defaultAnchoredPos.x, defaultAnchoredPos.y};
+  if (auto* rect = GetComponent<engine::RectTransform>())
+    rect->anchoredPosition = {defaultAnchoredPos.x, defaultAnchoredPos.y};
 }
 
 void TiredTextEvent::MoveToTarget() {

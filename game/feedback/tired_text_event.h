@@ -12,7 +12,7 @@ namespace game {
 class TiredTextEvent : public engine::Component {
  public:
   engine::Handle<engine::GameObject> target;
-  float duration = 0.5f;            // seconds of the flight
+  float duration = 0.5f;                  // seconds of the flight
   engine::Vec3 defaultAnchoredPos{0.0f};  // x and y: the resting anchored position
   // The one running flight, shared by all tired texts.
   static inline engine::Tween tw;

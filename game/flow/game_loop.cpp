@@ -15,8 +15,8 @@
 #include "game/core/attributes.h"
 #include "game/core/events.h"
 #include "game/core/game_settings.h"
+#include "game/core/time_control.h"
 #include "game/flow/level_selector.h"
-#include "game/flow/time_control.h"
 
 namespace game {
 
@@ -129,8 +129,10 @@ void GameLoop::OnUpdate() {
   if (!player || !opponent) return;
   // Scaled time: slow motion slows the recovery too.
   const float dt = world().time().deltaTime;
-  if (!player->isInjured) player->moveCondition += dt * (player->isAttackDoubled ? kPlayerBoostedRecovery : kPlayerRecovery);
-  if (!opponent->isInjured) opponent->moveCondition += dt * (GameSettings.EvenEasier ? kOpponentEasierRecovery : kOpponentRecovery);
+  if (!player->isInjured)
+    player->moveCondition += dt * (player->isAttackDoubled ? kPlayerBoostedRecovery : kPlayerRecovery);
+  if (!opponent->isInjured)
+    opponent->moveCondition += dt * (GameSettings.EvenEasier ? kOpponentEasierRecovery : kOpponentRecovery);
   player->moveCondition = std::min(player->moveCondition, 1.0f);
   opponent->moveCondition = std::min(opponent->moveCondition, 1.0f);
   BlendIdle(*player, dt);

@@ -30,7 +30,7 @@ class GameLoop : public BrioBase {
   // Set in the scene.
   engine::Handle<engine::CameraRig> playerCam;
   engine::Handle<engine::CameraRig> deadCam;
-  engine::Handle<engine::ClipPlayer> entryAnim;   // optional
+  engine::Handle<engine::ClipPlayer> entryAnim;  // optional
 
   static inline bool IsGameStarted = false;
   bool roundResetPlayerReadyInvoke = false;

@@ -17,12 +17,11 @@ void LevelSelector::OnCreate() {
 
 void LevelSelector::ShowRewardedAd(std::string_view source, int, std::function<void(bool)> callback,
                                    bool skipInterstitial) {
-  VantorAdManager::Instance().ShowRewardedAd(
-      source, [callback = std::move(callback), skipInterstitial](bool success) {
-        if (callback) callback(success);
-        RewardedAdShown(success);
-        if (skipInterstitial) SkipInterstitial(success);
-      });
+  VantorAdManager::Instance().ShowRewardedAd(source, [callback = std::move(callback), skipInterstitial](bool success) {
+    if (callback) callback(success);
+    RewardedAdShown(success);
+    if (skipInterstitial) SkipInterstitial(success);
+  });
 }
 
 void LevelSelector::RewardedAdShown(bool success) {

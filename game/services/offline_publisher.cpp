@@ -2,10 +2,9 @@
 // line, advertisements answered by a policy or by the player in the simulated window.
 #include "game/services/offline_publisher.h"
 
-#include <nlohmann/json.hpp>
-
 #include <charconv>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/core/log.h"
@@ -38,7 +37,9 @@ std::string Trim(std::string s) {
   return s.substr(b, e - b + 1);
 }
 
-const char* KindName(SimulatedAd::Kind kind) { return kind == SimulatedAd::Kind::Rewarded ? "rewarded" : "interstitial"; }
+const char* KindName(SimulatedAd::Kind kind) {
+  return kind == SimulatedAd::Kind::Rewarded ? "rewarded" : "interstitial";
+}
 
 }  // namespace
 
@@ -70,28 +71,37 @@ void OfflinePublisher::WriteAnalytics(const nlohmann::json& line) {
   if (out) out << text << '\n';
   if (!out && !analyticsFileFailed_) {
     analyticsFileFailed_ = true;  // once: the log keeps the calls all the same
-    engine::Log::Warning("Analytics: cannot write {}/{}; calls go to the log only", options_.saveFolder, kAnalyticsFile);
+    engine::Log::Warning("Analytics: cannot write {}/{}; calls go to the log only", options_.saveFolder,
+                         kAnalyticsFile);
   }
 }
 
 void OfflinePublisher::LogLevelStarted(std::string_view levelID, const AnalyticsParameters& parameters) {
-  WriteAnalytics({{"frame", FrameNow()}, {"call", "LogLevelStarted"}, {"levelID", levelID},
+  WriteAnalytics(
+      {{"frame", FrameNow()}, {"call", "LogLevelStarted"}, {"levelID", levelID}, {"parameters", ToJson(parameters)}});
+}
+
+void OfflinePublisher::LogLevelSucceeded(std::string_view levelID, int32_t seconds,
+                                         const AnalyticsParameters& parameters) {
+  WriteAnalytics({{"frame", FrameNow()},
+                  {"call", "LogLevelSucceeded"},
+                  {"levelID", levelID},
+                  {"seconds", seconds},
                   {"parameters", ToJson(parameters)}});
 }
 
-void OfflinePublisher::LogLevelSucceeded(std::string_view levelID, int32_t seconds, const AnalyticsParameters& parameters) {
-  WriteAnalytics({{"frame", FrameNow()}, {"call", "LogLevelSucceeded"}, {"levelID", levelID}, {"seconds", seconds},
-                  {"parameters", ToJson(parameters)}});
-}
-
-void OfflinePublisher::LogLevelFailed(std::string_view levelID, int32_t seconds, const AnalyticsParameters& parameters) {
-  WriteAnalytics({{"frame", FrameNow()}, {"call", "LogLevelFailed"}, {"levelID", levelID}, {"seconds", seconds},
+void OfflinePublisher::LogLevelFailed(std::string_view levelID, int32_t seconds,
+                                      const AnalyticsParameters& parameters) {
+  WriteAnalytics({{"frame", FrameNow()},
+                  {"call", "LogLevelFailed"},
+                  {"levelID", levelID},
+                  {"seconds", seconds},
                   {"parameters", ToJson(parameters)}});
 }
 
 void OfflinePublisher::LogEvent(std::string_view eventName, const AnalyticsParameters& parameters) {
-  WriteAnalytics({{"frame", FrameNow()}, {"call", "LogEvent"}, {"eventName", eventName},
-                  {"parameters", ToJson(parameters)}});
+  WriteAnalytics(
+      {{"frame", FrameNow()}, {"call", "LogEvent"}, {"eventName", eventName}, {"parameters", ToJson(parameters)}});
 }
 
 // ---- A/B tests ---------------------------------------------------------------------------------
@@ -271,7 +281,9 @@ void OfflinePublisher::Answer(Request& r, bool rewarded) {
   const bool isRewarded = r.kind == SimulatedAd::Kind::Rewarded;
   NoteAd(r, !isRewarded ? "closed" : rewarded ? "rewarded" : "not rewarded");
   engine::Log::Info("Advertisement answered: {} \"{}\": {}", KindName(r.kind), r.placement,
-                    !isRewarded ? "closed" : rewarded ? "rewarded" : "not rewarded");
+                    !isRewarded ? "closed"
+                    : rewarded  ? "rewarded"
+                                : "not rewarded");
   if (observer_) {
     nlohmann::json f = {{"answer", KindName(r.kind)}, {"placement", r.placement}};
     if (isRewarded) f["rewarded"] = rewarded;

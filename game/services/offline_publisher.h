@@ -13,10 +13,9 @@
 // from DebugState().
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <deque>
 #include <functional>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,20 +51,20 @@ struct PublisherDebugState {
   struct AbTest {
     std::string name;
     int32_t group = 0;
-    std::string source;                  // "default", "file" or "command line"
+    std::string source;                   // "default", "file" or "command line"
     std::optional<int32_t> nextRunGroup;  // chosen in the panel; applies from the next start
   };
   struct AdRequest {
-    size_t id = 0;          // requests count from 1
+    size_t id = 0;  // requests count from 1
     int64_t frame = 0;
-    std::string kind;       // "rewarded" or "interstitial"
+    std::string kind;  // "rewarded" or "interstitial"
     std::string placement;
-    std::string answer;     // "waiting", "showing", "rewarded", "not rewarded", "closed"
+    std::string answer;  // "waiting", "showing", "rewarded", "not rewarded", "closed"
   };
   bool abPanelOpen = false;
   bool mediationDebuggerOpen = false;
   AdPolicy policy = AdPolicy::Grant;
-  std::string answersFile;   // the scripted policy's file
+  std::string answersFile;  // the scripted policy's file
   int scriptedAnswersLeft = 0;
   std::vector<AbTest> abTests;
   std::vector<AdRequest> recentAds;  // oldest first, the last kRecentAds
@@ -91,7 +90,8 @@ class OfflinePublisher final : public PublisherServices {
   int32_t GetGroupForABTest(std::string_view abTestName) override;
   void ShowABTestPanel() override;
 
-  void ShowRewardedAd(std::string_view source, RewardedCallback rewardedCallback, ClosedCallback closedCallback) override;
+  void ShowRewardedAd(std::string_view source, RewardedCallback rewardedCallback,
+                      ClosedCallback closedCallback) override;
   void ShowInterstitialAd(std::string_view source, ClosedCallback closedCallback) override;
   bool IsInterstitialAvailable() override;
   void ShowMediationDebugger() override;

@@ -18,8 +18,8 @@ class EquipmentPlacer : public engine::Component {
   static inline engine::Handle<EquipmentPlacer> CurrentPlayerEquipment;
   static inline engine::Handle<EquipmentPlacer> CurrentOpponentEquipment;
 
-  int extraPowerPercent = 0;   // damage bonus in percent
-  bool destroyable = false;    // removed at a scene change
+  int extraPowerPercent = 0;                                           // damage bonus in percent
+  bool destroyable = false;                                            // removed at a scene change
   std::vector<engine::Handle<engine::GameObject>> deformationObjects;  // looks, intact to most worn
 };
 

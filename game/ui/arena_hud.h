@@ -24,7 +24,7 @@ class ArenaHud : public BrioBase {
   engine::Handle<engine::Image> opponentHealthFill;
   engine::Handle<engine::Text> caption;
   engine::Handle<UIAnimationItem> buttonPanel;
-  float resultDelay = 1.2f;   // real seconds (the knock-out plays in slow motion) before a tap leaves the result
+  float resultDelay = 1.2f;  // real seconds (the knock-out plays in slow motion) before a tap leaves the result
 
   // Handlers.
   void RoundReset(int);

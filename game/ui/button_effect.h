@@ -18,7 +18,7 @@ namespace game {
 class ButtonEffect : public engine::Component {
  public:
   bool isGuardButton = false;
-  engine::Handle<engine::Image> hoverImage;   // the highlight; the image on this object when not set
+  engine::Handle<engine::Image> hoverImage;  // the highlight; the image on this object when not set
   engine::Color defaultColor;
   engine::Vec3 defaultScale{1.0f};
   engine::RoutineId currentCo;

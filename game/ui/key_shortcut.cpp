@@ -14,13 +14,15 @@ namespace game {
 void KeyShortcut::OnCreate() {
   key_ = engine::KeyFromName(key);
   alternate_ = alternateKey.empty() ? engine::Key::None : engine::KeyFromName(alternateKey);
-  if (key_ == engine::Key::None) engine::Log::Warning("KeyShortcut on {}: unknown key \"{}\"", gameObject().Name(), key);
+  if (key_ == engine::Key::None)
+    engine::Log::Warning("KeyShortcut on {}: unknown key \"{}\"", gameObject().Name(), key);
   finger_ = nextFinger_++;
 }
 
 bool KeyShortcut::Held() const {
   const engine::InputSystem& input = world().GetSystem<engine::InputSystem>();
-  return (key_ != engine::Key::None && input.GetKey(key_)) || (alternate_ != engine::Key::None && input.GetKey(alternate_));
+  return (key_ != engine::Key::None && input.GetKey(key_)) ||
+         (alternate_ != engine::Key::None && input.GetKey(alternate_));
 }
 
 engine::Vec2 KeyShortcut::ScreenPoint() const {

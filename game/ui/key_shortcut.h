@@ -18,8 +18,8 @@ class KeyShortcut : public engine::Component {
   // Fingers of the keyboard start here, well clear of the ids the platform gives real fingers.
   static constexpr int kFirstFinger = 1000;
 
-  std::string key;                 // a key name ("X", "Space", "LeftShift")
-  std::string alternateKey;        // optional second key for the same finger
+  std::string key;                            // a key name ("X", "Space", "LeftShift")
+  std::string alternateKey;                   // optional second key for the same finger
   engine::Vec2 canvasPoint{540.0f, 1100.0f};  // reference-canvas units, for objects without a rectangle
 
   void OnCreate() override;

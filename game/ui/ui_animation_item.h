@@ -32,8 +32,8 @@ class IUIAnimation {
 
 class UIAnimationItem : public engine::Component {
  public:
-  float animationDuration = 0.25f;   // seconds given to every part
-  std::vector<IUIAnimation*> uiAnimations;  // found when created (parts on inactive objects are not)
+  float animationDuration = 0.25f;               // seconds given to every part
+  std::vector<IUIAnimation*> uiAnimations;       // found when created (parts on inactive objects are not)
   engine::Handle<engine::ClipPlayer> animation;  // an idle animation, off while opening or closing
   bool isShown = false;
 
@@ -67,7 +67,7 @@ class UIPositionAnim : public engine::Component, public IUIAnimation {
   engine::Vec3 closedPosition{0.0f};
   engine::Ease animationType = engine::Ease::OutQuad;
   bool playAnimOnComplete = false;
-  engine::Handle<engine::RectTransform> uiItem;   // what slides; this object's rectangle when not set
+  engine::Handle<engine::RectTransform> uiItem;  // what slides; this object's rectangle when not set
 
   void OpenAnim(float animationDuration) override;
   void CloseAnim(float animationDuration) override;

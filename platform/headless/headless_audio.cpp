@@ -18,10 +18,18 @@ void InstallHeadlessAudio(World& world, std::function<void(const nlohmann::json&
 }
 
 nlohmann::json ToJson(const PlayRecord& r) {
-  const char* kind = r.kind == VoiceEvent::Kind::Play ? "play" : r.kind == VoiceEvent::Kind::OneShot ? "oneshot" : "stop";
-  return {{"audio", kind},   {"clip", r.clip},   {"source", r.source},
-          {"volume", r.volume}, {"pitch", r.pitch}, {"gain", r.gain},
-          {"effectivePitch", r.effectivePitch}, {"loop", r.loop}, {"time", r.gameTime},
+  const char* kind = r.kind == VoiceEvent::Kind::Play      ? "play"
+                     : r.kind == VoiceEvent::Kind::OneShot ? "oneshot"
+                                                           : "stop";
+  return {{"audio", kind},
+          {"clip", r.clip},
+          {"source", r.source},
+          {"volume", r.volume},
+          {"pitch", r.pitch},
+          {"gain", r.gain},
+          {"effectivePitch", r.effectivePitch},
+          {"loop", r.loop},
+          {"time", r.gameTime},
           {"frame", r.frame}};
 }
 

@@ -2,9 +2,8 @@
 // (clip, source object, volume, pitch, game time and frame of everything that played or stopped).
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <functional>
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 

@@ -16,9 +16,11 @@ void InstallHeadlessHaptics(World& world, std::function<void(const nlohmann::jso
 }
 
 nlohmann::json ToJson(const HapticRecord& r) {
-  const char* impact = r.pulse.impact == HapticImpact::Light ? "light" : r.pulse.impact == HapticImpact::Medium ? "medium" : "heavy";
-  return {{"haptic", impact}, {"low", r.pulse.lowFrequency}, {"high", r.pulse.highFrequency},
-          {"ms", r.pulse.milliseconds}, {"time", r.gameTime}, {"frame", r.frame}};
+  const char* impact = r.pulse.impact == HapticImpact::Light    ? "light"
+                       : r.pulse.impact == HapticImpact::Medium ? "medium"
+                                                                : "heavy";
+  return {{"haptic", impact},           {"low", r.pulse.lowFrequency}, {"high", r.pulse.highFrequency},
+          {"ms", r.pulse.milliseconds}, {"time", r.gameTime},          {"frame", r.frame}};
 }
 
 }  // namespace engine

@@ -1,9 +1,8 @@
 // Haptics in headless runs: the recording device, and its records as JSON objects for the trace.
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <functional>
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 

@@ -19,11 +19,16 @@ struct KindName {
   ScriptActionKind kind;
 };
 constexpr KindName kKinds[] = {
-    {"touchBegin", ScriptActionKind::TouchBegin}, {"touchMove", ScriptActionKind::TouchMove},
-    {"touchEnd", ScriptActionKind::TouchEnd},     {"press", ScriptActionKind::Press},
-    {"release", ScriptActionKind::Release},       {"click", ScriptActionKind::Click},
-    {"keyDown", ScriptActionKind::KeyDown},       {"keyUp", ScriptActionKind::KeyUp},
-    {"call", ScriptActionKind::Call},             {"waitEvent", ScriptActionKind::WaitEvent},
+    {"touchBegin", ScriptActionKind::TouchBegin},
+    {"touchMove", ScriptActionKind::TouchMove},
+    {"touchEnd", ScriptActionKind::TouchEnd},
+    {"press", ScriptActionKind::Press},
+    {"release", ScriptActionKind::Release},
+    {"click", ScriptActionKind::Click},
+    {"keyDown", ScriptActionKind::KeyDown},
+    {"keyUp", ScriptActionKind::KeyUp},
+    {"call", ScriptActionKind::Call},
+    {"waitEvent", ScriptActionKind::WaitEvent},
     {"end", ScriptActionKind::End},
 };
 
@@ -50,7 +55,8 @@ class Checker {
   }
   bool String(const json& a, const char* key, const std::string& place, std::string& out) {
     if (!a.contains(key)) return Fail(place, std::string("missing \"") + key + "\"");
-    if (!a[key].is_string() || a[key].get<std::string>().empty()) return Fail(place + "/" + key, "expected a non-empty string");
+    if (!a[key].is_string() || a[key].get<std::string>().empty())
+      return Fail(place + "/" + key, "expected a non-empty string");
     out = a[key].get<std::string>();
     return true;
   }
@@ -60,7 +66,8 @@ class Checker {
     if (!a.is_object()) return Fail(place, "expected an action object");
     if (!a.contains("do") || !a["do"].is_string()) return Fail(place, "missing \"do\"");
     const std::string kind = a["do"].get<std::string>();
-    const auto* k = std::find_if(std::begin(kKinds), std::end(kKinds), [&](const KindName& n) { return kind == n.name; });
+    const auto* k =
+        std::find_if(std::begin(kKinds), std::end(kKinds), [&](const KindName& n) { return kind == n.name; });
     if (k == std::end(kKinds)) return Fail(place + "/do", "unknown action \"" + kind + "\"");
     out.kind = k->kind;
 
@@ -136,7 +143,8 @@ class Checker {
         }
         break;
       }
-      case ScriptActionKind::End: break;
+      case ScriptActionKind::End:
+        break;
     }
     for (auto it = a.begin(); it != a.end(); ++it)
       if (std::find(allowed.begin(), allowed.end(), it.key()) == allowed.end())
@@ -219,10 +227,14 @@ ScriptParseResult LoadScript(const std::string& file, const ScriptVocabulary& vo
 
 bool ScriptPlayer::Due(const ScriptAction& a, int64_t frame, double gameTime) const {
   switch (a.timing) {
-    case ScriptTiming::AtFrame: return double(frame) >= a.when;
-    case ScriptTiming::AtTime: return gameTime >= a.when - 1e-9;
-    case ScriptTiming::AfterFrames: return double(frame - lastFrame_) >= a.when;
-    case ScriptTiming::AfterSeconds: return gameTime - lastTime_ >= a.when - 1e-9;
+    case ScriptTiming::AtFrame:
+      return double(frame) >= a.when;
+    case ScriptTiming::AtTime:
+      return gameTime >= a.when - 1e-9;
+    case ScriptTiming::AfterFrames:
+      return double(frame - lastFrame_) >= a.when;
+    case ScriptTiming::AfterSeconds:
+      return gameTime - lastTime_ >= a.when - 1e-9;
   }
   return true;
 }
@@ -238,14 +250,21 @@ ScriptPlayer::State ScriptPlayer::BeforeFrame(ScriptHost& host, int64_t frame, d
     switch (a.kind) {
       case ScriptActionKind::TouchBegin:
       case ScriptActionKind::TouchMove:
-      case ScriptActionKind::TouchEnd: host.Touch(a.kind, a.finger, a.position); break;
+      case ScriptActionKind::TouchEnd:
+        host.Touch(a.kind, a.finger, a.position);
+        break;
       case ScriptActionKind::Press:
       case ScriptActionKind::Release:
       case ScriptActionKind::Click:
-        if (!host.Button(a.kind, a.path)) Log::Warning("Script {}{}: no button at \"{}\"", script_.file, a.place, a.path);
+        if (!host.Button(a.kind, a.path))
+          Log::Warning("Script {}{}: no button at \"{}\"", script_.file, a.place, a.path);
         break;
-      case ScriptActionKind::KeyDown: host.Key(a.key, true); break;
-      case ScriptActionKind::KeyUp: host.Key(a.key, false); break;
+      case ScriptActionKind::KeyDown:
+        host.Key(a.key, true);
+        break;
+      case ScriptActionKind::KeyUp:
+        host.Key(a.key, false);
+        break;
       case ScriptActionKind::Call:
         if (!host.Call(a.path, a.operation, a.argument))
           Log::Warning("Script {}{}: no operation \"{}\" at \"{}\"", script_.file, a.place, a.operation, a.path);
@@ -264,8 +283,8 @@ ScriptPlayer::State ScriptPlayer::BeforeFrame(ScriptHost& host, int64_t frame, d
         if (realTime - waitStartReal_ >= a.timeoutSeconds) {
           waiting_ = false;
           if (a.failOnTimeout) {
-            failure_ = script_.file + a.place + ": waited " + std::to_string(int(a.timeoutSeconds)) +
-                       " s for event " + a.event + " in vain";
+            failure_ = script_.file + a.place + ": waited " + std::to_string(int(a.timeoutSeconds)) + " s for event " +
+                       a.event + " in vain";
             state_ = State::Failed;
             return state_;
           }
@@ -273,7 +292,9 @@ ScriptPlayer::State ScriptPlayer::BeforeFrame(ScriptHost& host, int64_t frame, d
         }
         return state_;
       }
-      case ScriptActionKind::End: state_ = State::Ended; break;
+      case ScriptActionKind::End:
+        state_ = State::Ended;
+        break;
     }
     lastFrame_ = frame;
     lastTime_ = gameTime;

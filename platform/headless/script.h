@@ -13,24 +13,36 @@
 
 namespace engine {
 
-enum class ScriptActionKind { TouchBegin, TouchMove, TouchEnd, Press, Release, Click, KeyDown, KeyUp, Call, WaitEvent, End };
+enum class ScriptActionKind {
+  TouchBegin,
+  TouchMove,
+  TouchEnd,
+  Press,
+  Release,
+  Click,
+  KeyDown,
+  KeyUp,
+  Call,
+  WaitEvent,
+  End
+};
 
 enum class ScriptTiming { AtFrame, AtTime, AfterFrames, AfterSeconds };
 
 struct ScriptAction {
   ScriptActionKind kind = ScriptActionKind::End;
   ScriptTiming timing = ScriptTiming::AfterFrames;
-  double when = 0.0;        // frame number, game seconds, frames or seconds, per timing
+  double when = 0.0;  // frame number, game seconds, frames or seconds, per timing
   int finger = 0;
-  Vec2 position{0.0f};      // canvas coordinates (reference resolution)
-  std::string path;         // object path for press, release, click and call
-  std::string key;          // key name
+  Vec2 position{0.0f};  // canvas coordinates (reference resolution)
+  std::string path;     // object path for press, release, click and call
+  std::string key;      // key name
   std::string operation;
   int argument = 0;
-  std::string event;        // event name for waitEvent
+  std::string event;             // event name for waitEvent
   double timeoutSeconds = 10.0;  // real seconds of simulated frames
   bool failOnTimeout = true;
-  std::string place;        // JSON place, for messages
+  std::string place;  // JSON place, for messages
 };
 
 // What the game tells the parser about names it accepts.
@@ -86,8 +98,8 @@ class ScriptPlayer {
   size_t next_ = 0;
   State state_ = State::Running;
   std::string failure_;
-  int64_t lastFrame_ = 0;     // frame at which the previous action completed
-  double lastTime_ = 0.0;     // game time at which the previous action completed
+  int64_t lastFrame_ = 0;  // frame at which the previous action completed
+  double lastTime_ = 0.0;  // game time at which the previous action completed
   bool waiting_ = false;
   int64_t waitBaseCount_ = 0;
   double waitStartReal_ = 0.0;

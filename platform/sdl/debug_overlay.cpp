@@ -7,7 +7,6 @@
 #include <imgui.h>
 
 #include <nlohmann/json.hpp>
-
 #include <string>
 
 #include "engine/core/layers.h"
@@ -29,7 +28,9 @@ class ImGuiDebugUi final : public DebugUi {
   void Text(std::string_view line) override { ImGui::TextUnformatted(line.data(), line.data() + line.size()); }
   void Separator() override { ImGui::Separator(); }
   bool Button(std::string_view label) override { return ImGui::Button(std::string(label).c_str()); }
-  bool Checkbox(std::string_view label, bool& value) override { return ImGui::Checkbox(std::string(label).c_str(), &value); }
+  bool Checkbox(std::string_view label, bool& value) override {
+    return ImGui::Checkbox(std::string(label).c_str(), &value);
+  }
   bool Slider(std::string_view label, float& value, float min, float max) override {
     return ImGui::SliderFloat(std::string(label).c_str(), &value, min, max);
   }
@@ -44,7 +45,8 @@ void TreeOf(GameObject& o, Handle<GameObject>& selected) {
   if (!o.ActiveInHierarchy()) ImGui::PopStyleColor();
   if (ImGui::IsItemClicked()) selected = Handle<GameObject>(&o);
   if (!open) return;
-  for (size_t i = 0; i < o.transform().Children().size(); ++i) TreeOf(o.transform().Children()[i]->gameObject(), selected);
+  for (size_t i = 0; i < o.transform().Children().size(); ++i)
+    TreeOf(o.transform().Children()[i]->gameObject(), selected);
   ImGui::TreePop();
 }
 
@@ -78,11 +80,14 @@ bool DebugOverlay::ProcessEvent(const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
     case SDL_MOUSEMOTION:
-    case SDL_MOUSEWHEEL: return io.WantCaptureMouse;
+    case SDL_MOUSEWHEEL:
+      return io.WantCaptureMouse;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-    case SDL_TEXTINPUT: return io.WantCaptureKeyboard;
-    default: return false;
+    case SDL_TEXTINPUT:
+      return io.WantCaptureKeyboard;
+    default:
+      return false;
   }
 }
 

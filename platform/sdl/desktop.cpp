@@ -26,54 +26,92 @@ Key KeyFromSdl(SDL_Keycode k) {
   if (k >= SDLK_0 && k <= SDLK_9) return Key(int(Key::Digit0) + (k - SDLK_0));
   if (k >= SDLK_F1 && k <= SDLK_F12) return Key(int(Key::F1) + (k - SDLK_F1));
   switch (k) {
-    case SDLK_UP: return Key::Up;
-    case SDLK_DOWN: return Key::Down;
-    case SDLK_LEFT: return Key::Left;
-    case SDLK_RIGHT: return Key::Right;
-    case SDLK_SPACE: return Key::Space;
+    case SDLK_UP:
+      return Key::Up;
+    case SDLK_DOWN:
+      return Key::Down;
+    case SDLK_LEFT:
+      return Key::Left;
+    case SDLK_RIGHT:
+      return Key::Right;
+    case SDLK_SPACE:
+      return Key::Space;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return Key::Enter;
-    case SDLK_ESCAPE: return Key::Escape;
-    case SDLK_TAB: return Key::Tab;
-    case SDLK_BACKSPACE: return Key::Backspace;
-    case SDLK_DELETE: return Key::Delete;
-    case SDLK_INSERT: return Key::Insert;
-    case SDLK_HOME: return Key::Home;
-    case SDLK_END: return Key::End;
-    case SDLK_PAGEUP: return Key::PageUp;
-    case SDLK_PAGEDOWN: return Key::PageDown;
-    case SDLK_LSHIFT: return Key::LeftShift;
-    case SDLK_RSHIFT: return Key::RightShift;
-    case SDLK_LCTRL: return Key::LeftControl;
-    case SDLK_RCTRL: return Key::RightControl;
-    case SDLK_LALT: return Key::LeftAlt;
-    case SDLK_RALT: return Key::RightAlt;
-    case SDLK_MINUS: return Key::Minus;
-    case SDLK_EQUALS: return Key::Equals;
-    case SDLK_LEFTBRACKET: return Key::LeftBracket;
-    case SDLK_RIGHTBRACKET: return Key::RightBracket;
-    case SDLK_SEMICOLON: return Key::Semicolon;
-    case SDLK_QUOTE: return Key::Quote;
-    case SDLK_COMMA: return Key::Comma;
-    case SDLK_PERIOD: return Key::Period;
-    case SDLK_SLASH: return Key::Slash;
-    case SDLK_BACKSLASH: return Key::Backslash;
-    case SDLK_BACKQUOTE: return Key::Backquote;
-    default: return Key::None;
+    case SDLK_KP_ENTER:
+      return Key::Enter;
+    case SDLK_ESCAPE:
+      return Key::Escape;
+    case SDLK_TAB:
+      return Key::Tab;
+    case SDLK_BACKSPACE:
+      return Key::Backspace;
+    case SDLK_DELETE:
+      return Key::Delete;
+    case SDLK_INSERT:
+      return Key::Insert;
+    case SDLK_HOME:
+      return Key::Home;
+    case SDLK_END:
+      return Key::End;
+    case SDLK_PAGEUP:
+      return Key::PageUp;
+    case SDLK_PAGEDOWN:
+      return Key::PageDown;
+    case SDLK_LSHIFT:
+      return Key::LeftShift;
+    case SDLK_RSHIFT:
+      return Key::RightShift;
+    case SDLK_LCTRL:
+      return Key::LeftControl;
+    case SDLK_RCTRL:
+      return Key::RightControl;
+    case SDLK_LALT:
+      return Key::LeftAlt;
+    case SDLK_RALT:
+      return Key::RightAlt;
+    case SDLK_MINUS:
+      return Key::Minus;
+    case SDLK_EQUALS:
+      return Key::Equals;
+    case SDLK_LEFTBRACKET:
+      return Key::LeftBracket;
+    case SDLK_RIGHTBRACKET:
+      return Key::RightBracket;
+    case SDLK_SEMICOLON:
+      return Key::Semicolon;
+    case SDLK_QUOTE:
+      return Key::Quote;
+    case SDLK_COMMA:
+      return Key::Comma;
+    case SDLK_PERIOD:
+      return Key::Period;
+    case SDLK_SLASH:
+      return Key::Slash;
+    case SDLK_BACKSLASH:
+      return Key::Backslash;
+    case SDLK_BACKQUOTE:
+      return Key::Backquote;
+    default:
+      return Key::None;
   }
 }
 
 Key KeyFromButton(Uint8 button, const ControllerKeys& keys) {
   switch (button) {
-    case SDL_CONTROLLER_BUTTON_A: return keys.attackA;
-    case SDL_CONTROLLER_BUTTON_B: return keys.attackB;
+    case SDL_CONTROLLER_BUTTON_A:
+      return keys.attackA;
+    case SDL_CONTROLLER_BUTTON_B:
+      return keys.attackB;
     case SDL_CONTROLLER_BUTTON_X:
     case SDL_CONTROLLER_BUTTON_Y:
     case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return keys.guard;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      return keys.guard;
     case SDL_CONTROLLER_BUTTON_START:
-    case SDL_CONTROLLER_BUTTON_GUIDE: return keys.confirm;
-    default: return Key::None;
+    case SDL_CONTROLLER_BUTTON_GUIDE:
+      return keys.confirm;
+    default:
+      return Key::None;
   }
 }
 
@@ -187,7 +225,8 @@ int RunDesktop(const DesktopOptions& options, const std::function<bool(World&)>&
     // The simulated notch covers at most a third of the view at either end.
     const int top = std::clamp(options.safeAreaTop, 0, view.height / 3);
     const int bottom = std::clamp(options.safeAreaBottom, 0, view.height / 3);
-    if (top || bottom) screen.SetSafeArea(Rect(0.0f, float(bottom), float(view.width), float(view.height - top - bottom)));
+    if (top || bottom)
+      screen.SetSafeArea(Rect(0.0f, float(bottom), float(view.width), float(view.height - top - bottom)));
   };
   layout();
   // Window points (y down) to game-view pixels (y up).
@@ -231,20 +270,35 @@ int RunDesktop(const DesktopOptions& options, const std::function<bool(World&)>&
     while (running && (paused ? SDL_WaitEvent(&e) : SDL_PollEvent(&e))) {
       if (overlay && overlay->ProcessEvent(e)) continue;
       switch (e.type) {
-        case SDL_QUIT: running = false; break;
-        case SDL_APP_WILLENTERBACKGROUND: setPaused(true); break;
-        case SDL_APP_DIDENTERFOREGROUND: setPaused(false); break;
+        case SDL_QUIT:
+          running = false;
+          break;
+        case SDL_APP_WILLENTERBACKGROUND:
+          setPaused(true);
+          break;
+        case SDL_APP_DIDENTERFOREGROUND:
+          setPaused(false);
+          break;
         case SDL_WINDOWEVENT:
           switch (e.window.event) {
             case SDL_WINDOWEVENT_MINIMIZED:
-            case SDL_WINDOWEVENT_HIDDEN: setPaused(true); break;
+            case SDL_WINDOWEVENT_HIDDEN:
+              setPaused(true);
+              break;
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_SHOWN:
             case SDL_WINDOWEVENT_MAXIMIZED:
-            case SDL_WINDOWEVENT_EXPOSED: setPaused(false); break;
-            case SDL_WINDOWEVENT_FOCUS_LOST: input.FeedReleaseAll(); break;
-            case SDL_WINDOWEVENT_SIZE_CHANGED: layout(); break;
-            default: break;
+            case SDL_WINDOWEVENT_EXPOSED:
+              setPaused(false);
+              break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+              input.FeedReleaseAll();
+              break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+              layout();
+              break;
+            default:
+              break;
           }
           break;
         case SDL_KEYDOWN:
@@ -293,8 +347,12 @@ int RunDesktop(const DesktopOptions& options, const std::function<bool(World&)>&
                           fingers.end());
           break;
         }
-        case SDL_CONTROLLERDEVICEADDED: controllers.Add(e.cdevice.which); break;
-        case SDL_CONTROLLERDEVICEREMOVED: controllers.Remove(e.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEADDED:
+          controllers.Add(e.cdevice.which);
+          break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+          controllers.Remove(e.cdevice.which);
+          break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
           if (const Key k = KeyFromButton(e.cbutton.button, options.controller); k != Key::None)
@@ -308,7 +366,8 @@ int RunDesktop(const DesktopOptions& options, const std::function<bool(World&)>&
             controllers.triggerHeld = held;
           }
           break;
-        default: break;
+        default:
+          break;
       }
     }
     if (!running) break;

@@ -18,20 +18,20 @@ namespace engine {
 
 // What the four controller actions press: the keys the game's keyboard shortcuts listen to.
 struct ControllerKeys {
-  Key attackA = Key::X;     // south face button (A, cross)
-  Key attackB = Key::O;     // east face button (B, circle)
-  Key guard = Key::Space;   // west and north face buttons, shoulders, triggers (held)
-  Key confirm = Key::Enter; // start, and the guide button
+  Key attackA = Key::X;      // south face button (A, cross)
+  Key attackB = Key::O;      // east face button (B, circle)
+  Key guard = Key::Space;    // west and north face buttons, shoulders, triggers (held)
+  Key confirm = Key::Enter;  // start, and the guide button
 };
 
 struct DesktopOptions {
-  WorldOptions world;               // content folder, seed
+  WorldOptions world;  // content folder, seed
   std::string title = "Brio Brawl";
   // Window size in points; 0 picks a 9:16 window about 85% of the display's height.
   int width = 0, height = 0;
   bool fullscreen = false;
   bool vsync = true;
-  int msaa = 4;                     // samples; falls back to none when the driver refuses
+  int msaa = 4;  // samples; falls back to none when the driver refuses
   // A simulated notch and home bar: insets of the safe area from the top and bottom of the game
   // view, in its pixels.
   int safeAreaTop = 0, safeAreaBottom = 0;
@@ -40,7 +40,7 @@ struct DesktopOptions {
   int64_t frames = 0;
   std::string screenshot;
   ControllerKeys controller;
-  bool showOverlay = false;         // start with the debug overlay open
+  bool showOverlay = false;  // start with the debug overlay open
 
   // Each frame before World::Frame (a bot, a script).
   std::function<void(World&)> beforeFrame;

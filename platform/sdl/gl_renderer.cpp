@@ -4,11 +4,10 @@
 
 #include <GL/glew.h>
 
-#include <glm/gtc/matrix_inverse.hpp>
-#include <glm/gtc/type_ptr.hpp>
-
 #include <cstddef>
 #include <cstring>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/type_ptr.hpp>
 #include <unordered_map>
 
 #include "engine/core/log.h"
@@ -78,7 +77,7 @@ struct GpuMesh {
 struct GpuTexture {
   GLuint texture = 0;
   uint32_t version = 0;
-  GLuint fbo = 0, depth = 0;   // render targets
+  GLuint fbo = 0, depth = 0;  // render targets
 };
 
 void SetColor3(GLint loc, const Color& c) { glUniform3f(loc, c.r, c.g, c.b); }
@@ -407,10 +406,14 @@ void GlRenderer::Draw(const RenderFrame& frame, uint32_t fbo, int viewX, int vie
       for (uint32_t b = pass.particles.first; b < pass.particles.first + pass.particles.count; ++b) {
         const ParticleBatch& batch = frame.particleBatches[b];
         const size_t base = size_t(batch.first) * sizeof(Billboard);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Billboard, position)));
-        glVertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Billboard, size)));
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Billboard, color)));
-        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Billboard, rotation)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(Billboard, position)));
+        glVertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(Billboard, size)));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(Billboard, color)));
+        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(Billboard, rotation)));
         glUniform1i(s.particle["uShape"], int(batch.shape));
         if (batch.additive) {
           glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);

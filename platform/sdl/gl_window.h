@@ -12,12 +12,12 @@ namespace engine {
 
 struct WindowOptions {
   std::string title = "Brio Brawl";
-  int width = 540, height = 960;   // points (the drawable may have more pixels on high-DPI screens)
-  bool fullscreen = false;         // desktop fullscreen
-  bool hidden = false;             // never shown: offscreen rendering
+  int width = 540, height = 960;  // points (the drawable may have more pixels on high-DPI screens)
+  bool fullscreen = false;        // desktop fullscreen
+  bool hidden = false;            // never shown: offscreen rendering
   bool resizable = true;
   bool vsync = true;
-  int msaa = 0;                    // samples; 0 for none
+  int msaa = 0;  // samples; 0 for none
 };
 
 class GlWindow {

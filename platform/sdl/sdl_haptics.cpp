@@ -42,7 +42,8 @@ class SdlHaptics final : public HapticDevice {
     const auto high = Uint16(std::clamp(pulse.highFrequency, 0.0f, 1.0f) * 65535.0f);
     for (auto& d : devices_) {
       if (SDL_JoystickRumble(d.joystick, low, high, Uint32(pulse.milliseconds)) == 0) continue;
-      if (d.haptic) SDL_HapticRumblePlay(d.haptic, std::max(pulse.lowFrequency, pulse.highFrequency), Uint32(pulse.milliseconds));
+      if (d.haptic)
+        SDL_HapticRumblePlay(d.haptic, std::max(pulse.lowFrequency, pulse.highFrequency), Uint32(pulse.milliseconds));
     }
   }
 

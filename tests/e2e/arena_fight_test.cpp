@@ -11,12 +11,12 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/store/store.h"
+#include "game/bot/player_bot.h"
 #include "game/combat/fighter.h"
 #include "game/combat/fighter_controller.h"
 #include "game/combat/fighter_data.h"
 #include "game/core/attributes.h"
 #include "game/flow/game_loop.h"
-#include "game/flow/player_bot.h"
 #include "game/game.h"
 #include "platform/headless/headless_clock.h"
 #include "support/event_recorder.h"
@@ -47,8 +47,8 @@ class SensiblePlayer {
       return;
     }
     begun_ = false;
-    const bool attacks = style_ == Style::Sensible || (style_ == Style::OneComboThenPassive && combos == 0) ||
-                         sent_ > 0;
+    const bool attacks =
+        style_ == Style::Sensible || (style_ == Style::OneComboThenPassive && combos == 0) || sent_ > 0;
     const bool guards = style_ == Style::Sensible || style_ == Style::GuardsOnly;
     if (v.playerDead || v.opponentDead || (!attacks && !guards)) {
       Release(hands, BotControl::Guard, guarding_);
@@ -217,8 +217,8 @@ TEST_F(ArenaFight, TheGameStartsInTheArenaAndATapBeginsTheRound) {
 
 // The hub events that tell how a round went, in the order they were raised.
 std::vector<std::string> Outcome(const EventRecorder& events) {
-  return events.Names({"PlayerHit", "OpponentHit", "FinishHim", "PlayerWin", "OpponentWin", "PlayerLost",
-                       "OpponentLost", "RoundEnd"});
+  return events.Names(
+      {"PlayerHit", "OpponentHit", "FinishHim", "PlayerWin", "OpponentWin", "PlayerLost", "OpponentLost", "RoundEnd"});
 }
 
 TEST_F(ArenaFight, ASensibleFighterBeatsTheFirstOpponentAndTheRoundEndsInOrder) {
@@ -238,8 +238,8 @@ TEST_F(ArenaFight, ASensibleFighterBeatsTheFirstOpponentAndTheRoundEndsInOrder) 
   std::vector<std::string> seq = Outcome(events);
   ASSERT_GE(seq.size(), 8u);
   const std::vector<std::string> tail(seq.end() - 6, seq.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{"FinishHim", "PlayerHit", "PlayerWin", "OpponentLost", "RoundEnd",
-                                            "PlayerHit"}));
+  EXPECT_EQ(tail,
+            (std::vector<std::string>{"FinishHim", "PlayerHit", "PlayerWin", "OpponentLost", "RoundEnd", "PlayerHit"}));
   for (size_t i = 0; i + 6 < seq.size(); ++i)
     EXPECT_TRUE(seq[i] == "PlayerHit" || seq[i] == "OpponentHit") << i << ": " << seq[i];
   // The blows carry their attack's step within its combo.

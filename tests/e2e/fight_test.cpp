@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-
 #include <sstream>
 #include <string>
 #include <vector>
@@ -54,8 +53,8 @@ TEST(Fight, TheBotBeatsTheFirstLevelAndTheSameSeedReplaysItExactly) {
   WriteFile(a / "s.json", kUntilTheRoundEnds);
   WriteFile(b / "s.json", kUntilTheRoundEnds);
   auto run = [](const TempDir& d) {
-    return e2e::RunGame({"--headless", "--bot", "--bot-skill", "0.9", "--seed", "5", "--script", d / "s.json", "--data-dir",
-                         d / "data", "--trace", d / "t.jsonl", "--dump-state", d / "state.json"},
+    return e2e::RunGame({"--headless", "--bot", "--bot-skill", "0.9", "--seed", "5", "--script", d / "s.json",
+                         "--data-dir", d / "data", "--trace", d / "t.jsonl", "--dump-state", d / "state.json"},
                         d.Path());
   };
   const e2e::GameRun first = run(a);
@@ -65,7 +64,8 @@ TEST(Fight, TheBotBeatsTheFirstLevelAndTheSameSeedReplaysItExactly) {
   EXPECT_EQ(Count(events, "PlayerWin"), 1);
   EXPECT_EQ(Count(events, "OpponentWin"), 0);
   EXPECT_GE(Count(events, "PlayerHit"), 6);
-  ExpectInOrder(events, {"RoundReset", "RoundBegin", "PlayerHit", "FinishHim", "PlayerWin", "OpponentLost", "RoundEnd"});
+  ExpectInOrder(events,
+                {"RoundReset", "RoundBegin", "PlayerHit", "FinishHim", "PlayerWin", "OpponentLost", "RoundEnd"});
 
   const nlohmann::json state = nlohmann::json::parse(ReadFile(a / "state.json"));
   EXPECT_EQ(state["store"]["ProgressLevel"], 2);

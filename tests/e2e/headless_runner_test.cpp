@@ -2,10 +2,9 @@
 // executable.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "e2e/game_run.h"
@@ -39,7 +38,8 @@ TEST(HeadlessRunner, ScriptsNameTheHubsEventsOrAreRefusedBeforeTheFirstFrame) {
     TempDir dir;
     WriteFile(dir / "s.json", std::string(R"({"actions": [{"do": "waitEvent", "event": ")") + c.event +
                                   R"(", "timeout": 0.05, "onTimeout": "continue"}, {"do": "end"}]})");
-    const e2e::GameRun run = e2e::RunGame(Headless(dir, {"--script", dir / "s.json", "--trace", dir / "t.jsonl"}), dir.Path());
+    const e2e::GameRun run =
+        e2e::RunGame(Headless(dir, {"--script", dir / "s.json", "--trace", dir / "t.jsonl"}), dir.Path());
     if (c.accepted) {
       EXPECT_EQ(run.exitCode, 0) << run.err;
     } else {
@@ -57,7 +57,8 @@ TEST(HeadlessRunner, ScriptsNameKeysInTheEnginesSpellingOrInLowerCase) {
            {"Space", true}, {"space", true}, {"f1", true}, {"LeftShift", true}, {"x", true}, {"banana", false}}) {
     SCOPED_TRACE(key);
     TempDir dir;
-    WriteFile(dir / "s.json", R"({"actions": [{"do": "keyDown", "key": ")" + key + R"("}, {"do": "end", "after": 1}]})");
+    WriteFile(dir / "s.json",
+              R"({"actions": [{"do": "keyDown", "key": ")" + key + R"("}, {"do": "end", "after": 1}]})");
     const e2e::GameRun run = e2e::RunGame(Headless(dir, {"--script", dir / "s.json"}), dir.Path());
     EXPECT_EQ(run.exitCode, accepted ? 0 : 2) << run.err;
   }
@@ -87,7 +88,8 @@ TEST(HeadlessRunner, AScriptPressesButtonsByPathAndTheirBoundOperationsRun) {
       {"do": "touchEnd", "x": 800, "y": 500, "finger": 3, "after": 2},
       {"do": "waitEvent", "event": "PlayerInputDecided", "timeout": 1},
       {"do": "end", "after": 1}]})");
-  const std::vector<std::string> args = Headless(dir, {"--script", dir / "s.json", "--trace", dir / "t.jsonl"}, "Buttons");
+  const std::vector<std::string> args =
+      Headless(dir, {"--script", dir / "s.json", "--trace", dir / "t.jsonl"}, "Buttons");
   const e2e::GameRun run = e2e::RunGame(args, dir.Path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
   std::vector<std::pair<int64_t, int>> inputs;
@@ -114,8 +116,11 @@ TEST(HeadlessRunner, TheSameScriptFromAnotherFolderWritesTheSameTrace) {
   TempDir a, b;
   WriteFile(a / "s.json", script);
   WriteFile(b / "script.json", script);
-  ASSERT_EQ(e2e::RunGame(Headless(a, {"--script", a / "s.json", "--trace", a / "t.jsonl"}, "Buttons"), a.Path()).exitCode, 0);
-  ASSERT_EQ(e2e::RunGame(Headless(b, {"--script", b / "script.json", "--trace", b / "t.jsonl"}, "Buttons"), b.Path()).exitCode, 0);
+  ASSERT_EQ(
+      e2e::RunGame(Headless(a, {"--script", a / "s.json", "--trace", a / "t.jsonl"}, "Buttons"), a.Path()).exitCode, 0);
+  ASSERT_EQ(e2e::RunGame(Headless(b, {"--script", b / "script.json", "--trace", b / "t.jsonl"}, "Buttons"), b.Path())
+                .exitCode,
+            0);
   const std::string first = ReadFile(a / "t.jsonl");
   EXPECT_GT(TraceLines(a / "t.jsonl", "event").size(), 1u);
   EXPECT_EQ(first, ReadFile(b / "t.jsonl"));
@@ -143,9 +148,10 @@ TEST(HeadlessRunner, AScreenshotOfTheLastFrameIsWrittenAsAPng) {
 // for a few frames, and the last one is saved.
 TEST(DesktopRunner, RunsTheGameInAWindowAndSavesItsLastFrame) {
   TempDir dir;
-  const e2e::GameRun run = e2e::RunGame({"--scene", "RenderDemo", "--frames", "5", "--size", "270x480", "--screenshot",
-                                         dir / "window.png", "--data-dir", dir / "data"},
-                                        dir.Path(), "-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
+  const e2e::GameRun run =
+      e2e::RunGame({"--scene", "RenderDemo", "--frames", "5", "--size", "270x480", "--screenshot", dir / "window.png",
+                    "--data-dir", dir / "data"},
+                   dir.Path(), "-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(ReadFile(dir / "window.png").substr(1, 3), "PNG");
   EXPECT_NE(ReadFile(dir / "data/brawl.log").find("Scene loaded: RenderDemo"), std::string::npos);
@@ -168,7 +174,8 @@ TEST(HeadlessRunner, TheStateDumpHoldsEveryStoreKey) {
     store.SetInt("CoinAmount", 1234);
     store.SetString("ShopCharacterData", "0:1");
   }
-  const e2e::GameRun run = e2e::RunGame(Headless(dir, {"--frames", "3", "--dump-state", dir / "state.json"}), dir.Path());
+  const e2e::GameRun run =
+      e2e::RunGame(Headless(dir, {"--frames", "3", "--dump-state", dir / "state.json"}), dir.Path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const nlohmann::json state = nlohmann::json::parse(ReadFile(dir / "state.json"));
   EXPECT_EQ(state["store"]["ProgressLevel"], 7);

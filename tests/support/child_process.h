@@ -25,8 +25,7 @@ inline std::string RunInChild(const std::function<std::string()>& body, bool unp
   if (pid == 0) {
     ::close(fds[0]);
     std::string result;
-    if (unprivileged && ::geteuid() == 0 &&
-        (::setgid(kUnprivilegedId) != 0 || ::setuid(kUnprivilegedId) != 0))
+    if (unprivileged && ::geteuid() == 0 && (::setgid(kUnprivilegedId) != 0 || ::setuid(kUnprivilegedId) != 0))
       result = "could not drop root rights";
     if (result.empty()) {
       try {

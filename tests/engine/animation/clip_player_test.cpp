@@ -1,6 +1,7 @@
 // The simple clip player: plays, holds, loops, stops, samples, and fires its clip's events.
-#include "anim_fixture.h"
 #include "engine/animation/clip_player.h"
+
+#include "anim_fixture.h"
 #include "engine/core/log.h"
 
 namespace engine::testing_anim {

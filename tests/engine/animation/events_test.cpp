@@ -101,11 +101,12 @@ TEST_P(AnimEvents, FireOncePerPass) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, AnimEvents, ::testing::ValuesIn(kCases), [](const ::testing::TestParamInfo<EventCase>& i) {
-  std::string n;
-  for (const char* ch = i.param.name; *ch; ++ch) n += std::isalnum(*ch) ? *ch : '_';
-  return n;
-});
+INSTANTIATE_TEST_SUITE_P(Table, AnimEvents, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<EventCase>& i) {
+                           std::string n;
+                           for (const char* ch = i.param.name; *ch; ++ch) n += std::isalnum(*ch) ? *ch : '_';
+                           return n;
+                         });
 
 class AnimMoments : public AnimTest {
  protected:

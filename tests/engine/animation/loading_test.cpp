@@ -66,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(Table, AnimControllerRefused, ::testing::ValuesIn(kCont
 const Refusal kClipRefusals[] = {
     {"no_length", R"({"loop": true})", "/: missing \"length\""},
     {"zero_length", R"({"length": 0})", "/length: the length must be above 0 seconds"},
-    {"unknown_bone", R"({"length": 1, "bones": {"Tail": {"rotation": [[0, [0, 0, 0]]]}}})", "/bones/Tail: unknown bone"},
+    {"unknown_bone", R"({"length": 1, "bones": {"Tail": {"rotation": [[0, [0, 0, 0]]]}}})",
+     "/bones/Tail: unknown bone"},
     {"keys_out_of_order", R"({"length": 1, "bones": {"Hips": {"rotation": [[0.5, [0, 0, 0]], [0.2, [0, 0, 0]]]}}})",
      "/bones/Hips/rotation/1/0: keys out of time order"},
     {"key_after_the_end", R"({"length": 1, "tracks": [{"path": "A", "position": [[2, [0, 0, 0]]]}]})",
@@ -119,7 +120,8 @@ TEST_F(AnimContentFiles, RefusedAndMissingFilesAreLoggedAndLeaveTheAnimatorInert
   EXPECT_TRUE(capture.Contains(
       "Controller refused: animation/controllers/Bad.json: /layers/0/states/0/transitions/0/to: no state or machine"));
   EXPECT_FALSE(a.SetController("UsesBrokenClip"));
-  EXPECT_TRUE(capture.Contains("Clip refused: animation/clips/Broken.json: /events/0/time: event time outside the clip"));
+  EXPECT_TRUE(
+      capture.Contains("Clip refused: animation/clips/Broken.json: /events/0/time: event time outside the clip"));
   EXPECT_FALSE(a.SetController("Missing"));
   EXPECT_TRUE(capture.Contains("Load failed: animation/controllers/Missing.json"));
   const size_t lines = capture.lines.size();

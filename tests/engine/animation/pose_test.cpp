@@ -16,8 +16,10 @@ class AnimPose : public AnimTest {
     AnimTest::SetUp();
     // Hips turned by a fixed yaw, and a swing from 0 to 90 degrees over a second.
     for (int deg : {0, 40, 60, 90}) {
-      AddClip("hips" + std::to_string(deg), "{\"length\": 1, \"loop\": true, \"bones\": {\"Hips\": {\"rotation\": "
-                                                "[[0, [0, " + std::to_string(deg) + ", 0]]]}}}");
+      AddClip("hips" + std::to_string(deg),
+              "{\"length\": 1, \"loop\": true, \"bones\": {\"Hips\": {\"rotation\": "
+              "[[0, [0, " +
+                  std::to_string(deg) + ", 0]]]}}}");
     }
     AddClip("swing", R"({"length": 1, "bones": {"Hips": {"rotation": [[0, [0, 0, 0]], [1, [0, 90, 0]]]},
                                                  "Head": {"rotation": [[0, [0, 0, 0]], [1, [0, 90, 0]]],
@@ -58,8 +60,10 @@ class AnimBlends : public AnimPose, public ::testing::WithParamInterface<BlendCa
 
 TEST_P(AnimBlends, MixClipPoses) {
   const BlendCase& c = GetParam();
-  Animator& a = Rig(std::string(R"({"parameters": [{"name": "IdleRate", "type": "float"}, {"name": "IdleType", "type": "float"}],
-    "layers": [{"name": "Base", "states": [{"name": "Idle", "blend": )") + c.blend + "}]}]}");
+  Animator& a =
+      Rig(std::string(R"({"parameters": [{"name": "IdleRate", "type": "float"}, {"name": "IdleType", "type": "float"}],
+    "layers": [{"name": "Base", "states": [{"name": "Idle", "blend": )") +
+          c.blend + "}]}]}");
   ASSERT_TRUE(a.Controller());
   Act(a, c.params);
   a.Update(0.1f);
@@ -77,17 +81,18 @@ const char* const kDirect = R"({"type": "direct", "motions": [
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AnimBlends,
-    ::testing::Values(BlendCase{"1d_below_the_first_threshold", k1D, "float IdleRate -1", 0.0f},
-                      BlendCase{"1d_on_a_threshold", k1D, "float IdleRate 1", 40.0f},
-                      BlendCase{"1d_between_thresholds", k1D, "float IdleRate 0.5", 20.0f},
-                      BlendCase{"1d_between_the_upper_pair", k1D, "float IdleRate 1.5", 65.0f},
-                      BlendCase{"1d_above_the_last", k1D, "float IdleRate 5", 90.0f},
-                      BlendCase{"2d_on_each_corner", k2D, "float IdleRate 0; float IdleType 1", 60.0f},
-                      BlendCase{"2d_on_another_corner", k2D, "float IdleRate 1; float IdleType 1", 90.0f},
-                      BlendCase{"2d_half_way_along_an_edge", k2D, "float IdleRate 0.5; float IdleType 0", 20.0f},
-                      BlendCase{"2d_in_the_middle", k2D, "float IdleRate 0.5; float IdleType 0.5", 47.5f},
-                      BlendCase{"direct_weights_add_up_to_one", kDirect, "float IdleRate 0.5; float IdleType 0.5", 65.0f},
-                      BlendCase{"direct_leaves_the_rest_pose_for_what_is_missing", kDirect, "float IdleRate 0.5", 20.0f}),
+    ::testing::Values(
+        BlendCase{"1d_below_the_first_threshold", k1D, "float IdleRate -1", 0.0f},
+        BlendCase{"1d_on_a_threshold", k1D, "float IdleRate 1", 40.0f},
+        BlendCase{"1d_between_thresholds", k1D, "float IdleRate 0.5", 20.0f},
+        BlendCase{"1d_between_the_upper_pair", k1D, "float IdleRate 1.5", 65.0f},
+        BlendCase{"1d_above_the_last", k1D, "float IdleRate 5", 90.0f},
+        BlendCase{"2d_on_each_corner", k2D, "float IdleRate 0; float IdleType 1", 60.0f},
+        BlendCase{"2d_on_another_corner", k2D, "float IdleRate 1; float IdleType 1", 90.0f},
+        BlendCase{"2d_half_way_along_an_edge", k2D, "float IdleRate 0.5; float IdleType 0", 20.0f},
+        BlendCase{"2d_in_the_middle", k2D, "float IdleRate 0.5; float IdleType 0.5", 47.5f},
+        BlendCase{"direct_weights_add_up_to_one", kDirect, "float IdleRate 0.5; float IdleType 0.5", 65.0f},
+        BlendCase{"direct_leaves_the_rest_pose_for_what_is_missing", kDirect, "float IdleRate 0.5", 20.0f}),
     [](const ::testing::TestParamInfo<BlendCase>& i) { return std::string(i.param.name); });
 
 TEST_F(AnimPose, ACrossfadeMixesFromTheSourcePoseToTheDestination) {
@@ -140,7 +145,8 @@ TEST_F(AnimPose, ClipsAnimateInterfaceValuesAndBlendThemLikeTransforms) {
   Image& bar = world.CreateObject("Bar", &text.transform()).AddComponent<Image>();
   group.alpha = 0.8f;  // the rest value, for clips that do not key it
   Animator& a = text.AddComponent<Animator>();
-  a.SetController(Controller(R"({"parameters": [{"name": "Go", "type": "trigger"}], "layers": [{"name": "Base", "states": [
+  a.SetController(
+      Controller(R"({"parameters": [{"name": "Go", "type": "trigger"}], "layers": [{"name": "Base", "states": [
     {"name": "Pop", "clip": "fadeIn", "transitions": [{"to": "Rest", "conditions": [{"if": "Go"}], "duration": 1}]},
     {"name": "Rest", "clip": "still"}]}]})"));
   a.Update(0.5f);

@@ -12,9 +12,9 @@ namespace {
 constexpr float kAny = -1.0f;
 
 struct Step {
-  std::string act;        // see Act in the fixture
-  float dt;               // then one update of dt seconds
-  std::string state;      // expected current state on layer 0 ("" skips)
+  std::string act;    // see Act in the fixture
+  float dt;           // then one update of dt seconds
+  std::string state;  // expected current state on layer 0 ("" skips)
   float normalized = kAny;
   int inTransition = -1;  // -1 skips
 };
@@ -27,7 +27,8 @@ struct Scenario {
 void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
 
 // The parameters every scenario's controller has; the scenarios give its layers.
-const char* const kParameters = R"("parameters": [{"name": "Go", "type": "trigger"}, {"name": "Hurt", "type": "trigger"},
+const char* const kParameters =
+    R"("parameters": [{"name": "Go", "type": "trigger"}, {"name": "Hurt", "type": "trigger"},
   {"name": "Ready", "type": "bool"}, {"name": "Hit", "type": "int"}, {"name": "Speed", "type": "float", "default": 1}],)";
 
 const Scenario kScenarios[] = {
@@ -58,8 +59,12 @@ const Scenario kScenarios[] = {
         {"name": "Jab", "clip": "once1", "transitions": [{"to": "Idle", "exitTime": 1}]},
         {"name": "Kick", "clip": "once1", "transitions": [{"to": "Idle", "exitTime": 1}]},
         {"name": "Finisher", "clip": "once1"}]}])",
-     {{"", 0.1f, "Idle"}, {"int Hit 2", 0.1f, "Kick"}, {"int Hit 0", 0.95f, "Idle"}, {"int Hit 1", 0.1f, "Jab"},
-      {"int Hit 102", 1.0f, "Idle"}, {"", 0.1f, "Finisher"}}},
+     {{"", 0.1f, "Idle"},
+      {"int Hit 2", 0.1f, "Kick"},
+      {"int Hit 0", 0.95f, "Idle"},
+      {"int Hit 1", 0.1f, "Jab"},
+      {"int Hit 102", 1.0f, "Idle"},
+      {"", 0.1f, "Finisher"}}},
 
     {"exit time on a one-shot state: on reaching it, conditions or not",
      R"("layers": [{"name": "Base", "states": [
@@ -103,14 +108,19 @@ const Scenario kScenarios[] = {
         {"name": "A", "clip": "loop1", "transitions": [{"to": "B", "conditions": [{"if": "Go"}], "duration": 0.5}]},
         {"name": "B", "clip": "loop1"},
         {"name": "Hurt", "clip": "once1"}]}])",
-     {{"trigger Go", 0.1f, "A", kAny, 1}, {"", 0.1f, "A", kAny, 1}, {"trigger Hurt", 0.1f, "Hurt", 0.0f, 1},
-      {"", 0.1f, "Hurt", 0.2f, 1}, {"", 0.1f, "Hurt", 0.4f, 0}}},
+     {{"trigger Go", 0.1f, "A", kAny, 1},
+      {"", 0.1f, "A", kAny, 1},
+      {"trigger Hurt", 0.1f, "Hurt", 0.0f, 1},
+      {"", 0.1f, "Hurt", 0.2f, 1},
+      {"", 0.1f, "Hurt", 0.4f, 0}}},
 
     {"a crossfade's source is current until it completes",
      R"("layers": [{"name": "Base", "states": [
         {"name": "A", "clip": "loop1", "transitions": [{"to": "B", "conditions": [{"if": "Go"}], "duration": 0.3, "offset": 0.25}]},
         {"name": "B", "clip": "loop1", "transitions": [{"to": "A", "conditions": [{"if": "Go"}]}]}]}])",
-     {{"trigger Go", 0.1f, "A", 0.1f, 1}, {"", 0.2f, "A", 0.3f, 1}, {"", 0.1f, "B", 0.55f, 0},
+     {{"trigger Go", 0.1f, "A", 0.1f, 1},
+      {"", 0.2f, "A", 0.3f, 1},
+      {"", 0.1f, "B", 0.55f, 0},
       {"trigger Go", 0.1f, "A", 0.0f, 0}}},
 
     {"sub-machine: entered at its default, left through Exit to the parent's default",
@@ -121,8 +131,12 @@ const Scenario kScenarios[] = {
            "exits": [{"to": "Finisher", "conditions": [{"if": "Ready"}]}],
            "states": [{"name": "Punch1", "clip": "once1", "transitions": [{"to": "Punch2", "exitTime": 1}]},
                       {"name": "Punch2", "clip": "once1", "transitions": [{"to": "Exit", "exitTime": 1}]}]}]}])",
-     {{"trigger Go", 0.0f, "Punch1"}, {"", 0.5f, "Punch2"}, {"", 0.5f, "Idle"}, {"trigger Go", 0.0f, "Punch1"},
-      {"bool Ready true", 0.5f, "Punch2"}, {"", 0.5f, "Finisher"}}},
+     {{"trigger Go", 0.0f, "Punch1"},
+      {"", 0.5f, "Punch2"},
+      {"", 0.5f, "Idle"},
+      {"trigger Go", 0.0f, "Punch1"},
+      {"bool Ready true", 0.5f, "Punch2"},
+      {"", 0.5f, "Finisher"}}},
 
     {"sub-machine entry transitions choose where to come in",
      R"("layers": [{"name": "Base",
@@ -132,23 +146,35 @@ const Scenario kScenarios[] = {
            "entry": [{"to": "Belly", "conditions": [{"if": "Hit", "equals": 1}]}],
            "states": [{"name": "Head", "clip": "once1", "transitions": [{"to": "Exit", "exitTime": 1}]},
                       {"name": "Belly", "clip": "once1", "transitions": [{"to": "Exit", "exitTime": 1}]}]}]}])",
-     {{"trigger Hurt", 0.1f, "Head"}, {"", 0.5f, "Idle"}, {"int Hit 1", 0.0f, "Idle"}, {"trigger Hurt", 0.0f, "Belly"}}},
+     {{"trigger Hurt", 0.1f, "Head"},
+      {"", 0.5f, "Idle"},
+      {"int Hit 1", 0.0f, "Idle"},
+      {"trigger Hurt", 0.0f, "Belly"}}},
 
     {"normalized time keeps growing on looping and one-shot states, with speed and speed parameter",
      R"("layers": [{"name": "Base", "states": [
         {"name": "Loop", "clip": "loop1", "transitions": [{"to": "Once", "conditions": [{"if": "Go"}]}]},
         {"name": "Once", "clip": "once1", "speed": 2, "transitions": [{"to": "Slow", "conditions": [{"if": "Go"}]}]},
         {"name": "Slow", "clip": "loop3", "speedParameter": "Speed"}]}])",
-     {{"", 0.5f, "Loop", 0.5f}, {"", 1.0f, "Loop", 1.5f}, {"", 1.0f, "Loop", 2.5f}, {"trigger Go", 0.0f, "Once", 0.0f},
-      {"", 0.75f, "Once", 3.0f}, {"trigger Go", 0.0f, "Slow"}, {"float Speed 0.5", 3.0f, "Slow", 0.5f},
+     {{"", 0.5f, "Loop", 0.5f},
+      {"", 1.0f, "Loop", 1.5f},
+      {"", 1.0f, "Loop", 2.5f},
+      {"trigger Go", 0.0f, "Once", 0.0f},
+      {"", 0.75f, "Once", 3.0f},
+      {"trigger Go", 0.0f, "Slow"},
+      {"float Speed 0.5", 3.0f, "Slow", 0.5f},
       {"float Speed 0", 3.0f, "Slow", 0.5f}}},
 
     {"play at a normalized time, at the next update, cancelling a crossfade",
      R"("layers": [{"name": "Base", "states": [
         {"name": "A", "clip": "loop1", "transitions": [{"to": "B", "conditions": [{"if": "Go"}], "duration": 0.5}]},
         {"name": "B", "clip": "loop1"}, {"name": "C", "clip": "loop3"}]}])",
-     {{"play C 2.5", 0.0f, "C", 2.5f}, {"", 0.3f, "C", 2.6f}, {"play A 0.25 0", 0.25f, "A", 0.5f},
-      {"trigger Go", 0.1f, "A", kAny, 1}, {"play C", 0.0f, "C", 0.0f, 0}, {"play Base.B 0.5", 0.0f, "B", 0.5f}}},
+     {{"play C 2.5", 0.0f, "C", 2.5f},
+      {"", 0.3f, "C", 2.6f},
+      {"play A 0.25 0", 0.25f, "A", 0.5f},
+      {"trigger Go", 0.1f, "A", kAny, 1},
+      {"play C", 0.0f, "C", 0.0f, 0},
+      {"play Base.B 0.5", 0.0f, "B", 0.5f}}},
 };
 
 class AnimStateMachine : public AnimTest, public ::testing::WithParamInterface<Scenario> {

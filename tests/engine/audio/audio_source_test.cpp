@@ -1,14 +1,14 @@
 // Audio sources through the whole engine path: source -> voices -> mixer groups and listener ->
 // snapshot -> device-side mixer, heard through the recording device's capture.
-#include <gtest/gtest.h>
+#include "engine/audio/audio_source.h"
 
-#include <nlohmann/json.hpp>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
-#include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/recording_device.h"
 #include "engine/audio/wav.h"
@@ -151,9 +151,9 @@ TEST(AudioSource, OneShotsOverlapEachOtherAndTheClipAndStopSilencesAll) {
   using K = VoiceEvent::Kind;
   std::vector<std::pair<K, std::string>> seen;
   for (const auto& rec : r.device.Records()) seen.emplace_back(rec.kind, rec.clip);
-  const std::vector<std::pair<K, std::string>> expected = {
-      {K::Play, "music"}, {K::OneShot, "hit"}, {K::OneShot, "hit"}, {K::Stop, "music"}, {K::Play, "music"},
-      {K::OneShot, "hit"}};
+  const std::vector<std::pair<K, std::string>> expected = {{K::Play, "music"},  {K::OneShot, "hit"},
+                                                           {K::OneShot, "hit"}, {K::Stop, "music"},
+                                                           {K::Play, "music"},  {K::OneShot, "hit"}};
   ASSERT_EQ(seen.size(), expected.size() + 2);
   EXPECT_EQ(std::vector(seen.begin(), seen.end() - 2), expected);
   // Stop ends both voices, in no particular order.
@@ -232,11 +232,13 @@ TEST(AudioSource, ComesFromContentWithClipsAndMixerGroupsByPath) {
   fs::create_directories(dir / "content/scenes");
   PcmData pcm{22050, 1, std::vector<float>(2205, 0.5f)};
   const auto wav = EncodeWav16(pcm);
-  std::ofstream(dir / "content/sounds/beat.wav", std::ios::binary).write((const char*)wav.data(), std::streamsize(wav.size()));
+  std::ofstream(dir / "content/sounds/beat.wav", std::ios::binary)
+      .write((const char*)wav.data(), std::streamsize(wav.size()));
   std::ofstream(dir / "content/resources/Audio/Effects.json") << R"({
     "groups": [{"name": "Master"}, {"name": "Hits", "parent": "Master", "volume": -6}],
     "exposed": {"Volume": {"group": "Master", "property": "volume"}, "Pitch": {"group": "Master", "property": "pitch"}}})";
-  std::ofstream(dir / "content/resources/Audio/Broken.json") << R"({"groups": [{"name": "Master", "parent": "Nobody"}]})";
+  std::ofstream(dir / "content/resources/Audio/Broken.json")
+      << R"({"groups": [{"name": "Master", "parent": "Nobody"}]})";
   std::ofstream(dir / "content/scenes/Arena.json") << R"({"objects": [
     {"name": "Heart", "components": [{"type": "AudioSource", "clip": "sounds/beat.wav", "output": "Audio/Effects:Hits",
                                       "loop": true, "playOnEnable": true, "volume": 0.5}]},
@@ -309,8 +311,10 @@ TEST(AudioMixer, ExposedParametersByNameGroupChainsAndBadAssets) {
       {R"({"groups": [{"name": "A"}, {"name": "A"}]})", "a second group named \"A\""},
       {R"({"groups": [{"name": "A"}, {"name": "B", "parent": "C"}, {"name": "C"}]})", "no earlier group named \"C\""},
       {R"({"groups": [{"name": "A", "volume": "loud"}]})", "/groups/0/volume: expected a number"},
-      {R"({"groups": [{"name": "A"}], "exposed": {"V": {"group": "B", "property": "volume"}}})", "no group named \"B\""},
-      {R"({"groups": [{"name": "A"}], "exposed": {"V": {"group": "A", "property": "reverb"}}})", "expected \"volume\" or \"pitch\""},
+      {R"({"groups": [{"name": "A"}], "exposed": {"V": {"group": "B", "property": "volume"}}})",
+       "no group named \"B\""},
+      {R"({"groups": [{"name": "A"}], "exposed": {"V": {"group": "A", "property": "reverb"}}})",
+       "expected \"volume\" or \"pitch\""},
       {R"({"groups": [{"name": "A"}], "snapshots": []})", "unknown key \"snapshots\""},
   };
   for (const auto& c : bad) {

@@ -1,11 +1,12 @@
 // The mixer core and the hand-over between the main thread and the audio thread.
+#include "engine/audio/mix.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 #include <vector>
 
-#include "engine/audio/mix.h"
 #include "engine/audio/voice_feed.h"
 
 namespace engine {
@@ -75,7 +76,8 @@ TEST(Mix, VoicesAddUpAndGainChangesRampWithoutAJump) {
   EXPECT_GT(out[0], 0.74f);
   EXPECT_NEAR(out[(kGainRampFrames / 2) * 2], 0.5f, 0.01f);  // halfway down the ramp
   EXPECT_FLOAT_EQ(out[kGainRampFrames * 2 + 2], 0.25f);
-  for (int i = 1; i < 1000; ++i) EXPECT_LE(std::abs(out[size_t(i) * 2] - out[size_t(i - 1) * 2]), 0.5f / kGainRampFrames + 1e-6f);
+  for (int i = 1; i < 1000; ++i)
+    EXPECT_LE(std::abs(out[size_t(i) * 2] - out[size_t(i - 1) * 2]), 0.5f / kGainRampFrames + 1e-6f);
 }
 
 TEST(Mix, DecibelsAreAmplitudeAndMinusEightyIsSilence) {

@@ -1,5 +1,7 @@
 // WAV reading: the formats we read, files that are bad in the ways real files are, and loading
 // through the content folder with the clip cache.
+#include "engine/audio/wav.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,7 +11,6 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_system.h"
-#include "engine/audio/wav.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "support/temp_dir.h"
@@ -79,21 +80,41 @@ struct GoodCase {
 
 TEST(Wav, ReadsEveryFormatWeShipOrAccept) {
   const GoodCase cases[] = {
-      {"16-bit mono", Riff({{"fmt ", Fmt(1, 1, 48000, 16)}, {"data", Int16s({0, 16384, -32768, 32767})}}), 48000, 1,
+      {"16-bit mono",
+       Riff({{"fmt ", Fmt(1, 1, 48000, 16)}, {"data", Int16s({0, 16384, -32768, 32767})}}),
+       48000,
+       1,
        {0.0f, 0.5f, -1.0f, 32767.0f / 32768}},
-      {"8-bit stereo is unsigned", Riff({{"fmt ", Fmt(1, 2, 22050, 8)}, {"data", Bytes{128, 255, 0, 192}}}), 22050, 2,
+      {"8-bit stereo is unsigned",
+       Riff({{"fmt ", Fmt(1, 2, 22050, 8)}, {"data", Bytes{128, 255, 0, 192}}}),
+       22050,
+       2,
        {0.0f, 127.0f / 128, -1.0f, 0.5f}},
-      {"24-bit mono", Riff({{"fmt ", Fmt(1, 1, 44100, 24)}, {"data", Bytes{0x00, 0x00, 0x40, 0x00, 0x00, 0xC0}}}), 44100,
-       1, {0.5f, -0.5f}},
-      {"float stereo", Riff({{"fmt ", Fmt(3, 2, 96000, 32)}, {"data", Floats({0.25f, -0.75f})}}), 96000, 2,
+      {"24-bit mono",
+       Riff({{"fmt ", Fmt(1, 1, 44100, 24)}, {"data", Bytes{0x00, 0x00, 0x40, 0x00, 0x00, 0xC0}}}),
+       44100,
+       1,
+       {0.5f, -0.5f}},
+      {"float stereo",
+       Riff({{"fmt ", Fmt(3, 2, 96000, 32)}, {"data", Floats({0.25f, -0.75f})}}),
+       96000,
+       2,
        {0.25f, -0.75f}},
-      {"extensible 16-bit", Riff({{"fmt ", Fmt(1, 2, 48000, 16, true)}, {"data", Int16s({-16384, 8192})}}), 48000, 2,
+      {"extensible 16-bit",
+       Riff({{"fmt ", Fmt(1, 2, 48000, 16, true)}, {"data", Int16s({-16384, 8192})}}),
+       48000,
+       2,
        {-0.5f, 0.25f}},
       {"other chunks first, odd sizes padded",
-       Riff({{"LIST", Bytes{'I', 'N', 'F', 'O', 'x'}}, {"fmt ", Fmt(1, 1, 8000, 16)}, {"data", Int16s({8192})}}), 8000,
-       1, {0.25f}},
+       Riff({{"LIST", Bytes{'I', 'N', 'F', 'O', 'x'}}, {"fmt ", Fmt(1, 1, 8000, 16)}, {"data", Int16s({8192})}}),
+       8000,
+       1,
+       {0.25f}},
       {"six channels keep the first two",
-       Riff({{"fmt ", Fmt(1, 6, 48000, 16)}, {"data", Int16s({16384, -16384, 1, 2, 3, 4})}}), 48000, 2, {0.5f, -0.5f}},
+       Riff({{"fmt ", Fmt(1, 6, 48000, 16)}, {"data", Int16s({16384, -16384, 1, 2, 3, 4})}}),
+       48000,
+       2,
+       {0.5f, -0.5f}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -183,7 +204,8 @@ TEST(Wav, ClipsLoadFromTheContentFolderOnceAndMissingOnesAreLoggedOnce) {
   std::filesystem::create_directories(dir / "content/sounds");
   PcmData pcm{48000, 1, {0.5f, 0.25f}};
   const Bytes file = EncodeWav16(pcm);
-  std::ofstream(dir / "content/sounds/ok.wav", std::ios::binary).write((const char*)file.data(), std::streamsize(file.size()));
+  std::ofstream(dir / "content/sounds/ok.wav", std::ios::binary)
+      .write((const char*)file.data(), std::streamsize(file.size()));
   std::ofstream(dir / "content/sounds/junk.wav", std::ios::binary) << "not a sound";
 
   World world(WorldOptions{dir / "content"});

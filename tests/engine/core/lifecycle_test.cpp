@@ -144,7 +144,8 @@ TEST_F(Lifecycle, DestroyIsDeferredToTheEndOfTheFrameAndHandlesEmpty) {
   pa.onUpdate = [this](Probe& self) { world.Destroy(self.gameObject()); };
   world.Frame(0.016f);
   // Both still update in the frame they were destroyed in, then go.
-  EXPECT_EQ(Take(), (Log{"p.update", "c.update", "p.late", "c.late", "p.disable", "c.disable", "p.destroy", "c.destroy"}));
+  EXPECT_EQ(Take(),
+            (Log{"p.update", "c.update", "p.late", "c.late", "p.disable", "c.disable", "p.destroy", "c.destroy"}));
   EXPECT_FALSE(hp);
   EXPECT_FALSE(hc);
   EXPECT_FALSE(hpa);
@@ -232,8 +233,7 @@ TEST_F(Lifecycle, ChildrenRearrangedFromOnEnableAreAllVisited) {
   const std::vector<std::pair<const char*, std::function<void(Probe&)>>> cases = {
       {"moves itself out", [](Probe& self) { self.transform().SetParent(nullptr); }},
       {"moves itself last", [](Probe& self) { self.transform().SetAsLastSibling(); }},
-      {"moves the next one first",
-       [](Probe& self) { self.transform().Parent()->GetChild(1)->SetAsFirstSibling(); }},
+      {"moves the next one first", [](Probe& self) { self.transform().Parent()->GetChild(1)->SetAsFirstSibling(); }},
   };
   for (const auto& [what, hook] : cases) {
     GameObject& p = world.CreateObject("p");

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 
 #include "engine/core/fields.h"
 #include "engine/core/log.h"
@@ -207,7 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
     Files, BadScenes,
     ::testing::Values(
         BadCase{"Missing", nullptr, "Load failed: scenes/Missing.json"},
-        BadCase{"Malformed", "{\n  \"objects\": [\n    { \"name\": \"a\", }\n  ]\n}", "scenes/Malformed.json: line 3, column"},
+        BadCase{"Malformed", "{\n  \"objects\": [\n    { \"name\": \"a\", }\n  ]\n}",
+                "scenes/Malformed.json: line 3, column"},
         BadCase{"NotAScene", "[1, 2, 3]", "scenes/NotAScene.json: /: expected a scene"},
         BadCase{"NumberTooLarge", R"({"objects":[{"position":[1e999, 0, 0]}]})",
                 "scenes/NumberTooLarge.json: malformed JSON: number overflow"},
@@ -221,14 +222,17 @@ INSTANTIATE_TEST_SUITE_P(
                 "/objects/0/components/0/points/0: expected a list of 3 numbers"},
         BadCase{"Dangling", R"({"objects":[{"name":"a","components":[{"type":"TestWidget","target":"b/c"}]}]})",
                 "/objects/0/components/0/target: dangling reference \"b/c\""},
-        BadCase{"WrongTargetType", R"({"objects":[{"name":"a","components":[{"type":"TestWidget","other":"b"}]},{"name":"b"}]})",
+        BadCase{"WrongTargetType",
+                R"({"objects":[{"name":"a","components":[{"type":"TestWidget","other":"b"}]},{"name":"b"}]})",
                 "has no"},
         BadCase{"UnknownKey", R"({"objects":[{"nmae":"a"}]})", "/objects/0/nmae: unknown key"},
         BadCase{"NameNotAString", R"({"objects":[{"name":5}]})", "/objects/0/name: expected a string"},
         BadCase{"UnknownLayer", R"({"objects":[{"layer":"Nowhere"}]})", "/objects/0/layer: unknown layer"},
-        BadCase{"MissingTemplate", R"({"objects":[{"template":"T/Nope"}]})", "missing or unreadable template \"T/Nope\""},
+        BadCase{"MissingTemplate", R"({"objects":[{"template":"T/Nope"}]})",
+                "missing or unreadable template \"T/Nope\""},
         BadCase{"RecursiveTemplate", R"({"objects":[{"template":"T/Self"}]})", "nested too deeply"},
-        BadCase{"BadOverride", R"({"objects":[{"template":"T/Fighter","overrides":{"Foot":{"TestWidget":{"count":1}}}}]})",
+        BadCase{"BadOverride",
+                R"({"objects":[{"template":"T/Fighter","overrides":{"Foot":{"TestWidget":{"count":1}}}}]})",
                 "no object \"Foot\" in template"},
         // Overrides reach the template's own objects, each once: a list of references read again
         // would leave the first reading's pending references pointing into the old list.

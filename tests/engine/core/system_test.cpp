@@ -13,7 +13,9 @@ std::vector<std::string> gCalls;
 
 struct Late : System {
   int Order() const override { return 10; }
-  void Attach(World& w) override { gCalls.push_back(std::string("late.attach ") + (&w == World::CurrentOrNull() ? "current" : "other")); }
+  void Attach(World& w) override {
+    gCalls.push_back(std::string("late.attach ") + (&w == World::CurrentOrNull() ? "current" : "other"));
+  }
   void EndOfFrame(World&) override { gCalls.push_back("late.end"); }
 };
 struct Early : System {

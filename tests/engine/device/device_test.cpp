@@ -1,9 +1,8 @@
 // The engine's default device answers, and a backend's answers taking their place.
 #include "engine/device/device.h"
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/headless/headless_device.h"
 #include "support/temp_dir.h"

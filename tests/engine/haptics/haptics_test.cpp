@@ -1,8 +1,9 @@
 // Haptics: the switch, and what each impact asks of the device.
+#include "engine/haptics/haptics.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/world.h"
-#include "engine/haptics/haptics.h"
 
 namespace engine {
 namespace {

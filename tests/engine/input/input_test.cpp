@@ -18,8 +18,7 @@ class InputTest : public ::testing::Test {
   std::vector<std::string> Frame() {
     world.Frame(1.0f / 60.0f);
     std::vector<std::string> out;
-    for (const Touch& t : in())
-      out.push_back(std::to_string(t.fingerId) + ":" + std::string(TouchPhaseName(t.phase)));
+    for (const Touch& t : in()) out.push_back(std::to_string(t.fingerId) + ":" + std::string(TouchPhaseName(t.phase)));
     return out;
   }
   World world;

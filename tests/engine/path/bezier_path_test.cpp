@@ -4,9 +4,9 @@
 #include "engine/path/bezier_path.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <random>
 
 #include "support/alloc_counter.h"
@@ -17,8 +17,8 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 
 void ExpectNear(const Vec3& a, const Vec3& b, float tolerance, const char* what) {
-  EXPECT_LT(glm::distance(a, b), tolerance) << what << ": (" << a.x << ", " << a.y << ", " << a.z << ") vs ("
-                                            << b.x << ", " << b.y << ", " << b.z << ")";
+  EXPECT_LT(glm::distance(a, b), tolerance)
+      << what << ": (" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y << ", " << b.z << ")";
 }
 
 // A closed polygon with straight edges: each handle points along its edge, `fraction` of the edge
@@ -48,16 +48,25 @@ TEST(BezierPath, SquareByDistanceWrappingBothWays) {
       Vec3 point;
       Vec3 direction;
     } cases[] = {
-        {0.0f, {0, 0, 0}, {}},           {5.0f, {5, 0, 0}, {1, 0, 0}},     {15.0f, {10, 0, 5}, {0, 0, 1}},
-        {25.0f, {5, 0, 10}, {-1, 0, 0}}, {37.5f, {0, 0, 2.5f}, {0, 0, -1}}, {45.0f, {5, 0, 0}, {1, 0, 0}},
-        {-5.0f, {0, 0, 5}, {0, 0, -1}},  {-45.0f, {0, 0, 5}, {0, 0, -1}},   {-12.5f, {2.5f, 0, 10}, {-1, 0, 0}},
-        {80.0f, {0, 0, 0}, {}},          {400.25f, {0.25f, 0, 0}, {1, 0, 0}}, {9.99f, {9.99f, 0, 0}, {1, 0, 0}},
+        {0.0f, {0, 0, 0}, {}},
+        {5.0f, {5, 0, 0}, {1, 0, 0}},
+        {15.0f, {10, 0, 5}, {0, 0, 1}},
+        {25.0f, {5, 0, 10}, {-1, 0, 0}},
+        {37.5f, {0, 0, 2.5f}, {0, 0, -1}},
+        {45.0f, {5, 0, 0}, {1, 0, 0}},
+        {-5.0f, {0, 0, 5}, {0, 0, -1}},
+        {-45.0f, {0, 0, 5}, {0, 0, -1}},
+        {-12.5f, {2.5f, 0, 10}, {-1, 0, 0}},
+        {80.0f, {0, 0, 0}, {}},
+        {400.25f, {0.25f, 0, 0}, {1, 0, 0}},
+        {9.99f, {9.99f, 0, 0}, {1, 0, 0}},
         {10.01f, {10, 0, 0.01f}, {0, 0, 1}},
     };
     for (const auto& c : cases) {
       SCOPED_TRACE(c.distance);
       ExpectNear(path.PointAtDistance(c.distance), c.point, 1e-3f, "point");
-      if (glm::length(c.direction) > 0) ExpectNear(path.DirectionAtDistance(c.distance), c.direction, 1e-3f, "direction");
+      if (glm::length(c.direction) > 0)
+        ExpectNear(path.DirectionAtDistance(c.distance), c.direction, 1e-3f, "direction");
       EXPECT_NEAR(glm::length(path.DirectionAtDistance(c.distance)), 1.0f, 1e-5f);
     }
     const struct {

@@ -32,9 +32,9 @@ TEST(FontLayout, AlignsInsideTheRectangle) {
   struct Case {
     TextAlignment alignment;
     int column, row;  // 0 left/upper, 1 centre/middle, 2 right/lower
-  } cases[] = {{TextAlignment::UpperLeft, 0, 0},   {TextAlignment::MiddleCenter, 1, 1},
-               {TextAlignment::LowerRight, 2, 2},  {TextAlignment::UpperRight, 2, 0},
-               {TextAlignment::LowerLeft, 0, 2},   {TextAlignment::MiddleLeft, 0, 1}};
+  } cases[] = {{TextAlignment::UpperLeft, 0, 0},  {TextAlignment::MiddleCenter, 1, 1},
+               {TextAlignment::LowerRight, 2, 2}, {TextAlignment::UpperRight, 2, 0},
+               {TextAlignment::LowerLeft, 0, 2},  {TextAlignment::MiddleLeft, 0, 1}};
   for (const Case& c : cases) {
     const Vec2 size = font->Layout("Hello", 40.0f, box, c.alignment, true, glyphs);
     ASSERT_EQ(glyphs.size(), 5u);
@@ -95,9 +95,11 @@ TEST(FontLayout, ReadsUtf8AndDrawsUnknownCharactersAsAQuestionMark) {
       {"Ağır", {'A', 0x011F, 0x0131, 'r'}},
       {"\xE2\x98\x85!", {0x2605, '!'}},
       {"\xF0\x9F\x98\x80", {0x1F600}},
-      {"a\xFF" "b", {'a', 0xFFFD, 'b'}},          // a stray byte
-      {"a\xC3", {'a', 0xFFFD}},                  // cut short
-      {"\xE2\x28\xA1", {0xFFFD, '(', 0xFFFD}},   // a bad continuation
+      {"a\xFF"
+       "b",
+       {'a', 0xFFFD, 'b'}},                     // a stray byte
+      {"a\xC3", {'a', 0xFFFD}},                 // cut short
+      {"\xE2\x28\xA1", {0xFFFD, '(', 0xFFFD}},  // a bad continuation
   };
   for (const Case& c : cases) {
     std::vector<uint32_t> got;

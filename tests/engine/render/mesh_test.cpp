@@ -1,11 +1,11 @@
 // Generated meshes: every primitive is closed where it should be, wound about its outward normals,
 // and sized as content expects; convex hulls contain their points and refuse flat clouds.
+#include "engine/render/mesh.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
-
-#include "engine/render/mesh.h"
 
 namespace engine {
 namespace {
@@ -42,7 +42,7 @@ TEST(Primitives, FitTheirBoxesWindOutwardsAndEncloseTheRightVolume) {
   struct Case {
     const char* name;
     Vec3 extent;
-    float volume;     // of the ideal solid; low-poly meshes come within a few percent
+    float volume;  // of the ideal solid; low-poly meshes come within a few percent
     bool closed;
   } cases[] = {
       {"Box", {1, 1, 1}, 1.0f, true},

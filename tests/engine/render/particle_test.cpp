@@ -98,7 +98,9 @@ TEST_F(Particles, AFrozenGameFreezesTheSparksUnlessTheyRunInRealTime) {
   RenderSystem& rs = world.GetSystem<RenderSystem>();
   world.CreateObject("Cam").AddComponent<Camera>();
   world.Frame(kDt);
-  auto positionOf = [&](size_t batch) { return rs.Frame().billboards[rs.Frame().particleBatches[batch].first].position; };
+  auto positionOf = [&](size_t batch) {
+    return rs.Frame().billboards[rs.Frame().particleBatches[batch].first].position;
+  };
   // Batches are sorted by depth; both sit at the origin, so find each by movement instead.
   const Vec3 a0 = positionOf(0), b0 = positionOf(1);
   Run(0.5f);

@@ -1,14 +1,14 @@
 // The frame description the render system builds: camera order and draw moments, what each camera
 // sees (layers, view, active and enabled), sorting, lighting snapshots, limbs on bones from data,
 // camera conversions, and a steady frame that allocates nothing.
+#include "engine/render/render_system.h"
+
 #include <gtest/gtest.h>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <vector>
-
-#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/builder.h"
 #include "engine/core/log.h"
@@ -18,7 +18,6 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
-#include "engine/render/render_system.h"
 #include "engine/render/scene_lighting.h"
 #include "support/alloc_counter.h"
 

@@ -1,9 +1,8 @@
 // Bad save files and unwritable folders: each ends with a store that works from defaults, the bad file
 // kept aside where there is one, and one log line.
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-
-#include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
@@ -78,9 +77,8 @@ const BadFile kBadFiles[] = {
        WriteFile(path, bytes);
      },
      true, true, false, 1},
-    {"not a database",
-     [](auto&, auto& path) { WriteFile(path, "{\"ProgressLevel\": 12, \"CoinAmount\": 900}\n"); }, true, true,
-     false, 1},
+    {"not a database", [](auto&, auto& path) { WriteFile(path, "{\"ProgressLevel\": 12, \"CoinAmount\": 900}\n"); },
+     true, true, false, 1},
     {"unreadable",
      [](auto& folder, auto& path) {
        WriteValidSave(path);
@@ -88,8 +86,7 @@ const BadFile kBadFiles[] = {
        fs::permissions(folder, fs::perms::all);  // the mover may rename in it
      },
      true, true, true, 1},
-    {"read-only folder", [](auto& folder, auto&) { fs::permissions(folder, fs::perms(0555)); }, false, false,
-     true, 1},
+    {"read-only folder", [](auto& folder, auto&) { fs::permissions(folder, fs::perms(0555)); }, false, false, true, 1},
 };
 
 // Opens the store on the bad state and checks it; returns what went wrong, empty when nothing did.
@@ -136,8 +133,7 @@ TEST(SqliteStoreBadFiles, EachEndsWithAWorkingStoreFromDefaults) {
     const std::string original = ReadFile(path);
 
     const std::string errors =
-        c.unprivileged ? testsupport::RunInChild([&] { return OpenAndCheck(c, path); }, true)
-                       : OpenAndCheck(c, path);
+        c.unprivileged ? testsupport::RunInChild([&] { return OpenAndCheck(c, path); }, true) : OpenAndCheck(c, path);
     EXPECT_EQ(errors, "");
     if (c.movedAside) {
       fs::permissions(path + ".corrupt-1", fs::perms::owner_read, fs::perm_options::add);

@@ -1,11 +1,10 @@
 // The store under SIGKILL: a child writes increasing values and reports each one once its set has
 // returned; it is killed at random moments, and every reopen must find a sound file holding at least
 // every reported value.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <random>
 #include <string>

@@ -67,9 +67,15 @@ TYPED_TEST(StoreContract, ListenersHearEveryWriteInOrder) {
   std::vector<std::string> heard;
   const int id = store->AddWriteListener([&](std::string_view key, const StoreValue& v) {
     switch (v.type) {
-      case StoreValue::Type::Int: heard.push_back(std::string(key) + "=" + std::to_string(v.intValue)); break;
-      case StoreValue::Type::String: heard.push_back(std::string(key) + "='" + v.stringValue + "'"); break;
-      case StoreValue::Type::None: heard.push_back(std::string(key) + " deleted"); break;
+      case StoreValue::Type::Int:
+        heard.push_back(std::string(key) + "=" + std::to_string(v.intValue));
+        break;
+      case StoreValue::Type::String:
+        heard.push_back(std::string(key) + "='" + v.stringValue + "'");
+        break;
+      case StoreValue::Type::None:
+        heard.push_back(std::string(key) + " deleted");
+        break;
     }
   });
   store->SetInt("HealthLevel", 2);

@@ -87,7 +87,8 @@ TEST_F(TimelinePlaying, ARefusedTimelineIsLoggedAndPlaysNothing) {
   LogCapture capture;
   player->timeline = "Bad";
   EXPECT_FALSE(player->Play());
-  EXPECT_TRUE(capture.Contains("Timeline refused: animation/timelines/Bad.json: /tracks/0/calls/0/time: a call outside the timeline"));
+  EXPECT_TRUE(capture.Contains(
+      "Timeline refused: animation/timelines/Bad.json: /tracks/0/calls/0/time: a call outside the timeline"));
   world.Frame(0.1f);
   EXPECT_EQ(Take(), Lines{});
 }

@@ -1,7 +1,7 @@
 // Ease curves at known points, and every curve's ends.
-#include <gtest/gtest.h>
-
 #include "engine/tween/ease.h"
+
+#include <gtest/gtest.h>
 
 namespace engine {
 namespace {
@@ -14,21 +14,40 @@ struct Point {
 
 TEST(TweenEase, ValuesAtKnownPoints) {
   const Point points[] = {
-      {Ease::Linear, 0.5f, 0.5f},          {Ease::InSine, 0.5f, 0.2928932f},   {Ease::OutSine, 0.5f, 0.7071068f},
-      {Ease::InOutSine, 0.25f, 0.1464466f}, {Ease::InOutSine, 0.5f, 0.5f},      {Ease::InQuad, 0.5f, 0.25f},
-      {Ease::OutQuad, 0.5f, 0.75f},        {Ease::InOutQuad, 0.25f, 0.125f},   {Ease::InOutQuad, 0.75f, 0.875f},
-      {Ease::InCubic, 0.5f, 0.125f},       {Ease::OutCubic, 0.5f, 0.875f},     {Ease::InOutCubic, 0.25f, 0.0625f},
-      {Ease::InQuart, 0.5f, 0.0625f},      {Ease::OutQuart, 0.5f, 0.9375f},    {Ease::InExpo, 0.5f, 0.03125f},
-      {Ease::OutExpo, 0.5f, 0.96875f},     {Ease::InOutExpo, 0.25f, 0.015625f}, {Ease::InOutExpo, 0.5f, 0.5f},
+      {Ease::Linear, 0.5f, 0.5f},
+      {Ease::InSine, 0.5f, 0.2928932f},
+      {Ease::OutSine, 0.5f, 0.7071068f},
+      {Ease::InOutSine, 0.25f, 0.1464466f},
+      {Ease::InOutSine, 0.5f, 0.5f},
+      {Ease::InQuad, 0.5f, 0.25f},
+      {Ease::OutQuad, 0.5f, 0.75f},
+      {Ease::InOutQuad, 0.25f, 0.125f},
+      {Ease::InOutQuad, 0.75f, 0.875f},
+      {Ease::InCubic, 0.5f, 0.125f},
+      {Ease::OutCubic, 0.5f, 0.875f},
+      {Ease::InOutCubic, 0.25f, 0.0625f},
+      {Ease::InQuart, 0.5f, 0.0625f},
+      {Ease::OutQuart, 0.5f, 0.9375f},
+      {Ease::InExpo, 0.5f, 0.03125f},
+      {Ease::OutExpo, 0.5f, 0.96875f},
+      {Ease::InOutExpo, 0.25f, 0.015625f},
+      {Ease::InOutExpo, 0.5f, 0.5f},
       // The back curves overshoot: below 0 on the way in, above 1 on the way out.
-      {Ease::InBack, 0.5f, -0.0876975f},   {Ease::OutBack, 0.5f, 1.0876975f},  {Ease::InOutBack, 0.5f, 0.5f},
-      {Ease::OutBounce, 0.5f, 0.765625f},  {Ease::InBounce, 0.5f, 0.234375f},
+      {Ease::InBack, 0.5f, -0.0876975f},
+      {Ease::OutBack, 0.5f, 1.0876975f},
+      {Ease::InOutBack, 0.5f, 0.5f},
+      {Ease::OutBounce, 0.5f, 0.765625f},
+      {Ease::InBounce, 0.5f, 0.234375f},
       // Two flashes by default: at the end value at a quarter and three quarters, back on the
       // envelope half-way.
-      {Ease::Flash, 0.25f, 1.0f},          {Ease::Flash, 0.5f, 0.5f},          {Ease::Flash, 0.75f, 1.0f},
-      {Ease::InFlash, 0.5f, 0.25f},        {Ease::OutFlash, 0.5f, 0.75f},
+      {Ease::Flash, 0.25f, 1.0f},
+      {Ease::Flash, 0.5f, 0.5f},
+      {Ease::Flash, 0.75f, 1.0f},
+      {Ease::InFlash, 0.5f, 0.25f},
+      {Ease::OutFlash, 0.5f, 0.75f},
   };
-  for (const Point& p : points) EXPECT_NEAR(EaseValue(p.ease, p.t), p.value, 1e-5f) << EaseName(p.ease) << " at " << p.t;
+  for (const Point& p : points)
+    EXPECT_NEAR(EaseValue(p.ease, p.t), p.value, 1e-5f) << EaseName(p.ease) << " at " << p.t;
 }
 
 TEST(TweenEase, EveryCurveRunsFromZeroToOneAndClampsTime) {

@@ -57,12 +57,21 @@ INSTANTIATE_TEST_SUITE_P(
         LoopCase{"once", 1, LoopType::Restart, {0.25f, 0.5f, 0.75f, 1.0f, 1.0f}, false},
         LoopCase{"restart_twice", 2, LoopType::Restart, {0.25f, 0.5f, 0.75f, 0.0f, 0.25f, 0.5f, 0.75f, 1.0f}, false},
         LoopCase{"yoyo_there_and_back", 2, LoopType::Yoyo, {0.25f, 0.5f, 0.75f, 1.0f, 0.75f, 0.5f, 0.25f, 0.0f}, false},
-        LoopCase{"yoyo_three_passes_ends_at_the_far_end", 3, LoopType::Yoyo,
-                 {0.25f, 0.5f, 0.75f, 1.0f, 0.75f, 0.5f, 0.25f, 0.0f, 0.25f, 0.5f, 0.75f, 1.0f, 1.0f}, false},
-        LoopCase{"restart_forever", -1, LoopType::Restart,
-                 {0.25f, 0.5f, 0.75f, 0.0f, 0.25f, 0.5f, 0.75f, 0.0f, 0.25f, 0.5f, 0.75f, 0.0f}, true},
-        LoopCase{"yoyo_forever", -1, LoopType::Yoyo,
-                 {0.25f, 0.5f, 0.75f, 1.0f, 0.75f, 0.5f, 0.25f, 0.0f, 0.25f, 0.5f, 0.75f, 1.0f}, true}),
+        LoopCase{"yoyo_three_passes_ends_at_the_far_end",
+                 3,
+                 LoopType::Yoyo,
+                 {0.25f, 0.5f, 0.75f, 1.0f, 0.75f, 0.5f, 0.25f, 0.0f, 0.25f, 0.5f, 0.75f, 1.0f, 1.0f},
+                 false},
+        LoopCase{"restart_forever",
+                 -1,
+                 LoopType::Restart,
+                 {0.25f, 0.5f, 0.75f, 0.0f, 0.25f, 0.5f, 0.75f, 0.0f, 0.25f, 0.5f, 0.75f, 0.0f},
+                 true},
+        LoopCase{"yoyo_forever",
+                 -1,
+                 LoopType::Yoyo,
+                 {0.25f, 0.5f, 0.75f, 1.0f, 0.75f, 0.5f, 0.25f, 0.0f, 0.25f, 0.5f, 0.75f, 1.0f},
+                 true}),
     [](const ::testing::TestParamInfo<LoopCase>& i) { return std::string(i.param.name); });
 
 TEST_F(Tweening, RealTimeTweensRunAtTimeScaleZeroAndScaledOnesHold) {
@@ -208,7 +217,8 @@ TEST_F(Tweening, PathsRunAtEvenSpeedThroughTheirPoints) {
   EXPECT_NEAR(glm::length(o.transform().Position() - Vec3(1, 0, 3)), 0.0f, 1e-5f);
   // A smooth curve passes through its points and leaves the straight line between them.
   GameObject& c = world.CreateObject("c");
-  Tweens::Path(c.transform(), {Vec3(1, 0, 1), Vec3(2, 0, 0)}, 1.0f, PathType::CatmullRom, 16, true).SetEase(Ease::Linear);
+  Tweens::Path(c.transform(), {Vec3(1, 0, 1), Vec3(2, 0, 0)}, 1.0f, PathType::CatmullRom, 16, true)
+      .SetEase(Ease::Linear);
   float closest = 10.0f, offLine = 0.0f;
   for (int i = 0; i < 40; ++i) {
     world.Frame(0.025f);

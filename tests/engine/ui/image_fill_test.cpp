@@ -53,8 +53,7 @@ TEST(ImageFill, ShapesFollowMethodOriginAndDirection) {
     EXPECT_NEAR(s.Area(), c.area, 1e-4f) << c.what;
     EXPECT_LE(s.count, FillShape::kMaxPoints) << c.what;
     for (Vec2 p : c.inside) EXPECT_TRUE(s.Contains(p)) << c.what << " should hold " << p.x << "," << p.y;
-    for (Vec2 p : c.outside)
-      EXPECT_FALSE(s.Contains(p)) << c.what << " should not hold " << p.x << "," << p.y;
+    for (Vec2 p : c.outside) EXPECT_FALSE(s.Contains(p)) << c.what << " should not hold " << p.x << "," << p.y;
     for (int i = 0; i < s.count; ++i) {
       EXPECT_GE(s.points[size_t(i)].x, 0.0f) << c.what;
       EXPECT_LE(s.points[size_t(i)].y, 1.0f) << c.what;
@@ -73,8 +72,7 @@ TEST(ImageFill, RadialFillsGrowByAngle) {
   EXPECT_GT(sixth.Area(), 1.0f / 6.0f);
   float last = 0.0f;
   for (int step = 1; step <= 20; ++step) {
-    const float area =
-        ComputeFill(ImageType::Filled, FillMethod::Radial360, 0, float(step) / 20.0f, true).Area();
+    const float area = ComputeFill(ImageType::Filled, FillMethod::Radial360, 0, float(step) / 20.0f, true).Area();
     EXPECT_GT(area, last) << step;
     last = area;
   }

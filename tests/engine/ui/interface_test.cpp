@@ -21,8 +21,7 @@ struct UiTestCounter : Component {
   std::vector<int> notes;
   void Note(int v) { notes.push_back(v); }
 };
-const Registration<UiTestCounter> kCounter("UiTestCounter",
-                                           [](auto& t) { t.Operation("Note", &UiTestCounter::Note); });
+const Registration<UiTestCounter> kCounter("UiTestCounter", [](auto& t) { t.Operation("Note", &UiTestCounter::Note); });
 
 // Builds interface objects in code.
 struct Builder {
@@ -103,8 +102,8 @@ TEST_F(UiHitTest, InactiveDisabledAndLetThroughElementsAreSkipped) {
     EXPECT_EQ(At(500, 1000), popup) << what << " (undone)";
   };
   check(
-      "popup inactive", [&] { popup->gameObject().SetActive(false); },
-      [&] { popup->gameObject().SetActive(true); }, button);
+      "popup inactive", [&] { popup->gameObject().SetActive(false); }, [&] { popup->gameObject().SetActive(true); },
+      button);
   check(
       "popup canvas inactive", [&] { popup->transform().Parent()->gameObject().SetActive(false); },
       [&] { popup->transform().Parent()->gameObject().SetActive(true); }, button);
@@ -114,14 +113,12 @@ TEST_F(UiHitTest, InactiveDisabledAndLetThroughElementsAreSkipped) {
   check(
       "popup image disabled", [&] { popup->SetEnabled(false); }, [&] { popup->SetEnabled(true); }, button);
   check(
-      "popup no raycast target", [&] { popup->raycastTarget = false; }, [&] { popup->raycastTarget = true; },
-      button);
+      "popup no raycast target", [&] { popup->raycastTarget = false; }, [&] { popup->raycastTarget = true; }, button);
   check(
       "popup lets touches through", [&] { popupGroup->blocksRaycasts = false; },
       [&] { popupGroup->blocksRaycasts = true; }, button);
   check(
-      "a transparent popup still blocks", [&] { popupGroup->alpha = 0.0f; },
-      [&] { popupGroup->alpha = 1.0f; }, popup);
+      "a transparent popup still blocks", [&] { popupGroup->alpha = 0.0f; }, [&] { popupGroup->alpha = 1.0f; }, popup);
   check(
       "a disabled group has no say",
       [&] {

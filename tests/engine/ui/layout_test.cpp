@@ -24,8 +24,7 @@ struct Ui {
     canvas = &world.CreateObject("Canvas").AddComponent<Canvas>();
     canvas->gameObject().AddComponent<RectTransform>();
   }
-  RectTransform& Add(const char* name, Transform& parent, Vec2 aMin, Vec2 aMax, Vec2 pivot, Vec2 pos,
-                     Vec2 size) {
+  RectTransform& Add(const char* name, Transform& parent, Vec2 aMin, Vec2 aMax, Vec2 pivot, Vec2 pos, Vec2 size) {
     auto& rt = world.CreateObject(name, &parent).AddComponent<RectTransform>();
     rt.anchorMin = aMin;
     rt.anchorMax = aMax;
@@ -52,8 +51,7 @@ TEST(CanvasScale, FollowsTheMatchSetting) {
   for (const Case& c : cases) {
     ui.world.GetSystem<Screen>().SetSize(int(c.screen.x), int(c.screen.y));
     ui.canvas->matchWidthOrHeight = c.match;
-    EXPECT_NEAR(ui.canvas->ScaleFactor(), c.want, 1e-4f)
-        << c.screen.x << "x" << c.screen.y << " match " << c.match;
+    EXPECT_NEAR(ui.canvas->ScaleFactor(), c.want, 1e-4f) << c.screen.x << "x" << c.screen.y << " match " << c.match;
   }
   ui.canvas->scaleMode = CanvasScaleMode::ConstantPixelSize;
   ui.canvas->scaleFactor = 2.0f;
@@ -122,8 +120,7 @@ TEST(RectLayout, APanelFitsTheSafeAreaOfANotchedScreen) {
     panel.anchorMax = {(s.x + s.width) / float(c.w), (s.y + s.height) / float(c.h)};
     ExpectRect(panel.ScreenRect(), c.safe, "panel");
     const float k = float(c.w) / 1080.0f;
-    ExpectRect(topBar.ScreenRect(), {c.safe.x, c.safe.y + c.safe.height - 150 * k, c.safe.width, 150 * k},
-               "top bar");
+    ExpectRect(topBar.ScreenRect(), {c.safe.x, c.safe.y + c.safe.height - 150 * k, c.safe.width, 150 * k}, "top bar");
   }
   // 1080 x 2340 with the notch: the panel's anchors are (0, 0.0342) to (1, 0.9658).
   screen.SetSize(1080, 2340);

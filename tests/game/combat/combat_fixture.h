@@ -16,9 +16,9 @@
 #include "game/combat/fighter_controller.h"
 #include "game/core/attributes.h"
 #include "game/core/events.h"
-#include "game/flow/game_loop.h"
-#include "game/flow/time_control.h"
+#include "game/core/time_control.h"
 #include "game/feedback/combo_count_ui.h"
+#include "game/flow/game_loop.h"
 
 namespace game::testing {
 

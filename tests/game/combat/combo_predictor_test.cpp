@@ -15,8 +15,8 @@ class ComboPredictorTest : public CombatTest {};
 // queue after each (as an attack state taking the input would), unless told to keep it.
 struct Offer {
   int input;
-  bool accepted;    // the first offer
-  int depthAfter;   // position in the tree after both offers
+  bool accepted;   // the first offer
+  int depthAfter;  // position in the tree after both offers
 };
 
 TEST_F(ComboPredictorTest, PathsThroughTheTree) {

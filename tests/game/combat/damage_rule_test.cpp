@@ -54,8 +54,8 @@ TEST(DamageRule, TableOfBlows) {
        with(OpponentOnPlayer(1, true), [](DamageInput& d) { d.opponentDifficulty = 2; }), 0.45f, 5.04f},
       {"difficulty 2 does not touch an open player",
        with(OpponentOnPlayer(1, false), [](DamageInput& d) { d.opponentDifficulty = 2; }), 0.75f, 8.4f},
-      {"attack boost 1.5 times",
-       with(OpponentOnPlayer(1, false), [](DamageInput& d) { d.attackDoubled = true; }), 0.75f, 12.6f},
+      {"attack boost 1.5 times", with(OpponentOnPlayer(1, false), [](DamageInput& d) { d.attackDoubled = true; }),
+       0.75f, 12.6f},
       {"equipment bonus before EvenEasier",
        with(PlayerOnOpponent(0, true),
             [](DamageInput& d) {

@@ -2,8 +2,8 @@
 // the early exit into the next attack, and a whole combo from the first input to the idle.
 #include "game/combat/fight_anim_state.h"
 
-#include "engine/animation/animator.h"
 #include "combat_fixture.h"
+#include "engine/animation/animator.h"
 #include "game/combat/fighter_data.h"
 
 namespace game {
@@ -14,13 +14,12 @@ using testing::CombatTest;
 class FightAnimStateTest : public CombatTest {
  protected:
   void SetUp() override { MakeFight(); }
-  std::string StateOf(FighterController& fc) {
-    return std::string(fc.animator->GetCurrentAnimatorStateInfo(0).name);
-  }
+  std::string StateOf(FighterController& fc) { return std::string(fc.animator->GetCurrentAnimatorStateInfo(0).name); }
   // Frames until the fighter's layer 0 plays the state (false after `seconds`).
   bool ReachState(FighterController& fc, const std::string& state, float seconds = 2.0f) {
-    return RunUntil([&] { return StateOf(fc) == state || std::string(fc.animator->GetNextAnimatorStateInfo(0).name) == state; },
-                    seconds);
+    return RunUntil(
+        [&] { return StateOf(fc) == state || std::string(fc.animator->GetNextAnimatorStateInfo(0).name) == state; },
+        seconds);
   }
 };
 
@@ -31,8 +30,7 @@ TEST(FightAnimStateTables, StrengthAndCost) {
   EXPECT_FLOAT_EQ(FightAnimState::PowerList(A::PowerTier2), 0.45f);
   const float costs[2][3] = {{0.45f, 0.35f, 0.25f}, {0.5f, 0.4f, 0.3f}};
   for (int a = 0; a < 2; ++a)
-    for (int c = 0; c < 3; ++c)
-      EXPECT_FLOAT_EQ(FightAnimState::ConditionConvertList(A(a + 1), C(c + 1)), costs[a][c]);
+    for (int c = 0; c < 3; ++c) EXPECT_FLOAT_EQ(FightAnimState::ConditionConvertList(A(a + 1), C(c + 1)), costs[a][c]);
 }
 
 TEST_F(FightAnimStateTest, EnteringTheOpeningAttackSetsUpTheBlow) {

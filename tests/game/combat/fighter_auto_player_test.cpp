@@ -1,6 +1,7 @@
 // The opponent's play: when it attacks, how long its combos are, and what stops them.
-#include "combat_fixture.h"
 #include "game/combat/fighter_auto_player.h"
+
+#include "combat_fixture.h"
 #include "game/core/game_settings.h"
 
 namespace game {

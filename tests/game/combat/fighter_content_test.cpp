@@ -3,10 +3,10 @@
 // they land and steps the fighter forward.
 #include <set>
 
+#include "combat_fixture.h"
 #include "engine/animation/animation_system.h"
 #include "engine/animation/animator.h"
 #include "engine/render/mesh_renderer.h"
-#include "combat_fixture.h"
 #include "game/combat/fight_anim_state.h"
 #include "game/combat/fighter_data.h"
 #include "game/core/events.h"
@@ -47,7 +47,10 @@ TEST_F(FighterContentTest, BothTemplatesBuildWithEveryBoneAndTheirOwnLook) {
 
   // The two read apart at a glance: different shirts.
   auto chest = [](FighterController* fc) {
-    return fc->animator->GetBoneTransform(engine::HumanBone::Chest)->gameObject().GetComponent<engine::MeshRenderer>()->color;
+    return fc->animator->GetBoneTransform(engine::HumanBone::Chest)
+        ->gameObject()
+        .GetComponent<engine::MeshRenderer>()
+        ->color;
   };
   EXPECT_FALSE(chest(p) == chest(o));
 }
@@ -82,8 +85,9 @@ TEST_F(FighterContentTest, AttackClipsAnnounceTheirBlowsAndStepIn) {
   ASSERT_TRUE(controller);
   int attacks = 0;
   for (const engine::StateDef& s : controller->layers[0].states) {
-    const bool attack = std::any_of(s.behaviours.begin(), s.behaviours.end(),
-                                    [](const engine::BehaviourDef& b) { return b.type && b.type->name == "FightAnimState"; });
+    const bool attack = std::any_of(s.behaviours.begin(), s.behaviours.end(), [](const engine::BehaviourDef& b) {
+      return b.type && b.type->name == "FightAnimState";
+    });
     if (!attack) continue;
     ++attacks;
     SCOPED_TRACE(s.name);
@@ -111,9 +115,10 @@ struct ReachProbe {
   void Hit(int) {
     engine::Transform* fist = attacker->animator->GetBoneTransform(attacker->hitWith);
     float best = 1e9f;
-    for (engine::HumanBone b : {engine::HumanBone::Head, engine::HumanBone::Chest, engine::HumanBone::Spine,
-                                engine::HumanBone::Hips, engine::HumanBone::LeftUpperLeg, engine::HumanBone::RightUpperLeg,
-                                engine::HumanBone::LeftLowerLeg, engine::HumanBone::RightLowerLeg})
+    for (engine::HumanBone b :
+         {engine::HumanBone::Head, engine::HumanBone::Chest, engine::HumanBone::Spine, engine::HumanBone::Hips,
+          engine::HumanBone::LeftUpperLeg, engine::HumanBone::RightUpperLeg, engine::HumanBone::LeftLowerLeg,
+          engine::HumanBone::RightLowerLeg})
       if (engine::Transform* t = target->animator->GetBoneTransform(b))
         best = std::min(best, glm::distance(fist->Position(), t->Position()));
     gaps.push_back(best);
@@ -136,8 +141,12 @@ TEST_F(FighterContentTest, BlowsConnectAndTheFightersKeepTheirDistance) {
       for (int b = 1; b <= 2; ++b)
         for (int c = 1; c <= 2; ++c) {
           attacker->moveCondition = 1.0f;
-          ASSERT_TRUE(RunUntil([&] { return attacker->animator->GetCurrentAnimatorStateInfo(0).IsName("Idle") &&
-                                            !attacker->animator->IsInTransition(0); }, 4.0f));
+          ASSERT_TRUE(RunUntil(
+              [&] {
+                return attacker->animator->GetCurrentAnimatorStateInfo(0).IsName("Idle") &&
+                       !attacker->animator->IsInTransition(0);
+              },
+              4.0f));
           ComboPredictor::ResetStatics();
           for (int input : {a, b, c}) {
             if (opponentAttacks) {

@@ -157,8 +157,9 @@ TEST_F(FighterDataTest, AWatchedAdvertisementBuysTheLevelTheCoinsCannot) {
   ASSERT_TRUE(RunUntil([&] { return d.attributes.healthLevel == 3; }, 3.0f));
   EXPECT_EQ(testing::Coins(), 20) << "150 coins granted and the same 150 spent";
   EXPECT_EQ(Attributes::HealthLevel(), 3);
-  EXPECT_EQ(log.Only({"CoinEarned", "CoinSpent", "PlayerHealthUpgraded", "RewardedAdSucceeed"}),
-            (std::vector<std::string>{"CoinEarned:0", "CoinSpent:0", "PlayerHealthUpgraded:3", "RewardedAdSucceeed:0"}));
+  EXPECT_EQ(
+      log.Only({"CoinEarned", "CoinSpent", "PlayerHealthUpgraded", "RewardedAdSucceeed"}),
+      (std::vector<std::string>{"CoinEarned:0", "CoinSpent:0", "PlayerHealthUpgraded:3", "RewardedAdSucceeed:0"}));
 }
 
 TEST_F(FighterDataTest, ASkippedAdvertisementChangesNothing) {

@@ -1,7 +1,7 @@
 // Blows between real fighters: the damage rule through GetHit with the default settings, the
 // finishing phase, the reactions, minions, and the fatigue gate.
-#include "engine/animation/animator.h"
 #include "combat_fixture.h"
+#include "engine/animation/animator.h"
 #include "game/combat/fighter_data.h"
 #include "game/core/game_settings.h"
 

@@ -1,8 +1,8 @@
 // The fighter registry and a controller's life: take-over by a new player or opponent, the
 // knock-out and its events, the loss streak, revival, the power boosts and their countdown,
 // non-humanoid targets and taunts.
-#include "engine/animation/animator.h"
 #include "combat_fixture.h"
+#include "engine/animation/animator.h"
 #include "game/combat/fighter_data.h"
 #include "game/core/attributes.h"
 #include "game/core/game_settings.h"

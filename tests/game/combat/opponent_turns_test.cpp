@@ -1,10 +1,11 @@
 // The opponent's turn-taking rules: readiness, cancelling by the player's blows, combo lengths.
+#include "game/combat/opponent_turns.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "engine/core/random.h"
-#include "game/combat/opponent_turns.h"
 
 namespace game {
 namespace {

@@ -1,8 +1,8 @@
 // A knock-out ends every attack that was still to come: an input chained into the knocking-out combo
 // must not start an attack after the next reset and land it on the next opponent before the round
 // has begun.
-#include "engine/animation/animator.h"
 #include "combat_fixture.h"
+#include "engine/animation/animator.h"
 #include "game/combat/fighter_data.h"
 
 namespace game {

@@ -1,9 +1,10 @@
 // The player's stored progress: defaults, caches, the coin rules and their events.
+#include "game/core/attributes.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
 
-#include "game/core/attributes.h"
 #include "game/core/events.h"
 #include "game/core/player_prefs.h"
 
@@ -79,12 +80,9 @@ TEST_F(AttributesTest, CoinChangesRaiseTheirEvents) {
     int spent;
   };
   const Step steps[] = {
-      {"add nothing", 0, false, true, 0, 0, 0},
-      {"add ten", 10, false, true, 10, 1, 0},
-      {"spend all ten", 10, true, true, 0, 1, 1},
-      {"spend one too many", 11, true, false, 0, 1, 1},
-      {"spend nothing", 0, true, true, 0, 1, 1},
-      {"take back more than there is", -25, false, true, -25, 1, 2},
+      {"add nothing", 0, false, true, 0, 0, 0},   {"add ten", 10, false, true, 10, 1, 0},
+      {"spend all ten", 10, true, true, 0, 1, 1}, {"spend one too many", 11, true, false, 0, 1, 1},
+      {"spend nothing", 0, true, true, 0, 1, 1},  {"take back more than there is", -25, false, true, -25, 1, 2},
   };
   for (const Step& s : steps) {
     bool result = true;

@@ -1,9 +1,10 @@
 // The scene components' event base: what it remembers, when it drops, and re-enabling.
+#include "game/core/brio_base.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "game/core/brio_base.h"
 #include "game/core/events.h"
 
 namespace game {

@@ -1,5 +1,7 @@
 // The animation-state behaviours' event base: subscriptions live from a state's entry to its exit or
 // the exit of its sub-machine, once per entry, and never outlive the behaviour.
+#include "game/core/brio_state_base.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -8,7 +10,6 @@
 #include "engine/animation/clip.h"
 #include "engine/animation/controller.h"
 #include "engine/core/world.h"
-#include "game/core/brio_state_base.h"
 #include "game/core/events.h"
 
 namespace game {
@@ -38,9 +39,8 @@ class BrioStateBaseTest : public ::testing::Test {
   engine::Animator& Rig(const char* controllerJson) {
     auto once = engine::LoadClip(nlohmann::json::parse(R"({"length": 0.5, "loop": false, "events": []})"), "once");
     auto loop = engine::LoadClip(nlohmann::json::parse(R"({"length": 1, "loop": true, "events": []})"), "loop");
-    auto load = engine::LoadController(nlohmann::json::parse(controllerJson), "test", [&](const std::string& n) {
-      return n == "once" ? once.clip : loop.clip;
-    });
+    auto load = engine::LoadController(nlohmann::json::parse(controllerJson), "test",
+                                       [&](const std::string& n) { return n == "once" ? once.clip : loop.clip; });
     EXPECT_TRUE(load.controller) << load.error;
     engine::Animator& a = world.CreateObject("Fighter").AddComponent<engine::Animator>();
     a.SetController(load.controller);
@@ -52,7 +52,8 @@ class BrioStateBaseTest : public ::testing::Test {
 };
 
 TEST_F(BrioStateBaseTest, AStateEnteredTwiceSubscribesAndDropsEachTime) {
-  engine::Animator& a = Rig(R"({"parameters": [{"name": "Go", "type": "trigger"}], "layers": [{"name": "Base", "states": [
+  engine::Animator& a =
+      Rig(R"({"parameters": [{"name": "Go", "type": "trigger"}], "layers": [{"name": "Base", "states": [
     {"name": "Idle", "clip": "loop", "transitions": [{"to": "Hit", "conditions": [{"if": "Go"}]}]},
     {"name": "Hit", "clip": "once", "behaviours": [{"type": "TestListeningState"}],
      "transitions": [{"to": "Idle", "exitTime": 1}]}]}]})");

@@ -84,8 +84,8 @@ TEST_F(EventHub, TheSamePairTwiceRunsTwiceAndOneRemoveDropsBoth) {
 
 TEST_F(EventHub, NamesWithoutAnEventAreIgnored) {
   Listener x = Make("x");
-  for (EventName n : {EventName::KeyUpEventR, EventName::KeyEventA, EventName::KeyUpEvent6, EventName(3),
-                      EventName(72), EventName(-1), EventName(1000)}) {
+  for (EventName n : {EventName::KeyUpEventR, EventName::KeyEventA, EventName::KeyUpEvent6, EventName(3), EventName(72),
+                      EventName(-1), EventName(1000)}) {
     EXPECT_EQ(Events::Find(n), nullptr) << ToString(n);
     Events::AddEvent(n, x.ActA());
     Events::RemoveEvent(n, x.ActA());
@@ -174,9 +174,7 @@ TEST_F(EventHub, HandlersMayRaiseEventsWhichRunToCompletionInside) {
   Events::AddEvent(EventName::RoundEnd, inner.ActB());
   Events::AddEvent(EventName::PlayerWin, inner.ActA());
   Events::PlayerWin(1);
-  EXPECT_EQ(Take(), (Calls{"outer.A:1", "inner.B:9",
-                           "outer.A:8", "inner.B:9", "inner.A:8", "again.B:8",
-                           "inner.A:1"}));
+  EXPECT_EQ(Take(), (Calls{"outer.A:1", "inner.B:9", "outer.A:8", "inner.B:9", "inner.A:8", "again.B:8", "inner.A:1"}));
   Events::PlayerWin(2);
   EXPECT_EQ(Take(), (Calls{"outer.A:2", "inner.B:9", "inner.A:2", "again.B:2"}));
 }
@@ -215,9 +213,11 @@ TEST_F(EventHub, TheObserverSeesEveryRaiseBeforeItsHandlers) {
   struct Seen {
     Calls* calls;
   } seen{&calls};
-  IntEvent::SetObserver([](void* ctx, const IntEvent& e, int32_t v) {
-    static_cast<Seen*>(ctx)->calls->push_back(std::string("seen ") + e.Name() + ":" + std::to_string(v));
-  }, &seen);
+  IntEvent::SetObserver(
+      [](void* ctx, const IntEvent& e, int32_t v) {
+        static_cast<Seen*>(ctx)->calls->push_back(std::string("seen ") + e.Name() + ":" + std::to_string(v));
+      },
+      &seen);
   Listener x = Make("x");
   Events::AddEvent(EventName::TouchEnd, x.ActB());
   Events::TouchEnd(3);

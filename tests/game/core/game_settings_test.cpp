@@ -1,12 +1,13 @@
 // The tunables record: its filling with the A/B groups, the auto-guard rule, the frame-rate cap, and
 // the start-up filling it before the first scene's components exist.
+#include "game/core/game_settings.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/fields.h"
 #include "engine/core/world.h"
 #include "engine/device/device.h"
 #include "engine/store/store.h"
-#include "game/core/game_settings.h"
 #include "game/core/attributes.h"
 #include "game/core/events.h"
 #include "game/core/player_prefs.h"
@@ -79,7 +80,8 @@ TEST_F(GameSettingsTest, GroupOneTurnsEachVariantOnAndOnlyIt) {
     int adaptive, minions;
     bool easier, useMinions;
   };
-  for (const Case c : {Case{1, 0, true, false}, Case{0, 1, false, true}, Case{1, 1, true, true}, Case{-1, 3, false, false}}) {
+  for (const Case c :
+       {Case{1, 0, true, false}, Case{0, 1, false, true}, Case{1, 1, true, true}, Case{-1, 3, false, false}}) {
     UseGroups(c.adaptive, c.minions);
     FillGameSettings();
     EXPECT_EQ(GameSettings.SetEasierOnLost, c.easier) << c.adaptive;

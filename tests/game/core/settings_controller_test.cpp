@@ -1,11 +1,12 @@
 // The player's options: applied from the store on the first frame, toggled by the buttons, shown on
 // the buttons' On/Off children, and judged by the mixers' volume.
+#include "game/core/settings_controller.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/world.h"
 #include "engine/haptics/haptics.h"
 #include "game/core/player_prefs.h"
-#include "game/core/settings_controller.h"
 
 namespace game {
 namespace {
@@ -106,7 +107,8 @@ TEST_F(SettingsControllerTest, TheMixerDecidesWhetherAnOptionIsOn) {
     float volume;
     bool on;
   };
-  for (const Case k : {Case{0.0f, true}, Case{-39.0f, true}, Case{-40.0f, false}, Case{-50.0f, false}, Case{-80.0f, false}}) {
+  for (const Case k :
+       {Case{0.0f, true}, Case{-39.0f, true}, Case{-40.0f, false}, Case{-50.0f, false}, Case{-80.0f, false}}) {
     effects->SetFloat("Volume", k.volume);
     music->SetFloat("Volume", k.volume);
     EXPECT_EQ(c.IsSoundEffectEnabled(), k.on) << k.volume;

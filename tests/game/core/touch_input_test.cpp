@@ -146,7 +146,8 @@ class NoButtonsScheme : public TouchInput {
     Events::TouchEnd(finger);
   }
   static int Inputs(const Calls& calls) {
-    return int(std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("input ", 0) == 0; }));
+    return int(
+        std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("input ", 0) == 0; }));
   }
 };
 
@@ -218,7 +219,8 @@ TEST_F(NoButtonsScheme, BothAttacksComeUp) {
 }
 
 TEST_F(NoButtonsScheme, OtherSchemesStayInert) {
-  for (PlayType scheme : {PlayType::FullButtons, PlayType::ButtonsWithAutoGuard, PlayType::SingleAttackAndGuard, PlayType(0)}) {
+  for (PlayType scheme :
+       {PlayType::FullButtons, PlayType::ButtonsWithAutoGuard, PlayType::SingleAttackAndGuard, PlayType(0)}) {
     auto& m = Make(scheme);
     EXPECT_TRUE(m.EventList().empty()) << int(scheme);
     Events::RoundBegin(0);

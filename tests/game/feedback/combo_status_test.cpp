@@ -165,7 +165,7 @@ TEST_F(ComboStatusTest, SignsShowTheButtonsIconsInTheButtonSchemes) {
       {PlayType::FullButtons, 1, "x"},          {PlayType::FullButtons, 2, "o"},
       {PlayType::ButtonsWithAutoGuard, 2, "o"}, {PlayType::FullButtons, 5, "touch5"},
       {PlayType::NoButtons, 1, "touch1"},       {PlayType::SingleAttackAndGuard, 2, "touch2"},
-      {PlayType::FullButtons, 42, "before"},    // no sprite for it: the sign keeps its own
+      {PlayType::FullButtons, 42, "before"},  // no sprite for it: the sign keeps its own
   };
   ComboStatusController& c = MakeRows(1);
   ComboSign* sign = c.signList[0][0].Get();

@@ -1,12 +1,13 @@
 // The stamina bars and their texts: following the fighters' condition, the flash on a blow, the
 // tired text only while both stand, the bonus banner only in a bonus level, and the tired text's
 // flight to its target.
+#include "game/feedback/condition_bar.h"
+
 #include "engine/animation/animator.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/combat/combat_fixture.h"
-#include "game/feedback/condition_bar.h"
 #include "game/feedback/tired_text_event.h"
 #include "game/flow/level_selector.h"
 

@@ -1,5 +1,7 @@
 // The round loop: the order of a round's events, beginning (and not beginning) a round, revival,
 // condition recovery and the tired idle, the camera shakes and the knock-out camera.
+#include "game/flow/game_loop.h"
+
 #include <set>
 
 #include "engine/animation/animator.h"
@@ -9,9 +11,8 @@
 #include "game/combat/combat_fixture.h"
 #include "game/combat/fighter_data.h"
 #include "game/core/game_settings.h"
-#include "game/flow/game_loop.h"
+#include "game/core/time_control.h"
 #include "game/flow/level_selector.h"
-#include "game/flow/time_control.h"
 
 namespace game {
 namespace {

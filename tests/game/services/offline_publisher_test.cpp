@@ -1,16 +1,16 @@
 // The offline publisher: analytics lines, A/B groups from file and command line, advertisement
 // answers by policy, by script and by the player in the simulated window.
-#include <gtest/gtest.h>
+#include "game/services/offline_publisher.h"
 
-#include <nlohmann/json.hpp>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "game/services/offline_publisher.h"
 
 namespace game {
 namespace {
@@ -63,7 +63,8 @@ TEST_F(OfflinePublisherTest, AnalyticsCallsBecomeJsonLinesInTheFileAndTheLog) {
             "{\"call\":\"LogLevelStarted\",\"frame\":1,\"levelID\":\"3001\",\"parameters\":{\"bar_speed_level\":2}}\n"
             "{\"call\":\"LogLevelSucceeded\",\"frame\":1,\"levelID\":\"3001\",\"parameters\":{\"bar_speed_level\":2},"
             "\"seconds\":0}\n"
-            "{\"call\":\"LogEvent\",\"eventName\":\"power_upgrade\",\"frame\":1,\"parameters\":{\"cost\":300,\"level\":4}}\n");
+            "{\"call\":\"LogEvent\",\"eventName\":\"power_upgrade\",\"frame\":1,\"parameters\":{\"cost\":300,\"level\":"
+            "4}}\n");
   EXPECT_TRUE(log.Contains("Analytics: {\"call\":\"LogEvent\",\"eventName\":\"power_upgrade\""));
 }
 
@@ -75,9 +76,11 @@ TEST_F(OfflinePublisherTest, AnalyticsGoOnInTheLogWhenTheFileCannotBeWritten) {
   p.LogEvent("character_equip", {});
   p.LogEvent("character_equip", {});
   EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
-                          [](const std::string& l) { return l.find("cannot write") != std::string::npos; }), 1);
+                          [](const std::string& l) { return l.find("cannot write") != std::string::npos; }),
+            1);
   EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
-                          [](const std::string& l) { return l.find("Analytics: {") != std::string::npos; }), 2);
+                          [](const std::string& l) { return l.find("Analytics: {") != std::string::npos; }),
+            2);
 }
 
 TEST_F(OfflinePublisherTest, AbGroupsComeFromTheFileAndTheCommandLineWhichWins) {
@@ -99,10 +102,10 @@ TEST_F(OfflinePublisherTest, AbGroupsComeFromTheFileAndTheCommandLineWhichWins) 
   std::map<std::string, std::string> sources;
   for (const auto& t : p.DebugState().abTests) sources[t.name] = t.source;
   EXPECT_EQ(sources, (std::map<std::string, std::string>{{"use_minions", "file"},
-                                                          {"adaptive_difficulty", "command line"},
-                                                          {"new_test", "command line"},
-                                                          {"never_heard_of", "default"},
-                                                          {"odd", "default"}}));
+                                                         {"adaptive_difficulty", "command line"},
+                                                         {"new_test", "command line"},
+                                                         {"never_heard_of", "default"},
+                                                         {"odd", "default"}}));
 }
 
 TEST_F(OfflinePublisherTest, ABrokenAbFileGivesTheControlGroupWithALogLine) {
@@ -137,7 +140,8 @@ TEST_F(OfflinePublisherTest, RewardedRequestsAreAnsweredOnceOnALaterFrameByThePo
     std::vector<bool> answers;
     int closed = 0;
     Frame(p);
-    p.ShowRewardedAd("Claim5x", [&](bool r) { answers.push_back(r); }, [&] { ++closed; });
+    p.ShowRewardedAd(
+        "Claim5x", [&](bool r) { answers.push_back(r); }, [&] { ++closed; });
     p.Update(world.time().frameCount, 0.0f);  // a second pump in the same frame answers nothing
     EXPECT_TRUE(answers.empty()) << c.policy;
     Frame(p);
@@ -174,10 +178,12 @@ TEST_F(OfflinePublisherTest, AMissingAnswersFileDeniesWithALogLine) {
 TEST_F(OfflinePublisherTest, ARequestMadeInsideACallbackWaitsForTheNextFrame) {
   OfflinePublisher p(Options());
   std::vector<int64_t> answeredOn;
-  p.ShowRewardedAd("UpgradeHealth", [&](bool) {
-    answeredOn.push_back(world.time().frameCount);
-    p.ShowRewardedAd("UpgradePower", [&](bool) { answeredOn.push_back(world.time().frameCount); }, {});
-  }, {});
+  p.ShowRewardedAd("UpgradeHealth",
+                   [&](bool) {
+                     answeredOn.push_back(world.time().frameCount);
+                     p.ShowRewardedAd("UpgradePower", [&](bool) { answeredOn.push_back(world.time().frameCount); }, {});
+                   },
+                   {});
   Frame(p);
   Frame(p);
   EXPECT_EQ(answeredOn, (std::vector<int64_t>{1, 2}));
@@ -251,7 +257,8 @@ TEST_F(OfflinePublisherTest, TheFrontsReachTheInstalledServicesAndTheWorldPumpsT
 TEST_F(OfflinePublisherTest, TheObserverSeesAnalyticsAndAds) {
   OfflinePublisher p(Options());
   std::vector<std::string> seen;
-  p.SetObserver([&](std::string_view kind, const nlohmann::json& f) { seen.push_back(std::string(kind) + " " + f.dump()); });
+  p.SetObserver(
+      [&](std::string_view kind, const nlohmann::json& f) { seen.push_back(std::string(kind) + " " + f.dump()); });
   p.LogEvent("health_upgrade", {{"level", 1}});
   p.ShowRewardedAd("UpgradeHealth", [](bool) {}, {});
   Frame(p);

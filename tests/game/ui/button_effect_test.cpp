@@ -1,4 +1,6 @@
 // The fight buttons' press feedback and the guard button under the control schemes.
+#include "game/ui/button_effect.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/world.h"
@@ -7,7 +9,6 @@
 #include "game/combat/fighter_controller.h"
 #include "game/core/events.h"
 #include "game/core/game_settings.h"
-#include "game/ui/button_effect.h"
 #include "support/event_recorder.h"
 
 namespace game {

@@ -1,4 +1,6 @@
 // Keys acting as fingers: on the buttons they sit on, several at once, and as a tap on the arena.
+#include "game/ui/key_shortcut.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,7 +14,6 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
-#include "game/ui/key_shortcut.h"
 
 namespace game {
 namespace {

@@ -1,12 +1,13 @@
 // Panels that open and close: opening once, closing only what is open, the fade part's alpha and
 // touches, the slide, and the item's wait in game time.
+#include "game/ui/ui_animation_item.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
-#include "game/ui/ui_animation_item.h"
 
 namespace game {
 namespace {

@@ -1,10 +1,11 @@
 // The attack buttons' handler: what PlayerInputDecided carries under each control scheme.
+#include "game/ui/ui_events.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/world.h"
 #include "game/core/events.h"
 #include "game/core/game_settings.h"
-#include "game/ui/ui_events.h"
 #include "support/event_recorder.h"
 
 namespace game {

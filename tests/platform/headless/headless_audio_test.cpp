@@ -1,4 +1,6 @@
 // The headless trace sees every sound as it starts and stops, and every haptic pulse.
+#include "platform/headless/headless_audio.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -6,9 +8,8 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
 #include "engine/haptics/haptics.h"
-#include "platform/headless/headless_audio.h"
-#include "platform/headless/headless_haptics.h"
 #include "platform/headless/headless_clock.h"
+#include "platform/headless/headless_haptics.h"
 
 namespace engine {
 namespace {

@@ -37,16 +37,19 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{"UnknownAction", R"({"actions":[{"do":"jump"}]})", "/actions/0/do: unknown action \"jump\""},
         Bad{"TwoTimings", R"({"actions":[{"do":"end","frame":1,"time":2}]})", "/actions/0: give at most one of"},
         Bad{"NegativeFrame", R"({"actions":[{"do":"end","frame":-1}]})", "/actions/0/frame: expected a frame number"},
-        Bad{"BackInTime", R"({"actions":[{"do":"end","frame":5},{"do":"end","frame":4}]})", "/actions/1/frame: frame 4 comes before"},
+        Bad{"BackInTime", R"({"actions":[{"do":"end","frame":5},{"do":"end","frame":4}]})",
+            "/actions/1/frame: frame 4 comes before"},
         Bad{"TouchWithoutY", R"({"actions":[{"do":"touchBegin","x":1}]})", "/actions/0: missing \"y\""},
         Bad{"BadFinger", R"({"actions":[{"do":"touchBegin","x":1,"y":2,"finger":12}]})", "/actions/0/finger"},
         Bad{"PressWithoutPath", R"({"actions":[{"do":"press"}]})", "/actions/0: missing \"path\""},
         Bad{"UnknownKey", R"({"actions":[{"do":"keyDown","key":"banana"}]})", "/actions/0/key: unknown key \"banana\""},
-        Bad{"UnknownEvent", R"({"actions":[{"do":"waitEvent","event":"Nope"}]})", "/actions/0/event: unknown event \"Nope\""},
+        Bad{"UnknownEvent", R"({"actions":[{"do":"waitEvent","event":"Nope"}]})",
+            "/actions/0/event: unknown event \"Nope\""},
         Bad{"BadTimeout", R"({"actions":[{"do":"waitEvent","event":"RoundBegin","timeout":0}]})", "/actions/0/timeout"},
         Bad{"ArgumentNotInt", R"({"actions":[{"do":"call","path":"a","operation":"b","argument":"1"}]})",
             "/actions/0/argument: expected an integer"},
-        Bad{"StrayKey", R"({"actions":[{"do":"end","path":"x"}]})", "/actions/0/path: unknown key \"path\" for \"end\""}),
+        Bad{"StrayKey", R"({"actions":[{"do":"end","path":"x"}]})",
+            "/actions/0/path: unknown key \"path\" for \"end\""}),
     [](const ::testing::TestParamInfo<Bad>& p) { return std::string(p.param.name); });
 
 struct RecordingHost : ScriptHost {
@@ -65,7 +68,8 @@ struct RecordingHost : ScriptHost {
     log.push_back(std::to_string(frame) + " key " + std::string(key) + (down ? " down" : " up"));
   }
   bool Call(std::string_view path, std::string_view op, int arg) override {
-    log.push_back(std::to_string(frame) + " call " + std::string(path) + "." + std::string(op) + "(" + std::to_string(arg) + ")");
+    log.push_back(std::to_string(frame) + " call " + std::string(path) + "." + std::string(op) + "(" +
+                  std::to_string(arg) + ")");
     return true;
   }
   int64_t EventCount(std::string_view e) override { return events[std::string(e)]; }
@@ -81,7 +85,8 @@ TEST(ScriptPlayer, PlaysActionsAtTheirFramesTimesAndAfterEvents) {
       {"do":"keyDown","time":1.0,"key":"space"},
       {"do":"call","path":"Loop","operation":"ResetRound","argument":3},
       {"do":"end"},
-      {"do":"keyUp","key":"space"}]})", kVocab);
+      {"do":"keyUp","key":"space"}]})",
+                                  kVocab);
   ASSERT_TRUE(parsed.script) << parsed.error;
   ScriptPlayer player(*parsed.script);
   RecordingHost host;
@@ -92,14 +97,16 @@ TEST(ScriptPlayer, PlaysActionsAtTheirFramesTimesAndAfterEvents) {
     if (f == 6) host.events["RoundBegin"] = 1;  // raised during frame 6
   }
   EXPECT_EQ(player.state(), ScriptPlayer::State::Ended);
-  EXPECT_EQ(host.log, (std::vector<std::string>{"2 touch0 f0 540,1500", "3 touch2 f0 540,1500", "7 button3 Canvas/X",
-                                                "10 button4 Canvas/X", "61 key space down", "61 call Loop.ResetRound(3)"}));
+  EXPECT_EQ(host.log,
+            (std::vector<std::string>{"2 touch0 f0 540,1500", "3 touch2 f0 540,1500", "7 button3 Canvas/X",
+                                      "10 button4 Canvas/X", "61 key space down", "61 call Loop.ResetRound(3)"}));
 }
 
 TEST(ScriptPlayer, AWaitThatTimesOutFailsTheRunUnlessToldToContinue) {
   for (const bool fail : {true, false}) {
-    const std::string text = std::string(R"({"actions":[{"do":"waitEvent","event":"PlayerHit","timeout":0.5,"onTimeout":")") +
-                             (fail ? "fail" : "continue") + R"("},{"do":"end"}]})";
+    const std::string text =
+        std::string(R"({"actions":[{"do":"waitEvent","event":"PlayerHit","timeout":0.5,"onTimeout":")") +
+        (fail ? "fail" : "continue") + R"("},{"do":"end"}]})";
     const auto parsed = ParseScript("s.json", text, kVocab);
     ASSERT_TRUE(parsed.script) << parsed.error;
     ScriptPlayer player(*parsed.script);

@@ -92,7 +92,8 @@ TEST_F(DemoScreenshot, TheLitBoxStandsInTheMiddleWithFacesOfTwoBrightnesses) {
   EXPECT_NEAR(mid.x, kW / 2.0f, kW * 0.05f);
   EXPECT_NEAR(mid.y, kH / 2.0f, kH * 0.08f);
   const Vec3 right = Camera::Main(*world_)->transform().Right();
-  const Rgb left = At(OnScreen(crate - right * 0.18f).x, mid.y), rightFace = At(OnScreen(crate + right * 0.18f).x, mid.y);
+  const Rgb left = At(OnScreen(crate - right * 0.18f).x, mid.y),
+            rightFace = At(OnScreen(crate + right * 0.18f).x, mid.y);
   for (Rgb c : {left, rightFace}) {
     EXPECT_GT(c.r, 150);
     EXPECT_GT(c.r, c.g + 40);
@@ -111,7 +112,8 @@ TEST_F(DemoScreenshot, TheTitlesTextIsInkedWithItsOutlineWhereItStands) {
   EXPECT_GT(outline, int(area * 0.03f));
   // Nothing yellow just below the text's rectangle: the letters are where the rectangle says.
   const Rect below(title.x, title.y - 24.0f, title.width, 20.0f);
-  EXPECT_LT(Count(below, [](Rgb c) { return c.r > 200 && c.g > 170 && c.b < 140; }), int(below.width * below.height * 0.01f));
+  EXPECT_LT(Count(below, [](Rgb c) { return c.r > 200 && c.g > 170 && c.b < 140; }),
+            int(below.width * below.height * 0.01f));
 }
 
 TEST_F(DemoScreenshot, FilledBarsStopAtTheirFillEdge) {
@@ -120,7 +122,8 @@ TEST_F(DemoScreenshot, FilledBarsStopAtTheirFillEdge) {
     float amount;
     bool fromRight;
     Rgb color;
-  } bars[] = {{"Canvas/PlayerBar/Fill", 0.72f, false, {76, 217, 100}}, {"Canvas/RivalBar/Fill", 0.45f, true, {255, 90, 74}}};
+  } bars[] = {{"Canvas/PlayerBar/Fill", 0.72f, false, {76, 217, 100}},
+              {"Canvas/RivalBar/Fill", 0.45f, true, {255, 90, 74}}};
   for (const Bar& bar : bars) {
     const Rect r = RectOf(bar.path);
     const float y = r.y + r.height * 0.5f;
@@ -187,7 +190,8 @@ TEST(DesktopRun, RunsFramesAndSavesTheLetterboxedView) {
   Vec2 screen;
   const int code = RunDesktop(options, [&](World& world) {
     if (!world.LoadSceneNow("RenderDemo")) return false;
-    screen = Vec2(float(world.GetSystem<RenderSystem>().OutputWidth()), float(world.GetSystem<RenderSystem>().OutputHeight()));
+    screen = Vec2(float(world.GetSystem<RenderSystem>().OutputWidth()),
+                  float(world.GetSystem<RenderSystem>().OutputHeight()));
     return true;
   });
   DebugPanels::Remove(panel);
@@ -199,7 +203,9 @@ TEST(DesktopRun, RunsFramesAndSavesTheLetterboxedView) {
   ASSERT_TRUE(png) << shot;
   unsigned char header[24] = {};
   png.read(reinterpret_cast<char*>(header), sizeof header);
-  auto be32 = [&](int at) { return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3]; };
+  auto be32 = [&](int at) {
+    return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+  };
   EXPECT_EQ(be32(16), 338);
   EXPECT_EQ(be32(20), 600);
   // A setup that refuses ends the run at once.
@@ -267,11 +273,11 @@ TEST(DesktopRun, TheViewIsLetterboxedBetweenPhoneShapes) {
     int w, h;
     ViewRect view;
   } cases[] = {
-      {540, 960, {0, 0, 540, 960}},     // 9:16 exactly
+      {540, 960, {0, 0, 540, 960}},       // 9:16 exactly
       {1920, 1080, {656, 0, 608, 1080}},  // landscape: bars left and right
-      {450, 1050, {0, 0, 450, 1050}},   // a tall phone (9:21)
-      {300, 1000, {0, 150, 300, 700}},  // taller than any phone: bars above and below
-      {0, 0, {0, 0, 1, 1}},             // minimised
+      {450, 1050, {0, 0, 450, 1050}},     // a tall phone (9:21)
+      {300, 1000, {0, 150, 300, 700}},    // taller than any phone: bars above and below
+      {0, 0, {0, 0, 1, 1}},               // minimised
   };
   for (const Case& c : cases) {
     const ViewRect v = LetterboxView(c.w, c.h);

@@ -1,5 +1,7 @@
 // The GL backend drawing real frames offscreen, checked by regions and colours (never against a
 // golden image): the sky gradient, lit and unlit meshes, fog, layers, shadows, particles.
+#include "platform/sdl/offscreen.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,7 +15,6 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "platform/sdl/offscreen.h"
 
 namespace engine {
 namespace {

@@ -1,5 +1,7 @@
 // The SDL audio output, heard through SDL's own "disk" driver: it runs the real device thread and
 // our callback, and writes what the callback mixed to a file we read back.
+#include "platform/sdl/sdl_audio.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,7 +15,6 @@
 #include "engine/audio/recording_device.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "platform/sdl/sdl_audio.h"
 #include "support/temp_dir.h"
 
 namespace engine {

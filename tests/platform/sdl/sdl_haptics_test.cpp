@@ -1,12 +1,12 @@
 // SDL rumble, felt by a virtual game controller that records what SDL asks of its motors.
-#include <gtest/gtest.h>
+#include "platform/sdl/sdl_haptics.h"
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/haptics/haptics.h"
-#include "platform/sdl/sdl_haptics.h"
 
 namespace engine {
 namespace {

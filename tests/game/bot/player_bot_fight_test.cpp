@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "game/bot/fight_commentary.h"
+#include "game/bot/player_bot.h"
 #include "game/combat/combat_fixture.h"
 #include "game/combat/fighter_data.h"
 #include "game/core/int_action.h"
-#include "game/flow/fight_commentary.h"
-#include "game/flow/player_bot.h"
 
 namespace game {
 namespace {

@@ -1,5 +1,5 @@
 // The demo's commentary lines.
-#include "game/flow/fight_commentary.h"
+#include "game/bot/fight_commentary.h"
 
 #include <fmt/format.h>
 
@@ -27,9 +27,12 @@ int CapacityOf(const engine::Handle<FighterController>& fighter) {
 
 const char* Ordinal(int step) {
   switch (step) {
-    case 0: return "an opening";
-    case 1: return "a second";
-    default: return "a third";
+    case 0:
+      return "an opening";
+    case 1:
+      return "a second";
+    default:
+      return "a third";
   }
 }
 
@@ -105,7 +108,7 @@ void FightCommentary::OpponentHit(int step) {
   const FighterController* p = Fighter::Player.Get();
   const bool guarded = p && p->isDefencing;
   SayNow(fmt::format("The opponent lands {} blow for {:.1f}{}: {}.", Ordinal(step), p ? p->lastHitDamage : 0.0f,
-                  guarded ? " through your guard" : "", Health()));
+                     guarded ? " through your guard" : "", Health()));
   Flush();
 }
 
@@ -113,9 +116,7 @@ void FightCommentary::PlayerTired(int) { Say("You are tired: no attacks until yo
 
 void FightCommentary::OpponentTired(int) { Say("The opponent is tired."); }
 
-void FightCommentary::FinishHim(int) {
-  Hold("FINISH HIM! The opponent is stunned: one more blow knocks it out.");
-}
+void FightCommentary::FinishHim(int) { Hold("FINISH HIM! The opponent is stunned: one more blow knocks it out."); }
 
 void FightCommentary::PlayerWin(int level) { Hold(fmt::format("KNOCK-OUT! You win level {}.", level)); }
 

@@ -37,17 +37,17 @@ struct BotView {
   PlayType scheme = PlayType::FullButtons;
   bool playerPresent = false;
   bool opponentPresent = false;
-  bool playerReady = false;        // the round runs and the player may attack
+  bool playerReady = false;  // the round runs and the player may attack
   bool playerDead = false;
   bool opponentDead = false;
-  float playerCondition = 1.0f;    // the stamina bar, 0..1
-  bool playerTired = false;        // locked out of attacking until the condition is back at 0.9
-  bool playerInCombo = false;      // an attack of the player's combo is playing
-  int playerStep = 0;              // which attack of its combo (0 the opening one)
+  float playerCondition = 1.0f;  // the stamina bar, 0..1
+  bool playerTired = false;      // locked out of attacking until the condition is back at 0.9
+  bool playerInCombo = false;    // an attack of the player's combo is playing
+  int playerStep = 0;            // which attack of its combo (0 the opening one)
   bool playerGuarding = false;
-  bool opponentInCombo = false;    // the opponent is attacking
-  bool opponentStunned = false;    // the finishing phase: one more blow knocks it out
-  bool finishBarWaiting = false;   // the finishing bar is up and waits for its tap
+  bool opponentInCombo = false;   // the opponent is attacking
+  bool opponentStunned = false;   // the finishing phase: one more blow knocks it out
+  bool finishBarWaiting = false;  // the finishing bar is up and waits for its tap
   // The finishing bar's needle: where it is in its to-and-fro cycle (0..1; its best spots are 0.25
   // and 0.75), how fast it goes (cycles per real second) and how far it still coasts once tapped
   // (cycles). A negative phase when the needle cannot be read.
@@ -98,10 +98,10 @@ class EngineBotHands final : public BotHands {
 };
 
 struct BotStats {
-  int attacks = 0;      // attack taps (mistaken ones included)
-  int combos = 0;       // combos begun
-  int guards = 0;       // times it took up its guard
-  int mistakes = 0;     // slips its skill let through
+  int attacks = 0;   // attack taps (mistaken ones included)
+  int combos = 0;    // combos begun
+  int guards = 0;    // times it took up its guard
+  int mistakes = 0;  // slips its skill let through
   int finishTaps = 0;
 };
 
@@ -153,11 +153,11 @@ class PlayerBot {
 
   // Fingers down for a tap, lifted a moment later.
   std::array<Tap, 4> taps_{};
-  bool released_ = true;         // every finger is up
+  bool released_ = true;  // every finger is up
 
   // The round.
   bool roundRunning_ = false;
-  bool wantsBegin_ = true;       // a round waits for the touch that begins it
+  bool wantsBegin_ = true;  // a round waits for the touch that begins it
   double beginAt_ = 0.0;
 
   // Guard.
@@ -168,9 +168,9 @@ class PlayerBot {
   double opponentQuietSince_ = -1.0;
 
   // Attack.
-  int sent_ = 0;                 // inputs given in the running combo
-  int awaitStep_ = 0;            // the attack step whose start the next input waits for
-  bool stepSeen_ = false;        // it has started; the next input is due at nextActAt_
+  int sent_ = 0;           // inputs given in the running combo
+  int awaitStep_ = 0;      // the attack step whose start the next input waits for
+  bool stepSeen_ = false;  // it has started; the next input is due at nextActAt_
   double nextActAt_ = 0.0;
   double comboDeadline_ = 0.0;
   float startCondition_ = 0.9f;  // the stamina it waits for before opening a combo
@@ -180,7 +180,7 @@ class PlayerBot {
   // Finishing bar.
   bool finishSeen_ = false;
   double finishTapAt_ = -1.0;
-  float finishAimError_ = 0.0f;   // cycles: where its eye puts the best spot, off by this much
+  float finishAimError_ = 0.0f;  // cycles: where its eye puts the best spot, off by this much
 };
 
 }  // namespace game

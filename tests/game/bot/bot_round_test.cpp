@@ -7,12 +7,12 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "game/bot/player_bot.h"
 #include "game/combat/combat_fixture.h"
 #include "game/combat/fighter_data.h"
 #include "game/core/touch_controller.h"
 #include "game/feedback/combo_status_controller.h"
 #include "game/flow/game_loop.h"
-#include "game/flow/player_bot.h"
 #include "game/ui/button_effect.h"
 #include "game/ui/ui_events.h"
 

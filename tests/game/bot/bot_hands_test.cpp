@@ -11,7 +11,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
-#include "game/flow/player_bot.h"
+#include "game/bot/player_bot.h"
 
 namespace game {
 namespace {

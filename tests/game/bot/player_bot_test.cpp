@@ -2,13 +2,14 @@
 // shows. The model follows the combo rules the bot plays by: an input starts an attack a moment later;
 // an input given while an attack plays chains the next one (up to three); every attack costs stamina,
 // which comes back over time; below 0.3 an input locks the fighter out until the stamina is at 0.9.
+#include "game/bot/player_bot.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "game/core/events.h"
-#include "game/flow/player_bot.h"
 
 namespace game {
 namespace {
@@ -49,12 +50,12 @@ class FakeHands final : public BotHands {
 struct FakeFight {
   BotView view;
   double now = 0.0;
-  double attackEndsAt = -1.0;   // the running attack
-  double nextStartsAt = -1.0;   // an accepted input's attack starts then
-  int queued = 0;               // inputs accepted for the running combo, started or not
-  std::vector<int> combos;      // length of every finished combo
-  int refused = 0;              // inputs the combo rules refused
-  int tiredPresses = 0;         // inputs while locked out
+  double attackEndsAt = -1.0;  // the running attack
+  double nextStartsAt = -1.0;  // an accepted input's attack starts then
+  int queued = 0;              // inputs accepted for the running combo, started or not
+  std::vector<int> combos;     // length of every finished combo
+  int refused = 0;             // inputs the combo rules refused
+  int tiredPresses = 0;        // inputs while locked out
 
   FakeFight() {
     view.playerPresent = view.opponentPresent = true;
@@ -111,7 +112,8 @@ void Play(PlayerBot& bot, FakeFight& fight, FakeHands& hands, double seconds) {
     hands.now = fight.now;
     bot.Tick(fight.view, kFrame, hands);
     for (BotControl c : hands.pressed)
-      if (c == BotControl::AttackX || c == BotControl::AttackO || (c == BotControl::Screen && fight.view.scheme == PlayType::NoButtons))
+      if (c == BotControl::AttackX || c == BotControl::AttackO ||
+          (c == BotControl::Screen && fight.view.scheme == PlayType::NoButtons))
         fight.Input();
     hands.pressed.clear();
     fight.Step(kFrame);
@@ -203,8 +205,9 @@ TEST_F(PlayerBotTest, GuardsAgainstTheOpponentsComboWhereTheSchemeNeedsIt) {
     bool guards;
     double slowest;  // latest the guard may go up after the wind-up
   };
-  for (const Case c : {Case{PlayType::FullButtons, 1.0f, true, 0.18}, Case{PlayType::SingleAttackAndGuard, 1.0f, true, 0.18},
-                       Case{PlayType::ButtonsWithAutoGuard, 1.0f, false, 0}, Case{PlayType::NoButtons, 1.0f, false, 0}}) {
+  for (const Case c :
+       {Case{PlayType::FullButtons, 1.0f, true, 0.18}, Case{PlayType::SingleAttackAndGuard, 1.0f, true, 0.18},
+        Case{PlayType::ButtonsWithAutoGuard, 1.0f, false, 0}, Case{PlayType::NoButtons, 1.0f, false, 0}}) {
     SCOPED_TRACE(int(c.scheme));
     PlayerBot bot(c.skill, 3);
     FakeFight fight;
@@ -227,7 +230,8 @@ TEST_F(PlayerBotTest, GuardsAgainstTheOpponentsComboWhereTheSchemeNeedsIt) {
       if (t.down && t.control == BotControl::Guard) upAt = t.t;
     EXPECT_LE(upAt - windUp, c.slowest);
     EXPECT_TRUE(hands.held[size_t(BotControl::Guard)]) << "held while the opponent's combo lasts";
-    EXPECT_EQ(hands.Presses(BotControl::AttackX) + hands.Presses(BotControl::AttackO), 0) << "no attacks while guarding";
+    EXPECT_EQ(hands.Presses(BotControl::AttackX) + hands.Presses(BotControl::AttackO), 0)
+        << "no attacks while guarding";
     fight.view.opponentInCombo = false;
     Play(bot, fight, hands, 0.5);
     EXPECT_FALSE(hands.held[size_t(BotControl::Guard)]);
@@ -266,7 +270,8 @@ TEST_F(PlayerBotTest, ReactionTimeFollowsTheSkillAndASeedReplaysThePlay) {
     Play(bot, fight, hands, 10.0);
     Events::Reset();
     std::string s;
-    for (const Touch& t : hands.log) s += std::to_string(int(t.t * 60 + 0.5)) + (t.down ? "+" : "-") + std::to_string(int(t.control)) + " ";
+    for (const Touch& t : hands.log)
+      s += std::to_string(int(t.t * 60 + 0.5)) + (t.down ? "+" : "-") + std::to_string(int(t.control)) + " ";
     return s;
   };
   EXPECT_EQ(play(5), play(5));

@@ -1,5 +1,5 @@
 // The player's bot: what it sees, how it decides, and its fingers on the engine's touch feed.
-#include "game/flow/player_bot.h"
+#include "game/bot/player_bot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,9 +34,7 @@ constexpr float kFreshCondition = 0.9f;
 // Gives up waiting for the perfect moment on the finishing bar after this long.
 constexpr double kFinishPatience = 3.0;
 
-bool GuardsByHand(PlayType scheme) {
-  return scheme != PlayType::ButtonsWithAutoGuard && scheme != PlayType::NoButtons;
-}
+bool GuardsByHand(PlayType scheme) { return scheme != PlayType::ButtonsWithAutoGuard && scheme != PlayType::NoButtons; }
 
 float Fraction(float x) { return x - std::floor(x); }
 

@@ -1,11 +1,12 @@
 // Time-scale changes frame by frame: the hit-stop and its normalisation, the request types, the
 // physics step and effect pitch following, controllers coming and going, and changes from and
 // towards a scale of 0.
+#include "game/core/time_control.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "game/flow/time_control.h"
 
 namespace game {
 namespace {
@@ -51,8 +52,8 @@ class TimeControlTest : public ::testing::Test {
 
 // The hit-stop of a landed blow: down to 0.02 at once, a wait of 0.0002 s of real time, then growth
 // by (1 + 50/60) a frame until it passes 1.0 for one frame, then exactly 1.0.
-const std::vector<float> kHitStop = {0.02f, 0.0366667f, 0.0672222f, 0.1232407f, 0.2259414f,
-                                     0.4142259f, 0.7594142f, 1.3922594f, 1.0f, 1.0f};
+const std::vector<float> kHitStop = {0.02f,      0.0366667f, 0.0672222f, 0.1232407f, 0.2259414f,
+                                     0.4142259f, 0.7594142f, 1.3922594f, 1.0f,       1.0f};
 
 TEST_F(TimeControlTest, TheHitStopDropsAtOnceAndGrowsBackFrameByFrame) {
   TimeControl::SmoothChangeThenNormalize(0.02f, 100, 50, 0.01f, Type::Immediate, false, false);
@@ -177,7 +178,8 @@ TEST_F(TimeControlTest, WithoutAControllerChangesAreDroppedButSetImmediatelyWork
   TimeControl::Normalize(1, Type::Immediate, false);
   EXPECT_FLOAT_EQ(Scale(), 1.0f);
   EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
-                          [](const std::string& l) { return l.find("no TimeController") != std::string::npos; }), 1);
+                          [](const std::string& l) { return l.find("no TimeController") != std::string::npos; }),
+            1);
   TimeControl::SetImmediately(0.5f, true, true);
   EXPECT_FLOAT_EQ(Scale(), 0.5f);
   EXPECT_FLOAT_EQ(world.time().fixedDeltaTime, 0.01f);

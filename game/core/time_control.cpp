@@ -1,5 +1,5 @@
 // Time-scale changes: the request front and the controller's change routine.
-#include "game/flow/time_control.h"
+#include "game/core/time_control.h"
 
 #include <algorithm>
 
@@ -30,9 +30,13 @@ TimeController* Controller() {
 // What a request's type does to the running changes; false when the request is dropped.
 bool Admit(TimeController& c, TimeControl::ControlType type) {
   switch (type) {
-    case TimeControl::ControlType::Immediate: c.StopAll(); return true;
-    case TimeControl::ControlType::StartIfNotWorking: return !c.working;
-    case TimeControl::ControlType::AddToQueue: return true;
+    case TimeControl::ControlType::Immediate:
+      c.StopAll();
+      return true;
+    case TimeControl::ControlType::StartIfNotWorking:
+      return !c.working;
+    case TimeControl::ControlType::AddToQueue:
+      return true;
   }
   return true;
 }
@@ -41,7 +45,8 @@ bool Admit(TimeController& c, TimeControl::ControlType type) {
 
 // ---- the front ------------------------------------------------------------------------------------
 
-void TimeControl::SmoothChangeTimeScale(float timeScale, float speed, ControlType type, bool changeMixers, float delay) {
+void TimeControl::SmoothChangeTimeScale(float timeScale, float speed, ControlType type, bool changeMixers,
+                                        float delay) {
   TimeController* c = Controller();
   if (!c || !Admit(*c, type)) return;
   c->StartChange(timeScale, speed, delay, changeMixers, true);
@@ -68,7 +73,8 @@ void TimeControl::SetImmediately(float timeScale, bool changeMixers, bool change
   engine::World* world = engine::World::CurrentOrNull();
   if (!world) return;
   world->time().timeScale = std::max(timeScale, 0.0f);
-  if (changeFixedTimeStep) world->time().fixedDeltaTime = world->time().timeScale * TimeController::kFixedStepAtScaleOne;
+  if (changeFixedTimeStep)
+    world->time().fixedDeltaTime = world->time().timeScale * TimeController::kFixedStepAtScaleOne;
   if (c && changeMixers) c->SetPitch(world->time().timeScale);
 }
 
