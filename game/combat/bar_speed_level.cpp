@@ -17,7 +17,7 @@ int ReadBarSpeedLevel() {
     if (logged != stored) {
       logged = stored;
       engine::Log::Warning("Stored BarSpeedLevel {} is outside {} .. {}; using {}", stored, kBarSpeedLevelMin,
-                         kBarSpeedLevelMax, level);
+                           kBarSpeedLevelMax, level);
     }
   }
   return level;
