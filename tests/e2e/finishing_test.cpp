@@ -96,8 +96,8 @@ TEST_F(Finishing, ATimedTapHaltsTheNeedleInItsGradesBandAndTheGradeFinishesTheFi
   };
   const Case cases[] = {
       {3, 0.25f, 5, "PERFECT!", 0, 2},  // the bar's rise and the win's
-      {3, 0.155f, 4, "NOT GOOD!", 2, 1},  {3, 0.0925f, 3, "NOT GOOD!", 2, 1},
-      {3, 0.025f, 2, "BAD!", 1, 0},    // the bar's fall, the win's rise
+      {3, 0.155f, 4, "NOT GOOD!", 2, 1}, {3, 0.0925f, 3, "NOT GOOD!", 2, 1},
+      {3, 0.025f, 2, "BAD!", 1, 0},     // the bar's fall, the win's rise
       {1, 0.25f, 5, "PERFECT!", 0, 0},  // below level 3 nothing rises
       {2, 0.025f, 2, "BAD!", 1, -1},
   };
@@ -175,7 +175,8 @@ TEST_F(Finishing, ATimedTapHaltsTheNeedleInItsGradesBandAndTheGradeFinishesTheFi
         after.push_back(e.name);
     }
     EXPECT_EQ(inputs, c.input == 0 ? std::vector<int>{} : std::vector<int>{c.input});
-    EXPECT_EQ(after, (std::vector<std::string>{"PlayerHitMoment", "PlayerWin", "OpponentLost", "RoundEnd", "PlayerHit"}));
+    EXPECT_EQ(after,
+              (std::vector<std::string>{"PlayerHitMoment", "PlayerWin", "OpponentLost", "RoundEnd", "PlayerHit"}));
     EXPECT_TRUE(Fighter::Opponent->isDead);
     EXPECT_EQ(store.GetInt("ProgressLevel"), c.level + 1);
     EXPECT_EQ(store.GetInt("BarSpeedLevel"), c.speedLevel);
