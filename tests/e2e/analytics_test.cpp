@@ -66,13 +66,15 @@ TEST(Analytics, AWinAtLevelThreeThenTheStartOfFourReportTheirLevelsAndTheSpeedLe
                                         d.Path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::vector<Call> calls = AnalyticsCalls(ReadFile(d / "t.jsonl"));
-  EXPECT_EQ(Names(calls), (std::vector<std::string>{"LogLevelStarted 3001", "LogLevelSucceeded 3001",
-                                                    "LogLevelStarted 4001"}));
+  EXPECT_EQ(Names(calls),
+            (std::vector<std::string>{"LogLevelStarted 3001", "LogLevelSucceeded 3001", "LogLevelStarted 4001"}));
   for (const Call& c : calls) EXPECT_EQ(c.barSpeedLevel, c.storedThen) << c.call << " " << c.id;
   // A sharp player's perfect finish and the win at level 3 each raise the speed level.
   ASSERT_EQ(calls.size(), 3u);
   EXPECT_EQ(calls[0].barSpeedLevel, 0);
   EXPECT_EQ(calls[2].barSpeedLevel, 2);
+  // The perfect finish played the finishing attack, whose blow lands with its own slam.
+  EXPECT_NE(ReadFile(d / "t.jsonl").find(R"("clip":"sounds/finisher_slam.wav")"), std::string::npos);
 }
 
 TEST(Analytics, RetryingLevelFiveReportsItFailedAndStartedAgainWithTheLowerSpeedLevel) {
@@ -88,8 +90,8 @@ TEST(Analytics, RetryingLevelFiveReportsItFailedAndStartedAgainWithTheLowerSpeed
       d.Path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::vector<Call> calls = AnalyticsCalls(ReadFile(d / "t.jsonl"));
-  EXPECT_EQ(Names(calls), (std::vector<std::string>{"LogLevelStarted 5001", "LogLevelFailed 5001",
-                                                    "LogLevelStarted 5001"}));
+  EXPECT_EQ(Names(calls),
+            (std::vector<std::string>{"LogLevelStarted 5001", "LogLevelFailed 5001", "LogLevelStarted 5001"}));
   for (const Call& c : calls) EXPECT_EQ(c.barSpeedLevel, c.storedThen) << c.call << " " << c.id;
   ASSERT_EQ(calls.size(), 3u);
   EXPECT_EQ(calls[0].barSpeedLevel, 0);
