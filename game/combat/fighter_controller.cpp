@@ -172,7 +172,15 @@ void FighterController::RoundReset(int) {
   moveCondition = 1.0f;
 }
 
-void FighterController::ClearOwnQueue() { ComboPredictor::ResetInputQueue(isOpponent); }
+// A minion has no queue (its auto-player writes "Hit" itself): it must never clear the player's.
+void FighterController::ClearOwnQueue() {
+  if (Side() != FighterSide::Minion) ComboPredictor::ResetInputQueue(Side() == FighterSide::Opponent);
+}
+
+void FighterController::DropChosenAttack() {
+  ClearOwnQueue();
+  if (engine::Animator* a = animator.Get()) a->SetInteger("Hit", 0);
+}
 
 void FighterController::FighterReset(int) {
   ClearOwnQueue();

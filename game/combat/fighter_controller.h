@@ -34,6 +34,10 @@ namespace game {
 
 class FighterData;
 
+// Whose fighter this is. The player and the opponent each have their own combo events, input queue
+// and tree position; a minion has none of them (its auto-player writes its attack into "Hit").
+enum class FighterSide { Player, Opponent, Minion };
+
 class FighterController : public BrioBase {
  public:
   // Editor values (the template's), copied in by the opponent placement for opponents.
@@ -72,6 +76,10 @@ class FighterController : public BrioBase {
   bool finishHimModeEnabled = false;  // this opponent is stunned, waiting for the finishing blow
   float lastHitDamage = 0;            // damage of the last blow received
 
+  FighterSide Side() const {
+    return isMinion ? FighterSide::Minion : isOpponent ? FighterSide::Opponent : FighterSide::Player;
+  }
+
   // Lifecycle (event handlers take and ignore an int).
   void RoundReset(int);
   void FighterReset(int);
@@ -94,6 +102,9 @@ class FighterController : public BrioBase {
 
   // Attacks.
   bool CanSetAttackMove();
+  // The combo is cancelled: the queued inputs and the attack waiting in "Hit" (chosen, not yet
+  // begun) are dropped, and the combo goes back to its root. An attack under way plays out.
+  void DropChosenAttack();
   void InputDecided(int);
   void TouchBegin(int);
   void GetHit();

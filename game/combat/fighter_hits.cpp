@@ -29,16 +29,20 @@ void HitStop(float wait, bool changeFixedTimeStep) {
 
 }  // namespace
 
+// The tired events are the player's and the opponent's; a minion tires without a word.
 bool FighterController::CanSetAttackMove() {
   if (ownOpponent && ownOpponent->finishHimModeEnabled) moveCondition = 1.0f;
+  const FighterSide side = Side();
   if (attackLock && moveCondition < 0.9f) {
-    (isOpponent ? Events::OpponentTiredAlert : Events::PlayerTiredAlert)(0);
+    if (side == FighterSide::Player) Events::PlayerTiredAlert(0);
+    if (side == FighterSide::Opponent) Events::OpponentTiredAlert(0);
     return false;
   }
   if (ready && moveCondition >= 0.3f) return true;
   ClearOwnQueue();
   attackLock = true;
-  if (ready) (isOpponent ? Events::OpponentTired : Events::PlayerTired)(0);
+  if (ready && side == FighterSide::Player) Events::PlayerTired(0);
+  if (ready && side == FighterSide::Opponent) Events::OpponentTired(0);
   return false;
 }
 
@@ -148,7 +152,9 @@ void FighterController::GetHit() {
     } else {
       FinishHimBeforeDie();
     }
-    ComboPredictor::ResetInputQueue(true);
+    // The blow interrupts the opponent's combo, and the attack it had chosen and not yet begun goes
+    // with it: a cancelled combo lands nothing more.
+    DropChosenAttack();
   } else {
     if (health < 1.0f) {
       Die(true);
