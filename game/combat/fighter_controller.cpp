@@ -151,6 +151,7 @@ void FighterController::RoundReset(int) {
     fighterPreviousPosition = transform().Position();
     currentComboGetHitCount = 0;
     BeatenSkinMeshAndBlendShapesUnset();
+    if (Side() == FighterSide::Player) TakeOpeningStand();
   } else if (isOpponent) {
     // A revived player gets one more combo against a target it must destroy in time.
     currentComboGetHitCount = allowedComboCount - 1;
@@ -168,6 +169,7 @@ void FighterController::RoundReset(int) {
     fighterPreviousPosition = transform().Position();
   }
   isDead = false;
+  knockOutDown = false;
   totalHitInRound = 0;
   moveCondition = 1.0f;
 }

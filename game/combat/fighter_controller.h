@@ -75,6 +75,7 @@ class FighterController : public BrioBase {
   bool isMinionActive = false;        // a minion within reach of the player
   bool finishHimModeEnabled = false;  // this opponent is stunned, waiting for the finishing blow
   float lastHitDamage = 0;            // damage of the last blow received
+  bool knockOutDown = false;          // knocked out, the fall played to its end (set by the knock-out states)
 
   FighterSide Side() const {
     return isMinion ? FighterSide::Minion : isOpponent ? FighterSide::Opponent : FighterSide::Player;
@@ -142,6 +143,8 @@ class FighterController : public BrioBase {
   void MoveBody(const engine::Vec3& position);
   void TakeOverFrom(FighterController& previous);
   void MoveToPathPoint(float distance, bool groundCorrected);
+  void StandAt(float distance);
+  void TakeOpeningStand();
   void FollowPath();
   void ClearOwnQueue();
 

@@ -79,6 +79,15 @@ void AnimatorInjureState::OnStateExit(engine::Animator& animator, const engine::
   if (f->Side() == FighterSide::Opponent) Events::OpponentInjureEnd(0);
 }
 
+void AnimatorKOState::OnStateUpdate(engine::Animator& animator, const engine::AnimatorStateInfo& info, int layer) {
+  if (layer != 0 || info.normalizedTime < 1.0f || animator.IsInTransition(0)) return;
+  if (FighterController* f = animator.GetComponent<FighterController>()) f->knockOutDown = f->isDead;
+}
+
+void AnimatorKOState::OnStateExit(engine::Animator& animator, const engine::AnimatorStateInfo&, int) {
+  if (FighterController* f = animator.GetComponent<FighterController>()) f->knockOutDown = false;
+}
+
 void AnimatorProvokeState::OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo&, int) {
   animator.SetInteger("Provoke", 0);
   if (FighterController* f = animator.GetComponent<FighterController>()) f->isProvoking = true;
