@@ -18,12 +18,12 @@ constexpr float kDt = 1.0f / 60.0f;
 
 struct Demo {
   engine::World world;
-  std::unique_ptr<engine::OffscreenRenderer> renderer;
+  std::unique_ptr<platform::sdl::OffscreenRenderer> renderer;
   bool ok = false;
   Demo() {
     engine::Log::SetStderr(false);
     if (!world.LoadSceneNow("RenderDemo")) return;
-    renderer = engine::OffscreenRenderer::Create(kWidth, kHeight);
+    renderer = platform::sdl::OffscreenRenderer::Create(kWidth, kHeight);
     if (!renderer) return;
     renderer->Attach(world);
     // Warm up: particles reach their steady count, every mesh and glyph is uploaded.
@@ -55,7 +55,7 @@ void DemoFrames(benchmark::State& state, bool build, bool draw) {
       d.renderer->Finish();
     }
   }
-  const engine::DrawStats& s = d.renderer->Stats();
+  const platform::sdl::DrawStats& s = d.renderer->Stats();
   state.counters["drawCalls"] = s.drawCalls;
   state.counters["triangles"] = s.triangles;
   state.counters["allocs/frame"] = double(bench::Allocations() - before) / double(state.iterations());
