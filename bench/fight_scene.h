@@ -50,8 +50,8 @@ class Fight {
     game::ResetStaticState();
     store_.SetInt("ProgressLevel", 1);
     world_ = std::make_unique<engine::World>(engine::WorldOptions{"", kSeed});
-    engine::InstallHeadlessHaptics(*world_);
-    engine::InstallHeadlessAudio(*world_);
+    platform::headless::InstallHeadlessHaptics(*world_);
+    platform::headless::InstallHeadlessAudio(*world_);
     game::StartOptions options;
     options.store = &store_;
     options.saveFolder = saveFolder_;
@@ -92,7 +92,7 @@ class Fight {
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<game::EngineBotHands> hands_;
   std::unique_ptr<game::PlayerBot> bot_;
-  engine::HeadlessClock clock_;
+  platform::headless::HeadlessClock clock_;
   bool ok_ = false;
 };
 

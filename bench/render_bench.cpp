@@ -27,12 +27,12 @@ constexpr float kDt = 1.0f / 60.0f;
 
 struct Demo {
   engine::World world;
-  std::unique_ptr<engine::OffscreenRenderer> renderer;
+  std::unique_ptr<platform::sdl::OffscreenRenderer> renderer;
   bool ok = false;
   Demo() {
     engine::Log::SetStderr(false);
     if (!world.LoadSceneNow("RenderDemo")) return;
-    renderer = engine::OffscreenRenderer::Create(kWidth, kHeight);
+    renderer = platform::sdl::OffscreenRenderer::Create(kWidth, kHeight);
     if (!renderer) return;
     renderer->Attach(world);
     // Warm up: particles reach their steady count, every mesh and glyph is uploaded.
@@ -50,7 +50,7 @@ Demo& TheDemo() {
   return demo;
 }
 
-void Count(benchmark::State& state, const engine::DrawStats& s, double allocs) {
+void Count(benchmark::State& state, const platform::sdl::DrawStats& s, double allocs) {
   state.counters["drawCalls"] = s.drawCalls;
   state.counters["triangles"] = s.triangles;
   state.counters["allocs/frame"] = allocs;
@@ -86,12 +86,12 @@ BENCHMARK(BM_DrawDemoFrame)->Unit(benchmark::kMillisecond);
 
 // The first fight in a portrait window.
 struct FightWindow {
-  std::unique_ptr<engine::OffscreenRenderer> renderer;
+  std::unique_ptr<platform::sdl::OffscreenRenderer> renderer;
   std::unique_ptr<bench::Fight> fight;
   bool ok = false;
   FightWindow() {
     engine::Log::SetStderr(false);
-    renderer = engine::OffscreenRenderer::Create(kWindowWidth, kWindowHeight);
+    renderer = platform::sdl::OffscreenRenderer::Create(kWindowWidth, kWindowHeight);
     if (!renderer) return;
     fight = std::make_unique<bench::Fight>();
     if (!fight->Ok()) return;
