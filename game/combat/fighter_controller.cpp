@@ -19,7 +19,6 @@
 #include "game/core/time_control.h"
 #include "game/flow/game_loop.h"
 #include "game/flow/level_selector.h"
-#include "game/flow/opponent_placer.h"
 #include "game/presentation/fighter_ui_cam_setter.h"
 
 namespace game {

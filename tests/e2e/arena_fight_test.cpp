@@ -204,7 +204,7 @@ class ArenaFight : public ::testing::Test {
   engine::MemoryStore store;
   std::unique_ptr<engine::World> world;
   std::unique_ptr<EngineBotHands> hands;
-  engine::HeadlessClock clock;
+  platform::headless::HeadlessClock clock;
   EventRecorder events;
 };
 
