@@ -83,7 +83,7 @@ class Finishing : public ::testing::Test {
   engine::MemoryStore store;
   std::unique_ptr<engine::World> world;
   std::unique_ptr<EngineBotHands> hands;
-  engine::HeadlessClock clock;
+  platform::headless::HeadlessClock clock;
   EventRecorder events;
 };
 

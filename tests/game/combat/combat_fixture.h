@@ -1,5 +1,5 @@
 // What the combat tests share: a world, the run-long statics of the game reset before and after
-// each test, and a log of every hub event raised ("PlayerHit:1").
+// each test (game::ResetStaticState), and a log of every hub event raised ("PlayerHit:1").
 #pragma once
 
 #include <gtest/gtest.h>
@@ -44,21 +44,6 @@ class EventLog {
   }
   std::vector<std::string> lines_;
 };
-
-inline void ResetCombatStatics() {
-  Events::Reset();
-  Attributes::ResetCaches();
-  TimeControl::Reset();
-  GameLoop::ResetStatics();
-  Fighter::Reset();
-  ComboPredictor::ResetStatics();
-  BarPanel::WaitingForBarTap = false;
-  BarPanel::Current = nullptr;
-  PowerBarController::ResetStatics();
-  ComboCountUI::uiCount = 0;
-  ComboCountUI::guardCount = 0;
-  FighterController::SetPlayerLoseLevel(0);
-}
 
 // The settings the analytics component fills at start-up (both A/B tests in the control group).
 void UseDefaultSettings();
