@@ -503,6 +503,7 @@ void World::Frame(float realDeltaSeconds) {
   gCurrent = this;
   routine_detail::gClock = &time_;
   Time& t = time_;
+  if (t.paused) realDeltaSeconds = 0.0f;
   ++t.frameCount;
   t.unscaledDeltaTime = realDeltaSeconds;
   t.unscaledTime += double(realDeltaSeconds);
