@@ -9,6 +9,7 @@
 #include "game/combat/combo_predictor.h"
 #include "game/combat/fighter.h"
 #include "game/combat/fighter_controller.h"
+#include "game/combat/power_bar_controller.h"
 #include "game/core/attributes.h"
 #include "game/core/events.h"
 #include "game/core/game_settings.h"
@@ -66,6 +67,8 @@ void ResetStaticState() {
   Fighter::Reset();
   ComboPredictor::ResetStatics();
   BarPanel::WaitingForBarTap = false;
+  BarPanel::Current = nullptr;
+  PowerBarController::ResetStatics();
   FighterController::SetPlayerLoseLevel(0);
   EquipmentPlacer::CurrentPlayerEquipment.Reset();
   EquipmentPlacer::CurrentOpponentEquipment.Reset();

@@ -150,6 +150,7 @@ void FighterController::RoundReset(int) {
     fighterPreviousPosition = transform().Position();
     currentComboGetHitCount = 0;
     BeatenSkinMeshAndBlendShapesUnset();
+    if (Side() == FighterSide::Player) TakeOpeningStand();
   } else if (isOpponent) {
     // A revived player gets one more combo against a target it must destroy in time.
     currentComboGetHitCount = allowedComboCount - 1;
@@ -167,11 +168,20 @@ void FighterController::RoundReset(int) {
     fighterPreviousPosition = transform().Position();
   }
   isDead = false;
+  knockOutDown = false;
   totalHitInRound = 0;
   moveCondition = 1.0f;
 }
 
-void FighterController::ClearOwnQueue() { ComboPredictor::ResetInputQueue(isOpponent); }
+// A minion has no queue (its auto-player writes "Hit" itself): it must never clear the player's.
+void FighterController::ClearOwnQueue() {
+  if (Side() != FighterSide::Minion) ComboPredictor::ResetInputQueue(Side() == FighterSide::Opponent);
+}
+
+void FighterController::DropChosenAttack() {
+  ClearOwnQueue();
+  if (engine::Animator* a = animator.Get()) a->SetInteger("Hit", 0);
+}
 
 void FighterController::FighterReset(int) {
   ClearOwnQueue();
