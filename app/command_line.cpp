@@ -193,21 +193,31 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
   cli.add_option("--scene", o.scene, std::string("Scene to start in; default ") + game::kFirstScene)->type_name("NAME");
   cli.add_option("--frames", raw.frames,
                  "Run this many frames (1 to 100000000), then end; default: the window until it is closed, "
-                 "the headless game until its script ends (a minute without one)")->type_name("N");
-  cli.add_option("--script", o.script, "Headless: play a script of touches, buttons and keys (docs/headless.md)")->type_name("FILE");
+                 "the headless game until its script ends (a minute without one)")
+      ->type_name("N");
+  cli.add_option("--script", o.script, "Headless: play a script of touches, buttons and keys (docs/headless.md)")
+      ->type_name("FILE");
   cli.add_option("--ads", o.ads,
                  "How rewarded advertisements answer: grant, deny, player (a simulated advertisement to watch or "
-                 "close), or a file of scripted answers; default grant (in the window: player)")->type_name("ANSWERS");
-  cli.add_option("--ab", o.ab, "Force an A/B group, NAME=GROUP (repeatable): adaptive_difficulty or use_minions, 0 or 1")->type_name("NAME=GROUP");
-  cli.add_option("--data-dir", o.dataDir, "Save folder (store, log, analytics); default the per-user data folder")->type_name("DIR");
-  cli.add_option("--trace", o.trace, "Headless: write a JSON-lines trace of everything that happened")->type_name("FILE");
-  cli.add_option("--dump-state", o.dumpState, "Headless: at exit, write the store and the fighters' state as JSON")->type_name("FILE");
+                 "close), or a file of scripted answers; default grant (in the window: player)")
+      ->type_name("ANSWERS");
+  cli.add_option("--ab", o.ab,
+                 "Force an A/B group, NAME=GROUP (repeatable): adaptive_difficulty or use_minions, 0 or 1")
+      ->type_name("NAME=GROUP");
+  cli.add_option("--data-dir", o.dataDir, "Save folder (store, log, analytics); default the per-user data folder")
+      ->type_name("DIR");
+  cli.add_option("--trace", o.trace, "Headless: write a JSON-lines trace of everything that happened")
+      ->type_name("FILE");
+  cli.add_option("--dump-state", o.dumpState, "Headless: at exit, write the store and the fighters' state as JSON")
+      ->type_name("FILE");
   cli.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame")->type_name("FILE");
   cli.add_option("--content", o.contentDir, "Content folder; default the build's")->type_name("DIR");
   cli.add_flag("--fullscreen", o.fullscreen, "Window: open full screen");
   cli.add_flag("--windowed", o.windowed, "Window: open in a window rather than full screen (the default)");
-  cli.add_option("--size", o.size, "Window: size WxH in pixels; default 9:16, about 85% of the display's height")->type_name("WxH");
-  cli.add_option("--safe-area", o.safeArea, "Window: simulate a notch, TOP,BOTTOM insets in pixels")->type_name("TOP,BOTTOM");
+  cli.add_option("--size", o.size, "Window: size WxH in pixels; default 9:16, about 85% of the display's height")
+      ->type_name("WxH");
+  cli.add_option("--safe-area", o.safeArea, "Window: simulate a notch, TOP,BOTTOM insets in pixels")
+      ->type_name("TOP,BOTTOM");
   cli.footer("Exit codes: 0 normal end, 1 the game could not start, 2 refused, 3 a script wait timed out.");
   try {
     cli.parse(argc, argv);

@@ -11,8 +11,8 @@ namespace app {
 
 // The exit codes of the game executable.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitStartFailed = 1;  // the content could not start, or a requested file could not be written
-inline constexpr int kExitRefused = 2;      // the command line, the script or the answers file was refused
+inline constexpr int kExitStartFailed = 1;   // the content could not start, or a requested file could not be written
+inline constexpr int kExitRefused = 2;       // the command line, the script or the answers file was refused
 inline constexpr int kExitWaitTimedOut = 3;  // a script's waitEvent timed out
 
 // The largest --frames: about nineteen days of game time at 60 frames a second.
