@@ -32,8 +32,9 @@ namespace game {
 const char* Version() { return BRIO_VERSION; }
 
 bool Start(engine::World& world, const StartOptions& options) {
-  // 1. The player's store, read afresh.
+  // 1. The player's store, read afresh; keys a damaged byte renamed are put back first.
   SetPlayerPrefs(options.store);
+  if (options.store) RecoverRenamedKeys(*options.store);
   Attributes::ResetCaches();
   // 2. The publisher's services, pumped by the world every frame.
   OfflinePublisherOptions services;
