@@ -1,6 +1,6 @@
 # brio_target_defaults(target): the warning set and sanitizers every project target uses.
 function(brio_target_defaults target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>
                          -Wnon-virtual-dtor -Wno-missing-field-initializers)
   if(BRIO_WARNINGS_AS_ERRORS)
     target_compile_options(${target} PRIVATE -Werror)
