@@ -29,7 +29,7 @@ namespace {
 
 EM_JS(char*, brio_query, (const char* name), {
   var v = new URLSearchParams(location.search).get(UTF8ToString(name));
-  if (v === null) return 0;
+  if (v == = null) return 0;
   var n = lengthBytesUTF8(v) + 1;
   var p = _malloc(n);
   stringToUTF8(v, p, n);

@@ -34,17 +34,39 @@ Key KeyFromCode(const char* code) {
     if (n >= 1 && n <= 12) return Key(int(Key::F1) + n - 1);
   }
   static constexpr std::pair<const char*, Key> kNamed[] = {
-      {"ArrowUp", Key::Up},          {"ArrowDown", Key::Down},           {"ArrowLeft", Key::Left},
-      {"ArrowRight", Key::Right},    {"Space", Key::Space},              {"Enter", Key::Enter},
-      {"NumpadEnter", Key::Enter},   {"Escape", Key::Escape},            {"Tab", Key::Tab},
-      {"Backspace", Key::Backspace}, {"Delete", Key::Delete},            {"Insert", Key::Insert},
-      {"Home", Key::Home},           {"End", Key::End},                  {"PageUp", Key::PageUp},
-      {"PageDown", Key::PageDown},   {"ShiftLeft", Key::LeftShift},      {"ShiftRight", Key::RightShift},
-      {"ControlLeft", Key::LeftControl}, {"ControlRight", Key::RightControl}, {"AltLeft", Key::LeftAlt},
-      {"AltRight", Key::RightAlt},   {"Minus", Key::Minus},              {"Equal", Key::Equals},
-      {"BracketLeft", Key::LeftBracket}, {"BracketRight", Key::RightBracket}, {"Semicolon", Key::Semicolon},
-      {"Quote", Key::Quote},         {"Comma", Key::Comma},              {"Period", Key::Period},
-      {"Slash", Key::Slash},         {"Backslash", Key::Backslash},      {"Backquote", Key::Backquote},
+      {"ArrowUp", Key::Up},
+      {"ArrowDown", Key::Down},
+      {"ArrowLeft", Key::Left},
+      {"ArrowRight", Key::Right},
+      {"Space", Key::Space},
+      {"Enter", Key::Enter},
+      {"NumpadEnter", Key::Enter},
+      {"Escape", Key::Escape},
+      {"Tab", Key::Tab},
+      {"Backspace", Key::Backspace},
+      {"Delete", Key::Delete},
+      {"Insert", Key::Insert},
+      {"Home", Key::Home},
+      {"End", Key::End},
+      {"PageUp", Key::PageUp},
+      {"PageDown", Key::PageDown},
+      {"ShiftLeft", Key::LeftShift},
+      {"ShiftRight", Key::RightShift},
+      {"ControlLeft", Key::LeftControl},
+      {"ControlRight", Key::RightControl},
+      {"AltLeft", Key::LeftAlt},
+      {"AltRight", Key::RightAlt},
+      {"Minus", Key::Minus},
+      {"Equal", Key::Equals},
+      {"BracketLeft", Key::LeftBracket},
+      {"BracketRight", Key::RightBracket},
+      {"Semicolon", Key::Semicolon},
+      {"Quote", Key::Quote},
+      {"Comma", Key::Comma},
+      {"Period", Key::Period},
+      {"Slash", Key::Slash},
+      {"Backslash", Key::Backslash},
+      {"Backquote", Key::Backquote},
   };
   for (const auto& [name, key] : kNamed)
     if (std::strcmp(code, name) == 0) return key;
@@ -115,8 +137,8 @@ struct WebApp {
     if (top || right || bottom || left)
       screen.SetSafeArea(
           Rect(float(left), float(bottom), float(view.width - left - right), float(view.height - top - bottom)));
-    Log::Info("Canvas: {}x{} CSS pixels at {:.2f}, game view {}x{}, safe insets {} {} {} {}", w, h, ratio,
-              view.width, view.height, top, right, bottom, left);
+    Log::Info("Canvas: {}x{} CSS pixels at {:.2f}, game view {}x{}, safe insets {} {} {} {}", w, h, ratio, view.width,
+              view.height, top, right, bottom, left);
   }
 
   // CSS pixels from the canvas's top-left to game-view pixels (y up).
@@ -310,8 +332,7 @@ bool RunWeb(const WebOptions& options, const std::function<bool(World&)>& setup)
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, app, EM_FALSE, &OnKey);
   emscripten_set_visibilitychange_callback(app, EM_FALSE, &OnVisibility);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, app, EM_FALSE, &OnBlur);
-  emscripten_set_webglcontextlost_callback(kCanvas, app, EM_FALSE,
-                                           &OnContextLost);
+  emscripten_set_webglcontextlost_callback(kCanvas, app, EM_FALSE, &OnContextLost);
 
   app->last = emscripten_get_now();
   emscripten_set_main_loop_arg(&FrameCallback, app, 0, EM_FALSE);

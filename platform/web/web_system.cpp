@@ -13,14 +13,11 @@
 namespace engine {
 namespace {
 
-EM_JS(double, brio_device_memory_mb, (), {
-  return navigator.deviceMemory ? navigator.deviceMemory * 1024 : 0;
-});
+EM_JS(double, brio_device_memory_mb, (), { return navigator.deviceMemory ? navigator.deviceMemory * 1024 : 0; });
 
 // The battery as the page last heard of it (navigator.getBattery where there is one); -1 unknown.
-EM_JS(double, brio_battery_level, (), {
-  return typeof Module["brioBattery"] == "number" ? Module["brioBattery"] : -1;
-});
+EM_JS(double, brio_battery_level, (),
+      { return typeof Module["brioBattery"] == "number" ? Module["brioBattery"] : -1; });
 
 EM_JS(void, brio_console, (int level, const char* line), {
   var text = UTF8ToString(line);

@@ -108,10 +108,18 @@ test("the page loads, a tap begins the round and the attack buttons land blows",
   const fresh = await store();
   assert.equal(fresh.ProgressLevel ?? 1, 1, "a new profile starts at the first level");
 
-  // A tap on the arena begins the round.
+  // A tap on the arena begins the round (once the fighters are in place: a tap during their
+  // entrance is not taken, so a player taps again).
   const size = page.viewportSize();
-  await tap({ x: size.width / 2, y: size.height * 0.45 });
-  await waitForLine(/^Event: RoundBegin /, from, 20000);
+  for (let tries = 0; ; ++tries) {
+    await tap({ x: size.width / 2, y: size.height * 0.45 });
+    try {
+      await waitForLine(/^Event: RoundBegin /, from, 2000);
+      break;
+    } catch (e) {
+      if (tries >= 10) throw e;
+    }
+  }
 
   // Both attack buttons, one finger each, while a second finger holds and lets go of the guard
   // now and then, until the player's blows land.
