@@ -14,7 +14,9 @@
 #include "platform/sdl/gl_api.h"
 #include "platform/sdl/gl_shaders.h"
 
-namespace engine {
+namespace platform::sdl {
+
+using namespace engine;
 namespace {
 
 GLuint Compile(GLenum kind, const char* glsl, const char* name) {
@@ -532,4 +534,4 @@ GlTarget::~GlTarget() {
   glDeleteRenderbuffers(1, &depth_);
 }
 
-}  // namespace engine
+}  // namespace platform::sdl
