@@ -133,18 +133,23 @@ TEST_F(DesktopWindow, TheSimulatedAdvertisementIsAnsweredThroughItsPanel) {
     Player player;
     player.steps = {
         {"the request", [](engine::World& w) { return w.time().frameCount >= 3; },
-         [&](engine::World&) { LevelSelector::ShowRewardedAd("Revive", 1, [&](bool r) { answers.push_back(r); }, false); }},
+         [&](engine::World&) {
+           LevelSelector::ShowRewardedAd(
+               "Revive", 1, [&](bool r) { answers.push_back(r); }, false);
+         }},
         {"the panel", [](engine::World& w) { return PanelShown(w); },
          [&](engine::World& w) {
            // Too early: the close button does nothing yet.
            Click(WindowPointOf(w, c.skip ? "SimulatedAd/Panel/Skip" : "SimulatedAd/Panel/Close"));
          }},
         {"the click's frame", [](engine::World&) { return true; }, {}},
-        {"the countdown", [&](engine::World& w) {
+        {"the countdown",
+         [&](engine::World& w) {
            const SimulatedAd* ad = Showing();
            if (c.skip) return ad == nullptr;  // answered
            closeWasDead = closeWasDead || (ad && !ad->closing);
-           return ad && ad->Complete() && w.Find("SimulatedAd/Panel/Close")->GetComponent<engine::Button>()->IsInteractable();
+           return ad && ad->Complete() &&
+                  w.Find("SimulatedAd/Panel/Close")->GetComponent<engine::Button>()->IsInteractable();
          },
          [&](engine::World& w) {
            if (!c.skip) Click(WindowPointOf(w, "SimulatedAd/Panel/Close"));
@@ -170,7 +175,8 @@ TEST_F(DesktopWindow, EscAndALostFocusPauseAndQuitEndsTheRun) {
   bool stood = false, resumed = false;
   Player player;
   player.steps = {
-      {"start", [](engine::World& w) { return w.time().frameCount >= 5; }, [](engine::World&) { Key(SDLK_ESCAPE, true); }},
+      {"start", [](engine::World& w) { return w.time().frameCount >= 5; },
+       [](engine::World&) { Key(SDLK_ESCAPE, true); }},
       {"the pause", [](engine::World& w) { return w.time().paused; },
        [&](engine::World& w) {
          Key(SDLK_ESCAPE, false);

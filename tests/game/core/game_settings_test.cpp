@@ -11,6 +11,7 @@
 #include "game/core/attributes.h"
 #include "game/core/events.h"
 #include "game/core/player_prefs.h"
+#include "game/flow/level_selector.h"
 #include "game/game.h"
 #include "game/services/offline_publisher.h"
 
@@ -131,6 +132,24 @@ TEST_F(GameSettingsTest, TheFrameRateCapFollowsBatteryMemoryAndApiLevel) {
     EXPECT_EQ(world.time().targetFrameRate, c.fps) << c.what;
     EXPECT_EQ(world.time().antiAliasing, c.antiAliasing) << c.what;
     EXPECT_EQ(GetSDKLevel(), c.api) << c.what;
+  }
+}
+
+// The cap is set when the first level selector is created (a later one leaves it alone).
+TEST_F(GameSettingsTest, TheFirstLevelSelectorSetsTheFrameRateCap) {
+  for (int api : {24, 23}) {
+    auto device = std::make_unique<engine::FixedDeviceInfo>();
+    device->apiLevel = api;
+    engine::SetDevice(std::move(device));
+    LevelSelector::LevelStaticParent = {};
+    engine::World world;
+    world.CreateObject("LevelSelector").AddComponent<LevelSelector>();
+    EXPECT_EQ(world.time().targetFrameRate, api > 23 ? 60 : 30);
+    EXPECT_EQ(world.time().antiAliasing, api > 23 ? 4 : 0);
+    world.time().targetFrameRate = -1;
+    world.CreateObject("Second").AddComponent<LevelSelector>();
+    EXPECT_EQ(world.time().targetFrameRate, -1);
+    LevelSelector::LevelStaticParent = {};
   }
 }
 
