@@ -10,23 +10,31 @@
 #include "game/combat/combo_predictor.h"
 #include "game/combat/fighter.h"
 #include "game/combat/fighter_controller.h"
+#include "game/combat/power_bar_controller.h"
 #include "game/core/attributes.h"
 #include "game/core/events.h"
 #include "game/core/game_settings.h"
 #include "game/core/player_prefs.h"
 #include "game/core/settings_controller.h"
 #include "game/core/time_control.h"
+#include "game/feedback/combo_count_ui.h"
+#include "game/feedback/combo_sign.h"
+#include "game/feedback/tired_text_event.h"
 #include "game/flow/game_loop.h"
 #include "game/flow/level_selector.h"
+#include "game/presentation/fighter_ui_cam_setter.h"
 #include "game/services/offline_publisher.h"
+#include "game/shop/equipment_placer.h"
+#include "game/ui/key_shortcut.h"
 
 namespace game {
 
 const char* Version() { return BRIO_VERSION; }
 
 bool Start(engine::World& world, const StartOptions& options) {
-  // 1. The player's store, read afresh.
+  // 1. The player's store, read afresh; keys a damaged byte renamed are put back first.
   SetPlayerPrefs(options.store);
+  if (options.store) RecoverRenamedKeys(*options.store);
   Attributes::ResetCaches();
   // 2. The publisher's services, pumped by the world every frame.
   OfflinePublisherOptions services;
@@ -49,18 +57,38 @@ bool Start(engine::World& world, const StartOptions& options) {
   return true;
 }
 
+// Every static of the game that a run changes, in one place: a new static belongs here too.
 void ResetStaticState() {
+  // The framework.
   Events::Reset();
   ResetGameSettings();
   Attributes::ResetCaches();
   TimeControl::Reset();
   SettingsController::ResetStatics();
+  // The round and the level.
   GameLoop::ResetStatics();
+  LevelSelector::LevelStaticParent.Reset();
+  LevelSelector::roundPlayCount = 0;
   LevelSelector::IsBonus = false;
+  // The fight.
   Fighter::Reset();
   ComboPredictor::ResetStatics();
   BarPanel::WaitingForBarTap = false;
+  BarPanel::Current = nullptr;
+  PowerBarController::ResetStatics();
   FighterController::SetPlayerLoseLevel(0);
+  EquipmentPlacer::CurrentPlayerEquipment.Reset();
+  EquipmentPlacer::CurrentOpponentEquipment.Reset();
+  FighterUICamSetter::Player.Reset();
+  FighterUICamSetter::Opponent.Reset();
+  // The feedback and the interface.
+  ComboCountUI::uiCount = 0;
+  ComboCountUI::guardCount = 0;
+  ComboSign::comboStatusController.Reset();
+  TiredTextEvent::tw.Kill(false);
+  TiredTextEvent::tw = engine::Tween();
+  KeyShortcut::ResetStatics();
+  // The services.
   SetPublisher(nullptr);
   SetPlayerPrefs(nullptr);
 }

@@ -26,6 +26,15 @@ namespace game {
 
 enum class AdPolicy { Grant, Deny, Scripted, Player };
 
+// The largest answers file and A/B tests file read; larger ones are refused.
+inline constexpr size_t kMaxAdAnswersBytes = size_t(1) << 20;
+inline constexpr size_t kMaxAbTestsBytes = size_t(1) << 20;
+
+// Reads an answers file ("grant" or "deny" per line, # comments, blank lines). False with `error` as
+// "<file>: line N: <reason>" (or "<file>: <reason>") for the first fault; the runners check the file
+// this way before anything runs.
+bool ReadAdAnswers(const std::string& path, std::vector<bool>& answers, std::string& error);
+
 struct OfflinePublisherOptions {
   std::string saveFolder;                // empty: no files are read or written
   std::vector<std::string> abOverrides;  // "NAME=GROUP"

@@ -1,12 +1,13 @@
 // The game's overlay panels and hook: the time-scale slider stops the running time changes and sets
 // the scale through the time control, and the hub panel lists the raises it saw, newest first.
+#include "engine/debug/debug_panels.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/core/world.h"
-#include "engine/debug/debug_panels.h"
 #include "game/core/events.h"
 #include "game/core/time_control.h"
 #include "game/game.h"
