@@ -519,6 +519,7 @@ float World::AdvanceClocks(float realDeltaSeconds) {
   gCurrent = this;
   routine_detail::gClock = &time_;
   Time& t = time_;
+  if (t.paused) realDeltaSeconds = 0.0f;
   ++t.frameCount;
   t.unscaledDeltaTime = realDeltaSeconds;
   t.unscaledTime += double(realDeltaSeconds);

@@ -68,6 +68,10 @@ class World {
   // The object's root moves to the persistent scene and survives scene loads.
   void DontDestroyOnLoad(GameObject& object);
 
+  // The game asks to end the run (a quit button): the runner stops after the current frame.
+  void RequestQuit() { quitRequested_ = true; }
+  bool QuitRequested() const { return quitRequested_; }
+
   // Active objects only, as the game's lookups expect. A name with '/' is a path from a root.
   GameObject* Find(std::string_view nameOrPath) const;
   GameObject* FindWithTag(std::string_view tag) const;
@@ -130,6 +134,7 @@ class World {
   Internals& internals() { return *in_; }
 
  private:
+  bool quitRequested_ = false;
   friend class GameObject;
   friend class Component;
   friend class Transform;

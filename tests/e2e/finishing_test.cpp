@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/animation/animator.h"
+#include "engine/camera_rig/camera_rig.h"
 #include "engine/core/world.h"
 #include "engine/store/store.h"
 #include "engine/ui/canvas.h"
@@ -22,6 +23,7 @@
 #include "game/combat/fighter_data.h"
 #include "game/flow/game_loop.h"
 #include "game/game.h"
+#include "game/presentation/finisher_moment.h"
 #include "platform/headless/headless_clock.h"
 #include "support/event_recorder.h"
 #include "support/temp_dir.h"
@@ -165,6 +167,11 @@ TEST_F(Finishing, ATimedTapHaltsTheNeedleInItsGradesBandAndTheGradeFinishesTheFi
         },
         4.0f));
     EXPECT_EQ(finisherPlayed, c.input == 0);
+    std::vector<FinisherMoment*> moments;
+    world->FindObjectsOfType(moments);
+    ASSERT_EQ(moments.size(), 1u);
+    EXPECT_EQ(moments[0]->IsLive(), c.input == 0) << "the finishing attack's own camera";
+    EXPECT_EQ(moments[0]->rig->IsLive(), c.input == 0);
     std::vector<std::string> after;
     std::vector<int> inputs;
     for (size_t i = tapAt; i < events.Entries().size(); ++i) {
