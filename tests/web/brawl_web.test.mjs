@@ -172,3 +172,19 @@ test("a reload keeps the stored level and coins", async () => {
   assert.equal(back.CoinAmount ?? 0, kept.CoinAmount ?? 0, "the coins survive the reload");
   console.log(`after the reload: level ${back.ProgressLevel}, ${back.CoinAmount ?? 0} coins`);
 });
+
+test("a damaged save in the browser's storage is moved aside and the game starts from defaults", async () => {
+  await open("");
+  assert.ok((await store()).ProgressLevel >= 2, "the level won above is stored");
+  // Garbage where the store's file was, copied into IndexedDB as a damaged save would be.
+  await page.evaluate(() => FS.writeFile("/data/prefs.db", "this is no database, only what is left of one"));
+  await page.evaluate(() => Module.brioSaveFolder());
+  await page.waitForFunction(() => !Module.brioSaving(), null, { timeout: 10000 });
+
+  const from = await open("");
+  const moved = lines.slice(from).find((l) => /^Store: \/data\/prefs\.db is .*; moved it aside to /.test(l));
+  assert.ok(moved, `the damaged file was moved aside; the lines:\n${lines.slice(from, from + 15).join("\n")}`);
+  assert.equal((await store()).ProgressLevel ?? 1, 1, "play goes on from defaults");
+  const files = await page.evaluate(() => FS.readdir("/data"));
+  assert.ok(files.some((f) => /^prefs\.db\.corrupt-\d+$/.test(f)), `kept beside the new one: ${files}`);
+});
