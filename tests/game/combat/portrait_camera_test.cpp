@@ -21,9 +21,7 @@ class PortraitCameraTest : public CombatTest {
     o.SetActive(true);
     return setter;
   }
-  static engine::Transform* Head(FighterController& f) {
-    return f.animator->GetBoneTransform(engine::HumanBone::Head);
-  }
+  static engine::Transform* Head(FighterController& f) { return f.animator->GetBoneTransform(engine::HumanBone::Head); }
 };
 
 TEST_F(PortraitCameraTest, EachSidesSetterRegistersWhenCreatedAndANewerOneReplacesIt) {
