@@ -26,8 +26,8 @@ class TimeRequestsTest : public CombatTest {
  protected:
   void SetUp() override {
     MakeFight();
-    TimeControl::SetObserver([](void* self, const Request& r) { static_cast<TimeRequestsTest*>(self)->asked.push_back(r); },
-                             this);
+    TimeControl::SetObserver(
+        [](void* self, const Request& r) { static_cast<TimeRequestsTest*>(self)->asked.push_back(r); }, this);
   }
   std::vector<Request> asked;
 };
