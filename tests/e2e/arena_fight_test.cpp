@@ -57,6 +57,15 @@ class SensiblePlayer {
       Release(hands, BotControl::Guard, guarding_);
       return;
     }
+    // The finishing phase: the bar waits for its tap, whatever the needle shows.
+    if (v.finishBarWaiting) {
+      Release(hands, BotControl::Guard, guarding_);
+      if (!barTapped_ && hands.CanReach(BotControl::FinishBar)) {
+        Tap(hands, BotControl::FinishBar, now);
+        barTapped_ = true;
+      }
+      return;
+    }
     // Guard while the opponent's combo runs (a stunned opponent attacks no more); let go a moment
     // after it.
     const FighterController* opponent = Fighter::Opponent.Get();
@@ -138,6 +147,7 @@ class SensiblePlayer {
   bool begun_ = false;
   double beginAt_ = -1.0;
   bool guarding_ = false;
+  bool barTapped_ = false;
   double quietSince_ = -1.0;
   int sent_ = 0;
   double sentAt_ = 0.0;
