@@ -51,7 +51,7 @@ FightCommentary::FightCommentary(engine::World& world, Output output) : world_(w
   hub_.AddEvent(EventName::OpponentWin, IntAction::Of<&FightCommentary::OpponentWin>(this));
   hub_.AddEvent(EventName::RoundEnd, IntAction::Of<&FightCommentary::RoundEnd>(this));
   hub_.AddEvent(EventName::CoinEarned, IntAction::Of<&FightCommentary::CoinEarned>(this));
-  coins_ = Attributes::CoinAmountCache();
+  coins_ = Attributes::CoinAmount();
   level_ = Attributes::ProgressLevelCache();
 }
 
@@ -107,7 +107,7 @@ std::string FightCommentary::Health() const {
 void FightCommentary::RoundBegin(int) {
   Flush();
   level_ = Attributes::ProgressLevelCache();
-  coins_ = Attributes::CoinAmountCache();
+  coins_ = Attributes::CoinAmount();
   Say(fmt::format("Round begins, level {}: you {:.0f}/{}, the opponent {:.0f}/{}.", level_, HealthOf(Fighter::Player),
                   CapacityOf(Fighter::Player), HealthOf(Fighter::Opponent), CapacityOf(Fighter::Opponent)));
 }
@@ -124,7 +124,7 @@ void FightCommentary::OpponentHit(int step) {
   const FighterController* p = Fighter::Player.Get();
   const bool guarded = p && p->isDefencing;
   SayNow(fmt::format("The opponent lands {} blow for {:.1f}{}: {}.", Ordinal(step), p ? p->lastHitDamage : 0.0f,
-                     guarded ? " through your guard" : "", Health()));
+                     guarded ? " on your guard" : "", Health()));
   Flush();
 }
 
