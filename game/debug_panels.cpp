@@ -2,12 +2,13 @@
 // tests with their groups (a group for the next run can be chosen), and the advertisements (the
 // policy, the one on screen, the last requests and their answers). The overlay's time-scale slider
 // goes through the time control, so a running slow-motion change is stopped rather than fought.
+#include "engine/debug/debug_panels.h"
+
 #include <array>
 #include <cstdio>
 #include <string>
 
 #include "engine/core/world.h"
-#include "engine/debug/debug_panels.h"
 #include "game/core/int_event.h"
 #include "game/core/time_control.h"
 #include "game/game.h"

@@ -19,9 +19,9 @@ struct Entry {
   const char* label;
 };
 constexpr Entry kEntryKeys[KeyHint::kEntries] = {{engine::Key::X, engine::Key::J, "X or J punch"},
-                                                  {engine::Key::O, engine::Key::K, "O or K kick"},
-                                                  {engine::Key::Space, engine::Key::L, "Space guard"},
-                                                  {engine::Key::Enter, engine::Key::None, "Enter start"}};
+                                                 {engine::Key::O, engine::Key::K, "O or K kick"},
+                                                 {engine::Key::Space, engine::Key::L, "Space guard"},
+                                                 {engine::Key::Enter, engine::Key::None, "Enter start"}};
 
 }  // namespace
 
@@ -47,8 +47,7 @@ void KeyHint::OnUpdate() {
   int32_t used = used_;
   for (int i = 0; i < kEntries; ++i) {
     const Entry& e = kEntryKeys[i];
-    if (input.GetKeyDown(e.key) || (e.alternate != engine::Key::None && input.GetKeyDown(e.alternate)))
-      used |= 1 << i;
+    if (input.GetKeyDown(e.key) || (e.alternate != engine::Key::None && input.GetKeyDown(e.alternate))) used |= 1 << i;
   }
   if (used == used_) return;
   used_ = used;

@@ -40,10 +40,14 @@ TEST_F(FighterStatesTest, TheGuardPoseBeginsAndEndsOnTheMainIdle) {
     const V begin = autoGuard ? V{} : V{"PlayerGuardAnimBegin:0"};
     const V end = autoGuard ? V{} : V{"PlayerGuardAnimEnd:0"};
     const Step steps[] = {
-        {"entered, not guarding", [&](auto& s, auto& an) { player->isDefencing = false, s.OnStateEnter(an, info, 0); }, {}},
-        {"the guard goes up", [&](auto& s, auto& an) { player->isDefencing = true, s.OnStateUpdate(an, info, 0); }, begin},
+        {"entered, not guarding",
+         [&](auto& s, auto& an) { player->isDefencing = false, s.OnStateEnter(an, info, 0); },
+         {}},
+        {"the guard goes up", [&](auto& s, auto& an) { player->isDefencing = true, s.OnStateUpdate(an, info, 0); },
+         begin},
         {"held", [&](auto& s, auto& an) { s.OnStateUpdate(an, info, 0); }, {}},
-        {"tired: the pose ends", [&](auto& s, auto& an) { player->attackLock = true, s.OnStateUpdate(an, info, 0); }, end},
+        {"tired: the pose ends", [&](auto& s, auto& an) { player->attackLock = true, s.OnStateUpdate(an, info, 0); },
+         end},
         {"rested again", [&](auto& s, auto& an) { player->attackLock = false, s.OnStateUpdate(an, info, 0); }, begin},
         {"the idle is left", [&](auto& s, auto& an) { s.OnStateExit(an, info, 0); }, end},
     };
