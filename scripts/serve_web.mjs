@@ -2,7 +2,7 @@
 // machine, so a phone on the same network can open it.
 //   node scripts/serve_web.mjs DIR [PORT] [HOST]
 import { createServer } from "node:http";
-import { readFile } from "node:fs/promises";
+import { readFile, stat } from "node:fs/promises";
 import { networkInterfaces } from "node:os";
 import { extname, join, normalize, resolve, sep } from "node:path";
 import { gzipSync } from "node:zlib";
@@ -16,7 +16,7 @@ const types = {
 // Starts serving `dir`; resolves to the server once it listens (port 0: any free port).
 export function serve(dir, port = 8080, host = "0.0.0.0") {
   const root = resolve(dir);
-  const cache = new Map();  // path -> {raw, gz}
+  const cache = new Map();  // path -> {raw, gz, mtimeMs}
   const server = createServer(async (req, res) => {
     const url = new URL(req.url, "http://localhost");
     const rel = normalize(decodeURIComponent(url.pathname)).replace(/^([/\\])+/, "") || "index.html";
@@ -27,10 +27,12 @@ export function serve(dir, port = 8080, host = "0.0.0.0") {
       return;
     }
     try {
+      // Compressed once per version of the file: a rebuild is served at the next request.
+      const { mtimeMs } = await stat(file);
       let entry = cache.get(file);
-      if (!entry) {
+      if (!entry || entry.mtimeMs !== mtimeMs) {
         const raw = await readFile(file);
-        entry = { raw, gz: gzipSync(raw, { level: 9 }) };
+        entry = { raw, gz: gzipSync(raw, { level: 9 }), mtimeMs };
         cache.set(file, entry);
       }
       const gzip = /\bgzip\b/.test(req.headers["accept-encoding"] ?? "");

@@ -29,7 +29,7 @@ namespace {
 
 EM_JS(char*, brio_query, (const char* name), {
   var v = new URLSearchParams(location.search).get(UTF8ToString(name));
-  if (v == = null) return 0;
+  if (v == null) return 0;
   var n = lengthBytesUTF8(v) + 1;
   var p = _malloc(n);
   stringToUTF8(v, p, n);
@@ -78,14 +78,14 @@ EMSCRIPTEN_KEEPALIVE const char* brio_store_json() {
 // Where the active, interactable button of that object name shows on the page, as
 // {"x":…,"y":…} in CSS pixels from the canvas's corner; "null" when there is none on screen.
 EMSCRIPTEN_KEEPALIVE const char* brio_button_point(const char* name) {
-  engine::World* world = engine::WebWorld();
+  engine::World* world = platform::web::WebWorld();
   if (!g_game || !world || !name) return "null";
   std::vector<engine::Button*> buttons;
   world->FindObjectsOfType(buttons);
   for (engine::Button* b : buttons) {
     if (b->gameObject().Name() != name || !b->IsActiveAndEnabled() || !b->IsInteractable()) continue;
     const engine::Vec2 centre = engine::SpaceOf(b->gameObject()).ScreenRect().Center();
-    const engine::Vec2 page = engine::WebViewToPage(centre);
+    const engine::Vec2 page = platform::web::WebViewToPage(centre);
     g_game->scratch = nlohmann::json{{"x", page.x}, {"y", page.y}}.dump();
     return g_game->scratch.c_str();
   }
@@ -95,36 +95,36 @@ EMSCRIPTEN_KEEPALIVE const char* brio_button_point(const char* name) {
 }  // extern "C"
 
 int main() {
-  engine::InstallWebSystemQueries();
+  platform::web::InstallWebSystemQueries();
   auto* web = new WebGame;  // lives as long as the page
   g_game = web;
   const std::string saveFolder = engine::ResolveSaveFolder("", game::kGameFolderName);
   engine::Log::Info("Brio Brawl {} in the browser; saves in {}", game::Version(), saveFolder);
   web->store = std::make_unique<engine::SqliteStore>(saveFolder + "/" + engine::kStoreFileName);
-  web->store->AddWriteListener([](std::string_view, const engine::StoreValue&) { engine::RequestWebSave(); });
+  web->store->AddWriteListener([](std::string_view, const engine::StoreValue&) { platform::web::RequestWebSave(); });
   // A store found damaged was moved aside and begun anew: both files must reach the storage.
-  if (web->store->Health() != engine::StoreHealth::Ok) engine::RequestWebSave();
+  if (web->store->Health() != engine::StoreHealth::Ok) platform::web::RequestWebSave();
   game::IntEvent::SetObserver(&ObserveEvent, nullptr);
 
-  engine::WebOptions options;
+  platform::web::WebOptions options;
   const std::string seed = Query("seed");
   options.world = engine::WorldOptions{"", seed.empty() ? 20261223ull : std::strtoull(seed.c_str(), nullptr, 10)};
   const bool useBot = Query("bot") == "1";
   const std::string skill = Query("skill");
   options.paused = [](bool paused) {
-    if (engine::World* w = engine::WebWorld()) w->GetSystem<engine::AudioSystem>().SetPaused(paused);
+    if (engine::World* w = platform::web::WebWorld()) w->GetSystem<engine::AudioSystem>().SetPaused(paused);
     // Hidden may be the last the page sees of the game: what is unsaved goes now.
-    if (paused) engine::RequestWebSave();
-    engine::FlushWebSave();
+    if (paused) platform::web::RequestWebSave();
+    platform::web::FlushWebSave();
   };
   options.beforeFrame = [web](engine::World& world) {
     if (web->bot) web->bot->Tick(game::ReadBotView(), world.time().unscaledDeltaTime, *web->hands);
   };
-  options.afterFrame = [](engine::World&) { engine::FlushWebSave(); };
+  options.afterFrame = [](engine::World&) { platform::web::FlushWebSave(); };
   const std::string scene = Query("scene");
-  const bool ok = engine::RunWeb(options, [&](engine::World& world) {
-    engine::InstallWebAudio(world);
-    engine::InstallWebHaptics(world);
+  const bool ok = platform::web::RunWeb(options, [&](engine::World& world) {
+    platform::web::InstallWebAudio(world);
+    platform::web::InstallWebHaptics(world);
     game::StartOptions start;
     start.store = web->store.get();
     start.saveFolder = saveFolder;

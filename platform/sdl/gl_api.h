@@ -12,7 +12,7 @@
 
 #include <string>
 
-namespace engine::gl {
+namespace platform::sdl::gl {
 
 // A shader's source for the running context: the sources are written for GLSL 3.30 core, and the
 // browser's GLSL ES 3.00 takes them with its own version line and default precisions.
@@ -29,4 +29,4 @@ inline std::string ShaderSource(const char* source) {
 #endif
 }
 
-}  // namespace engine::gl
+}  // namespace platform::sdl::gl

@@ -15,7 +15,9 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
-namespace engine {
+namespace platform::web {
+
+using namespace engine;
 namespace {
 
 // Four blocks of 1024 frames: about 85 ms queued at 48 kHz, enough to ride over a slow frame while
@@ -112,4 +114,4 @@ bool InstallWebAudio(World& world) {
   return true;
 }
 
-}  // namespace engine
+}  // namespace platform::web

@@ -5,11 +5,13 @@
 #pragma once
 
 namespace engine {
-
 class World;
+}  // namespace engine
+
+namespace platform::web {
 
 // Gives the world's audio the browser's output. When there is none (no Web Audio) the world keeps
 // its recording device (one log line), so the game plays on in silence. True when sound is live.
-bool InstallWebAudio(World& world);
+bool InstallWebAudio(engine::World& world);
 
-}  // namespace engine
+}  // namespace platform::web

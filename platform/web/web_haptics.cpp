@@ -10,7 +10,9 @@
 #include "engine/core/world.h"
 #include "engine/haptics/haptics.h"
 
-namespace engine {
+namespace platform::web {
+
+using namespace engine;
 namespace {
 
 EM_JS(int, brio_can_vibrate, (), { return typeof navigator.vibrate == "function" ? 1 : 0; });
@@ -45,4 +47,4 @@ bool InstallWebHaptics(World& world) {
   return true;
 }
 
-}  // namespace engine
+}  // namespace platform::web

@@ -4,10 +4,12 @@
 #pragma once
 
 namespace engine {
-
 class World;
+}  // namespace engine
+
+namespace platform::web {
 
 // Without the vibration call the world keeps its recording device (one log line).
-bool InstallWebHaptics(World& world);
+bool InstallWebHaptics(engine::World& world);
 
-}  // namespace engine
+}  // namespace platform::web

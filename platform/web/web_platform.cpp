@@ -18,8 +18,12 @@
 #include "engine/ui/screen.h"
 #include "platform/sdl/gl_renderer.h"
 
-namespace engine {
+namespace platform::web {
+
+using namespace engine;
 namespace {
+
+using platform::sdl::GlRenderer;  // the GL backend is shared with the desktop
 
 constexpr const char* kCanvas = "#canvas";
 
@@ -90,7 +94,7 @@ EM_JS(void, brio_first_frame, (), {
 
 struct WebApp {
   WebOptions options;
-  std::unique_ptr<GlRenderer> renderer;
+  std::unique_ptr<platform::sdl::GlRenderer> renderer;
   std::unique_ptr<World> world;
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
   // The canvas: CSS size, pixel size, and the game view inside it.
@@ -307,7 +311,7 @@ bool RunWeb(const WebOptions& options, const std::function<bool(World&)>& setup)
   auto* app = new WebApp;  // lives as long as the page
   app->options = options;
   app->context = context;
-  app->renderer = GlRenderer::Create();
+  app->renderer = platform::sdl::GlRenderer::Create();
   if (!app->renderer) {
     brio_page_message("The game's shaders do not run on this browser's WebGL2.");
     return false;
@@ -339,4 +343,4 @@ bool RunWeb(const WebOptions& options, const std::function<bool(World&)>& setup)
   return true;
 }
 
-}  // namespace engine
+}  // namespace platform::web

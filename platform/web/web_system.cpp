@@ -10,7 +10,9 @@
 #include "engine/device/device.h"
 #include "engine/store/save_folder.h"
 
-namespace engine {
+namespace platform::web {
+
+using namespace engine;
 namespace {
 
 EM_JS(double, brio_device_memory_mb, (), { return navigator.deviceMemory ? navigator.deviceMemory * 1024 : 0; });
@@ -62,4 +64,4 @@ void FlushWebSave() {
   brio_save_folder();
 }
 
-}  // namespace engine
+}  // namespace platform::web

@@ -8,7 +8,7 @@
 // closed.
 #pragma once
 
-namespace engine {
+namespace platform::web {
 
 inline constexpr const char* kWebSaveFolder = "/data";
 
@@ -21,4 +21,4 @@ void RequestWebSave();
 // Copies it now when asked for since the last time (a copy already running is followed by another).
 void FlushWebSave();
 
-}  // namespace engine
+}  // namespace platform::web

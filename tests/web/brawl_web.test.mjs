@@ -88,6 +88,14 @@ before(async () => {
     isMobile: true,
     hasTouch: true,
   });
+  // The vibration call, recorded (and present even where this Chromium has none).
+  await context.addInitScript(() => {
+    window.brioVibrations = [];
+    navigator.vibrate = (ms) => {
+      window.brioVibrations.push(ms);
+      return true;
+    };
+  });
   page = context.pages()[0] ?? (await context.newPage());
   page.on("console", (m) => lines.push(m.text()));
   page.on("pageerror", (e) => lines.push(`page error: ${e.message}`));
@@ -136,6 +144,9 @@ test("the page loads, a tap begins the round and the attack buttons land blows",
   }
   if (screenshot) await page.screenshot({ path: screenshot });
   assert.ok(blows >= 2, `the player's blows landed (${blows}); the last lines:\n${lines.slice(-20).join("\n")}`);
+  // The blows were felt, and the first tap turned the sound on.
+  assert.ok((await page.evaluate(() => window.brioVibrations.length)) > 0, "hits vibrate the phone");
+  assert.ok(await page.evaluate(() => Module.brioAudioUnlocked), "the tap unlocked the sound");
 
   // Two fingers at once: the guard held while an attack is tapped, then both lifted.
   const guard = await buttonPoint("Defence");
@@ -171,4 +182,20 @@ test("a reload keeps the stored level and coins", async () => {
   assert.equal(back.ProgressLevel, kept.ProgressLevel, "the level survives the reload");
   assert.equal(back.CoinAmount ?? 0, kept.CoinAmount ?? 0, "the coins survive the reload");
   console.log(`after the reload: level ${back.ProgressLevel}, ${back.CoinAmount ?? 0} coins`);
+});
+
+test("a damaged save in the browser's storage is moved aside and the game starts from defaults", async () => {
+  await open("");
+  assert.ok((await store()).ProgressLevel >= 2, "the level won above is stored");
+  // Garbage where the store's file was, copied into IndexedDB as a damaged save would be.
+  await page.evaluate(() => FS.writeFile("/data/prefs.db", "this is no database, only what is left of one"));
+  await page.evaluate(() => Module.brioSaveFolder());
+  await page.waitForFunction(() => !Module.brioSaving(), null, { timeout: 10000 });
+
+  const from = await open("");
+  const moved = lines.slice(from).find((l) => /^Store: \/data\/prefs\.db is .*; moved it aside to /.test(l));
+  assert.ok(moved, `the damaged file was moved aside; the lines:\n${lines.slice(from, from + 15).join("\n")}`);
+  assert.equal((await store()).ProgressLevel ?? 1, 1, "play goes on from defaults");
+  const files = await page.evaluate(() => FS.readdir("/data"));
+  assert.ok(files.some((f) => /^prefs\.db\.corrupt-\d+$/.test(f)), `kept beside the new one: ${files}`);
 });
