@@ -41,6 +41,7 @@ bool Start(engine::World& world, const StartOptions& options) {
   services.saveFolder = options.saveFolder;
   services.abOverrides = options.abOverrides;
   services.ads = options.ads;
+  services.simulatedAdSeconds = options.simulatedAdSeconds;
   auto publisher = std::make_unique<OfflinePublisher>(std::move(services));
   if (options.publisherObserver) publisher->SetObserver(options.publisherObserver);
   SetPublisher(std::move(publisher));

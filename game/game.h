@@ -29,6 +29,7 @@ struct StartOptions {
   std::string scene;                     // empty: kFirstScene
   std::vector<std::string> abOverrides;  // NAME=GROUP
   std::string ads = "grant";             // grant | deny | player | FILE
+  float simulatedAdSeconds = 5.0f;       // player: real seconds a rewarded advertisement runs
   // Sees every analytics call and advertisement request and answer (the headless trace).
   OfflinePublisher::Observer publisherObserver;
 };
