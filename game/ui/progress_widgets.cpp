@@ -130,7 +130,8 @@ void LevelProgressBar::SetProgress(int val) {
       img->color = k <= i ? engine::Color::White() : engine::Color{1.0f, 1.0f, 1.0f, 0.5f};
     // A level number on the child's first child, when it has one, follows the stage.
     engine::GameObject* number = child ? ChildAt(*child, 0) : nullptr;
-    if (engine::Text* t = number ? number->GetComponent<engine::Text>() : nullptr) t->SetText(std::to_string(first + k));
+    if (engine::Text* t = number ? number->GetComponent<engine::Text>() : nullptr)
+      t->SetText(std::to_string(first + k));
   }
   if (val == 1) {
     if (engine::Image* img = imageOf(ChildAt(bar, i))) img->color = kFailRed;
@@ -147,7 +148,8 @@ void HealthBar::UpdateHealthBar(float amount) {
   engine::RectTransform* mark = whiteMark.Get();
   if (mark) mark->gameObject().SetActive(true);
   if (engine::Image* fill = fillImage.Get()) fill->fillAmount = amount;
-  if (mark) mark->anchoredPosition = {whiteMarkMinimumXPos + (whiteMarkMaximumXPos - whiteMarkMinimumXPos) * amount, 0.0f};
+  if (mark)
+    mark->anchoredPosition = {whiteMarkMinimumXPos + (whiteMarkMaximumXPos - whiteMarkMinimumXPos) * amount, 0.0f};
   engine::Image* red = fillRedImage.Get();
   engine::Handle<engine::RectTransform> markHandle(mark);
   if (red && red->fillAmount != amount) {

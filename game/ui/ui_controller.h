@@ -117,8 +117,8 @@ class UIController : public BrioBase {
   void SetChildActive(engine::GameObject* parent, const char* path, bool active);
   void SetClaimInteractable(bool interactable);
 
-  bool claimPending_ = false;   // the bar is settling or the advertisement runs
-  bool revivedRound_ = false;   // the round being played is a revival
+  bool claimPending_ = false;  // the bar is settling or the advertisement runs
+  bool revivedRound_ = false;  // the round being played is a revival
 };
 
 }  // namespace game
