@@ -160,16 +160,17 @@ test("the page loads, a tap begins the round and the attack buttons land blows",
 });
 
 test("a reload keeps the stored level and coins", async () => {
-  // The bot plays a fight from the start and wins the first level.
+  // The bot plays a fight from the start and wins the first level, and its coins.
   const from = await open("?bot=1&skill=0.95&seed=5");
   await waitForLine(/^Event: PlayerWin /, from, 180000);
   let won;
   for (const deadline = Date.now() + 30000; Date.now() < deadline;) {
     won = await store();
-    if ((won.ProgressLevel ?? 1) >= 2) break;
+    if ((won.ProgressLevel ?? 1) >= 2 && (won.CoinAmount ?? 0) > 0) break;
     await new Promise((r) => setTimeout(r, 200));
   }
   assert.ok(won.ProgressLevel >= 2, `the win moved the level on: ${JSON.stringify(won)}`);
+  assert.ok(won.CoinAmount > 0, `the win paid coins: ${JSON.stringify(won)}`);
   // A write is copied into the browser's storage at the end of its frame: two frames on, with no
   // copy running, everything so far is stored.
   const kept = await store();
