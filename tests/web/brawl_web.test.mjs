@@ -156,6 +156,22 @@ test("the page loads, a tap begins the round and the attack buttons land blows",
     await touch("touchEnd", [[7, guard]]);
     await touch("touchEnd", []);
   }
+
+  // The page hidden (the phone's other app, a locked screen): the game pauses and saves; back, it
+  // goes on.
+  const setHidden = (hidden) =>
+    page.evaluate((h) => {
+      Object.defineProperty(document, "hidden", { value: h, configurable: true });
+      Object.defineProperty(document, "visibilityState", { value: h ? "hidden" : "visible", configurable: true });
+      document.dispatchEvent(new Event("visibilitychange"));
+    }, hidden);
+  const saves = await page.evaluate(() => Module.brioSaves);
+  const hiddenAt = lines.length;
+  await setHidden(true);
+  await waitForLine(/^Page hidden: the game pauses/, hiddenAt, 5000);
+  await page.waitForFunction((n) => Module.brioSaves > n && !Module.brioSaving(), saves, { timeout: 10000 });
+  await setHidden(false);
+  await waitForLine(/^Page back: the game goes on/, hiddenAt, 5000);
   assert.ok(!lines.some((l) => /^page error/.test(l)), lines.filter((l) => /^page error/.test(l)).join("\n"));
 });
 
