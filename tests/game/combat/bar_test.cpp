@@ -155,7 +155,10 @@ TEST_F(BarPanelTest, ABlowAfterTheTapClosesThePanelAndTheWordPopsAndGoes) {
   Frames(20);
   auto* group = panel->GetComponent<engine::CanvasGroup>();
   EXPECT_NEAR(group->alpha, 1.0f, 1e-3f);
+  ASSERT_TRUE(panel->tapHint);
+  EXPECT_TRUE(panel->tapHint->ActiveSelf());
   TapAt(0.25f);
+  EXPECT_FALSE(panel->tapHint->ActiveSelf()) << "the call to tap goes with the tap";
   engine::Transform& word = panel->perfectionText->transform();
   EXPECT_TRUE(word.gameObject().ActiveSelf());
   Frames(14);
