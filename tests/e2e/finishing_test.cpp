@@ -25,6 +25,7 @@
 #include "game/game.h"
 #include "game/presentation/finisher_moment.h"
 #include "platform/headless/headless_clock.h"
+#include "support/alloc_counter.h"
 #include "support/event_recorder.h"
 #include "support/temp_dir.h"
 
@@ -121,6 +122,12 @@ TEST_F(Finishing, ATimedTapHaltsTheNeedleInItsGradesBandAndTheGradeFinishesTheFi
     Frames(20);
     EXPECT_NEAR(Panel().GetComponent<engine::CanvasGroup>()->alpha, 1.0f, 1e-3f);
     EXPECT_FALSE(hands->CanReach(BotControl::AttackX)) << "the panel covers the fight buttons";
+    // The open panel's frames (the needle, its light points, the bar's coin display) allocate nothing.
+    // (once the stunned opponent has settled into its injured sway)
+    Frames(30);
+    const size_t allocations = testsupport::AllocationCount();
+    Frames(30);
+    EXPECT_EQ(testsupport::AllocationCount() - allocations, 0u);
 
     // Tap when the needle, coasting from there, halts on the aim.
     BarController* bar = Panel().barController.Get();

@@ -88,6 +88,14 @@ before(async () => {
     isMobile: true,
     hasTouch: true,
   });
+  // The vibration call, recorded (and present even where this Chromium has none).
+  await context.addInitScript(() => {
+    window.brioVibrations = [];
+    navigator.vibrate = (ms) => {
+      window.brioVibrations.push(ms);
+      return true;
+    };
+  });
   page = context.pages()[0] ?? (await context.newPage());
   page.on("console", (m) => lines.push(m.text()));
   page.on("pageerror", (e) => lines.push(`page error: ${e.message}`));
@@ -108,8 +116,7 @@ test("the page loads, a tap begins the round and the attack buttons land blows",
   const fresh = await store();
   assert.equal(fresh.ProgressLevel ?? 1, 1, "a new profile starts at the first level");
 
-  // A tap on the arena begins the round (once the fighters are in place: a tap during their
-  // entrance is not taken, so a player taps again).
+  // A tap on the arena begins the round (a player whose tap was not taken taps again).
   const size = page.viewportSize();
   for (let tries = 0; ; ++tries) {
     await tap({ x: size.width / 2, y: size.height * 0.45 });
@@ -136,6 +143,9 @@ test("the page loads, a tap begins the round and the attack buttons land blows",
   }
   if (screenshot) await page.screenshot({ path: screenshot });
   assert.ok(blows >= 2, `the player's blows landed (${blows}); the last lines:\n${lines.slice(-20).join("\n")}`);
+  // The blows were felt, and the first tap turned the sound on.
+  assert.ok((await page.evaluate(() => window.brioVibrations.length)) > 0, "hits vibrate the phone");
+  assert.ok(await page.evaluate(() => Module.brioAudioUnlocked), "the tap unlocked the sound");
 
   // Two fingers at once: the guard held while an attack is tapped, then both lifted.
   const guard = await buttonPoint("Defence");

@@ -55,7 +55,10 @@ TEST_F(PowerBarTest, ATouchOutsideThePlayersTurnOpensNothing) {
     Events::TouchBegin(0);
     Events::TouchHold(0);
     Frames(5);
+    Events::TouchEnd(0);
+    Frames(30);
     EXPECT_EQ(log.Count("PowerBarShown"), 0);
+    EXPECT_EQ(log.Count("PowerBarStopped") + log.Count("PowerBarHid"), 0) << "nothing opened, nothing stops";
     EXPECT_EQ(Scale(), 0.0f);
     c.set(*player, *opponent, false);
   }
