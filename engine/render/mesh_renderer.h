@@ -10,18 +10,50 @@
 // draw together (a head and its headband). Transparent when the colour's alpha is below 1.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/core/transform.h"
 #include "engine/render/mesh.h"
+#include "engine/render/render_frame.h"
 
 namespace engine {
 
+// A mesh's name that counts its changes: a renderer resolves the name once per change, never by
+// comparing strings frame after frame. Reads and assigns like a string.
+class MeshName {
+ public:
+  MeshName() = default;
+  MeshName(const char* name) : name_(name) {}             // NOLINT: reads as a string
+  MeshName(std::string name) : name_(std::move(name)) {}  // NOLINT
+  MeshName& operator=(std::string name) {
+    name_ = std::move(name);
+    ++version_;
+    return *this;
+  }
+  MeshName& operator=(const char* name) { return *this = std::string(name); }
+  operator const std::string&() const { return name_; }  // NOLINT
+  const std::string& str() const { return name_; }
+  const char* c_str() const { return name_.c_str(); }
+  // Moves on with every assignment (content, the inspector or code).
+  uint32_t Version() const { return version_; }
+  friend bool operator==(const MeshName& a, std::string_view b) { return a.name_ == b; }
+
+ private:
+  std::string name_;
+  uint32_t version_ = 1;
+};
+
 class MeshRenderer : public Component {
  public:
-  std::string mesh = "Box";
+  MeshName mesh{"Box"};
   Vec3 offset{0.0f};
   Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
   Vec3 size{1.0f};
@@ -52,6 +84,20 @@ class MeshRenderer : public Component {
   // size changed, so a still prop costs a few comparisons a frame.
   const Placement* Placed();
 
+  // This frame's draw as the backend takes it (mesh, model matrix, colours, flags; the view depth is
+  // the pass's to fill), with its bounding sphere in world space; null when there is nothing to
+  // draw. Kept from frame to frame and remade only from what changed: the placement when the object
+  // moved or the mesh, offset, rotation or size changed, the material when a colour or switch did.
+  struct Entry {
+    DrawItem item;
+    Vec3 centre{0.0f};
+    float radius = 0.0f;
+  };
+  const Entry* Refresh();
+  // Refresh's quick answer for a renderer that neither moved nor changed: a handful of comparisons
+  // and no call. Null when anything changed (then Refresh works it out).
+  const Entry* Unchanged() const;
+
   void OnEnable() override;
   void OnDisable() override;
 
@@ -62,7 +108,7 @@ class MeshRenderer : public Component {
   const Mat4& MeshToObject();
 
   MeshRef resolved_;
-  std::string resolvedName_;
+  uint32_t resolvedName_ = 0;  // the version of `mesh` resolved; 0 before the first
   Vec3 resolvedSize_{-1.0f};
   size_t resolvedHullCount_ = 0;
   bool resolvedIsHull_ = false;
@@ -70,6 +116,7 @@ class MeshRenderer : public Component {
   bool custom_ = false;
   bool warned_ = false;
   int slot_ = -1;
+  uint32_t orderStamp_ = 0;  // the render system's mark while it reorders its list
 
   // MeshToObject's cache and what it was made from (the fields as one block of floats, compared
   // bytewise in one go).
@@ -90,6 +137,44 @@ class MeshRenderer : public Component {
   uint32_t placedLocalVersion_ = 0;
   bool placedValid_ = false;
   bool placedDrawn_ = false;
+  uint32_t placedSerial_ = 0;  // counts the placements worked out
+  // Refresh's cache: the draw and the material it was made from.
+  struct MaterialInputs {
+    Color color, emissive;
+    uint32_t switches;  // unlit, receiveFog
+  };
+  LocalInputs Local() const { return {offset, rotation, size}; }
+  MaterialInputs Material() const { return {color, emissive, (unlit ? 1u : 0u) | (receiveFog ? 2u : 0u)}; }
+  Entry entry_;
+  MaterialInputs entryMaterial_{};
+  uint32_t entrySerial_ = 0;
+  bool entryValid_ = false;
 };
+
+namespace render_detail {
+// Equal as bits, word by word (no call, unlike memcmp; a NaN equals itself, so it does not redo the
+// work every frame).
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  static_assert(sizeof(T) % sizeof(uint32_t) == 0);
+  constexpr size_t n = sizeof(T) / sizeof(uint32_t);
+  uint32_t wa[n], wb[n];
+  std::memcpy(wa, &a, sizeof wa);
+  std::memcpy(wb, &b, sizeof wb);
+  uint32_t diff = 0;
+  for (size_t i = 0; i < n; ++i) diff |= wa[i] ^ wb[i];
+  return diff == 0;
+}
+}  // namespace render_detail
+
+inline const MeshRenderer::Entry* MeshRenderer::Unchanged() const {
+  const Transform& t = gameObject().transform();
+  t.LocalToWorld();
+  if (!entryValid_ || entrySerial_ != placedSerial_ || t.WorldVersion() != placedWorldVersion_ ||
+      mesh.Version() != resolvedName_ || hullPoints.size() != resolvedHullCount_ ||
+      !render_detail::SameBits(Local(), localInputs_) || !render_detail::SameBits(Material(), entryMaterial_))
+    return nullptr;
+  return &entry_;
+}
 
 }  // namespace engine
