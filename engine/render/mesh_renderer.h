@@ -152,29 +152,48 @@ class MeshRenderer : public Component {
 };
 
 namespace render_detail {
-// Equal as bits, word by word (no call, unlike memcmp; a NaN equals itself, so it does not redo the
-// work every frame).
+// Equal as bits (no call, unlike memcmp, and no copy; a NaN equals itself, so it does not redo the
+// work every frame). Each value is read in 8- and 4-byte words and the differences gathered.
+template <class T>
+uint64_t BitDifference(const T& a, const T& b) {
+  static_assert(sizeof(T) % sizeof(uint32_t) == 0);
+  const auto* pa = reinterpret_cast<const unsigned char*>(&a);
+  const auto* pb = reinterpret_cast<const unsigned char*>(&b);
+  uint64_t diff = 0;
+  size_t i = 0;
+  for (; i + 8 <= sizeof(T); i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, pa + i, 8);
+    std::memcpy(&y, pb + i, 8);
+    diff |= x ^ y;
+  }
+  if (i < sizeof(T)) {
+    uint32_t x, y;
+    std::memcpy(&x, pa + i, 4);
+    std::memcpy(&y, pb + i, 4);
+    diff |= x ^ y;
+  }
+  return diff;
+}
 template <class T>
 bool SameBits(const T& a, const T& b) {
-  static_assert(sizeof(T) % sizeof(uint32_t) == 0);
-  constexpr size_t n = sizeof(T) / sizeof(uint32_t);
-  uint32_t wa[n], wb[n];
-  std::memcpy(wa, &a, sizeof wa);
-  std::memcpy(wb, &b, sizeof wb);
-  uint32_t diff = 0;
-  for (size_t i = 0; i < n; ++i) diff |= wa[i] ^ wb[i];
-  return diff == 0;
+  return BitDifference(a, b) == 0;
 }
 }  // namespace render_detail
 
 inline const MeshRenderer::Entry* MeshRenderer::Unchanged() const {
+  using render_detail::BitDifference;
   const Transform& t = gameObject().transform();
   t.LocalToWorld();
   if (!entryValid_ || entrySerial_ != placedSerial_ || t.WorldVersion() != placedWorldVersion_ ||
-      mesh.Version() != resolvedName_ || hullPoints.size() != resolvedHullCount_ ||
-      !render_detail::SameBits(Local(), localInputs_) || !render_detail::SameBits(Material(), entryMaterial_))
+      mesh.Version() != resolvedName_ || hullPoints.size() != resolvedHullCount_)
     return nullptr;
-  return &entry_;
+  // The fields against what the kept draw was made from, member by member, in one test.
+  const uint64_t diff = BitDifference(offset, localInputs_.offset) | BitDifference(rotation, localInputs_.rotation) |
+                        BitDifference(size, localInputs_.size) | BitDifference(color, entryMaterial_.color) |
+                        BitDifference(emissive, entryMaterial_.emissive);
+  const uint32_t switches = (unlit ? 1u : 0u) | (receiveFog ? 2u : 0u);
+  return diff == 0 && switches == entryMaterial_.switches ? &entry_ : nullptr;
 }
 
 }  // namespace engine
