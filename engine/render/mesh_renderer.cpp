@@ -14,18 +14,6 @@
 
 namespace engine {
 
-template <>
-struct FieldCodec<MeshName> {
-  static const char* Kind() { return "string"; }
-  static bool Read(MeshName& v, const nlohmann::json& j, LoadContext& ctx) {
-    std::string name;
-    if (!FieldCodec<std::string>::Read(name, j, ctx)) return false;
-    v = std::move(name);
-    return true;
-  }
-  static nlohmann::json Show(const MeshName& v) { return v.str(); }
-};
-
 namespace {
 
 using render_detail::SameBits;

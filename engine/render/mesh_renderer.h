@@ -21,39 +21,15 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
+#include "engine/core/versioned_string.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_frame.h"
 
 namespace engine {
 
-// A mesh's name that counts its changes: a renderer resolves the name once per change, never by
-// comparing strings frame after frame. Reads and assigns like a string.
-class MeshName {
- public:
-  MeshName() = default;
-  MeshName(const char* name) : name_(name) {}             // NOLINT: reads as a string
-  MeshName(std::string name) : name_(std::move(name)) {}  // NOLINT
-  MeshName& operator=(std::string name) {
-    name_ = std::move(name);
-    ++version_;
-    return *this;
-  }
-  MeshName& operator=(const char* name) { return *this = std::string(name); }
-  operator const std::string&() const { return name_; }  // NOLINT
-  const std::string& str() const { return name_; }
-  const char* c_str() const { return name_.c_str(); }
-  // Moves on with every assignment (content, the inspector or code).
-  uint32_t Version() const { return version_; }
-  friend bool operator==(const MeshName& a, std::string_view b) { return a.name_ == b; }
-
- private:
-  std::string name_;
-  uint32_t version_ = 1;
-};
-
 class MeshRenderer : public Component {
  public:
-  MeshName mesh{"Box"};
+  VersionedString mesh{"Box"};  // resolved once per change
   Vec3 offset{0.0f};
   Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
   Vec3 size{1.0f};
