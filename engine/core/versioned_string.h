@@ -15,8 +15,8 @@ namespace engine {
 class VersionedString {
  public:
   VersionedString() = default;
-  VersionedString(const char* s) : value_(s) {}                // NOLINT: reads as a string
-  VersionedString(std::string s) : value_(std::move(s)) {}     // NOLINT
+  VersionedString(const char* s) : value_(s) {}             // NOLINT: reads as a string
+  VersionedString(std::string s) : value_(std::move(s)) {}  // NOLINT
   VersionedString& operator=(std::string s) {
     value_ = std::move(s);
     ++version_;

@@ -21,23 +21,30 @@ namespace {
 
 bool Sees(LayerMask mask, const GameObject& o) { return (mask & Layers::MaskOf(o.Layer())) != 0; }
 
-// The six planes of a view-projection matrix (Gribb and Hartmann), normals pointing inwards.
+// The six planes of a view-projection matrix (Gribb and Hartmann), normals pointing inwards, kept
+// as four lanes of x, of y, of z and of w (two planes that let everything through pad them to
+// eight), so a sphere meets all six in a few vector operations.
 struct Frustum {
-  Vec4 planes[6];
+  using F4 = float __attribute__((vector_size(16)));
+  using I4 = int32_t __attribute__((vector_size(16)));
+  F4 x[2], y[2], z[2], w[2];
   explicit Frustum(const Mat4& vp) {
     const glm::mat4 m = glm::transpose(vp);
-    planes[0] = m[3] + m[0];
-    planes[1] = m[3] - m[0];
-    planes[2] = m[3] + m[1];
-    planes[3] = m[3] - m[1];
-    planes[4] = m[3] + m[2];
-    planes[5] = m[3] - m[2];
-    for (Vec4& p : planes) p /= glm::length(Vec3(p));
+    Vec4 planes[8] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+    for (int i = 0; i < 6; ++i) planes[i] /= glm::length(Vec3(planes[i]));
+    planes[6] = planes[7] = Vec4(0.0f, 0.0f, 0.0f, 3.0e38f);
+    for (int i = 0; i < 8; ++i) {
+      x[i / 4][i % 4] = planes[i].x;
+      y[i / 4][i % 4] = planes[i].y;
+      z[i / 4][i % 4] = planes[i].z;
+      w[i / 4][i % 4] = planes[i].w;
+    }
   }
   bool Outside(const Vec3& c, float r) const {
-    for (const Vec4& p : planes)
-      if (glm::dot(Vec3(p), c) + p.w < -r) return true;
-    return false;
+    const I4 a = x[0] * c.x + y[0] * c.y + z[0] * c.z + w[0] < -r;
+    const I4 b = x[1] * c.x + y[1] * c.y + z[1] * c.z + w[1] < -r;
+    const I4 any = a | b;
+    return (any[0] | any[1] | any[2] | any[3]) != 0;
   }
 };
 
@@ -135,7 +142,7 @@ Light* RenderSystem::Sun() const {
   return best;
 }
 
-bool RenderSystem::SortKeys(std::vector<DrawKey>& keys) {
+size_t RenderSystem::SortKeys(std::vector<DrawKey>& keys) {
   // Insertion sort while the keys are nearly in order; past a few moves per key, a full sort.
   const size_t budget = 4 * keys.size() + 16;
   size_t moves = 0;
@@ -151,10 +158,10 @@ bool RenderSystem::SortKeys(std::vector<DrawKey>& keys) {
     moves += i - j;
     if (moves > budget) {
       std::sort(keys.begin(), keys.end(), [](const DrawKey& a, const DrawKey& b) { return a.order < b.order; });
-      return true;
+      return keys.size() * keys.size();  // as good as unordered
     }
   }
-  return moves > 0;
+  return moves;
 }
 
 void RenderSystem::KeepOrder() {
@@ -260,9 +267,10 @@ void RenderSystem::BuildPass(World&, Camera& cam) {
       opaqueKeys_.push_back({(group << 32) | depth, r});
     }
   }
-  const bool moved = SortKeys(opaqueKeys_) | SortKeys(transparentKeys_);
+  const size_t moves = SortKeys(opaqueKeys_) + SortKeys(transparentKeys_);
+  // A few keys out of place cost the next sort little; past that the renderers take this order.
   if (!orderKept_) {
-    if (moved) KeepOrder();
+    if (moves > (opaqueKeys_.size() + transparentKeys_.size()) / 8) KeepOrder();
     orderKept_ = true;
   }
   const uint32_t first = uint32_t(frame_.items.size());

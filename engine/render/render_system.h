@@ -75,12 +75,12 @@ class RenderSystem : public System {
   static void Leave(std::vector<T*>& list, T& item);
   void BuildPass(World& world, Camera& camera);
   // Sorts by `order`, cheaply when the keys come nearly in order (they do: the renderers are kept
-  // in the order of the last sort); true when anything moved.
+  // in the order of a recent sort); returns how far keys moved (huge after a full sort).
   struct DrawKey {
     uint64_t order;
     MeshRenderer* renderer;
   };
-  static bool SortKeys(std::vector<DrawKey>& keys);
+  static size_t SortKeys(std::vector<DrawKey>& keys);
   // Puts the renderers in the order of this pass's sorted draws, the rest after them.
   void KeepOrder();
   Light* Sun() const;
