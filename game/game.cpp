@@ -4,11 +4,13 @@
 #include "game/game.h"
 
 #include "engine/core/log.h"
+#include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "game/combat/bar_panel.h"
 #include "game/combat/combo_predictor.h"
 #include "game/combat/fighter.h"
 #include "game/combat/fighter_controller.h"
+#include "game/combat/power_bar_controller.h"
 #include "game/core/attributes.h"
 #include "game/core/events.h"
 #include "game/core/game_settings.h"
@@ -30,14 +32,16 @@ namespace game {
 const char* Version() { return BRIO_VERSION; }
 
 bool Start(engine::World& world, const StartOptions& options) {
-  // 1. The player's store, read afresh.
+  // 1. The player's store, read afresh; keys a damaged byte renamed are put back first.
   SetPlayerPrefs(options.store);
+  if (options.store) RecoverRenamedKeys(*options.store);
   Attributes::ResetCaches();
   // 2. The publisher's services, pumped by the world every frame.
   OfflinePublisherOptions services;
   services.saveFolder = options.saveFolder;
   services.abOverrides = options.abOverrides;
   services.ads = options.ads;
+  services.simulatedAdSeconds = options.simulatedAdSeconds;
   auto publisher = std::make_unique<OfflinePublisher>(std::move(services));
   if (options.publisherObserver) publisher->SetObserver(options.publisherObserver);
   SetPublisher(std::move(publisher));
@@ -46,7 +50,11 @@ bool Start(engine::World& world, const StartOptions& options) {
   FillGameSettings();
   // 4. The first scene.
   const std::string scene = options.scene.empty() ? kFirstScene : options.scene;
-  return world.LoadSceneNow(scene);
+  if (!world.LoadSceneNow(scene)) return false;
+  // 5. The game-wide panels over every scene: the pause and the simulated advertisement.
+  for (const char* panel : {kPausePanel, kAdPanel})
+    if (engine::GameObject* o = world.Instantiate(panel)) world.DontDestroyOnLoad(*o);
+  return true;
 }
 
 // Every static of the game that a run changes, in one place: a new static belongs here too.
@@ -66,6 +74,8 @@ void ResetStaticState() {
   Fighter::Reset();
   ComboPredictor::ResetStatics();
   BarPanel::WaitingForBarTap = false;
+  BarPanel::Current = nullptr;
+  PowerBarController::ResetStatics();
   FighterController::SetPlayerLoseLevel(0);
   EquipmentPlacer::CurrentPlayerEquipment.Reset();
   EquipmentPlacer::CurrentOpponentEquipment.Reset();

@@ -8,6 +8,14 @@
 
 namespace game {
 
+// The A/B tests the game asks the publisher's services about, each with its groups (0 is the
+// control group). The command line's --ab accepts these only.
+struct AbTestInfo {
+  const char* name;
+  int32_t groups;
+};
+inline constexpr AbTestInfo kAbTests[] = {{"adaptive_difficulty", 2}, {"use_minions", 2}};
+
 // The control scheme.
 enum class PlayType : int32_t {
   FullButtons = 1,           // attack and guard buttons; the player guards by hand

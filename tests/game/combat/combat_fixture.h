@@ -14,6 +14,7 @@
 #include "game/combat/combo_predictor.h"
 #include "game/combat/fighter.h"
 #include "game/combat/fighter_controller.h"
+#include "game/combat/power_bar_controller.h"
 #include "game/core/attributes.h"
 #include "game/core/events.h"
 #include "game/core/time_control.h"
