@@ -273,7 +273,9 @@ TEST_F(ArenaFight, TheFightersAreBodiesThatStayOnTheGround) {
   // Thrown up: the height guard of the physics steps holds the body down.
   engine::Rigidbody* body = Fighter::Opponent->GetComponent<engine::Rigidbody>();
   body->SetPosition(body->Position() + engine::Vec3(0.0f, 2.0f, 0.0f));
-  Frames(1);
+  // Within a few physics steps (a hit-stop may hold them back a frame or two); falling alone would
+  // take the body half a second to come down.
+  Frames(10);
   EXPECT_LE(Fighter::Opponent->transform().Position().y, 0.1f + 1e-4f);
 
   // Knocked out: the body's rotation is frozen where it fell.
