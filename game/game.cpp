@@ -17,6 +17,7 @@
 #include "game/core/time_control.h"
 #include "game/flow/game_loop.h"
 #include "game/flow/level_selector.h"
+#include "game/flow/opponent_placer.h"
 #include "game/services/offline_publisher.h"
 
 namespace game {
@@ -38,8 +39,14 @@ bool Start(engine::World& world, const StartOptions& options) {
   world.GetSystem<PublisherPump>();
   // 3. The tunables and the A/B variants, before any component can read them.
   FillGameSettings();
-  // 4. The first scene.
+  // 4. The first scene. An arena asked for by name is reached through the start-up scene, whose
+  // selector then keeps that arena whatever the stored level (the way to work inside one arena).
   const std::string scene = options.scene.empty() ? kFirstScene : options.scene;
+  SceneName arena;
+  if (SceneNameFromText(scene, arena) && arena != SceneName::Loader) {
+    LevelSelector::HeldScene = scene;
+    return world.LoadSceneNow(kFirstScene);
+  }
   return world.LoadSceneNow(scene);
 }
 
@@ -50,7 +57,8 @@ void ResetStaticState() {
   TimeControl::Reset();
   SettingsController::ResetStatics();
   GameLoop::ResetStatics();
-  LevelSelector::IsBonus = false;
+  LevelSelector::ResetStatics();
+  OpponentPlacer::WaitingOpponentList.clear();
   Fighter::Reset();
   ComboPredictor::ResetStatics();
   BarPanel::WaitingForBarTap = false;

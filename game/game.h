@@ -18,7 +18,7 @@ namespace game {
 // The folder name of the game's per-user data (save folder).
 inline constexpr const char* kGameFolderName = "BrioBrawl";
 // The scene a run starts in when none is asked for.
-inline constexpr const char* kFirstScene = "TestArena";
+inline constexpr const char* kFirstScene = "Loader";
 
 struct StartOptions {
   engine::Store* store = nullptr;        // the persistent store (outlives the run)
