@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
   cli.add_option("--script", o.script, "Play a script of touches, buttons and keys (headless); see docs/headless.md");
   cli.add_option("--ads", o.ads, "Rewarded advertisements: grant, deny, or a file of scripted answers");
   cli.add_option("--ab", o.ab, "Force an A/B group, NAME=GROUP (repeatable)");
+  cli.add_option("--setting", o.settings, "Set a tunable, NAME=VALUE (repeatable; headless), e.g. BeginScene=2");
   cli.add_option("--data-dir", o.dataDir, "Save folder (store, log, analytics)");
   cli.add_option("--trace", o.trace, "Write a JSON-lines trace of everything that happened");
   cli.add_option("--dump-state", o.dumpState, "At exit, write the store and the fighters' state as JSON");

@@ -3,6 +3,8 @@
 // scene creates its components in.
 #include "game/game.h"
 
+#include <cstdlib>
+
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/combat/bar_panel.h"
@@ -39,6 +41,14 @@ bool Start(engine::World& world, const StartOptions& options) {
   world.GetSystem<PublisherPump>();
   // 3. The tunables and the A/B variants, before any component can read them.
   FillGameSettings();
+  for (const std::string& setting : options.settings) {
+    const size_t eq = setting.find('=');
+    char* end = nullptr;
+    const long value = eq == std::string::npos ? 0 : std::strtol(setting.c_str() + eq + 1, &end, 10);
+    const bool number = eq != std::string::npos && end && *end == '\0' && end != setting.c_str() + eq + 1;
+    if (!number || !SetGameSetting(std::string_view(setting).substr(0, eq), int32_t(value)))
+      engine::Log::Warning("Unknown setting \"{}\" (expected NAME=INTEGER of a tunable)", setting);
+  }
   // 4. The first scene. An arena asked for by name is reached through the start-up scene, whose
   // selector then keeps that arena whatever the stored level (the way to work inside one arena).
   const std::string scene = options.scene.empty() ? kFirstScene : options.scene;

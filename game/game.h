@@ -25,6 +25,7 @@ struct StartOptions {
   std::string saveFolder;                // where analytics lines and settings files go
   std::string scene;                     // empty: kFirstScene
   std::vector<std::string> abOverrides;  // NAME=GROUP
+  std::vector<std::string> settings;     // NAME=VALUE: tunables set after the filling (SetGameSetting)
   std::string ads = "grant";             // grant | deny | player | FILE
   // Sees every analytics call and advertisement request and answer (the headless trace).
   OfflinePublisher::Observer publisherObserver;

@@ -26,10 +26,14 @@ enum class Wave { Square, Triangle, Saw, Sine };
 float Osc(Wave w, float phase) {
   const float p = phase - std::floor(phase);
   switch (w) {
-    case Wave::Square: return p < 0.5f ? 0.6f : -0.6f;
-    case Wave::Triangle: return 4.0f * std::abs(p - 0.5f) - 1.0f;
-    case Wave::Saw: return 0.7f * (2.0f * p - 1.0f);
-    case Wave::Sine: return std::sin(2.0f * kPi * p);
+    case Wave::Square:
+      return p < 0.5f ? 0.6f : -0.6f;
+    case Wave::Triangle:
+      return 4.0f * std::abs(p - 0.5f) - 1.0f;
+    case Wave::Saw:
+      return 0.7f * (2.0f * p - 1.0f);
+    case Wave::Sine:
+      return std::sin(2.0f * kPi * p);
   }
   return 0.0f;
 }
@@ -79,11 +83,11 @@ void Hat(Buffer& b, Noise& noise, float at, float gain) {
 struct Style {
   const char* name;
   float bpm;
-  int root;                    // semitones from A4 of the key's root
-  std::vector<int> scale;      // the steps of the arpeggio, in semitones over the root
-  std::vector<int> bassLine;   // one bass note per beat, over the root, an octave and a half down
+  int root;                   // semitones from A4 of the key's root
+  std::vector<int> scale;     // the steps of the arpeggio, in semitones over the root
+  std::vector<int> bassLine;  // one bass note per beat, over the root, an octave and a half down
   Wave lead, bass;
-  float swing;                 // delays every second eighth by this share of an eighth
+  float swing;  // delays every second eighth by this share of an eighth
   bool fourOnTheFloor;
 };
 

@@ -128,16 +128,16 @@ struct Floor {
   float width = 14, depth = 11;  // the fighting floor, centred at z 1
   std::string base, alt;         // the pattern's two colours
   Pattern pattern = Pattern::Checker;
-  float tile = 1.0f;            // the pattern's period
-  std::string edge;             // the rim around the floor
-  float edgeHeight = 0.25f;     // how far the rim stands above the floor
-  std::string ground;           // the wide ground around it
+  float tile = 1.0f;         // the pattern's period
+  std::string edge;          // the rim around the floor
+  float edgeHeight = 0.25f;  // how far the rim stands above the floor
+  std::string ground;        // the wide ground around it
 };
 
 struct Stroll {
-  int slot;                 // the level's place in the stage (1 and 2 wait in the arena)
-  int opponent;             // its template number
-  std::vector<V3> points;   // the stroll loop, in the background
+  int slot;                // the level's place in the stage (1 and 2 wait in the arena)
+  int opponent;            // its template number
+  std::vector<V3> points;  // the stroll loop, in the background
   float speed = 1.0f;
 };
 
@@ -166,22 +166,22 @@ void AddLighting(Scene& s, const Lighting& l) {
                                     {"skyTopColor", l.skyTop},
                                     {"skyHorizonColor", l.skyHorizon},
                                     {"skyBottomColor", l.skyBottom}}})},
-       {"children", json::array({{{"name", "Sun"},
-                                  {"rotation", Vec(l.sunRotation)},
-                                  {"components", json::array({{{"type", "Light"},
-                                                               {"color", l.sun},
-                                                               {"intensity", l.sunIntensity}}})}}})}});
+       {"children",
+        json::array(
+            {{{"name", "Sun"},
+              {"rotation", Vec(l.sunRotation)},
+              {"components", json::array({{{"type", "Light"}, {"color", l.sun}, {"intensity", l.sunIntensity}}})}}})}});
 }
 
 // The ground the placement rays find: a wide slab, the patterned floor on it and its rim.
 void AddFloor(Scene& s, const Floor& f) {
   const float cz = 1.0f;
   json& ground =
-      s.Prop("Environment", "Ground", {0, 0, 0}, {Box({0, -0.1f, 8}, {80, 0.2f, 60}, f.ground)}, 0, "Environment");
+      s.Prop("Environment", "Ground", {0, 0, 0}, {Box({0, -0.12f, 8}, {80, 0.2f, 60}, f.ground)}, 0, "Environment");
   ground["components"].push_back(
-      {{"type", "BoxCollider"}, {"center", Vec({0, -0.1f, 8})}, {"size", Vec({80, 0.2f, 60})}});
-  json& floor =
-      s.Prop("Environment", "Floor", {0, 0, 0}, {Box({0, -0.25f, cz}, {f.width, 0.5f, f.depth}, f.base)}, 0, "Environment");
+      {{"type", "BoxCollider"}, {"center", Vec({0, -0.12f, 8})}, {"size", Vec({80, 0.2f, 60})}});
+  json& floor = s.Prop("Environment", "Floor", {0, 0, 0}, {Box({0, -0.25f, cz}, {f.width, 0.5f, f.depth}, f.base)}, 0,
+                       "Environment");
   floor["components"].push_back(
       {{"type", "BoxCollider"}, {"center", Vec({0, -0.25f, cz})}, {"size", Vec({f.width, 0.5f, f.depth})}});
   // The rim: four bars standing edgeHeight above the floor.
@@ -206,7 +206,7 @@ void AddFloor(Scene& s, const Floor& f) {
       break;
     case Pattern::Stripes:  // across the view, like lanes
       for (int k = 0; k < nz; k += 2)
-        tiles.push_back(Box({0, 0.004f, z0 + (float(k) + 0.5f) * f.tile}, {f.width, 0.01f, f.tile * 0.5f}, f.alt));
+        tiles.push_back(Box({0, 0.004f, z0 + (float(k) + 0.5f) * f.tile}, {f.width, 0.01f, f.tile * 0.2f}, f.alt));
       break;
     case Pattern::Planks:  // long boards along the fight, seams between them
       for (int k = 0; k <= nz; ++k)
@@ -231,40 +231,42 @@ void AddFloor(Scene& s, const Floor& f) {
 void AddPath(Scene& s) {
   const float h = 1.1046f, t = 8.0f / 3.0f;
   auto pt = [](V3 p, V3 in, V3 out) { return json{{"position", Vec(p)}, {"in", Vec(in)}, {"out", Vec(out)}}; };
-  s.objects.push_back({{"name", "Path"},
-                       {"tag", "Path"},
-                       {"components", json::array({{{"type", "BezierPath"},
-                                                    {"points", json::array({pt({-4, 0, 0}, {-h, 0, 0}, {t, 0, 0}),
-                                                                            pt({4, 0, 0}, {-t, 0, 0}, {h, 0, 0}),
-                                                                            pt({6, 0, 2}, {0, 0, -h}, {0, 0, h}),
-                                                                            pt({4, 0, 4}, {h, 0, 0}, {-t, 0, 0}),
-                                                                            pt({-4, 0, 4}, {t, 0, 0}, {-h, 0, 0}),
-                                                                            pt({-6, 0, 2}, {0, 0, h}, {0, 0, -h})})}}})}});
+  s.objects.push_back(
+      {{"name", "Path"},
+       {"tag", "Path"},
+       {"components",
+        json::array(
+            {{{"type", "BezierPath"},
+              {"points",
+               json::array({pt({-4, 0, 0}, {-h, 0, 0}, {t, 0, 0}), pt({4, 0, 0}, {-t, 0, 0}, {h, 0, 0}),
+                            pt({6, 0, 2}, {0, 0, -h}, {0, 0, h}), pt({4, 0, 4}, {h, 0, 0}, {-t, 0, 0}),
+                            pt({-4, 0, 4}, {t, 0, 0}, {-h, 0, 0}), pt({-6, 0, 2}, {0, 0, h}, {0, 0, -h})})}}})}});
 }
 
 // The round loop, the cameras and the music.
 void AddRoundAndCameras(Scene& s, const Arena& a) {
-  s.objects.push_back({{"name", "GameLoop"},
-                       {"components", json::array({{{"type", "TimeController"}, {"soundEffectMixerGroup", "Audio/SoundEffects"}},
-                                                   {{"type", "TouchController"}},
-                                                   {{"type", "MultiTouchHandler"}},
-                                                   {{"type", "ComboPredictor"}},
-                                                   {{"type", "GameLoop"}, {"playerCam", "FightCam"}, {"deadCam", "DeadCam"}}})}});
-  s.objects.push_back({{"name", "Main Camera"},
-                       {"tag", "MainCamera"},
-                       {"position", Vec({0.6f, 1.6f, -4.0f})},
-                       {"rotation", Vec({8, 0, 0})},
-                       {"components", json::array({{{"type", "Camera"}, {"fieldOfView", 50}, {"farClipPlane", 90}, {"clearFlags", 0}},
-                                                   {{"type", "CameraBrain"},
-                                                    {"blendSeconds", 0.7},
-                                                    {"blendEase", 4},
-                                                    {"ignoreTimeScale", true}}})}});
+  s.objects.push_back(
+      {{"name", "GameLoop"},
+       {"components", json::array({{{"type", "TimeController"}, {"soundEffectMixerGroup", "Audio/SoundEffects"}},
+                                   {{"type", "TouchController"}},
+                                   {{"type", "MultiTouchHandler"}},
+                                   {{"type", "ComboPredictor"}},
+                                   {{"type", "GameLoop"}, {"playerCam", "FightCam"}, {"deadCam", "DeadCam"}}})}});
+  s.objects.push_back(
+      {{"name", "Main Camera"},
+       {"tag", "MainCamera"},
+       {"position", Vec({0.6f, 1.6f, -4.0f})},
+       {"rotation", Vec({8, 0, 0})},
+       {"components",
+        json::array({{{"type", "Camera"}, {"fieldOfView", 50}, {"farClipPlane", 90}, {"clearFlags", 0}},
+                     {{"type", "CameraBrain"}, {"blendSeconds", 0.7}, {"blendEase", 4}, {"ignoreTimeScale", true}}})}});
   // The fighters live in the start-up scene, so the group is filled when they are set.
-  s.objects.push_back({{"name", "FightTarget"},
-                       {"components", json::array({{{"type", "CameraTargetGroup"},
-                                                    {"members", json::array({{{"weight", 1}, {"radius", 0.8}},
-                                                                             {{"weight", 1}, {"radius", 0.8}}})}},
-                                                   {{"type", "TargetGroupSetter"}}})}});
+  s.objects.push_back(
+      {{"name", "FightTarget"},
+       {"components",
+        json::array({{{"type", "CameraTargetGroup"},
+                      {"members", json::array({{{"weight", 1}, {"radius", 0.8}}, {{"weight", 1}, {"radius", 0.8}}})}},
+                     {{"type", "TargetGroupSetter"}}})}});
   s.objects.push_back({{"name", "FightCam"},
                        {"rotation", Vec({9, 0, 0})},
                        {"components", json::array({{{"type", "Animator"}, {"controller", "CameraShake"}},
@@ -308,16 +310,17 @@ void AddWaiting(Scene& s, const Arena& a) {
       waypoints["children"].push_back({{"name", pname}, {"position", Vec(w.points[i])}});
       refs.push_back("WayPoints/" + pname);
     }
-    figures.push_back({{"template", "OpponentPrefab/o" + std::to_string(w.opponent)},
-                       {"name", name},
-                       {"position", Vec(w.points.front())},
-                       {"rotation", Vec({0, 180, 0})},
-                       {"overrides", {{"", {{"FighterController", {{"enabled", false}}}, {"FighterData", {{"enabled", false}}}}}}},
-                       {"components", json::array({{{"type", "OpponentPlacer"},
-                                                    {"overrideIndex", w.slot},
-                                                    {"wayPoints", refs},
-                                                    {"pathMoveSpeed", w.speed},
-                                                    {"pathType", 1}}})}});
+    figures.push_back(
+        {{"template", "OpponentPrefab/o" + std::to_string(w.opponent)},
+         {"name", name},
+         {"position", Vec(w.points.front())},
+         {"rotation", Vec({0, 180, 0})},
+         {"overrides", {{"", {{"FighterController", {{"enabled", false}}}, {"FighterData", {{"enabled", false}}}}}}},
+         {"components", json::array({{{"type", "OpponentPlacer"},
+                                      {"overrideIndex", w.slot},
+                                      {"wayPoints", refs},
+                                      {"pathMoveSpeed", w.speed},
+                                      {"pathType", 1}}})}});
   }
   s.objects.push_back(waypoints);
   for (json& f : figures) s.objects.push_back(f);
@@ -377,7 +380,8 @@ std::vector<Stroll> StageWaiting(int stage, float z, float speed = 1.0f) {
 Arena Ring() {
   Arena a;
   a.name = "Ring";
-  a.light = {"#120c22", "#3a2a52", "#1a1424", "#8c90b8", "#6a5a78", "#3a2c30", 1.0f, "#2a2038", 14, 42, "#fff2dc", 1.05f};
+  a.light = {"#120c22", "#3a2a52", "#1a1424", "#8c90b8", "#6a5a78", "#3a2c30",
+             1.0f,      "#2a2038", 14,        42,        "#fff2dc", 1.05f};
   a.floor = {14, 11, "#3f5aa6", "#4764b3", Pattern::Checker, 1.4f, "#1d2b5c", 0.3f, "#2a2233"};
   a.music = "music/ring.wav";
   a.waiting = StageWaiting(0, 8.0f);
@@ -408,8 +412,9 @@ Arena Ring() {
     // The lighting truss with its lamps.
     s.Prop("Truss", "Truss", {0, 7.6f, 1}, {Box({}, {12, 0.18f, 0.18f}, "#2b2b33")});
     for (int i = 0; i < 4; ++i)
-      s.Prop("Truss", "Lamp" + std::to_string(i), {-5.0f + 3.33f * float(i), 7.5f, 1},
-             {Cyl({}, {0.5f, 0.35f, 0.5f}, "#2b2b33"), Glow(Cyl({0, -0.18f, 0}, {0.42f, 0.02f, 0.42f}, ""), "#fff6d8")});
+      s.Prop(
+          "Truss", "Lamp" + std::to_string(i), {-5.0f + 3.33f * float(i), 7.5f, 1},
+          {Cyl({}, {0.5f, 0.35f, 0.5f}, "#2b2b33"), Glow(Cyl({0, -0.18f, 0}, {0.42f, 0.02f, 0.42f}, ""), "#fff6d8")});
   };
   return a;
 }
@@ -417,7 +422,8 @@ Arena Ring() {
 Arena Space() {
   Arena a;
   a.name = "Space";
-  a.light = {"#02030c", "#0b1640", "#05081a", "#5a70c0", "#2a3a78", "#101830", 1.0f, "#070b22", 16, 60, "#cfe0ff", 0.95f, {60, -30, 0}};
+  a.light = {"#02030c", "#0b1640", "#05081a", "#5a70c0", "#2a3a78", "#101830",   1.0f,
+             "#070b22", 16,        60,        "#cfe0ff", 0.95f,     {60, -30, 0}};
   a.floor = {14, 11, "#2a3146", "#46e0ff", Pattern::Grid, 1.5f, "#141a2a", 0.2f, "#0c1020"};
   a.music = "music/space.wav";
   a.waiting = StageWaiting(1, 8.0f, 0.8f);
@@ -433,7 +439,8 @@ Arena Space() {
     for (int i = 0; i < 5; ++i) {
       const float x = -8.0f + 4.0f * float(i);
       s.Prop("Consoles", "Console" + std::to_string(i), {x, 0, 8.5f},
-             {Box({0, 0.5f, 0}, {2.4f, 1.0f, 0.9f}, "#3a4258"), Box({0, 1.1f, 0.2f}, {2.2f, 0.5f, 0.3f}, "#2a3146", {-30, 0, 0}),
+             {Box({0, 0.5f, 0}, {2.4f, 1.0f, 0.9f}, "#3a4258"),
+              Box({0, 1.1f, 0.2f}, {2.2f, 0.5f, 0.3f}, "#2a3146", {-30, 0, 0}),
               Glow(Box({0, 1.12f, 0.05f}, {1.8f, 0.34f, 0.05f}, "", {-30, 0, 0}), i % 2 ? "#5affb0" : "#46a8ff")});
     }
     // The window frame: a long wall with tall openings onto the stars.
@@ -441,9 +448,9 @@ Arena Space() {
       const float x = -14.0f + 4.0f * float(i);
       s.Prop("Window", "Pillar" + std::to_string(i), {x, 0, 12}, {Box({0, 4, 0}, {0.6f, 8, 0.6f}, "#2a3146")});
     }
-    s.Prop("Window", "Sill", {0, 0, 12}, {Box({0, 0.4f, 0}, {32, 0.8f, 0.8f}, "#2a3146"),
-                                           Box({0, 8.2f, 0}, {32, 0.6f, 0.8f}, "#2a3146"),
-                                           Glow(Box({0, 0.85f, -0.2f}, {32, 0.06f, 0.06f}, ""), "#3fd8ff")});
+    s.Prop("Window", "Sill", {0, 0, 12},
+           {Box({0, 0.4f, 0}, {32, 0.8f, 0.8f}, "#2a3146"), Box({0, 8.2f, 0}, {32, 0.6f, 0.8f}, "#2a3146"),
+            Glow(Box({0, 0.85f, -0.2f}, {32, 0.06f, 0.06f}, ""), "#3fd8ff")});
     // The planet with its ring, and the stars.
     s.Prop("Sky", "Planet", {9, 9, 45},
            {Ball({}, {16, 16, 16}, "#d0743c"), Cyl({}, {26, 0.2f, 26}, "#e8c090", {12, 0, -18})});
@@ -457,8 +464,9 @@ Arena Space() {
     s.Prop("Sky", "Stars", {0, 0, 0}, stars);
     // Crates clamped to the deck at the sides.
     for (int i = 0; i < 2; ++i)
-      s.Prop("Deck", "Crate" + std::to_string(i), {i ? 7.6f : -7.6f, 0, 3.5f},
-             {Box({0, 0.5f, 0}, {1, 1, 1}, "#5a6278"), Glow(Box({0, 0.5f, -0.51f}, {0.6f, 0.1f, 0.02f}, ""), "#ffb030")});
+      s.Prop(
+          "Deck", "Crate" + std::to_string(i), {i ? 7.6f : -7.6f, 0, 3.5f},
+          {Box({0, 0.5f, 0}, {1, 1, 1}, "#5a6278"), Glow(Box({0, 0.5f, -0.51f}, {0.6f, 0.1f, 0.02f}, ""), "#ffb030")});
   };
   return a;
 }
@@ -466,7 +474,8 @@ Arena Space() {
 Arena Delivery() {
   Arena a;
   a.name = "Delivery";
-  a.light = {"#6a5640", "#a88a64", "#4a3c2c", "#d8c0a0", "#a08868", "#5a4830", 1.05f, "#8a7458", 14, 40, "#fff0d0", 1.0f, {50, 40, 0}};
+  a.light = {"#6a5640", "#a88a64", "#4a3c2c", "#c8b090", "#907858", "#5a4830",  0.9f,
+             "#8a7458", 14,        40,        "#fff0d0", 1.0f,      {50, 40, 0}};
   a.floor = {14, 11, "#9a9284", "#e8c020", Pattern::Stripes, 1.1f, "#5a544a", 0.1f, "#6a6458"};
   a.music = "music/delivery.wav";
   a.waiting = StageWaiting(2, 8.2f);
@@ -491,12 +500,15 @@ Arena Delivery() {
     stack({7.7f, 0, 0.5f}, 2);
     stack({7.5f, 0, 4.0f}, 4);
     // The conveyor across the back: a belt on legs with rollers, parcels riding on it.
-    std::vector<Part> belt = {Box({0, 1.0f, 0}, {16, 0.12f, 1.2f}, "#2a2a2e"), Box({0, 0.88f, 0}, {16.2f, 0.14f, 1.4f}, "#e8c020")};
-    for (int i = 0; i < 6; ++i) belt.push_back(Box({-7.5f + 3.0f * float(i), 0.45f, 0}, {0.15f, 0.9f, 1.2f}, "#5a5a60"));
+    std::vector<Part> belt = {Box({0, 1.0f, 0}, {16, 0.12f, 1.2f}, "#2a2a2e"),
+                              Box({0, 0.88f, 0}, {16.2f, 0.14f, 1.4f}, "#e8c020")};
+    for (int i = 0; i < 6; ++i)
+      belt.push_back(Box({-7.5f + 3.0f * float(i), 0.45f, 0}, {0.15f, 0.9f, 1.2f}, "#5a5a60"));
     s.Prop("Conveyor", "Belt", {0, 0, 8.0f}, belt);
     for (int i = 0; i < 5; ++i)
       s.Prop("Conveyor", "Parcel" + std::to_string(i), {-6.0f + 3.0f * float(i), 1.06f, 8.0f},
-             {Box({0, 0.3f, 0}, {0.7f, 0.6f, 0.6f}, cardboard[i % 4]), Box({0, 0.3f, 0}, {0.12f, 0.61f, 0.61f}, "#d8c890")});
+             {Box({0, 0.3f, 0}, {0.7f, 0.6f, 0.6f}, cardboard[i % 4]),
+              Box({0, 0.3f, 0}, {0.12f, 0.61f, 0.61f}, "#d8c890")});
     // Tall shelving racks far back and the roof beams.
     for (int i = 0; i < 6; ++i) {
       std::vector<Part> rack;
@@ -505,11 +517,15 @@ Arena Delivery() {
       rack.push_back(Box({2.25f, 3.0f, 0}, {0.12f, 6.2f, 1.4f}, "#e86a20"));
       for (int l = 0; l < 3; ++l)
         for (int b = 0; b < 3; ++b)
-          rack.push_back(Box({-1.4f + 1.4f * float(b), 0.75f + 1.6f * float(l), 0}, {1.0f, 0.9f, 1.0f}, cardboard[(b + l + i) % 4]));
+          rack.push_back(Box({-1.4f + 1.4f * float(b), 0.75f + 1.6f * float(l), 0}, {1.0f, 0.9f, 1.0f},
+                             cardboard[(b + l + i) % 4]));
       s.Prop("Racks", "Rack" + std::to_string(i), {-12.5f + 5.0f * float(i), 0, 16}, rack);
     }
-    for (int i = 0; i < 4; ++i) s.Prop("Roof", "Beam" + std::to_string(i), {0, 8.5f, 2.0f + 5.0f * float(i)}, {Box({}, {40, 0.4f, 0.3f}, "#4a4038")});
-    s.Prop("Roof", "Wall", {0, 0, 20}, {Box({0, 5, 0}, {50, 12, 0.4f}, "#7a6a58"), Box({0, 3, -0.25f}, {8, 6, 0.1f}, "#9a9aa0")});
+    for (int i = 0; i < 4; ++i)
+      s.Prop("Roof", "Beam" + std::to_string(i), {0, 8.5f, 2.0f + 5.0f * float(i)},
+             {Box({}, {40, 0.4f, 0.3f}, "#4a4038")});
+    s.Prop("Roof", "Wall", {0, 0, 20},
+           {Box({0, 5, 0}, {50, 12, 0.4f}, "#7a6a58"), Box({0, 3, -0.25f}, {8, 6, 0.1f}, "#9a9aa0")});
   };
   return a;
 }
@@ -517,7 +533,8 @@ Arena Delivery() {
 Arena Japan() {
   Arena a;
   a.name = "Japan";
-  a.light = {"#f0a8c0", "#ffd8c8", "#c89090", "#ffe0e8", "#e0b0b8", "#806060", 1.05f, "#f4c8cc", 16, 50, "#fff4e8", 1.0f, {45, -35, 0}};
+  a.light = {"#f0a8c0", "#ffd8c8", "#c89090", "#ffe0e8", "#e0b0b8", "#806060",   1.05f,
+             "#f4c8cc", 16,        50,        "#fff4e8", 1.0f,      {45, -35, 0}};
   a.floor = {14, 11, "#b88a5a", "#8a6038", Pattern::Planks, 1.0f, "#5a3a24", 0.35f, "#8aa070"};
   a.music = "music/japan.wav";
   a.waiting = StageWaiting(3, 8.0f, 0.7f);
@@ -525,15 +542,19 @@ Arena Japan() {
     // Paper walls: white panels in dark wooden frames, the dojo's back.
     for (int i = 0; i < 7; ++i) {
       std::vector<Part> wall = {Box({0, 1.4f, 0}, {2.9f, 2.8f, 0.06f}, "#f6f0e2")};
-      for (int k = 0; k < 4; ++k) wall.push_back(Box({-1.45f + 0.966f * float(k), 1.4f, -0.05f}, {0.08f, 2.8f, 0.08f}, "#3a2418"));
-      for (int k = 0; k < 4; ++k) wall.push_back(Box({0, 0.05f + 0.9f * float(k), -0.05f}, {2.9f, 0.08f, 0.08f}, "#3a2418"));
+      for (int k = 0; k < 4; ++k)
+        wall.push_back(Box({-1.45f + 0.966f * float(k), 1.4f, -0.05f}, {0.08f, 2.8f, 0.08f}, "#3a2418"));
+      for (int k = 0; k < 4; ++k)
+        wall.push_back(Box({0, 0.05f + 0.9f * float(k), -0.05f}, {2.9f, 0.08f, 0.08f}, "#3a2418"));
       s.Prop("Dojo", "Wall" + std::to_string(i), {-9.0f + 3.0f * float(i), 0, 11.5f}, wall);
     }
-    s.Prop("Dojo", "Roof", {0, 3.2f, 11.0f}, {Box({}, {22, 0.3f, 2.2f}, "#3a2a2a", {-12, 0, 0}), Box({0, 0.3f, 0.4f}, {22.5f, 0.15f, 0.4f}, "#6a2a22")});
+    s.Prop("Dojo", "Roof", {0, 3.2f, 11.0f},
+           {Box({}, {22, 0.3f, 2.2f}, "#3a2a2a", {-12, 0, 0}), Box({0, 0.3f, 0.4f}, {22.5f, 0.15f, 0.4f}, "#6a2a22")});
     // Blossom trees: crooked trunks with clouds of pink.
     auto tree = [&](V3 at, float size) {
-      std::vector<Part> t = {Cyl({0, 1.2f * size, 0}, {0.3f * size, 2.4f * size, 0.3f * size}, "#5a3a2a", {0, 0, 8}),
-                             Cyl({0.5f * size, 2.3f * size, 0}, {0.18f * size, 1.2f * size, 0.18f * size}, "#5a3a2a", {0, 0, -40})};
+      std::vector<Part> t = {
+          Cyl({0, 1.2f * size, 0}, {0.3f * size, 2.4f * size, 0.3f * size}, "#5a3a2a", {0, 0, 8}),
+          Cyl({0.5f * size, 2.3f * size, 0}, {0.18f * size, 1.2f * size, 0.18f * size}, "#5a3a2a", {0, 0, -40})};
       for (int k = 0; k < 6; ++k) {
         const float r = rng.Range(0.9f, 1.4f) * size;
         t.push_back(Ball({rng.Range(-1.0f, 1.2f) * size, rng.Range(2.6f, 3.4f) * size, rng.Range(-0.6f, 0.6f) * size},
@@ -549,10 +570,12 @@ Arena Japan() {
     for (int i = 0; i < 2; ++i)
       s.Prop("Garden", "StoneLantern" + std::to_string(i), {i ? 8.0f : -8.0f, 0, 4.0f},
              {Box({0, 0.4f, 0}, {0.5f, 0.8f, 0.5f}, "#8a8a84"), Box({0, 0.95f, 0}, {0.55f, 0.35f, 0.55f}, "#9a9a94"),
-              Glow(Box({0, 0.95f, 0}, {0.3f, 0.2f, 0.56f}, ""), "#ffb060"), Box({0, 1.25f, 0}, {0.9f, 0.15f, 0.9f}, "#7a7a74")});
+              Glow(Box({0, 0.95f, 0}, {0.3f, 0.2f, 0.56f}, ""), "#ffb060"),
+              Box({0, 1.25f, 0}, {0.9f, 0.15f, 0.9f}, "#7a7a74")});
     for (int i = 0; i < 5; ++i)
       s.Prop("Garden", "Lantern" + std::to_string(i), {-6.0f + 3.0f * float(i), 0, 10.2f},
-             {Cyl({0, 1.2f, 0}, {0.08f, 2.4f, 0.08f}, "#3a2418"), Glow(Cyl({0, 2.55f, 0}, {0.45f, 0.55f, 0.45f}, ""), "#ff5a3a"),
+             {Cyl({0, 1.2f, 0}, {0.08f, 2.4f, 0.08f}, "#3a2418"),
+              Glow(Cyl({0, 2.55f, 0}, {0.45f, 0.55f, 0.45f}, ""), "#ff5a3a"),
               Cyl({0, 2.86f, 0}, {0.3f, 0.06f, 0.3f}, "#1a1a1a")});
     // The torii gate far behind, and the hills.
     s.Prop("Far", "Torii", {0, 0, 26},
@@ -560,7 +583,8 @@ Arena Japan() {
             Box({0, 6.1f, 0}, {8.6f, 0.5f, 0.6f}, "#d83a2a"), Box({0, 6.5f, 0}, {9.4f, 0.3f, 0.7f}, "#2a1a1a"),
             Box({0, 5.0f, 0}, {7, 0.3f, 0.4f}, "#d83a2a")});
     for (int i = 0; i < 5; ++i)
-      s.Prop("Far", "Hill" + std::to_string(i), {-24.0f + 12.0f * float(i), -2, 40}, {Ball({}, {18, 10, 10}, i % 2 ? "#9ab088" : "#88a078")});
+      s.Prop("Far", "Hill" + std::to_string(i), {-24.0f + 12.0f * float(i), -2, 40},
+             {Ball({}, {18, 10, 10}, i % 2 ? "#9ab088" : "#88a078")});
   };
   return a;
 }
@@ -568,16 +592,19 @@ Arena Japan() {
 Arena Castle() {
   Arena a;
   a.name = "Castle";
-  a.light = {"#5a6a80", "#a8b0b8", "#606870", "#b8c0d0", "#8890a0", "#505458", 1.0f, "#9098a4", 14, 45, "#f0f0ff", 0.95f, {50, 30, 0}};
+  a.light = {"#5a6a80", "#a8b0b8", "#606870", "#b8c0d0", "#8890a0", "#505458",  1.0f,
+             "#9098a4", 14,        45,        "#f0f0ff", 0.95f,     {50, 30, 0}};
   a.floor = {14, 11, "#8a8a88", "#6e6e6e", Pattern::Checker, 1.0f, "#4a4a4c", 0.4f, "#6a6a62"};
   a.music = "music/castle.wav";
   a.waiting = StageWaiting(4, 8.0f);
   a.props = [](Scene& s, Rng& rng) {
     // The curtain wall with its battlements behind the courtyard.
-    std::vector<Part> wall = {Box({0, 3, 0}, {36, 6, 1.6f}, "#7a7a78"), Box({0, 6.2f, -0.4f}, {36, 0.4f, 0.8f}, "#6a6a68")};
-    for (int i = 0; i < 18; ++i) wall.push_back(Box({-17.0f + 2.0f * float(i), 6.8f, -0.4f}, {1.0f, 0.9f, 0.8f}, "#7a7a78"));
+    std::vector<Part> wall = {Box({0, 3, 0}, {36, 6, 1.6f}, "#7a7a78"),
+                              Box({0, 6.2f, -0.4f}, {36, 0.4f, 0.8f}, "#6a6a68")};
+    for (int i = 0; i < 18; ++i)
+      wall.push_back(Box({-17.0f + 2.0f * float(i), 6.8f, -0.4f}, {1.0f, 0.9f, 0.8f}, "#7a7a78"));
     wall.push_back(Box({0, 1.7f, -0.82f}, {3.2f, 3.4f, 0.1f}, "#3a2a1e"));  // the gate
-    s.Prop("Walls", "Wall", {0, 0, 12}, wall);
+    s.Prop("Walls", "Wall", {0, 0, 15}, wall);
     // Towers at the corners, with their roofs.
     for (int i = 0; i < 2; ++i) {
       const float x = i ? 12.0f : -12.0f;
@@ -587,27 +614,32 @@ Arena Castle() {
         tower.push_back(Box({1.8f * std::cos(ang), 10.4f, 1.8f * std::sin(ang)}, {0.8f, 0.8f, 0.8f}, "#828280"));
       }
       tower.push_back(Glow(Box({0, 6.5f, -2.01f}, {0.5f, 1.0f, 0.05f}, ""), "#ffc060"));
-      s.Prop("Walls", "Tower" + std::to_string(i), {x, 0, 12}, tower);
+      s.Prop("Walls", "Tower" + std::to_string(i), {x, 0, 15}, tower);
     }
     // Banners hanging from the wall, and torches between them.
     for (int i = 0; i < 4; ++i) {
       const float x = -7.5f + 5.0f * float(i);
-      s.Prop("Banners", "Banner" + std::to_string(i), {x, 0, 11.1f},
-             {Box({0, 4.2f, 0}, {1.4f, 3.2f, 0.06f}, i % 2 ? "#2a4aa8" : "#b02a2a"), Box({0, 4.2f, -0.04f}, {0.5f, 0.5f, 0.02f}, "#e8c040"),
+      s.Prop("Banners", "Banner" + std::to_string(i), {x, 0, 14.1f},
+             {Box({0, 4.2f, 0}, {1.4f, 3.2f, 0.06f}, i % 2 ? "#2a4aa8" : "#b02a2a"),
+              Box({0, 4.2f, -0.04f}, {0.5f, 0.5f, 0.02f}, "#e8c040"),
               Box({0, 5.85f, 0}, {1.7f, 0.12f, 0.12f}, "#4a3020")});
     }
     for (int i = 0; i < 3; ++i)
-      s.Prop("Torches", "Torch" + std::to_string(i), {-5.0f + 5.0f * float(i), 0, 11.0f},
-             {Cyl({0, 2.4f, 0}, {0.1f, 0.8f, 0.1f}, "#4a3020", {-20, 0, 0}), Glow(Ball({0, 2.9f, -0.15f}, {0.3f, 0.45f, 0.3f}, ""), "#ff9a30")});
+      s.Prop("Torches", "Torch" + std::to_string(i), {-5.0f + 5.0f * float(i), 0, 14.0f},
+             {Cyl({0, 2.4f, 0}, {0.1f, 0.8f, 0.1f}, "#4a3020", {-20, 0, 0}),
+              Glow(Ball({0, 2.9f, -0.15f}, {0.3f, 0.45f, 0.3f}, ""), "#ff9a30")});
     // Barrels and a well in the courtyard's corners.
     for (int i = 0; i < 3; ++i)
       s.Prop("Yard", "Barrel" + std::to_string(i), {-7.8f + 0.8f * float(i % 2), 0, 3.0f + 1.2f * float(i)},
-             {Cyl({0, 0.5f, 0}, {0.8f, 1, 0.8f}, "#7a5030"), Cyl({0, 0.8f, 0}, {0.84f, 0.06f, 0.84f}, "#3a3a3a"), Cyl({0, 0.2f, 0}, {0.84f, 0.06f, 0.84f}, "#3a3a3a")});
+             {Cyl({0, 0.5f, 0}, {0.8f, 1, 0.8f}, "#7a5030"), Cyl({0, 0.8f, 0}, {0.84f, 0.06f, 0.84f}, "#3a3a3a"),
+              Cyl({0, 0.2f, 0}, {0.84f, 0.06f, 0.84f}, "#3a3a3a")});
     s.Prop("Yard", "Well", {8.2f, 0, 4.0f},
            {Cyl({0, 0.45f, 0}, {1.6f, 0.9f, 1.6f}, "#6a6a68"), Box({-0.7f, 1.3f, 0}, {0.12f, 1.6f, 0.12f}, "#4a3020"),
-            Box({0.7f, 1.3f, 0}, {0.12f, 1.6f, 0.12f}, "#4a3020"), Box({0, 2.1f, 0}, {1.8f, 0.5f, 1.2f}, "#8a3a2a", {0, 0, 0})});
+            Box({0.7f, 1.3f, 0}, {0.12f, 1.6f, 0.12f}, "#4a3020"),
+            Box({0, 2.1f, 0}, {1.8f, 0.5f, 1.2f}, "#8a3a2a", {0, 0, 0})});
     // The keep's silhouette and far hills.
-    s.Prop("Far", "Keep", {-4, 0, 30}, {Box({0, 8, 0}, {10, 16, 6}, "#6a7078"), Cyl({6, 10, 0}, {4, 20, 4}, "#646a72")});
+    s.Prop("Far", "Keep", {-4, 0, 30},
+           {Box({0, 8, 0}, {10, 16, 6}, "#6a7078"), Cyl({6, 10, 0}, {4, 20, 4}, "#646a72")});
     Skyline(s, rng, 10, 44, 4, 9, "#7a8088", 80);
   };
   return a;
@@ -616,35 +648,40 @@ Arena Castle() {
 Arena Road() {
   Arena a;
   a.name = "Road";
-  a.light = {"#3a2a5a", "#ff9a4a", "#4a2a30", "#ffb890", "#c07060", "#402830", 1.0f, "#e88a5a", 16, 55, "#ffc890", 1.1f, {18, -50, 0}};
-  a.floor = {16, 11, "#3a3a40", "#f2f2f2", Pattern::Stripes, 11.0f, "#a8a8a0", 0.12f, "#6a5a48"};
+  a.light = {"#3a2a5a", "#ff9a4a", "#4a2a30", "#ffb890", "#c07060", "#402830",   1.0f,
+             "#e88a5a", 16,        55,        "#ffc890", 1.1f,      {18, -50, 0}};
+  a.floor = {16, 11, "#3a3a40", "#333338", Pattern::Checker, 2.0f, "#a8a8a0", 0.12f, "#6a5a48"};
   a.music = "music/road.wav";
   a.waiting = StageWaiting(5, 8.3f);
   a.props = [](Scene& s, Rng& rng) {
     // Lane markings: a dashed centre line along the fight and yellow lines at the shoulders.
     std::vector<Part> marks;
-    for (int i = 0; i < 6; ++i) marks.push_back(Box({-6.5f + 2.6f * float(i), 0.008f, 2.0f}, {1.4f, 0.01f, 0.16f}, "#f2f2f2"));
+    for (int i = 0; i < 6; ++i)
+      marks.push_back(Box({-6.5f + 2.6f * float(i), 0.008f, 2.0f}, {1.4f, 0.01f, 0.16f}, "#f2f2f2"));
     marks.push_back(Box({0, 0.008f, -3.9f}, {16, 0.01f, 0.16f}, "#f0c020"));
     marks.push_back(Box({0, 0.008f, 5.9f}, {16, 0.01f, 0.16f}, "#f0c020"));
     s.Prop("Road", "Markings", {0, 0, 0}, marks);
     // Traffic cones: orange with white bands.
-    const V3 cones[] = {{-7.2f, 0, 4.6f}, {-6.0f, 0, 5.2f}, {7.0f, 0, 4.8f}, {7.6f, 0, 1.0f}, {-7.5f, 0, -0.5f}, {3.5f, 0, 6.2f}};
+    const V3 cones[] = {{-7.2f, 0, 4.6f}, {-6.0f, 0, 5.2f},  {7.0f, 0, 4.8f},
+                        {7.6f, 0, 1.0f},  {-7.5f, 0, -0.5f}, {3.5f, 0, 6.2f}};
     for (const V3& c : cones)
       s.Prop("Cones", "Cone" + std::to_string(s.Count("Cones")), c,
              {Box({0, 0.03f, 0}, {0.5f, 0.06f, 0.5f}, "#e8601a"), Cyl({0, 0.3f, 0}, {0.32f, 0.5f, 0.32f}, "#f06a1a"),
               Cyl({0, 0.38f, 0}, {0.3f, 0.1f, 0.3f}, "#f2f2f2"), Cyl({0, 0.62f, 0}, {0.16f, 0.2f, 0.16f}, "#f06a1a")});
     // The parked truck: cab, trailer and wheels, on the far shoulder.
-    std::vector<Part> truck = {Box({-3.2f, 1.4f, 0}, {2.0f, 2.2f, 2.4f}, "#2a6ad0"), Box({-3.6f, 2.0f, 0}, {1.0f, 0.8f, 2.2f}, "#a8d0f0"),
-                               Box({1.4f, 1.9f, 0}, {7.0f, 3.0f, 2.5f}, "#e8e8e0"), Box({1.4f, 1.9f, -1.26f}, {5.0f, 0.6f, 0.02f}, "#d83a2a"),
-                               Box({-3.2f, 0.6f, 0}, {2.1f, 0.4f, 2.5f}, "#3a3a3a")};
+    std::vector<Part> truck = {
+        Box({-3.2f, 1.4f, 0}, {2.0f, 2.2f, 2.4f}, "#2a6ad0"), Box({-3.6f, 2.0f, 0}, {1.0f, 0.8f, 2.2f}, "#a8d0f0"),
+        Box({1.4f, 1.9f, 0}, {7.0f, 3.0f, 2.5f}, "#e8e8e0"), Box({1.4f, 1.9f, -1.26f}, {5.0f, 0.6f, 0.02f}, "#d83a2a"),
+        Box({-3.2f, 0.6f, 0}, {2.1f, 0.4f, 2.5f}, "#3a3a3a")};
     for (float wx : {-3.2f, 0.0f, 3.6f})
       for (float wz : {-1.2f, 1.2f}) truck.push_back(Cyl({wx, 0.5f, wz}, {1.0f, 0.3f, 1.0f}, "#1a1a1c", {90, 0, 0}));
     truck.push_back(Glow(Box({-4.22f, 0.9f, 0.8f}, {0.05f, 0.25f, 0.35f}, ""), "#fff0a0"));
     truck.push_back(Glow(Box({-4.22f, 0.9f, -0.8f}, {0.05f, 0.25f, 0.35f}, ""), "#fff0a0"));
-    s.Prop("Truck", "Truck", {-4.5f, 0, 11.0f}, truck, -8);
+    s.Prop("Truck", "Truck", {-6.5f, 0, 16.0f}, truck, -8);
     // Guard rail along the far side, and street lamps.
     std::vector<Part> rail = {Box({0, 0.7f, 0}, {40, 0.3f, 0.08f}, "#b8b8c0")};
-    for (int i = 0; i < 14; ++i) rail.push_back(Box({-19.5f + 3.0f * float(i), 0.35f, 0.1f}, {0.12f, 0.7f, 0.12f}, "#8a8a90"));
+    for (int i = 0; i < 14; ++i)
+      rail.push_back(Box({-19.5f + 3.0f * float(i), 0.35f, 0.1f}, {0.12f, 0.7f, 0.12f}, "#8a8a90"));
     s.Prop("Roadside", "Rail", {0, 0, 13.5f}, rail);
     for (int i = 0; i < 3; ++i)
       s.Prop("Roadside", "Lamp" + std::to_string(i), {-10.0f + 10.0f * float(i), 0, 14},
@@ -662,8 +699,9 @@ Arena Road() {
 Arena Worksite() {
   Arena a;
   a.name = "Worksite";
-  a.light = {"#6aa0d8", "#d8e4ec", "#8a8070", "#e0e8f0", "#b0a890", "#6a5a40", 1.05f, "#c8d4dc", 16, 55, "#fffaf0", 1.1f, {55, 20, 0}};
-  a.floor = {14, 11, "#a89878", "#8a7a5a", Pattern::Checker, 2.0f, "#1a1a1a", 0.2f, "#8a7050"};
+  a.light = {"#4a88d0", "#c8d8e4", "#7a7060", "#b8c4d0", "#908870", "#5a4a30",  0.85f,
+             "#b8c8d4", 16,        55,        "#fff4e0", 0.9f,      {55, 20, 0}};
+  a.floor = {14, 11, "#8a7a60", "#7a6a4e", Pattern::Checker, 2.0f, "#1a1a1a", 0.2f, "#7a6048"};
   a.music = "music/worksite.wav";
   a.waiting = StageWaiting(6, 8.2f);
   a.props = [](Scene& s, Rng& rng) {
@@ -679,8 +717,10 @@ Arena Worksite() {
       const float x = i < 2 ? -7.8f : 7.8f, z = (i % 2) ? 4.5f : 0.5f;
       s.Prop("Hazard", "Barrier" + std::to_string(i), {x, 0, z},
              {Box({0, 0.9f, 0}, {0.1f, 0.3f, 2.0f}, "#f0c010"), Box({0, 0.9f, 0}, {0.11f, 0.3f, 0.4f}, "#1a1a1a"),
-              Box({0, 0.9f, 0.75f}, {0.11f, 0.3f, 0.3f}, "#1a1a1a"), Box({0, 0.9f, -0.75f}, {0.11f, 0.3f, 0.3f}, "#1a1a1a"),
-              Box({0, 0.4f, 0.9f}, {0.08f, 0.8f, 0.08f}, "#5a5a5a"), Box({0, 0.4f, -0.9f}, {0.08f, 0.8f, 0.08f}, "#5a5a5a")});
+              Box({0, 0.9f, 0.75f}, {0.11f, 0.3f, 0.3f}, "#1a1a1a"),
+              Box({0, 0.9f, -0.75f}, {0.11f, 0.3f, 0.3f}, "#1a1a1a"),
+              Box({0, 0.4f, 0.9f}, {0.08f, 0.8f, 0.08f}, "#5a5a5a"),
+              Box({0, 0.4f, -0.9f}, {0.08f, 0.8f, 0.08f}, "#5a5a5a")});
     }
     // Stacked steel beams and concrete pipes.
     std::vector<Part> beams;

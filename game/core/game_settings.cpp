@@ -32,6 +32,38 @@ void FillGameSettings() {
   s.UseMinions = Vantor::Analytics::Analytics::GetGroupForABTest("use_minions") == 1;
 }
 
+bool SetGameSetting(std::string_view name, int32_t value) {
+  GameSetting& s = GameSettings;
+  struct Int {
+    const char* name;
+    int32_t GameSetting::*field;
+  };
+  struct Switch {
+    const char* name;
+    bool GameSetting::*field;
+  };
+  static const Int ints[] = {{"AdInterval", &GameSetting::AdInterval},
+                             {"AdBegin", &GameSetting::AdBegin},
+                             {"BeginScene", &GameSetting::BeginScene},
+                             {"OpponentDifficulty", &GameSetting::OpponentDifficulty}};
+  static const Switch switches[] = {{"UseEquipmentChangeInStages", &GameSetting::UseEquipmentChangeInStages},
+                                    {"EnableNewSoundEffects", &GameSetting::EnableNewSoundEffects},
+                                    {"UseMinions", &GameSetting::UseMinions},
+                                    {"UseEntryAnim", &GameSetting::UseEntryAnim},
+                                    {"SetEasierOnLost", &GameSetting::SetEasierOnLost}};
+  for (const Int& i : ints)
+    if (name == i.name) {
+      s.*(i.field) = value;
+      return true;
+    }
+  for (const Switch& b : switches)
+    if (name == b.name) {
+      s.*(b.field) = value != 0;
+      return true;
+    }
+  return false;
+}
+
 void ResetGameSettings() { GameSettings = GameSetting{}; }
 
 bool IsAutoGuardActive() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace game {
 
@@ -53,6 +54,10 @@ void ResetGameSettings();
 bool IsAutoGuardActive();
 // 60 frames per second with 4x anti-aliasing on a capable device, else 30 without.
 void SetFPSCap();
+// Sets one integer or switch tunable by its name ("BeginScene", "AdInterval", "UseMinions" with
+// 0 or 1, ...) after the filling: the developer's way to try a variant (the runners' --setting).
+// False, changing nothing, for a name that is no such tunable.
+bool SetGameSetting(std::string_view name, int32_t value);
 // False on a known low battery (strictly between 0 and 0.1) or under 2048 MB of memory; otherwise
 // whether the OS API level is above 23.
 bool IsPerformanceGoodEnough();

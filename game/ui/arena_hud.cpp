@@ -10,8 +10,10 @@
 #include "game/combat/fighter.h"
 #include "game/combat/fighter_controller.h"
 #include "game/combat/fighter_data.h"
+#include "game/core/attributes.h"
 #include "game/core/events.h"
 #include "game/flow/game_loop.h"
+#include "game/flow/level_selector.h"
 #include "game/ui/ui_animation_item.h"
 
 namespace game {
@@ -91,6 +93,11 @@ void ArenaHud::Continue() {
   GameLoop::ResetRound(retry);
 }
 
+void ArenaHud::ClaimCallBack(int) {
+  if (phase != Phase::Won) return;
+  LevelSelector::ShowRewardedAd("Claim5x", Attributes::ProgressLevel() - 1, nullptr, true);
+}
+
 namespace {
 const engine::Registration<ArenaHud> kArenaHud("ArenaHud", [](auto& t) {
   t.template Base<BrioBase>();
@@ -100,6 +107,7 @@ const engine::Registration<ArenaHud> kArenaHud("ArenaHud", [](auto& t) {
   t.Field("buttonPanel", &ArenaHud::buttonPanel);
   t.Field("resultDelay", &ArenaHud::resultDelay);
   t.Operation("Continue", &ArenaHud::Continue);
+  t.Operation("ClaimCallBack", &ArenaHud::ClaimCallBack);
 });
 }  // namespace
 

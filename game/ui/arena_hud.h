@@ -36,6 +36,10 @@ class ArenaHud : public BrioBase {
   void TouchEnd(int);
   // Resets the round after a result: the next level after a win, the same one after a loss.
   void Continue();
+  // The won screen's claim, until the screens are built: a rewarded advertisement "Claim5x" for
+  // the level just won that, when watched, spares the player the next interstitial. The coins of
+  // the multiplier belong to the result screen.
+  void ClaimCallBack(int multiplier);
 
   void OnEnable() override;
   void OnUpdate() override;
