@@ -33,7 +33,7 @@ bool ParseSafeArea(const std::string& text, int& top, int& bottom) {
 }  // namespace
 
 int RunDesktop(const Options& o) {
-  engine::DesktopOptions d;
+  platform::sdl::DesktopOptions d;
   if (!o.size.empty() && !ParseSize(o.size, d.width, d.height)) {
     std::fprintf(stderr, "--size expects WxH (for example 540x960), got \"%s\"\n", o.size.c_str());
     return 2;
@@ -43,7 +43,7 @@ int RunDesktop(const Options& o) {
                  o.safeArea.c_str());
     return 2;
   }
-  engine::InstallSdlSystemQueries();
+  platform::sdl::InstallSdlSystemQueries();
   const std::string saveFolder = engine::ResolveSaveFolder(o.dataDir, game::kGameFolderName);
   engine::Log::OpenFile(saveFolder + "/brawl.log");
   engine::Log::Info("Save folder: {}", saveFolder);
@@ -62,10 +62,10 @@ int RunDesktop(const Options& o) {
   d.beforeFrame = [&](engine::World& world) {
     if (bot) bot->Tick(game::ReadBotView(), world.time().unscaledDeltaTime, *hands);
   };
-  const int code = engine::RunDesktop(d, [&](engine::World& world) {
+  const int code = platform::sdl::RunDesktop(d, [&](engine::World& world) {
     running = &world;
-    engine::InstallSdlAudio(world);
-    engine::InstallSdlHaptics(world);
+    platform::sdl::InstallSdlAudio(world);
+    platform::sdl::InstallSdlHaptics(world);
     game::StartOptions start;
     start.store = store.get();
     start.saveFolder = saveFolder;

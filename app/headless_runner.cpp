@@ -82,26 +82,26 @@ nlohmann::json ToJson(const engine::StoreValue& v) {
 }
 
 // The script's hands on the game.
-class Host final : public engine::ScriptHost {
+class Host final : public platform::headless::ScriptHost {
  public:
   explicit Host(engine::World& world) : world_(world) {}
 
   // Script positions are canvas units of the reference portrait canvas (origin bottom left, y up);
   // the input takes screen pixels.
-  void Touch(engine::ScriptActionKind phase, int finger, engine::Vec2 canvasPosition) override {
+  void Touch(platform::headless::ScriptActionKind phase, int finger, engine::Vec2 canvasPosition) override {
     const engine::Vec2 screen = world_.GetSystem<engine::EventSystem>().CanvasToScreen(canvasPosition);
-    const engine::TouchPhase p = phase == engine::ScriptActionKind::TouchBegin ? engine::TouchPhase::Began
-                                 : phase == engine::ScriptActionKind::TouchEnd ? engine::TouchPhase::Ended
-                                                                               : engine::TouchPhase::Moved;
+    const engine::TouchPhase p = phase == platform::headless::ScriptActionKind::TouchBegin ? engine::TouchPhase::Began
+                                 : phase == platform::headless::ScriptActionKind::TouchEnd ? engine::TouchPhase::Ended
+                                                                                           : engine::TouchPhase::Moved;
     world_.GetSystem<engine::InputSystem>().FeedTouch(finger, p, screen);
   }
   // Pressed as a finger would press it: the same interactable and canvas-group rules apply.
-  bool Button(engine::ScriptActionKind action, std::string_view path) override {
+  bool Button(platform::headless::ScriptActionKind action, std::string_view path) override {
     auto& ui = world_.GetSystem<engine::EventSystem>();
     switch (action) {
-      case engine::ScriptActionKind::Press:
+      case platform::headless::ScriptActionKind::Press:
         return ui.PressButton(path);
-      case engine::ScriptActionKind::Release:
+      case platform::headless::ScriptActionKind::Release:
         return ui.ReleaseButton(path);
       default:
         return ui.ClickButton(path);
@@ -130,7 +130,7 @@ class Host final : public engine::ScriptHost {
 // Sees every raise of every hub event, before its handlers run.
 struct HubWatch {
   Host* host = nullptr;
-  engine::Trace* trace = nullptr;
+  platform::headless::Trace* trace = nullptr;
 
   static void Observe(void* context, const game::IntEvent& event, int32_t value) {
     auto& w = *static_cast<HubWatch*>(context);
@@ -187,10 +187,10 @@ void DumpState(const std::string& path, engine::Store& store) {
 
 int RunHeadless(const Options& o) {
   // The script is checked before anything runs.
-  std::optional<engine::Script> script;
+  std::optional<platform::headless::Script> script;
   if (!o.script.empty()) {
-    engine::ScriptParseResult parsed =
-        engine::LoadScript(o.script, engine::ScriptVocabulary{game::EventNames(), KeyNames()});
+    platform::headless::ScriptParseResult parsed =
+        platform::headless::LoadScript(o.script, platform::headless::ScriptVocabulary{game::EventNames(), KeyNames()});
     if (!parsed.script) {
       std::fprintf(stderr, "Script refused: %s\n", parsed.error.c_str());
       return 2;
@@ -203,9 +203,9 @@ int RunHeadless(const Options& o) {
   engine::Log::OpenFile(saveFolder + "/brawl.log");
 
   // Fixed device answers: the frame-rate choice must not depend on the machine running the run.
-  engine::InstallHeadlessDevice();
+  platform::headless::InstallHeadlessDevice();
   engine::World world(engine::WorldOptions{o.contentDir, o.seed});
-  engine::Trace trace;
+  platform::headless::Trace trace;
   int logSink = -1;
   if (!o.trace.empty() && trace.Open(o.trace)) {
     trace.SetClock(&world);
@@ -246,21 +246,21 @@ int RunHeadless(const Options& o) {
       f.erase("frame");
       trace.Write(kind, std::move(f));
     };
-    engine::InstallHeadlessHaptics(world, [&trace](const nlohmann::json& record) {
+    platform::headless::InstallHeadlessHaptics(world, [&trace](const nlohmann::json& record) {
       nlohmann::json f = record;
       f.erase("frame");
       f.erase("time");
       trace.Write("haptic", std::move(f));
     });
-    engine::InstallHeadlessAudio(world, [&trace](const nlohmann::json& record) {
+    platform::headless::InstallHeadlessAudio(world, [&trace](const nlohmann::json& record) {
       nlohmann::json f = record;
       f.erase("frame");
       f.erase("time");
       trace.Write("audio", std::move(f));
     });
   } else {
-    engine::InstallHeadlessHaptics(world);
-    engine::InstallHeadlessAudio(world);
+    platform::headless::InstallHeadlessHaptics(world);
+    platform::headless::InstallHeadlessAudio(world);
   }
   if (!game::Start(world, start)) {
     if (o.demo) {
@@ -275,12 +275,12 @@ int RunHeadless(const Options& o) {
     return 1;
   }
 
-  engine::ScriptPlayer player(script ? *script : engine::Script{});
+  platform::headless::ScriptPlayer player(script ? *script : platform::headless::Script{});
   // The bot draws from a stream of its own, so turning it on does not shift the fight's draws.
   std::unique_ptr<game::PlayerBot> bot;
   game::EngineBotHands hands(world);
   if (o.bot || o.demo) bot = std::make_unique<game::PlayerBot>(o.botSkill, game::PlayerBot::SeedFor(o.seed));
-  const engine::HeadlessClock clock;
+  const platform::headless::HeadlessClock clock;
   const int64_t limit = o.frames > 0 ? o.frames : script ? kScriptFrameCap : o.demo ? kDemoFrameCap : kDefaultFrames;
   std::unique_ptr<game::FightCommentary> commentary;
   if (o.demo) {
@@ -294,9 +294,9 @@ int RunHeadless(const Options& o) {
   int64_t demoEndsAt = -1;
 
   // The offscreen renderer, where this machine has GL: for --screenshot and the demo's pictures.
-  std::unique_ptr<engine::OffscreenRenderer> camera;
+  std::unique_ptr<platform::sdl::OffscreenRenderer> camera;
   if (!o.screenshot.empty() || o.demo) {
-    camera = engine::OffscreenRenderer::Create(kShotWidth, kShotHeight);
+    camera = platform::sdl::OffscreenRenderer::Create(kShotWidth, kShotHeight);
     if (camera) {
       camera->Attach(world);
     } else if (o.demo) {
@@ -313,12 +313,12 @@ int RunHeadless(const Options& o) {
     if (script) {
       const auto state =
           player.BeforeFrame(host, world.time().frameCount + 1, world.time().time, world.time().realtimeSinceStartup);
-      if (state == engine::ScriptPlayer::State::Failed) {
+      if (state == platform::headless::ScriptPlayer::State::Failed) {
         engine::Log::Error("Script failed: {}", player.failure());
         exitCode = 3;
         break;
       }
-      if (state == engine::ScriptPlayer::State::Ended && o.frames <= 0) break;
+      if (state == platform::headless::ScriptPlayer::State::Ended && o.frames <= 0) break;
     }
     if (bot) bot->Tick(game::ReadBotView(), clock.FrameSeconds(), hands);
     clock.Run(world, 1);

@@ -11,16 +11,23 @@
 #include "game/combat/combo_predictor.h"
 #include "game/combat/fighter.h"
 #include "game/combat/fighter_controller.h"
+#include "game/combat/power_bar_controller.h"
 #include "game/core/attributes.h"
 #include "game/core/events.h"
 #include "game/core/game_settings.h"
 #include "game/core/player_prefs.h"
 #include "game/core/settings_controller.h"
 #include "game/core/time_control.h"
+#include "game/feedback/combo_count_ui.h"
+#include "game/feedback/combo_sign.h"
+#include "game/feedback/tired_text_event.h"
 #include "game/flow/game_loop.h"
 #include "game/flow/level_selector.h"
 #include "game/flow/opponent_placer.h"
+#include "game/presentation/fighter_ui_cam_setter.h"
 #include "game/services/offline_publisher.h"
+#include "game/shop/equipment_placer.h"
+#include "game/ui/key_shortcut.h"
 
 namespace game {
 
@@ -40,15 +47,19 @@ bool Start(engine::World& world, const StartOptions& options) {
   SetPublisher(std::move(publisher));
   world.GetSystem<PublisherPump>();
   // 3. The tunables and the A/B variants, before any component can read them.
-  FillGameSettings();
+  std::vector<std::pair<std::string, int32_t>> overrides;
   for (const std::string& setting : options.settings) {
     const size_t eq = setting.find('=');
     char* end = nullptr;
     const long value = eq == std::string::npos ? 0 : std::strtol(setting.c_str() + eq + 1, &end, 10);
     const bool number = eq != std::string::npos && end && *end == '\0' && end != setting.c_str() + eq + 1;
-    if (!number || !SetGameSetting(std::string_view(setting).substr(0, eq), int32_t(value)))
-      engine::Log::Warning("Unknown setting \"{}\" (expected NAME=INTEGER of a tunable)", setting);
+    const std::string name = setting.substr(0, eq);
+    // Set once here to learn whether the name is known; the filling below applies it for good.
+    if (number && SetGameSetting(name, int32_t(value))) overrides.emplace_back(name, int32_t(value));
+    else engine::Log::Warning("Unknown setting \"{}\" (expected NAME=INTEGER of a tunable)", setting);
   }
+  SetGameSettingOverrides(std::move(overrides));
+  FillGameSettings();
   // 4. The first scene. An arena asked for by name is reached through the start-up scene, whose
   // selector then keeps that arena whatever the stored level (the way to work inside one arena).
   const std::string scene = options.scene.empty() ? kFirstScene : options.scene;
@@ -60,19 +71,37 @@ bool Start(engine::World& world, const StartOptions& options) {
   return world.LoadSceneNow(scene);
 }
 
+// Every static of the game that a run changes, in one place: a new static belongs here too.
 void ResetStaticState() {
+  // The framework.
   Events::Reset();
   ResetGameSettings();
   Attributes::ResetCaches();
   TimeControl::Reset();
   SettingsController::ResetStatics();
+  // The round and the level.
   GameLoop::ResetStatics();
   LevelSelector::ResetStatics();
   OpponentPlacer::WaitingOpponentList.clear();
+  // The fight.
   Fighter::Reset();
   ComboPredictor::ResetStatics();
   BarPanel::WaitingForBarTap = false;
+  BarPanel::Current = nullptr;
+  PowerBarController::ResetStatics();
   FighterController::SetPlayerLoseLevel(0);
+  EquipmentPlacer::CurrentPlayerEquipment.Reset();
+  EquipmentPlacer::CurrentOpponentEquipment.Reset();
+  FighterUICamSetter::Player.Reset();
+  FighterUICamSetter::Opponent.Reset();
+  // The feedback and the interface.
+  ComboCountUI::uiCount = 0;
+  ComboCountUI::guardCount = 0;
+  ComboSign::comboStatusController.Reset();
+  TiredTextEvent::tw.Kill(false);
+  TiredTextEvent::tw = engine::Tween();
+  KeyShortcut::ResetStatics();
+  // The services.
   SetPublisher(nullptr);
   SetPlayerPrefs(nullptr);
 }

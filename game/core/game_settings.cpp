@@ -9,6 +9,17 @@ namespace game {
 
 GameSetting GameSettings;
 
+namespace {
+std::vector<std::pair<std::string, int32_t>>& Overrides() {
+  static std::vector<std::pair<std::string, int32_t>> overrides;
+  return overrides;
+}
+}  // namespace
+
+void SetGameSettingOverrides(std::vector<std::pair<std::string, int32_t>> overrides) {
+  Overrides() = std::move(overrides);
+}
+
 void FillGameSettings() {
   GameSetting& s = GameSettings;
   s.AdInterval = 1;
@@ -30,6 +41,7 @@ void FillGameSettings() {
   s.EnableNewSoundEffects = true;
   s.FinishHimBeforeDie = true;
   s.UseMinions = Vantor::Analytics::Analytics::GetGroupForABTest("use_minions") == 1;
+  for (const auto& [name, value] : Overrides()) SetGameSetting(name, value);
 }
 
 bool SetGameSetting(std::string_view name, int32_t value) {
@@ -64,7 +76,10 @@ bool SetGameSetting(std::string_view name, int32_t value) {
   return false;
 }
 
-void ResetGameSettings() { GameSettings = GameSetting{}; }
+void ResetGameSettings() {
+  GameSettings = GameSetting{};
+  Overrides().clear();
+}
 
 bool IsAutoGuardActive() {
   return GameSettings.FightPlayType == PlayType::ButtonsWithAutoGuard ||

@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace game {
 
@@ -58,6 +61,9 @@ void SetFPSCap();
 // 0 or 1, ...) after the filling: the developer's way to try a variant (the runners' --setting).
 // False, changing nothing, for a name that is no such tunable.
 bool SetGameSetting(std::string_view name, int32_t value);
+// Settings that every later filling applies again after its own values (the runners' --setting):
+// the filling may run more than once a run (the analytics component fills too).
+void SetGameSettingOverrides(std::vector<std::pair<std::string, int32_t>> overrides);
 // False on a known low battery (strictly between 0 and 0.1) or under 2048 MB of memory; otherwise
 // whether the OS API level is above 23.
 bool IsPerformanceGoodEnough();

@@ -26,6 +26,11 @@ class KeyShortcut : public engine::Component {
   void OnUpdate() override;
   void OnDisable() override;
 
+  // The finger id this shortcut presses with (taken when created).
+  int Finger() const { return finger_; }
+  // Test fixtures: the next shortcut created takes the first keyboard finger again.
+  static void ResetStatics() { nextFinger_ = kFirstFinger; }
+
  private:
   engine::Vec2 ScreenPoint() const;
   bool Held() const;

@@ -9,7 +9,9 @@
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 
-namespace engine {
+namespace platform::headless {
+
+using namespace engine;
 namespace {
 
 using nlohmann::json;
@@ -303,4 +305,4 @@ ScriptPlayer::State ScriptPlayer::BeforeFrame(ScriptHost& host, int64_t frame, d
   return state_;
 }
 
-}  // namespace engine
+}  // namespace platform::headless

@@ -19,7 +19,9 @@
 #include "engine/render/render_system.h"
 #include "platform/sdl/gl_renderer.h"
 
-namespace engine {
+namespace platform::sdl {
+
+using namespace engine;
 namespace {
 
 // The game's panels draw through this.
@@ -190,4 +192,4 @@ void DebugOverlay::DrawInspector() {
   ImGui::End();
 }
 
-}  // namespace engine
+}  // namespace platform::sdl

@@ -11,10 +11,13 @@ union SDL_Event;
 struct SDL_Window;
 
 namespace engine {
-
-struct DrawStats;
 class GameObject;
 class World;
+}  // namespace engine
+
+namespace platform::sdl {
+
+struct DrawStats;
 
 class DebugOverlay {
  public:
@@ -31,17 +34,17 @@ class DebugOverlay {
   // Hands an event to ImGui; true when the overlay takes it (the game should not see it).
   bool ProcessEvent(const SDL_Event& event);
   // Draws over whatever is in the window's framebuffer.
-  void Draw(World& world, const DrawStats& stats, float frameSeconds);
+  void Draw(engine::World& world, const DrawStats& stats, float frameSeconds);
 
  private:
   DebugOverlay() = default;
-  void DrawFrameWindow(World& world, const DrawStats& stats);
-  void DrawSceneWindow(World& world);
+  void DrawFrameWindow(engine::World& world, const DrawStats& stats);
+  void DrawSceneWindow(engine::World& world);
   void DrawInspector();
   bool visible_ = false;
   float frameTimes_[120] = {};
   int frameIndex_ = 0;
-  Handle<GameObject> selected_;  // the object whose components are shown
+  engine::Handle<engine::GameObject> selected_;  // the object whose components are shown
 };
 
-}  // namespace engine
+}  // namespace platform::sdl

@@ -18,7 +18,9 @@
 #include "platform/sdl/gl_window.h"
 #include "platform/sdl/offscreen.h"
 
-namespace engine {
+namespace platform::sdl {
+
+using namespace engine;
 namespace {
 
 Key KeyFromSdl(SDL_Keycode k) {
@@ -406,4 +408,4 @@ int RunDesktop(const DesktopOptions& options, const std::function<bool(World&)>&
   return exitCode;
 }
 
-}  // namespace engine
+}  // namespace platform::sdl

@@ -3,8 +3,8 @@
 // 0), touch screens, the keyboard and game controllers, paused while minimised or hidden. F1 shows
 // the debug overlay, F11 switches full screen, F12 saves a screenshot into the working folder.
 //
-//   engine::DesktopOptions options;            // from the command line
-//   return engine::RunDesktop(options, [&](engine::World& world) { return game::Start(world, start); });
+//   platform::sdl::DesktopOptions options;     // from the command line
+//   return platform::sdl::RunDesktop(options, [&](engine::World& world) { return game::Start(world, start); });
 #pragma once
 
 #include <cstdint>
@@ -14,18 +14,18 @@
 #include "engine/core/world.h"
 #include "engine/input/keys.h"
 
-namespace engine {
+namespace platform::sdl {
 
 // What the four controller actions press: the keys the game's keyboard shortcuts listen to.
 struct ControllerKeys {
-  Key attackA = Key::X;      // south face button (A, cross)
-  Key attackB = Key::O;      // east face button (B, circle)
-  Key guard = Key::Space;    // west and north face buttons, shoulders, triggers (held)
-  Key confirm = Key::Enter;  // start, and the guide button
+  engine::Key attackA = engine::Key::X;      // south face button (A, cross)
+  engine::Key attackB = engine::Key::O;      // east face button (B, circle)
+  engine::Key guard = engine::Key::Space;    // west and north face buttons, shoulders, triggers (held)
+  engine::Key confirm = engine::Key::Enter;  // start, and the guide button
 };
 
 struct DesktopOptions {
-  WorldOptions world;  // content folder, seed
+  engine::WorldOptions world;  // content folder, seed
   std::string title = "Brio Brawl";
   // Window size in points; 0 picks a 9:16 window about 85% of the display's height.
   int width = 0, height = 0;
@@ -43,7 +43,7 @@ struct DesktopOptions {
   bool showOverlay = false;  // start with the debug overlay open
 
   // Each frame before World::Frame (a bot, a script).
-  std::function<void(World&)> beforeFrame;
+  std::function<void(engine::World&)> beforeFrame;
   // The window was minimised or hidden (true) or is back (false): audio may pause with it.
   std::function<void(bool paused)> paused;
 };
@@ -51,7 +51,7 @@ struct DesktopOptions {
 // Opens the window, makes the world, calls setup (false ends the run with exit code 1), then runs
 // frames until the window closes (or `frames` have run). Returns the process exit code: 0, or 1
 // when there is no window or GL (logged) or setup refused, or the screenshot failed.
-int RunDesktop(const DesktopOptions& options, const std::function<bool(World&)>& setup);
+int RunDesktop(const DesktopOptions& options, const std::function<bool(engine::World&)>& setup);
 
 // The game view inside a drawable of the given size: the largest rectangle between 9:21 and 9:16
 // (width to height), centred, in pixels from the bottom-left.
@@ -60,4 +60,4 @@ struct ViewRect {
 };
 ViewRect LetterboxView(int drawableWidth, int drawableHeight);
 
-}  // namespace engine
+}  // namespace platform::sdl

@@ -15,7 +15,9 @@
 #include "engine/render/render_frame.h"
 #include "platform/sdl/gl_shaders.h"
 
-namespace engine {
+namespace platform::sdl {
+
+using namespace engine;
 namespace {
 
 GLuint Compile(GLenum kind, const char* source, const char* name) {
@@ -522,4 +524,4 @@ GlTarget::~GlTarget() {
   glDeleteRenderbuffers(1, &depth_);
 }
 
-}  // namespace engine
+}  // namespace platform::sdl

@@ -7,7 +7,9 @@
 
 #include "engine/core/log.h"
 
-namespace engine {
+namespace platform::sdl {
+
+using namespace engine;
 namespace {
 
 // Video comes up on the first driver that answers. Offscreen rendering asks for SDL's offscreen
@@ -97,4 +99,4 @@ void GlWindow::SetVsync(bool on) {
   if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
 }
 
-}  // namespace engine
+}  // namespace platform::sdl

@@ -8,7 +8,7 @@
 
 struct SDL_Window;
 
-namespace engine {
+namespace platform::sdl {
 
 struct WindowOptions {
   std::string title = "Brio Brawl";
@@ -47,4 +47,4 @@ class GlWindow {
   bool offscreen_ = false;
 };
 
-}  // namespace engine
+}  // namespace platform::sdl

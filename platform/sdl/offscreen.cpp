@@ -8,7 +8,9 @@
 #include "engine/render/render_system.h"
 #include "platform/sdl/gl_window.h"
 
-namespace engine {
+namespace platform::sdl {
+
+using namespace engine;
 
 std::unique_ptr<OffscreenRenderer> OffscreenRenderer::Create(int width, int height) {
   if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
@@ -81,4 +83,4 @@ bool RenderScreenshot(World& world, int frames, int width, int height, const std
   return r->SavePng(path);
 }
 
-}  // namespace engine
+}  // namespace platform::sdl

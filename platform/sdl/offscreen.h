@@ -11,9 +11,12 @@
 #include "platform/sdl/gl_renderer.h"
 
 namespace engine {
+class World;
+}  // namespace engine
+
+namespace platform::sdl {
 
 class GlWindow;
-class World;
 
 class OffscreenRenderer {
  public:
@@ -24,9 +27,9 @@ class OffscreenRenderer {
   int Width() const;
   int Height() const;
   // Sizes the world's game view to the target (before its frames run).
-  void Attach(World& world);
+  void Attach(engine::World& world);
   // Draws the world's latest frame description into the target.
-  void Draw(World& world);
+  void Draw(engine::World& world);
   // Waits until the GPU has finished drawing (for timing).
   void Finish();
   // What the last Draw produced: RGBA8, top row first.
@@ -46,6 +49,6 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
 
 // Runs `frames` frames of 1/60 s on the world drawn at width x height, draws the last one and
 // writes it as a PNG. False (logged) when there is no GL or the file cannot be written.
-bool RenderScreenshot(World& world, int frames, int width, int height, const std::string& path);
+bool RenderScreenshot(engine::World& world, int frames, int width, int height, const std::string& path);
 
-}  // namespace engine
+}  // namespace platform::sdl

@@ -54,8 +54,9 @@ std::vector<int> Resets(const std::vector<json>& trace) {
 }
 
 e2e::GameRun RunBrawl(const TempDir& dir, std::vector<std::string> args) {
-  std::vector<std::string> all = {"--headless", "--seed", "3", "--data-dir", dir / "data", "--trace", dir / "t.jsonl",
-                                  "--dump-state", dir / "state.json"};
+  std::vector<std::string> all = {"--headless",    "--seed",       "3",
+                                  "--data-dir",    dir / "data",   "--trace",
+                                  dir / "t.jsonl", "--dump-state", dir / "state.json"};
   all.insert(all.end(), args.begin(), args.end());
   return e2e::RunGame(all, dir.Path());
 }

@@ -4,6 +4,7 @@
 
 #include "combat_fixture.h"
 #include "engine/animation/animator.h"
+#include "game/combat/fighter_auto_player.h"
 #include "game/combat/fighter_data.h"
 
 namespace game {
@@ -100,6 +101,48 @@ TEST_F(FightAnimStateTest, EveryPathOfThreeInputsReachesItsState) {
           Frames(6);
         }
       }
+}
+
+// A minion attacks through the same attack states, but they are neither the player's nor the
+// opponent's: its attack raises no combo events, takes nothing from either input queue, and its
+// fatigue gate and return to rest leave the player's combo alone.
+TEST_F(FightAnimStateTest, AMinionsAttackIsNeitherThePlayersNorTheOpponents) {
+  FighterController& minion = AddFighter("Minion", testing::Role::Minion, engine::Vec3(1.0f, 0.0f, 0.0f));
+  Frames(2);  // its first frame: it takes the player as its target
+  ASSERT_EQ(minion.ownOpponent.Get(), player);
+  // The minion's attacks are written here, one at a time.
+  world.Destroy(*minion.GetComponent<FighterAutoPlayer>());
+  minion.ready = true;
+  // The player has an input waiting, as between two attacks of a combo.
+  ComboPredictor::PlayerInputQueue.Enqueue(2);
+  ComboPredictor::OpponentInputQueue.Enqueue(1);
+  log.Take();
+
+  minion.animator->SetInteger("Hit", 1);  // what the minion's auto-player does
+  ASSERT_TRUE(RunUntil([&] { return StateOf(minion) == "Attack1"; }, 2.0f));
+  EXPECT_FLOAT_EQ(minion.hitRate, 0.35f);
+  EXPECT_EQ(player->hitReact, HitReact::Kafa) << "the minion's target is told how to react";
+  EXPECT_NEAR(minion.moveCondition, 1.0f - 0.45f, 1e-5f) << "a minion pays the full cost";
+  EXPECT_EQ(minion.animator->GetInteger("Hit"), 0) << "one attack per decision of its auto-player";
+
+  // Tired: the gate refuses quietly.
+  minion.moveCondition = 0.1f;
+  EXPECT_FALSE(minion.CanSetAttackMove());
+  EXPECT_FALSE(minion.CanSetAttackMove());
+  // Back at rest, its attack closed.
+  ASSERT_TRUE(RunUntil([&] { return StateOf(minion) == "Idle"; }, 3.0f));
+  Frames(5);
+  EXPECT_FALSE(minion.inACombo);
+  Events::PlayerInputDecided(1);  // the player's input is not the minion's to take
+
+  EXPECT_EQ(ComboPredictor::PlayerInputQueue.Count(), 1) << "the player's queue is untouched";
+  EXPECT_EQ(ComboPredictor::OpponentInputQueue.Count(), 1) << "the opponent's queue is untouched";
+  const auto sideEvents = log.Only({"PlayerComboBegin", "PlayerComboEnd", "PlayerComboInterrupted",
+                                    "OpponentComboBegin", "OpponentComboEnd", "OpponentComboInterrupted", "PlayerTired",
+                                    "PlayerTiredAlert", "OpponentTired", "OpponentTiredAlert"});
+  EXPECT_TRUE(sideEvents.empty()) << ::testing::PrintToString(sideEvents);
+  EXPECT_EQ(log.Count("OpponentHit"), 0);
+  EXPECT_EQ(log.Count("PlayerHit"), 0);
 }
 
 }  // namespace

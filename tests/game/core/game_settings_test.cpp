@@ -8,11 +8,16 @@
 #include "engine/core/world.h"
 #include "engine/device/device.h"
 #include "engine/store/store.h"
+#include "engine/tween/tweens.h"
 #include "game/core/attributes.h"
 #include "game/core/events.h"
 #include "game/core/player_prefs.h"
+#include "game/feedback/combo_count_ui.h"
+#include "game/feedback/tired_text_event.h"
+#include "game/flow/level_selector.h"
 #include "game/game.h"
 #include "game/services/offline_publisher.h"
+#include "game/ui/key_shortcut.h"
 
 namespace game {
 
@@ -161,11 +166,30 @@ TEST_F(GameSettingsTest, TheFixturesResetPutsTheStaticStateBack) {
   } ear;
   Events::AddEvent(EventName::RoundReset, IntAction::Of<&Ear::Hear>(&ear));
   Attributes::AddCoin(5);
+  // What a fight leaves behind: the hit-text counters, the rounds counted towards an interstitial,
+  // the keyboard's fingers, the tired text's flight.
+  ComboCountUI::uiCount = 4;
+  ComboCountUI::guardCount = 3;
+  LevelSelector::roundPlayCount = 2;
+  engine::GameObject& keys = world.CreateObject("Keys");
+  const int firstFinger = keys.AddComponent<KeyShortcut>().Finger();
+  EXPECT_EQ(keys.AddComponent<KeyShortcut>().Finger(), firstFinger + 1);
+  engine::GameObject& text = world.CreateObject("TiredText");
+  TiredTextEvent::tw = engine::Tweens::Move(text.transform(), engine::Vec3(1.0f), 10.0f);
+  ASSERT_TRUE(TiredTextEvent::tw.IsActive());
+  const engine::Tween flight = TiredTextEvent::tw;
+
   ResetStaticState();
   EXPECT_EQ(GameSettings.FightPlayType, PlayType(0));
   EXPECT_EQ(Attributes::CoinAmountCache(), -1);
   EXPECT_NE(&PlayerPrefs(), &store);
   EXPECT_EQ(Events::RoundReset.Count(), 0);
+  EXPECT_EQ(ComboCountUI::uiCount, 0);
+  EXPECT_EQ(ComboCountUI::guardCount, 0);
+  EXPECT_EQ(LevelSelector::roundPlayCount, 0);
+  EXPECT_EQ(keys.AddComponent<KeyShortcut>().Finger(), KeyShortcut::kFirstFinger);
+  EXPECT_FALSE(flight.IsActive()) << "the flight of the last run is stopped";
+  EXPECT_FALSE(TiredTextEvent::tw.IsActive());
 }
 
 }  // namespace

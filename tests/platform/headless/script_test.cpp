@@ -6,8 +6,10 @@
 
 #include <map>
 
-namespace engine {
+namespace platform::headless {
 namespace {
+
+using namespace engine;
 
 const ScriptVocabulary kVocab{{"RoundBegin", "PlayerHit"}, {"space", "x"}};
 
@@ -121,4 +123,4 @@ TEST(ScriptPlayer, AWaitThatTimesOutFailsTheRunUnlessToldToContinue) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace platform::headless

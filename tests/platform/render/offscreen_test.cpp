@@ -16,8 +16,10 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 
-namespace engine {
+namespace platform::sdl {
 namespace {
+
+using namespace engine;
 
 struct Pixel {
   int r, g, b;
@@ -100,4 +102,4 @@ TEST_F(Offscreen, InterfaceTextAndFill) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace platform::sdl
