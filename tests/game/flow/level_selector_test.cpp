@@ -8,6 +8,8 @@
 
 #include <memory>
 
+#include "engine/audio/audio_system.h"
+#include "engine/audio/recording_device.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/store/store.h"
@@ -16,6 +18,7 @@
 #include "game/combat/fighter.h"
 #include "game/combat/fighter_controller.h"
 #include "game/core/attributes.h"
+#include "game/core/events.h"
 #include "game/flow/game_loop.h"
 #include "game/flow/opponent_placer.h"
 #include "game/game.h"
@@ -32,7 +35,7 @@ class Levels : public ::testing::Test {
     world.reset();
     ResetStaticState();
   }
-  void Start(int level) {
+  void Start(int level, std::vector<std::string> settings = {}) {
     world.reset();
     ResetStaticState();
     store.SetInt("ProgressLevel", level);
@@ -40,6 +43,7 @@ class Levels : public ::testing::Test {
     StartOptions options;
     options.store = &store;
     options.saveFolder = dir.Path();
+    options.settings = std::move(settings);
     ASSERT_TRUE(game::Start(*world, options));
     Frames(3);
   }
@@ -59,8 +63,8 @@ TEST_F(Levels, EachLevelPlaysItsStagesArenaAgainstItsOpponentAndEveryFourthIsABo
     const char* scene;
     const char* opponent;
     bool boss;
-  } cases[] = {{1, "Ring", "o1", false},     {4, "Ring", "o4", true},      {5, "Space", "o5", false},
-               {8, "Space", "o8", true},     {28, "Worksite", "o28", true}, {29, "Ring", "o1", false}};
+  } cases[] = {{1, "Ring", "o1", false}, {4, "Ring", "o4", true},       {5, "Space", "o5", false},
+               {8, "Space", "o8", true}, {28, "Worksite", "o28", true}, {29, "Ring", "o1", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);
     Start(c.level);
@@ -141,6 +145,39 @@ TEST_F(Levels, ReloadingTheStartUpSceneStartsAfreshFromTheStoredLevel) {
   for (const auto& o : world->Objects())
     if (o && o->Name() == "Canvas") ++canvases;
   EXPECT_EQ(canvases, 1);
+}
+
+// The shared voices: the fight call a moment after the round begins once the player is ready, the
+// finishing call in the frame of FinishHim, the heartbeat from the fight's edge to the round's end;
+// with the new sound effects off only the fight call and the heartbeat remain.
+TEST_F(Levels, TheSharedVoicesAndTheHeartbeatFollowTheRound) {
+  for (const bool newSounds : {true, false}) {
+    SCOPED_TRACE(newSounds);
+    Start(1, {newSounds ? "EnableNewSoundEffects=1" : "EnableNewSoundEffects=0"});
+    engine::RecordingAudioDevice& device = *world->GetSystem<engine::AudioSystem>().Recorder();
+    device.ClearRecords();
+    auto played = [&](const std::string& clip) {
+      int n = 0;
+      for (const engine::PlayRecord& r : device.Records())
+        if (r.clip == clip && r.kind != engine::VoiceEvent::Kind::Stop) ++n;
+      return n;
+    };
+    world->FindObjectOfType<GameLoop>()->RoundBegin(0);
+    Frames(3);
+    EXPECT_EQ(played("sounds/voice_fight.wav"), 0) << "not at once";
+    Frames(15);
+    EXPECT_EQ(played("sounds/voice_fight.wav"), 1);
+    Events::FinishHim(0);
+    EXPECT_EQ(played("sounds/voice_finish_him.wav"), newSounds ? 1 : 0) << "in the same frame";
+    Frames(1);
+    EXPECT_EQ(played("sounds/heartbeat_loop.wav"), 1);
+    Events::RoundEnd(0);
+    Frames(1);
+    bool stopped = false;
+    for (const engine::PlayRecord& r : device.Records())
+      if (r.clip == "sounds/heartbeat_loop.wav" && r.kind == engine::VoiceEvent::Kind::Stop) stopped = true;
+    EXPECT_TRUE(stopped);
+  }
 }
 
 // The placement rules on a bare fixture: no arena, a player at the origin facing +z.
