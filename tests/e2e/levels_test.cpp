@@ -96,6 +96,19 @@ INSTANTIATE_TEST_SUITE_P(Stages, StoredLevel,
                                            StageCase{25, "Worksite"}, StageCase{29, "Ring"}),
                          [](const auto& c) { return "Level" + std::to_string(c.param.level); });
 
+// The window takes the same road: the start-up scene, then the stored level's arena.
+TEST(Stages, TheWindowStartsInTheStartUpSceneAndReachesTheStoredLevelsArena) {
+  TempDir dir;
+  StoreLevel(dir, 5);
+  const e2e::GameRun run = e2e::RunGame({"--frames", "5", "--size", "270x480", "--data-dir", dir / "data"}, dir.Path(),
+                                        "-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string log = ReadFile(dir / "data/brawl.log");
+  const size_t loader = log.find("Scene loaded: Loader");
+  ASSERT_NE(loader, std::string::npos) << log;
+  EXPECT_NE(log.find("Scene loaded: Space", loader), std::string::npos) << log;
+}
+
 // With BeginScene 2 the first and third stages trade places: level 1 plays in the warehouse against
 // the level-1 variant "b", and level 9 in the ring.
 TEST(Stages, BeginSceneTwoSwapsTheFirstAndThirdStages) {
