@@ -98,6 +98,8 @@ json FightAnimStateJson(const AttackSpec& a, int step, bool isEnd) {
   return fields;
 }
 
+#include "make_fighter_animation_walk.inl"
+
 json Controller() {
   json doc;
   doc["parameters"] = json::array({
@@ -149,6 +151,7 @@ json Controller() {
   idleOut.push_back(To(StateOf("2"), json::array({CondEq("Hit", 2)}), 0.05f));
   for (int i = 1; i <= 5; ++i)
     idleOut.push_back(To("Provoke" + std::to_string(i), json::array({CondEq("Provoke", i)}), 0.15f));
+  AddWalk(doc["parameters"], states, idleOut);
   idle["transitions"] = idleOut;
   states.push_back(idle);
 
@@ -400,6 +403,7 @@ int main(int argc, char** argv) {
   const std::string root = argv[1];
   bool ok = true;
   for (const Clip& c : AllClips()) ok = Write(root + "/animation/clips/Fighter/" + c.name + ".json", ClipJson(c)) && ok;
+  ok = Write(root + "/animation/clips/Fighter/Walk.json", ClipJson(WalkClip())) && ok;
   ok = Write(root + "/animation/controllers/Fighter.json", Controller()) && ok;
   for (const Look& k : Looks()) ok = Write(root + "/resources/" + k.name + ".json", FighterTemplate(k)) && ok;
   return ok ? 0 : 1;

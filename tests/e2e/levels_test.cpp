@@ -100,8 +100,9 @@ INSTANTIATE_TEST_SUITE_P(Stages, StoredLevel,
 TEST(Stages, TheWindowStartsInTheStartUpSceneAndReachesTheStoredLevelsArena) {
   TempDir dir;
   StoreLevel(dir, 5);
-  const e2e::GameRun run = e2e::RunGame({"--frames", "5", "--size", "270x480", "--data-dir", dir / "data"}, dir.Path(),
-                                        "-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
+  const e2e::GameRun run =
+      e2e::RunGame({"--frames", "5", "--size", "270x480", "--data-dir", dir / "data"}, dir.Path(),
+                   "-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::string log = ReadFile(dir / "data/brawl.log");
   const size_t loader = log.find("Scene loaded: Loader");
