@@ -55,7 +55,8 @@ int RunDesktop(const Options& o) {
   d.screenshot = o.screenshot;
   engine::World* running = nullptr;
   d.paused = [&running](bool paused) {
-    if (running) running->GetSystem<engine::AudioSystem>().SetPaused(paused);
+    // Back from hiding, the sound stays off while the game's own pause holds.
+    if (running) running->GetSystem<engine::AudioSystem>().SetPaused(paused || running->time().paused);
   };
   std::unique_ptr<game::EngineBotHands> hands;
   std::unique_ptr<game::PlayerBot> bot;
@@ -74,12 +75,14 @@ int RunDesktop(const Options& o) {
     // In the window a person answers the advertisements: the simulated one can be watched or closed.
     start.ads = o.ads == "grant" ? "player" : o.ads;
     if (!game::Start(world, start)) return false;
+    game::InstallDebugPanels();
     if (o.bot) {
       hands = std::make_unique<game::EngineBotHands>(world);
       bot = std::make_unique<game::PlayerBot>(o.botSkill, game::PlayerBot::SeedFor(o.seed));
     }
     return true;
   });
+  game::RemoveDebugPanels();
   bot.reset();
   hands.reset();
   running = nullptr;

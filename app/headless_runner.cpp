@@ -192,7 +192,7 @@ int RunHeadless(const Options& o) {
     platform::headless::ScriptParseResult parsed =
         platform::headless::LoadScript(o.script, platform::headless::ScriptVocabulary{game::EventNames(), KeyNames()});
     if (!parsed.script) {
-      std::fprintf(stderr, "Script refused: %s\n", parsed.error.c_str());
+      std::fprintf(stderr, "brawl: --script refused: %s\n", parsed.error.c_str());
       return 2;
     }
     script = std::move(parsed.script);

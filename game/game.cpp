@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/core/log.h"
+#include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "game/combat/bar_panel.h"
 #include "game/combat/combo_predictor.h"
@@ -34,14 +35,16 @@ namespace game {
 const char* Version() { return BRIO_VERSION; }
 
 bool Start(engine::World& world, const StartOptions& options) {
-  // 1. The player's store, read afresh.
+  // 1. The player's store, read afresh; keys a damaged byte renamed are put back first.
   SetPlayerPrefs(options.store);
+  if (options.store) RecoverRenamedKeys(*options.store);
   Attributes::ResetCaches();
   // 2. The publisher's services, pumped by the world every frame.
   OfflinePublisherOptions services;
   services.saveFolder = options.saveFolder;
   services.abOverrides = options.abOverrides;
   services.ads = options.ads;
+  services.simulatedAdSeconds = options.simulatedAdSeconds;
   auto publisher = std::make_unique<OfflinePublisher>(std::move(services));
   if (options.publisherObserver) publisher->SetObserver(options.publisherObserver);
   SetPublisher(std::move(publisher));
@@ -64,11 +67,13 @@ bool Start(engine::World& world, const StartOptions& options) {
   // selector then keeps that arena whatever the stored level (the way to work inside one arena).
   const std::string scene = options.scene.empty() ? kFirstScene : options.scene;
   SceneName arena;
-  if (SceneNameFromText(scene, arena) && arena != SceneName::Loader) {
-    LevelSelector::HeldScene = scene;
-    return world.LoadSceneNow(kFirstScene);
-  }
-  return world.LoadSceneNow(scene);
+  const bool held = SceneNameFromText(scene, arena) && arena != SceneName::Loader;
+  if (held) LevelSelector::HeldScene = scene;
+  if (!world.LoadSceneNow(held ? kFirstScene : scene)) return false;
+  // 5. The game-wide panels over every scene: the pause and the simulated advertisement.
+  for (const char* panel : {kPausePanel, kAdPanel})
+    if (engine::GameObject* o = world.Instantiate(panel)) world.DontDestroyOnLoad(*o);
+  return true;
 }
 
 // Every static of the game that a run changes, in one place: a new static belongs here too.

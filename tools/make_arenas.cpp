@@ -288,6 +288,24 @@ void AddRoundAndCameras(Scene& s, const Arena& a) {
                                                     {"screenX", 0.45},
                                                     {"screenY", 0.78},
                                                     {"damping", 0.2}}})}});
+  // The finishing blow's close-up: a low rig beside the fighters, with its slam.
+  s.objects.push_back({{"name", "FinishCam"},
+                       {"rotation", Vec({4, 35, 0})},
+                       {"components", json::array({{{"type", "Animator"}, {"controller", "CameraShake"}},
+                                                   {{"type", "CameraRig"},
+                                                    {"priority", 0},
+                                                    {"follow", "FightTarget"},
+                                                    {"cameraDistance", 2.0},
+                                                    {"screenX", 0.5},
+                                                    {"screenY", 0.55},
+                                                    {"groupFramingSize", 0.95},
+                                                    {"maximumDistance", 7},
+                                                    {"damping", 0.1}},
+                                                   {{"type", "AudioSource"},
+                                                    {"clip", "sounds/finisher_slam.wav"},
+                                                    {"output", "Audio/SoundEffects"},
+                                                    {"volume", 1.0}},
+                                                   {{"type", "FinisherMoment"}}})}});
   if (!a.music.empty())
     s.objects.push_back({{"name", "Music"},
                          {"components", json::array({{{"type", "AudioSource"},

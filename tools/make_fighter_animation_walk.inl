@@ -8,7 +8,10 @@ Clip WalkClip() {
     Pose p;
     p.Hips(-0.02f);
     p.R(B::Spine, 3).R(B::Head, -4);
-    p.R(B::LeftUpperArm, 20 * s, 0, -8).R(B::LeftLowerArm, -25).R(B::RightUpperArm, -20 * s, 0, 8).R(B::RightLowerArm, -25);
+    p.R(B::LeftUpperArm, 20 * s, 0, -8)
+        .R(B::LeftLowerArm, -25)
+        .R(B::RightUpperArm, -20 * s, 0, 8)
+        .R(B::RightLowerArm, -25);
     p.R(B::LeftUpperLeg, -28 * s).R(B::LeftLowerLeg, s > 0 ? 10 : 30).R(B::RightUpperLeg, 28 * s);
     p.R(B::RightLowerLeg, s > 0 ? 30 : 10);
     return p;

@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "engine/core/text_file.h"
+
 namespace engine {
 namespace {
 
@@ -44,9 +46,9 @@ HumanBone HumanBoneParent(HumanBone bone) {
 
 bool FieldCodec<HumanBone>::Read(HumanBone& v, const nlohmann::json& j, LoadContext& ctx) {
   if (j.is_number_integer()) {
-    const int i = j.get<int>();
-    if (i < -1 || i >= kHumanBoneCount) return ctx.Fail("no bone numbered " + std::to_string(i)), false;
-    v = HumanBone(i);
+    const std::optional<int64_t> i = JsonInteger(j, -1, kHumanBoneCount - 1);
+    if (!i) return ctx.Fail("no bone numbered " + j.dump()), false;
+    v = HumanBone(*i);
     return true;
   }
   if (!j.is_string()) return ctx.Fail("expected a bone name"), false;

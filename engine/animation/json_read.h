@@ -3,12 +3,14 @@
 // whole file with one clear line. Internal to the animation, timeline and tween loaders.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
 #include "engine/core/math.h"
+#include "engine/core/text_file.h"
 
 namespace engine::jsonread {
 
@@ -42,8 +44,9 @@ inline bool Float(const nlohmann::json& j, const std::string& place, float& out,
   return true;
 }
 inline bool Int(const nlohmann::json& j, const std::string& place, int& out, Context& ctx) {
-  if (!j.is_number_integer()) return ctx.Fail(place, "expected an integer");
-  out = j.get<int>();
+  const std::optional<int64_t> i = JsonInteger(j, INT32_MIN, INT32_MAX);
+  if (!i) return ctx.Fail(place, j.is_number_integer() ? "expected an integer of 32 bits" : "expected an integer");
+  out = int(*i);
   return true;
 }
 inline bool Bool(const nlohmann::json& j, const std::string& place, bool& out, Context& ctx) {

@@ -16,8 +16,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr int kMaxTemplateDepth = 16;
-
 class FileContext final : public LoadContext {
  public:
   GameObject* ResolvePath(std::string_view path) override {
@@ -56,6 +54,10 @@ class Builder {
   GameObject* BuildObject(const json& desc, Transform* parent, FileContext& ctx, const std::string& place, int depth) {
     ctx.place = place;
     if (!desc.is_object()) return Fail(ctx, "expected an object description");
+    int level = 0;
+    for (const Transform* t = parent; t; t = t->Parent()) ++level;
+    if (level >= kMaxObjectDepth)
+      return Fail(ctx, "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
     if (desc.contains("template")) return BuildInstance(desc, parent, ctx, place, depth);
     for (auto it = desc.begin(); it != desc.end(); ++it) {
       static const char* kKeys[] = {"name",     "tag",   "layer",      "active",  "position",

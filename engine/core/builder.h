@@ -13,6 +13,8 @@
 // Override paths name the template's own objects (not children the instance adds), each object once.
 // References are paths: in a scene from a root object ("Arena/Path"), in a template from its root
 // ("" is the root itself, "Hand/Spark" a descendant); a template's own references stay inside it.
+// Limits: an object sits at most kMaxObjectDepth levels below its root (templates included), and
+// templates nest at most kMaxTemplateDepth deep; deeper content is refused with its place.
 #pragma once
 
 #include <memory>
@@ -24,6 +26,9 @@ namespace engine {
 
 class GameObject;
 class World;
+
+inline constexpr int kMaxObjectDepth = 64;
+inline constexpr int kMaxTemplateDepth = 16;
 
 struct BuildResult {
   bool ok = false;

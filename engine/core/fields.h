@@ -5,7 +5,10 @@
 // std::vector of any of these, and records that describe their own fields (DescribeFields).
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
@@ -18,6 +21,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
+#include "engine/core/text_file.h"
 
 namespace engine {
 
@@ -69,8 +73,9 @@ template <>
 struct FieldCodec<int> {
   static const char* Kind() { return "int"; }
   static bool Read(int& v, const nlohmann::json& j, LoadContext& ctx) {
-    if (!j.is_number_integer()) return ctx.Fail("expected an integer"), false;
-    v = j.get<int>();
+    const std::optional<int64_t> i = JsonInteger(j, INT32_MIN, INT32_MAX);
+    if (!i) return ctx.Fail(j.is_number_integer() ? "expected an integer of 32 bits" : "expected an integer"), false;
+    v = int(*i);
     return true;
   }
   static nlohmann::json Show(int v) { return v; }
@@ -91,8 +96,11 @@ template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static const char* Kind() { return "enum"; }
   static bool Read(E& v, const nlohmann::json& j, LoadContext& ctx) {
-    if (!j.is_number_integer()) return ctx.Fail("expected an integer (enum value)"), false;
-    v = E(j.get<std::underlying_type_t<E>>());
+    using U = std::underlying_type_t<E>;
+    const std::optional<int64_t> i = JsonInteger(j, int64_t(std::numeric_limits<U>::min()),
+                                                 int64_t(std::min<uint64_t>(std::numeric_limits<U>::max(), INT64_MAX)));
+    if (!i) return ctx.Fail("expected an integer (enum value)"), false;
+    v = E(U(*i));
     return true;
   }
   static nlohmann::json Show(E v) { return std::underlying_type_t<E>(v); }

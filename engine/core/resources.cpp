@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/core/text_file.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -59,14 +60,24 @@ std::optional<std::string> Resources::ReadText(std::string_view relative) const 
 std::optional<std::vector<unsigned char>> Resources::ReadBytes(std::string_view relative) const {
   const auto path = Resolve(relative);
   if (!path) return std::nullopt;
-  std::ifstream in(*path, std::ios::binary);
   std::error_code ec;
-  if (!in || fs::is_directory(*path, ec)) {
+  if (!fs::is_regular_file(*path, ec)) {
     Log::Error("Load failed: {}", relative);
     return std::nullopt;
   }
-  std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
+  const uintmax_t size = fs::file_size(*path, ec);
+  if (ec || size > kMaxContentFileBytes) {
+    Log::Error("Load failed: {}: larger than the limit of {}", relative, ByteSize(kMaxContentFileBytes));
+    return std::nullopt;
+  }
+  std::ifstream in(*path, std::ios::binary);
+  if (!in) {
+    Log::Error("Load failed: {}", relative);
+    return std::nullopt;
+  }
+  std::vector<unsigned char> data(static_cast<size_t>(size));
+  in.read(reinterpret_cast<char*>(data.data()), std::streamsize(data.size()));
+  if (in.bad() || size_t(in.gcount()) != data.size()) {
     Log::Error("Load failed: {}", relative);
     return std::nullopt;
   }
@@ -90,24 +101,19 @@ std::shared_ptr<const nlohmann::json> Resources::LoadJson(std::string_view relat
   if (auto it = jsonCache_.find(relative); it != jsonCache_.end()) return it->second;
   const auto text = ReadText(relative);
   if (!text) return nullptr;
-  try {
-    auto doc = std::make_shared<const nlohmann::json>(nlohmann::json::parse(*text));
-    jsonCache_.emplace(std::string(relative), doc);
-    return doc;
-  } catch (const nlohmann::json::parse_error& e) {
-    // The parser reports the byte after the fault; step back onto it.
-    const size_t at = e.byte > 0 ? e.byte - 1 : 0;
-    std::string reason = e.what();
-    if (const size_t p = reason.find("syntax error"); p != std::string::npos) reason = reason.substr(p);
-    Log::Error("{}: {}: malformed JSON: {}", relative, PlaceOf(*text, at), reason);
-    return nullptr;
-  } catch (const nlohmann::json::exception& e) {
-    // The parser's other refusals (a number too large for a double) carry no place.
-    std::string reason = e.what();
-    if (const size_t p = reason.find("] "); p != std::string::npos) reason = reason.substr(p + 2);
-    Log::Error("{}: malformed JSON: {}", relative, reason);
+  if (text->size() > kMaxContentJsonBytes) {
+    Log::Error("{}: /: larger than the limit of {} for a JSON file", relative, ByteSize(kMaxContentJsonBytes));
     return nullptr;
   }
+  nlohmann::json parsed;
+  std::string error;
+  if (!ParseJsonText(*text, parsed, error)) {
+    Log::Error("{}: {}", relative, error);
+    return nullptr;
+  }
+  auto doc = std::make_shared<const nlohmann::json>(std::move(parsed));
+  jsonCache_.emplace(std::string(relative), doc);
+  return doc;
 }
 
 std::string Resources::ResourceFile(std::string_view resourcePath) {

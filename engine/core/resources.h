@@ -1,8 +1,8 @@
 // Content files under the content folder. Every path given here is relative to it; a path that
 // would leave it (absolute, "..", a link pointing out) is refused with a log line. Missing files
-// log "Load failed: <path>" and return nothing; malformed JSON logs the file, line and column.
-// Resource paths ("PlayerPrefab/p0", "CharacterData") name JSON files under content/resources
-// without their extension, as templates and data assets are looked up by the game.
+// (or files over the size limits below) log "Load failed: <path>" and return nothing; malformed JSON logs the file,
+// line and column. Resource paths ("PlayerPrefab/p0", "CharacterData") name JSON files under content/resources without
+// their extension, as templates and data assets are looked up by the game.
 #pragma once
 
 #include <map>
@@ -14,6 +14,10 @@
 #include <vector>
 
 namespace engine {
+
+// The largest content file read (sounds, fonts, pictures) and the largest JSON content file.
+inline constexpr size_t kMaxContentFileBytes = size_t(64) << 20;
+inline constexpr size_t kMaxContentJsonBytes = size_t(16) << 20;
 
 class Resources {
  public:

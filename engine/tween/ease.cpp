@@ -5,6 +5,8 @@
 #include <array>
 #include <cmath>
 
+#include "engine/core/text_file.h"
+
 namespace engine {
 namespace {
 
@@ -126,9 +128,9 @@ bool EaseFromName(std::string_view name, Ease& out) {
 
 bool FieldCodec<Ease>::Read(Ease& v, const nlohmann::json& j, LoadContext& ctx) {
   if (j.is_number_integer()) {
-    const int i = j.get<int>();
-    if (i < 0 || i >= int(Ease::Count)) return ctx.Fail("no ease numbered " + std::to_string(i)), false;
-    v = Ease(i);
+    const std::optional<int64_t> i = JsonInteger(j, 0, int64_t(Ease::Count) - 1);
+    if (!i) return ctx.Fail("no ease numbered " + j.dump()), false;
+    v = Ease(*i);
     return true;
   }
   if (!j.is_string() || !EaseFromName(j.get<std::string>(), v))

@@ -4,6 +4,8 @@
 #include <fmt/format.h>
 
 #include "engine/core/world.h"
+#include "game/combat/bar_controller.h"
+#include "game/combat/bar_panel.h"
 #include "game/combat/fighter.h"
 #include "game/combat/fighter_controller.h"
 #include "game/combat/fighter_data.h"
@@ -85,6 +87,18 @@ void FightCommentary::Hold(const std::string& text) { held_.push_back(Stamp() + 
 void FightCommentary::Flush() {
   for (const std::string& line : held_) Emit(line);
   held_.clear();
+  // The finishing bar's stop: the grade and the attack it becomes.
+  const BarPanel* panel = BarPanel::Current.Get();
+  const BarController* bar = panel ? panel->barController.Get() : nullptr;
+  const bool slowing = bar && bar->IsSlowingDown();
+  if (barSlowing_ && !slowing && bar) {
+    const int grade = bar->GetCurrentResult();
+    Emit(Stamp() + BarPanel::PerfectionWord(grade) +
+         (grade >= 5   ? " The needle stops in the green: the finishing hammer blow."
+          : grade >= 3 ? " The needle stops off the green: a kick to finish."
+                       : " The needle stops in the red: a punch to finish."));
+  }
+  barSlowing_ = slowing;
 }
 
 std::string FightCommentary::Health() const {
@@ -109,7 +123,9 @@ void FightCommentary::RoundBegin(int) {
 
 void FightCommentary::PlayerHit(int step) {
   const FighterController* o = Fighter::Opponent.Get();
-  SayNow(fmt::format("You land {} blow for {:.1f}: {}.", Ordinal(step), o ? o->lastHitDamage : 0.0f, Health()));
+  // The blow that knocks the opponent out has left its combo behind (the knock-out reset the step).
+  const std::string which = o && o->isDead ? std::string("the knock-out") : Ordinal(step);
+  SayNow(fmt::format("You land {} blow for {:.1f}: {}.", which, o ? o->lastHitDamage : 0.0f, Health()));
   Flush();
 }
 

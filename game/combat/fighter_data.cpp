@@ -10,6 +10,7 @@
 #include "game/core/attributes.h"
 #include "game/core/events.h"
 #include "game/core/game_settings.h"
+#include "game/core/player_prefs.h"
 #include "game/flow/level_selector.h"
 
 namespace game {
@@ -134,7 +135,7 @@ void FighterData::Upgrade(bool health) {
     }
   }
   int& level = health ? attributes.healthLevel : attributes.powerLevel;
-  level += 1;
+  if (level < kMaxUpgradeLevel) level += 1;
   SetAttributes(0);
   if (isUserData) {
     if (health) {
@@ -158,13 +159,16 @@ void FighterData::GiveAwardCoin(bool health, bool success) {
   Upgrade(health);
 }
 
+// Levels from outside (a script's call, the debug overlay) stay within what the game can store.
 void FighterData::SetHealthLevelManually(int healthLevel) {
+  healthLevel = std::clamp(healthLevel, 0, kMaxUpgradeLevel);
   attributes.healthLevel = healthLevel;
   if (isUserData) Attributes::SetHealthLevel(healthLevel);
   Events::PlayerHealthUpgraded(healthLevel);
 }
 
 void FighterData::SetPowerLevelManually(int powerLevel) {
+  powerLevel = std::clamp(powerLevel, 0, kMaxUpgradeLevel);
   attributes.powerLevel = powerLevel;
   if (isUserData) Attributes::SetPowerLevel(powerLevel);
   Events::PlayerPowerUpgraded(powerLevel);

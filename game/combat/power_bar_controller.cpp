@@ -120,6 +120,8 @@ void PowerBarController::SliderMove(int finger) {
 }
 
 void PowerBarController::EndMoving(int) {
+  // A finger that opened no gauge has nothing to stop or hide.
+  if (!touchBegin) return;
   slowDownBar[0] = true;
   touchBegin = false;
   if (!hideBar[0]) {

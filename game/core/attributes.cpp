@@ -16,14 +16,17 @@ int32_t Attributes::_coinAmount = -1;
 
 namespace {
 
-int32_t Read(const char* key, int32_t defaultValue, int32_t& cache) {
-  cache = PlayerPrefs().GetInt(key, defaultValue);
+// Stored values are range-checked on the way in and out (player_prefs.h): a damaged save reads as
+// the key's default, and no sum of stored values can overflow.
+int32_t Read(const char* key, int32_t& cache) {
+  cache = ReadStoredInt(key);
   return cache;
 }
 
 void Write(const char* key, int32_t value, int32_t& cache) {
-  cache = value;
-  PlayerPrefs().SetInt(key, value);
+  const StoredInt& k = StoredIntOf(key);
+  cache = std::clamp(value, k.min, k.max);
+  WriteStoredInt(key, value);
 }
 
 // A balance that does not fit 32 bits stops at the edge rather than wrapping round to the other sign.
@@ -33,14 +36,14 @@ int32_t Clamp32(int64_t v) {
 
 }  // namespace
 
-int32_t Attributes::ProgressLevel() { return Read(PrefKeys::ProgressLevel, 1, _progressLevel); }
+int32_t Attributes::ProgressLevel() { return Read(PrefKeys::ProgressLevel, _progressLevel); }
 void Attributes::SetProgressLevel(int32_t value) { Write(PrefKeys::ProgressLevel, value, _progressLevel); }
-int32_t Attributes::HealthLevel() { return Read(PrefKeys::HealthLevel, 0, _healthLevel); }
+int32_t Attributes::HealthLevel() { return Read(PrefKeys::HealthLevel, _healthLevel); }
 void Attributes::SetHealthLevel(int32_t value) { Write(PrefKeys::HealthLevel, value, _healthLevel); }
-int32_t Attributes::PowerLevel() { return Read(PrefKeys::PowerLevel, 0, _powerLevel); }
+int32_t Attributes::PowerLevel() { return Read(PrefKeys::PowerLevel, _powerLevel); }
 void Attributes::SetPowerLevel(int32_t value) { Write(PrefKeys::PowerLevel, value, _powerLevel); }
 
-int32_t Attributes::CoinAmount() { return Read(PrefKeys::CoinAmount, 0, _coinAmount); }
+int32_t Attributes::CoinAmount() { return Read(PrefKeys::CoinAmount, _coinAmount); }
 
 void Attributes::SetCoinAmount(int32_t value) {
   if (_coinAmount == -1) CoinAmount();
@@ -53,11 +56,9 @@ void Attributes::SetCoinAmount(int32_t value) {
   }
 }
 
-int32_t Attributes::PlayerEquiptCharacterID() { return PlayerPrefs().GetInt(PrefKeys::PlayerEquiptCharacterID, 0); }
+int32_t Attributes::PlayerEquiptCharacterID() { return ReadStoredInt(PrefKeys::PlayerEquiptCharacterID); }
 
-void Attributes::SetPlayerEquiptCharacterID(int32_t value) {
-  PlayerPrefs().SetInt(PrefKeys::PlayerEquiptCharacterID, value);
-}
+void Attributes::SetPlayerEquiptCharacterID(int32_t value) { WriteStoredInt(PrefKeys::PlayerEquiptCharacterID, value); }
 
 bool Attributes::IsCoinEnough(int32_t coin) {
   if (_coinAmount == -1) CoinAmount();
@@ -77,6 +78,7 @@ void Attributes::ResetCaches() {
   _healthLevel = -1;
   _powerLevel = -1;
   _coinAmount = -1;
+  ForgetStoredIntWarnings();
 }
 
 }  // namespace game

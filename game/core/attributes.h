@@ -1,7 +1,9 @@
 // The player's progress as stored in the persistent store: the level reached, the health and power
 // upgrade levels, the coin balance and the equipped character. Each read goes to the store and
 // refreshes a cache; the caches start at -1 ("never read") and are what events carrying the progress
-// level pass (ProgressLevelCache). Changing the coin balance raises CoinEarned or CoinSpent.
+// level pass (ProgressLevelCache). Changing the coin balance raises CoinEarned or CoinSpent. Every
+// value is range-checked as it is read and written (player_prefs.h): a damaged save reads as the
+// key's default and a level never goes past its ceiling.
 #pragma once
 
 #include <cstdint>

@@ -76,6 +76,13 @@ bool SetGameSetting(std::string_view name, int32_t value) {
   return false;
 }
 
+bool IsGameSettingName(std::string_view name) {
+  GameSetting probe = GameSettings;
+  const bool known = SetGameSetting(name, 0);
+  GameSettings = probe;
+  return known;
+}
+
 void ResetGameSettings() {
   GameSettings = GameSetting{};
   Overrides().clear();

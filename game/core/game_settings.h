@@ -12,6 +12,14 @@
 
 namespace game {
 
+// The A/B tests the game asks the publisher's services about, each with its groups (0 is the
+// control group). The command line's --ab accepts these only.
+struct AbTestInfo {
+  const char* name;
+  int32_t groups;
+};
+inline constexpr AbTestInfo kAbTests[] = {{"adaptive_difficulty", 2}, {"use_minions", 2}};
+
 // The control scheme.
 enum class PlayType : int32_t {
   FullButtons = 1,           // attack and guard buttons; the player guards by hand
@@ -61,6 +69,8 @@ void SetFPSCap();
 // 0 or 1, ...) after the filling: the developer's way to try a variant (the runners' --setting).
 // False, changing nothing, for a name that is no such tunable.
 bool SetGameSetting(std::string_view name, int32_t value);
+// Whether SetGameSetting knows the name.
+bool IsGameSettingName(std::string_view name);
 // Settings that every later filling applies again after its own values (the runners' --setting):
 // the filling may run more than once a run (the analytics component fills too).
 void SetGameSettingOverrides(std::vector<std::pair<std::string, int32_t>> overrides);

@@ -33,7 +33,7 @@ bool MixerSaysOn(const engine::AudioMixerPtr& mixer, const char* key) {
   if (mixer) {
     if (auto v = mixer->GetFloat("Volume")) return *v > SettingsController::kOnThreshold;
   }
-  return PlayerPrefs().GetInt(key, 1) == 1;
+  return ReadStoredInt(key) == 1;
 }
 
 }  // namespace
@@ -41,10 +41,9 @@ bool MixerSaysOn(const engine::AudioMixerPtr& mixer, const char* key) {
 void SettingsController::OnCreate() { instance = this; }
 
 void SettingsController::OnStart() {
-  const engine::Store& store = PlayerPrefs();
-  SetSoundEffect(store.GetInt(PrefKeys::SoundEffectSetting, 1) == 1);
-  SetMusic(store.GetInt(PrefKeys::MusicSetting, 1) == 1);
-  SetHaptic(store.GetInt(PrefKeys::HapticSetting, 1) == 1);
+  SetSoundEffect(ReadStoredInt(PrefKeys::SoundEffectSetting) == 1);
+  SetMusic(ReadStoredInt(PrefKeys::MusicSetting) == 1);
+  SetHaptic(ReadStoredInt(PrefKeys::HapticSetting) == 1);
 }
 
 void SettingsController::SetSoundEffect(bool on) {

@@ -76,6 +76,7 @@ void LevelSelector::OnCreate() {
   LevelStaticParent = &gameObject();
   Instance = this;
   persisting_ = true;
+  // Asked once at start-up; the answer is not used.
   VantorAdManager::Instance().IsInterstitialAvailable();
   world().DontDestroyOnLoad(gameObject());
   for (const auto& kept : keepOnLoad)

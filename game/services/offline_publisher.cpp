@@ -3,11 +3,14 @@
 #include "game/services/offline_publisher.h"
 
 #include <charconv>
+#include <climits>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/core/text_file.h"
 #include "engine/core/world.h"
 
 namespace game {
@@ -115,20 +118,25 @@ PublisherDebugState::AbTest* OfflinePublisher::FindTest(std::string_view name) {
 void OfflinePublisher::LoadAbTests() {
   if (!options_.saveFolder.empty()) {
     const std::string path = options_.saveFolder + "/" + kAbTestsFile;
-    std::ifstream in(path);
-    if (in) {
-      std::stringstream text;
-      text << in.rdbuf();
-      const nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
-      if (doc.is_discarded() || !doc.is_object()) {
-        engine::Log::Warning("A/B tests: {} is not a JSON object of test names to groups; using the defaults", path);
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) {
+      const engine::TextFileRead read = engine::ReadTextFile(path, kMaxAbTestsBytes);
+      nlohmann::json doc;
+      std::string error;
+      if (!read.text) {
+        engine::Log::Warning("A/B tests: {}; using the defaults", read.error);
+      } else if (!engine::ParseJsonText(*read.text, doc, error) || !doc.is_object()) {
+        engine::Log::Warning("A/B tests: {} is not a JSON object of test names to groups ({}); using the defaults",
+                             path, error.empty() ? "/: expected an object" : error);
       } else {
         for (const auto& [name, value] : doc.items()) {
-          if (!value.is_number_integer()) {
-            engine::Log::Warning("A/B tests: {}: the group of \"{}\" is not an integer; ignored", path, name);
+          const std::optional<int64_t> group = engine::JsonInteger(value, INT32_MIN, INT32_MAX);
+          if (!group) {
+            engine::Log::Warning("A/B tests: {}: the group of \"{}\" is not an integer of 32 bits; ignored", path,
+                                 name);
             continue;
           }
-          debug_.abTests.push_back({name, value.get<int32_t>(), "file", std::nullopt});
+          debug_.abTests.push_back({name, int32_t(*group), "file", std::nullopt});
         }
       }
     }
@@ -172,13 +180,10 @@ void OfflinePublisher::SetGroupForNextRun(std::string_view abTestName, int32_t g
   const std::string path = options_.saveFolder + "/" + kAbTestsFile;
   nlohmann::json doc = nlohmann::json::object();
   {
-    std::ifstream in(path);
-    if (in) {
-      std::stringstream text;
-      text << in.rdbuf();
-      nlohmann::json old = nlohmann::json::parse(text.str(), nullptr, false);
-      if (old.is_object()) doc = std::move(old);
-    }
+    const engine::TextFileRead read = engine::ReadTextFile(path, kMaxAbTestsBytes);
+    nlohmann::json old;
+    std::string error;
+    if (read.text && engine::ParseJsonText(*read.text, old, error) && old.is_object()) doc = std::move(old);
   }
   doc[std::string(abTestName)] = group;
   std::ofstream out(path, std::ios::trunc);
@@ -188,13 +193,14 @@ void OfflinePublisher::SetGroupForNextRun(std::string_view abTestName, int32_t g
 
 // ---- advertisements --------------------------------------------------------------------------------
 
-void OfflinePublisher::LoadAnswers(const std::string& path) {
-  debug_.answersFile = path;
-  std::ifstream in(path);
-  if (!in) {
-    engine::Log::Warning("Load failed: {} (advertisement answers); every rewarded request will be denied", path);
-    return;
+bool ReadAdAnswers(const std::string& path, std::vector<bool>& answers, std::string& error) {
+  answers.clear();
+  engine::TextFileRead read = engine::ReadTextFile(path, kMaxAdAnswersBytes);
+  if (!read.text) {
+    error = read.error;
+    return false;
   }
+  std::istringstream in(*read.text);
   std::string line;
   int number = 0;
   while (std::getline(in, line)) {
@@ -202,14 +208,29 @@ void OfflinePublisher::LoadAnswers(const std::string& path) {
     if (const auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
     line = Trim(line);
     if (line.empty()) continue;
-    if (line == "grant") {
-      answers_.push_back(true);
-    } else if (line == "deny") {
-      answers_.push_back(false);
-    } else {
-      engine::Log::Warning("{}, line {}: expected grant or deny, found \"{}\"; line ignored", path, number, line);
+    if (line == "grant" || line == "deny") {
+      answers.push_back(line == "grant");
+      continue;
     }
+    if (line.size() > 40) line = line.substr(0, 40) + "...";
+    for (char& c : line)
+      if (static_cast<unsigned char>(c) < 0x20) c = '?';
+    error = path + ": line " + std::to_string(number) + ": expected grant or deny, found \"" + line + "\"";
+    answers.clear();
+    return false;
   }
+  return true;
+}
+
+void OfflinePublisher::LoadAnswers(const std::string& path) {
+  debug_.answersFile = path;
+  std::vector<bool> answers;
+  std::string error;
+  if (!ReadAdAnswers(path, answers, error)) {
+    engine::Log::Warning("Advertisement answers refused: {}; every rewarded request will be denied", error);
+    return;
+  }
+  answers_.assign(answers.begin(), answers.end());
   debug_.scriptedAnswersLeft = int(answers_.size());
 }
 
@@ -310,8 +331,9 @@ void OfflinePublisher::Update(int64_t frame, float realDeltaSeconds) {
     }
     if (queue_.empty() || queue_.front().frame >= frame) return;
     const Request& next = queue_.front();
-    showing_ = SimulatedAd{next.kind, next.placement, 0.0f,
-                           next.kind == SimulatedAd::Kind::Rewarded ? options_.simulatedAdSeconds : 0.0f, false};
+    showing_ = SimulatedAd{next.kind, next.placement,
+                           0.0f,      next.kind == SimulatedAd::Kind::Rewarded ? options_.simulatedAdSeconds : 0.0f,
+                           false,     next.id};
     NoteAd(next, "showing");
     return;
   }

@@ -26,6 +26,15 @@ namespace game {
 
 enum class AdPolicy { Grant, Deny, Scripted, Player };
 
+// The largest answers file and A/B tests file read; larger ones are refused.
+inline constexpr size_t kMaxAdAnswersBytes = size_t(1) << 20;
+inline constexpr size_t kMaxAbTestsBytes = size_t(1) << 20;
+
+// Reads an answers file ("grant" or "deny" per line, # comments, blank lines). False with `error` as
+// "<file>: line N: <reason>" (or "<file>: <reason>") for the first fault; the runners check the file
+// this way before anything runs.
+bool ReadAdAnswers(const std::string& path, std::vector<bool>& answers, std::string& error);
+
 struct OfflinePublisherOptions {
   std::string saveFolder;                // empty: no files are read or written
   std::vector<std::string> abOverrides;  // "NAME=GROUP"
@@ -41,6 +50,7 @@ struct SimulatedAd {
   float secondsShown = 0.0f;     // real time
   float secondsToReward = 0.0f;  // rewarded only
   bool closing = false;          // the player closed it; answered on the next frame
+  size_t id = 0;                 // the request's number (requests count from 1)
   // Closing now earns the reward (always true for an interstitial, which has none).
   bool Complete() const { return kind == Kind::Interstitial || secondsShown >= secondsToReward; }
 };

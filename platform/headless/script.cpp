@@ -2,12 +2,11 @@
 #include "platform/headless/script.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cstdint>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/core/log.h"
-#include "engine/core/resources.h"
+#include "engine/core/text_file.h"
 
 namespace platform::headless {
 
@@ -49,10 +48,20 @@ class Checker {
     out = a[key].get<double>();
     return true;
   }
-  bool Int(const json& a, const char* key, const std::string& place, int& out, bool required) {
+  // A number within [lo, hi] (a script cannot reach past the game's own limits).
+  bool Bounded(const json& a, const char* key, const std::string& place, double& out, double lo, double hi,
+               const char* expected) {
+    if (!Number(a, key, place, out, true)) return false;
+    if (!(out >= lo && out <= hi)) return Fail(place + "/" + key, expected);
+    return true;
+  }
+  // An integer within [lo, hi]: larger integers are refused, never wrapped round.
+  bool Int(const json& a, const char* key, const std::string& place, int64_t& out, int64_t lo, int64_t hi,
+           const std::string& expected, bool required) {
     if (!a.contains(key)) return !required || Fail(place, std::string("missing \"") + key + "\"");
-    if (!a[key].is_number_integer()) return Fail(place + "/" + key, "expected an integer");
-    out = a[key].get<int>();
+    const std::optional<int64_t> v = JsonInteger(a[key], lo, hi);
+    if (!v) return Fail(place + "/" + key, "expected " + expected);
+    out = *v;
     return true;
   }
   bool String(const json& a, const char* key, const std::string& place, std::string& out) {
@@ -77,24 +86,24 @@ class Checker {
     int timings = 0;
     for (const char* t : kTimings) timings += a.contains(t) ? 1 : 0;
     if (timings > 1) return Fail(place, "give at most one of \"frame\", \"time\", \"after\", \"afterSeconds\"");
+    const std::string frames = "a frame number from 0 to " + std::to_string(kMaxScriptFrame);
+    const std::string seconds = "0 to " + std::to_string(int64_t(kMaxScriptSeconds)) + " seconds";
+    int64_t frame = 0;
     if (a.contains("frame")) {
       out.timing = ScriptTiming::AtFrame;
-      if (!a["frame"].is_number_integer() || a["frame"].get<int64_t>() < 0)
-        return Fail(place + "/frame", "expected a frame number (0 or more)");
-      out.when = double(a["frame"].get<int64_t>());
+      if (!Int(a, "frame", place, frame, 0, kMaxScriptFrame, frames, true)) return false;
+      out.when = double(frame);
     } else if (a.contains("time")) {
       out.timing = ScriptTiming::AtTime;
-      if (!Number(a, "time", place, out.when, true)) return false;
-      if (out.when < 0) return Fail(place + "/time", "expected 0 or more seconds");
+      if (!Bounded(a, "time", place, out.when, 0.0, kMaxScriptSeconds, ("expected " + seconds).c_str())) return false;
     } else if (a.contains("after")) {
       out.timing = ScriptTiming::AfterFrames;
-      if (!a["after"].is_number_integer() || a["after"].get<int64_t>() < 0)
-        return Fail(place + "/after", "expected a number of frames (0 or more)");
-      out.when = double(a["after"].get<int64_t>());
+      if (!Int(a, "after", place, frame, 0, kMaxScriptFrame, frames, true)) return false;
+      out.when = double(frame);
     } else if (a.contains("afterSeconds")) {
       out.timing = ScriptTiming::AfterSeconds;
-      if (!Number(a, "afterSeconds", place, out.when, true)) return false;
-      if (out.when < 0) return Fail(place + "/afterSeconds", "expected 0 or more seconds");
+      if (!Bounded(a, "afterSeconds", place, out.when, 0.0, kMaxScriptSeconds, ("expected " + seconds).c_str()))
+        return false;
     }
 
     std::vector<std::string> allowed = {"do", "frame", "time", "after", "afterSeconds", "comment"};
@@ -104,9 +113,13 @@ class Checker {
       case ScriptActionKind::TouchEnd: {
         allowed.insert(allowed.end(), {"x", "y", "finger"});
         double x = 0, y = 0;
-        if (!Number(a, "x", place, x, true) || !Number(a, "y", place, y, true)) return false;
-        if (!Int(a, "finger", place, out.finger, false)) return false;
-        if (out.finger < 0 || out.finger > 9) return Fail(place + "/finger", "expected a finger id from 0 to 9");
+        const char* canvas = "expected a canvas position within -1000000 to 1000000";
+        if (!Bounded(a, "x", place, x, -kMaxCanvasUnits, kMaxCanvasUnits, canvas) ||
+            !Bounded(a, "y", place, y, -kMaxCanvasUnits, kMaxCanvasUnits, canvas))
+          return false;
+        int64_t finger = 0;
+        if (!Int(a, "finger", place, finger, 0, 9, "a finger id from 0 to 9", false)) return false;
+        out.finger = int(finger);
         out.position = Vec2(float(x), float(y));
         break;
       }
@@ -124,19 +137,24 @@ class Checker {
             std::find(vocab_.keyNames.begin(), vocab_.keyNames.end(), out.key) == vocab_.keyNames.end())
           return Fail(place + "/key", "unknown key \"" + out.key + "\"");
         break;
-      case ScriptActionKind::Call:
+      case ScriptActionKind::Call: {
         allowed.insert(allowed.end(), {"path", "operation", "argument"});
         if (!String(a, "path", place, out.path) || !String(a, "operation", place, out.operation)) return false;
-        if (!Int(a, "argument", place, out.argument, false)) return false;
+        int64_t argument = 0;
+        if (!Int(a, "argument", place, argument, INT32_MIN, INT32_MAX, "an integer of 32 bits", false)) return false;
+        out.argument = int(argument);
         break;
+      }
       case ScriptActionKind::WaitEvent: {
         allowed.insert(allowed.end(), {"event", "timeout", "onTimeout"});
         if (!String(a, "event", place, out.event)) return false;
         if (!vocab_.eventNames.empty() &&
             std::find(vocab_.eventNames.begin(), vocab_.eventNames.end(), out.event) == vocab_.eventNames.end())
           return Fail(place + "/event", "unknown event \"" + out.event + "\"");
-        if (!Number(a, "timeout", place, out.timeoutSeconds, false)) return false;
-        if (out.timeoutSeconds <= 0) return Fail(place + "/timeout", "expected more than 0 seconds");
+        if (a.contains("timeout") && (!Number(a, "timeout", place, out.timeoutSeconds, true) ||
+                                      !(out.timeoutSeconds > 0) || out.timeoutSeconds > kMaxScriptSeconds))
+          return Fail(place + "/timeout",
+                      "expected more than 0 and at most " + std::to_string(int64_t(kMaxScriptSeconds)) + " seconds");
         if (a.contains("onTimeout")) {
           const json& t = a["onTimeout"];
           if (!t.is_string() || (t != "fail" && t != "continue"))
@@ -166,12 +184,9 @@ class Checker {
 ScriptParseResult ParseScript(const std::string& file, const std::string& text, const ScriptVocabulary& vocabulary) {
   ScriptParseResult result;
   json doc;
-  try {
-    doc = json::parse(text);
-  } catch (const json::parse_error& e) {
-    std::string reason = e.what();
-    if (const size_t p = reason.find("syntax error"); p != std::string::npos) reason = reason.substr(p);
-    result.error = file + ": " + Resources::PlaceOf(text, e.byte > 0 ? e.byte - 1 : 0) + ": malformed JSON: " + reason;
+  std::string error;
+  if (!ParseJsonText(text, doc, error)) {
+    result.error = file + ": " + error;
     return result;
   }
   Checker check(file, vocabulary);
@@ -220,11 +235,9 @@ ScriptParseResult ParseScript(const std::string& file, const std::string& text, 
 }
 
 ScriptParseResult LoadScript(const std::string& file, const ScriptVocabulary& vocabulary) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return ScriptParseResult{std::nullopt, file + ": cannot be read"};
-  std::stringstream text;
-  text << in.rdbuf();
-  return ParseScript(file, text.str(), vocabulary);
+  TextFileRead read = ReadTextFile(file, kMaxScriptBytes);
+  if (!read.text) return ScriptParseResult{std::nullopt, read.error};
+  return ParseScript(file, *read.text, vocabulary);
 }
 
 bool ScriptPlayer::Due(const ScriptAction& a, int64_t frame, double gameTime) const {

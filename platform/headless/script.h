@@ -3,6 +3,7 @@
 // JSON place and the reason. The format is in docs/headless.md.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -55,6 +56,12 @@ struct Script {
   std::string file;
   std::vector<ScriptAction> actions;
 };
+
+// What a script may ask for. Larger files and values are refused, with the place.
+inline constexpr size_t kMaxScriptBytes = size_t(4) << 20;  // 4 MiB
+inline constexpr int64_t kMaxScriptFrame = int64_t(1) << 40;
+inline constexpr double kMaxScriptSeconds = 1e9;
+inline constexpr double kMaxCanvasUnits = 1e6;
 
 struct ScriptParseResult {
   std::optional<Script> script;

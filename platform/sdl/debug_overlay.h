@@ -30,6 +30,9 @@ class DebugOverlay {
   bool Visible() const { return visible_; }
   void SetVisible(bool on) { visible_ = on; }
   void Toggle() { visible_ = !visible_; }
+  // Open, and one of its windows has the keyboard focus or the mouse over it (as of the last Draw):
+  // the desktop loop stands the game still meanwhile.
+  bool HasFocus() const { return visible_ && focused_; }
 
   // Hands an event to ImGui; true when the overlay takes it (the game should not see it).
   bool ProcessEvent(const SDL_Event& event);
@@ -42,6 +45,7 @@ class DebugOverlay {
   void DrawSceneWindow(engine::World& world);
   void DrawInspector();
   bool visible_ = false;
+  bool focused_ = false;
   float frameTimes_[120] = {};
   int frameIndex_ = 0;
   engine::Handle<engine::GameObject> selected_;  // the object whose components are shown

@@ -1,7 +1,10 @@
 // The desktop runner: a resizable SDL2 window showing the game in portrait (letterboxed to 9:16 at
 // the widest and 9:21 at the tallest), drawn by the GL backend with vsync, fed by the mouse (finger
-// 0), touch screens, the keyboard and game controllers, paused while minimised or hidden. F1 shows
-// the debug overlay, F11 switches full screen, F12 saves a screenshot into the working folder.
+// 0), touch screens, the keyboard and game controllers (platform/sdl/sdl_input.h), asleep while
+// minimised or hidden. F1 shows the debug overlay (the game stands still while the overlay has the
+// keyboard or mouse), F11 switches full screen, F12 saves a screenshot into the working folder (with
+// the overlay when it is open). The game's anti-aliasing choice (Time::antiAliasing) switches the
+// window's multisampling on and off each frame.
 //
 //   platform::sdl::DesktopOptions options;     // from the command line
 //   return platform::sdl::RunDesktop(options, [&](engine::World& world) { return game::Start(world, start); });
@@ -12,17 +15,9 @@
 #include <string>
 
 #include "engine/core/world.h"
-#include "engine/input/keys.h"
+#include "platform/sdl/controller_keys.h"
 
 namespace platform::sdl {
-
-// What the four controller actions press: the keys the game's keyboard shortcuts listen to.
-struct ControllerKeys {
-  engine::Key attackA = engine::Key::X;      // south face button (A, cross)
-  engine::Key attackB = engine::Key::O;      // east face button (B, circle)
-  engine::Key guard = engine::Key::Space;    // west and north face buttons, shoulders, triggers (held)
-  engine::Key confirm = engine::Key::Enter;  // start, and the guide button
-};
 
 struct DesktopOptions {
   engine::WorldOptions world;  // content folder, seed
@@ -31,7 +26,9 @@ struct DesktopOptions {
   int width = 0, height = 0;
   bool fullscreen = false;
   bool vsync = true;
-  int msaa = 4;  // samples; falls back to none when the driver refuses
+  // Samples of the window's multisampling, the most the game may ask for through
+  // Time::antiAliasing; falls back to none when the driver refuses.
+  int msaa = 4;
   // A simulated notch and home bar: insets of the safe area from the top and bottom of the game
   // view, in its pixels.
   int safeAreaTop = 0, safeAreaBottom = 0;
@@ -44,7 +41,8 @@ struct DesktopOptions {
 
   // Each frame before World::Frame (a bot, a script).
   std::function<void(engine::World&)> beforeFrame;
-  // The window was minimised or hidden (true) or is back (false): audio may pause with it.
+  // The window was minimised or hidden (true) or is back (false): audio may pause with it. The
+  // game itself hears of it through InputSystem::FocusLost.
   std::function<void(bool paused)> paused;
 };
 

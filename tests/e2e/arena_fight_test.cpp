@@ -244,6 +244,35 @@ TEST_F(ArenaFight, TheGameStartsInTheArenaAndATapBeginsTheRound) {
   EXPECT_TRUE(hands->CanReach(BotControl::Guard));
 }
 
+// The guard button is an input like the attack buttons: a press decides the guard (-1), which a
+// tired player's attack gate hears, so a tired player pressing guard gets the tired shake and text.
+TEST_F(ArenaFight, PressingGuardDecidesTheGuardInput) {
+  Start(1);
+  Frames(30);
+  TapScreen();
+  Frames(30);
+  FighterController& player = *Fighter::Player;
+  events.Clear();
+  hands->Press(BotControl::Guard);
+  Frames(3);
+  EXPECT_EQ(events.Values("PlayerInputDecided"), (std::vector<int>{-1}));
+  EXPECT_TRUE(player.isDefencing);
+  EXPECT_EQ(events.Count("PlayerTiredAlert"), 0) << "a fresh player is not tired";
+  hands->Release(BotControl::Guard);
+  Frames(3);
+
+  // Tired: the lock holds until the condition is back at 0.9.
+  player.attackLock = true;
+  player.moveCondition = 0.4f;
+  events.Clear();
+  hands->Press(BotControl::Guard);
+  Frames(3);
+  EXPECT_EQ(events.Values("PlayerInputDecided"), (std::vector<int>{-1}));
+  EXPECT_GE(events.Count("PlayerTiredAlert"), 1);
+  EXPECT_EQ(events.Count("PlayerComboBegin"), 0) << "the guard input starts no attack";
+  hands->Release(BotControl::Guard);
+}
+
 // The hub events that tell how a round went, in the order they were raised.
 std::vector<std::string> Outcome(const EventRecorder& events) {
   return events.Names(

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/animation/animator.h"
+#include "engine/camera_rig/camera_rig.h"
 #include "engine/core/world.h"
 #include "engine/store/store.h"
 #include "engine/ui/canvas.h"
@@ -22,7 +23,9 @@
 #include "game/combat/fighter_data.h"
 #include "game/flow/game_loop.h"
 #include "game/game.h"
+#include "game/presentation/finisher_moment.h"
 #include "platform/headless/headless_clock.h"
+#include "support/alloc_counter.h"
 #include "support/event_recorder.h"
 #include "support/temp_dir.h"
 
@@ -119,6 +122,12 @@ TEST_F(Finishing, ATimedTapHaltsTheNeedleInItsGradesBandAndTheGradeFinishesTheFi
     Frames(20);
     EXPECT_NEAR(Panel().GetComponent<engine::CanvasGroup>()->alpha, 1.0f, 1e-3f);
     EXPECT_FALSE(hands->CanReach(BotControl::AttackX)) << "the panel covers the fight buttons";
+    // The open panel's frames (the needle, its light points, the bar's coin display) allocate nothing.
+    // (once the stunned opponent has settled into its injured sway)
+    Frames(30);
+    const size_t allocations = testsupport::AllocationCount();
+    Frames(30);
+    EXPECT_EQ(testsupport::AllocationCount() - allocations, 0u);
 
     // Tap when the needle, coasting from there, halts on the aim.
     BarController* bar = Panel().barController.Get();
@@ -165,6 +174,11 @@ TEST_F(Finishing, ATimedTapHaltsTheNeedleInItsGradesBandAndTheGradeFinishesTheFi
         },
         4.0f));
     EXPECT_EQ(finisherPlayed, c.input == 0);
+    std::vector<FinisherMoment*> moments;
+    world->FindObjectsOfType(moments);
+    ASSERT_EQ(moments.size(), 1u);
+    EXPECT_EQ(moments[0]->IsLive(), c.input == 0) << "the finishing attack's own camera";
+    EXPECT_EQ(moments[0]->rig->IsLive(), c.input == 0);
     std::vector<std::string> after;
     std::vector<int> inputs;
     for (size_t i = tapAt; i < events.Entries().size(); ++i) {

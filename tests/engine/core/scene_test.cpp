@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "scenes/Malformed.json: line 3, column"},
         BadCase{"NotAScene", "[1, 2, 3]", "scenes/NotAScene.json: /: expected a scene"},
         BadCase{"NumberTooLarge", R"({"objects":[{"position":[1e999, 0, 0]}]})",
-                "scenes/NumberTooLarge.json: malformed JSON: number overflow"},
+                "scenes/NumberTooLarge.json: line 1, column 26: malformed JSON: number overflow"},
         BadCase{"UnknownType", R"({"objects":[{"components":[{"type":"Nope"}]}]})",
                 "/objects/0/components/0/type: unknown component type \"Nope\""},
         BadCase{"UnknownField", R"({"objects":[{"components":[{"type":"TestWidget","sped":1}]}]})",

@@ -139,6 +139,25 @@ TEST_F(GameSettingsTest, TheFrameRateCapFollowsBatteryMemoryAndApiLevel) {
   }
 }
 
+// The cap is set when the level selector is created; a later one (a reload of the start-up scene,
+// which starts afresh, docs/levels.md) sets it again.
+TEST_F(GameSettingsTest, TheFirstLevelSelectorSetsTheFrameRateCap) {
+  for (int api : {24, 23}) {
+    auto device = std::make_unique<engine::FixedDeviceInfo>();
+    device->apiLevel = api;
+    engine::SetDevice(std::move(device));
+    LevelSelector::LevelStaticParent = {};
+    engine::World world;
+    world.CreateObject("LevelSelector").AddComponent<LevelSelector>();
+    EXPECT_EQ(world.time().targetFrameRate, api > 23 ? 60 : 30);
+    EXPECT_EQ(world.time().antiAliasing, api > 23 ? 4 : 0);
+    world.time().targetFrameRate = -1;
+    world.CreateObject("Second").AddComponent<LevelSelector>();
+    EXPECT_EQ(world.time().targetFrameRate, api > 23 ? 60 : 30);
+    LevelSelector::LevelStaticParent = {};
+  }
+}
+
 TEST_F(GameSettingsTest, TheStartUpFillsTheSettingsBeforeTheFirstSceneIsBuilt) {
   engine::World world(engine::WorldOptions{BRIO_TEST_DATA "/framework"});
   engine::MemoryStore store;

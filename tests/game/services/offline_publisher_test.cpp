@@ -153,10 +153,9 @@ TEST_F(OfflinePublisherTest, RewardedRequestsAreAnsweredOnceOnALaterFrameByThePo
 }
 
 TEST_F(OfflinePublisherTest, ScriptedAnswersAreUsedInOrderThenDenied) {
-  Write("answers.txt", "# first two\ngrant\n  deny  \nmaybe\n\ngrant # last\n");
+  Write("answers.txt", "# first two\ngrant\n  deny  \n\ngrant # last\n");
   engine::LogCapture log;
   OfflinePublisher p(Options((folder / "answers.txt").string()));
-  EXPECT_TRUE(log.Contains("line 4: expected grant or deny, found \"maybe\""));
   EXPECT_EQ(p.DebugState().scriptedAnswersLeft, 3);
   std::vector<bool> answers;
   for (int i = 0; i < 5; ++i) p.ShowRewardedAd("HealUP", [&](bool r) { answers.push_back(r); }, {});
@@ -165,14 +164,38 @@ TEST_F(OfflinePublisherTest, ScriptedAnswersAreUsedInOrderThenDenied) {
   EXPECT_TRUE(log.Contains("answers used up"));
 }
 
-TEST_F(OfflinePublisherTest, AMissingAnswersFileDeniesWithALogLine) {
-  engine::LogCapture log;
-  OfflinePublisher p(Options((folder / "nope.txt").string()));
-  EXPECT_TRUE(log.Contains("Load failed: "));
-  bool answer = true;
-  p.ShowRewardedAd("ExtraHit", [&](bool r) { answer = r; }, {});
-  Frame(p);
-  EXPECT_FALSE(answer);
+// An answers file is taken whole or refused in one line with its place; the runners refuse the run
+// (exit 2), and a publisher handed one anyway denies every request.
+TEST_F(OfflinePublisherTest, ABadAnswersFileIsRefusedInOneLineAndDenies) {
+  Write("big.txt", std::string(kMaxAdAnswersBytes + 1, '#'));
+  Write("maybe.txt", "grant\n# a comment\nmaybe\n");
+  Write("binary.txt", std::string("grant\n\x01\x02"
+                                  "deny\n",
+                                  13));
+  struct Case {
+    std::string file;
+    const char* reason;
+  };
+  for (const Case& c :
+       {Case{(folder / "nope.txt").string(), "nope.txt: cannot be read"},
+        Case{"/dev/zero", "/dev/zero: not a regular file"}, Case{folder.string(), ": not a regular file"},
+        Case{(folder / "big.txt").string(), "big.txt: larger than the limit of 1 MiB"},
+        Case{(folder / "maybe.txt").string(), "maybe.txt: line 3: expected grant or deny, found \"maybe\""},
+        Case{(folder / "binary.txt").string(), "binary.txt: line 2: expected grant or deny, found \"??deny\""}}) {
+    SCOPED_TRACE(c.file);
+    std::vector<bool> answers;
+    std::string error;
+    EXPECT_FALSE(ReadAdAnswers(c.file, answers, error));
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+    engine::LogCapture log;
+    OfflinePublisher p(Options(c.file));
+    EXPECT_TRUE(log.Contains("Advertisement answers refused"));
+    bool answer = true;
+    p.ShowRewardedAd("ExtraHit", [&](bool r) { answer = r; }, {});
+    Frame(p);
+    EXPECT_FALSE(answer);
+  }
 }
 
 TEST_F(OfflinePublisherTest, ARequestMadeInsideACallbackWaitsForTheNextFrame) {

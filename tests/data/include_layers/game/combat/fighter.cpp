@@ -1,4 +1,4 @@
-// Fixture: a game file reaching past the engine.
+// Fixture: a game file reaching past the engine, and into flow with one listed and one unlisted include.
 #include "game/combat/fighter.h"
 
 #include <GL/glew.h>
@@ -7,4 +7,6 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "game/flow/round.h"
+#include "game/flow/stage.h"
 #include "platform/sdl/desktop.h"
