@@ -147,7 +147,7 @@ TEST_F(Levels, ReloadingTheStartUpSceneStartsAfreshFromTheStoredLevel) {
   EXPECT_EQ(canvases, 1);
 }
 
-// The shared voices: the fight call a moment after the round begins once the player is ready, the
+// The stage's music; the shared voices: the fight call a moment after the round begins once the player is ready, the
 // finishing call in the frame of FinishHim, the heartbeat from the fight's edge to the round's end;
 // with the new sound effects off only the fight call and the heartbeat remain.
 TEST_F(Levels, TheSharedVoicesAndTheHeartbeatFollowTheRound) {
@@ -155,6 +155,10 @@ TEST_F(Levels, TheSharedVoicesAndTheHeartbeatFollowTheRound) {
     SCOPED_TRACE(newSounds);
     Start(1, {newSounds ? "EnableNewSoundEffects=1" : "EnableNewSoundEffects=0"});
     engine::RecordingAudioDevice& device = *world->GetSystem<engine::AudioSystem>().Recorder();
+    bool music = false;  // the stage's loop, on the music mixer (so the music option switches it)
+    for (const engine::PlayRecord& r : device.Records())
+      if (r.clip == "music/ring.wav" && r.loop && r.source == "Music") music = true;
+    EXPECT_TRUE(music);
     device.ClearRecords();
     auto played = [&](const std::string& clip) {
       int n = 0;
