@@ -249,6 +249,7 @@ TEST_F(ArenaFight, TheGameStartsInTheArenaAndATapBeginsTheRound) {
 // thrown upwards is held down at 0.1, and a knocked-out fighter's body keeps its rotation.
 TEST_F(ArenaFight, TheFightersAreBodiesThatStayOnTheGround) {
   Start(2);
+  Frames(30);  // the start-up scene hands over to the arena
   for (const engine::Handle<FighterController>* f : {&Fighter::Player, &Fighter::Opponent}) {
     const engine::Rigidbody* body = (*f)->GetComponent<engine::Rigidbody>();
     ASSERT_TRUE(body) << "from the template";
