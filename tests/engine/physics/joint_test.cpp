@@ -1,11 +1,12 @@
 // Joints hold bodies at their anchors within their limits, rest while both sides are kinematic and
 // let go when a body leaves; a ragdoll switches its bones between resting and simulated.
+#include "engine/physics/joint.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "engine/core/log.h"
-#include "engine/physics/joint.h"
 #include "engine/physics/ragdoll.h"
 #include "tests/engine/physics/physics_fixture.h"
 
@@ -91,8 +92,7 @@ TEST_F(PhysicsJoints, ARestingJointLetsKinematicBodiesMoveFreelyAndABodyLeavingD
   bar->GetComponent<CharacterJoint>()->Rebuild();
   bar->isKinematic = false;
   Steps(30);
-  EXPECT_NEAR(glm::length(bar->Position() - Vec3(2, 2, 0)), 0.0f, 0.05f)
-      << "held where it was when the joint was made";
+  EXPECT_NEAR(glm::length(bar->Position() - Vec3(2, 2, 0)), 0.0f, 0.05f) << "held where it was when the joint was made";
   world.Find("Anchor")->GetComponent<Rigidbody>()->SetEnabled(false);
   Steps(1);
   EXPECT_EQ(physics().JointCount(), 0);
@@ -141,8 +141,7 @@ TEST_F(PhysicsJoints, ARagdollRestsAnimatedSimulatesWithItsVelocityAndRestsInIts
   Steps(150);
   EXPECT_LT(pelvis.transform().Position().y, 0.5f) << "fallen to the ground";
   EXPECT_GT(pelvis.transform().Position().x, 0.5f);
-  EXPECT_NEAR(glm::length(leg.transform().Position() - pelvis.transform().Position()), 0.3f, 0.05f)
-      << "still jointed";
+  EXPECT_NEAR(glm::length(leg.transform().Position() - pelvis.transform().Position()), 0.3f, 0.05f) << "still jointed";
 
   doll.Rest();
   Steps(5);
