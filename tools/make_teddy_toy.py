@@ -164,16 +164,16 @@ def scene():
                                   {"type": "BoxCollider", "size": [60, 1, 60], "center": [0, -0.5, 0]}],
             layer="Environment"),
         # A ramp to walk up: the teddy keeps to the slope.
-        block("Ramp", [0, 0.45, -6], [3, 0.2, 5], "#c8b48c", rotation=[-10, 0, 0]),
-        block("Ramp Top", [0, 0.79, -10.3], [3, 0.2, 4], "#c8b48c"),
+        block("Ramp", [0, 0.45, -6], [3, 0.2, 5], "#c8b48c", rotation=[10, 0, 0]),
+        block("Ramp Top", [0, 0.88, -10.3], [3, 0.2, 4], "#c8b48c"),
         # Obstacles tagged "enemy" knock the teddy over.
         block("Crate", [2.6, 0.4, 3.2], [0.8, 0.8, 0.8], "#e0892e", rotation=[0, 20, 0], tag="enemy"),
         block("Crate Stack", [-3.2, 0.55, -2.4], [1.1, 1.1, 1.1], "#d0702a", tag="enemy"),
         block("Wall", [5, 0.5, -4], [0.4, 1.0, 4], "#8a7f9c", tag="enemy"),
         block("Block", [-4.5, 0.35, 3.5], [1.4, 0.7, 0.6], "#5c87c6", rotation=[0, -30, 0], tag="enemy"),
         # A small spring for a hop, a big one that throws the teddy fast enough to go limp.
-        spring("Spring", [-2.2, 0, 1.4], 7.0),
-        spring("Spring Big", [2.2, 0, -1.6], 15.0),
+        spring("Spring", [1.6, 0, -2.0], 7.0),
+        spring("Spring Big", [-1.5, 0, 3.5], 15.0),
         teddy(),
     ]
     return {"objects": objects}

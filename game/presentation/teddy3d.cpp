@@ -34,11 +34,10 @@ bool CameraTeddy3d::dead = false;
 namespace {
 
 // Where the nine ground rays start, from the teddy's position (its feet).
-constexpr std::array<Vec3, 9> kGroundRays = {Vec3(0.18f, 0.05f, 0.15f),   Vec3(0.18f, 0.05f, -0.15f),
-                                             Vec3(-0.18f, 0.05f, 0.15f),  Vec3(-0.18f, 0.05f, -0.15f),
-                                             Vec3(0.0f, 0.05f, 0.0f),     Vec3(-0.087f, 0.075f, 0.0f),
-                                             Vec3(0.087f, 0.075f, 0.0f),  Vec3(0.0f, 0.075f, -0.08f),
-                                             Vec3(0.0f, 0.075f, 0.08f)};
+constexpr std::array<Vec3, 9> kGroundRays = {
+    Vec3(0.18f, 0.05f, 0.15f),   Vec3(0.18f, 0.05f, -0.15f), Vec3(-0.18f, 0.05f, 0.15f),
+    Vec3(-0.18f, 0.05f, -0.15f), Vec3(0.0f, 0.05f, 0.0f),    Vec3(-0.087f, 0.075f, 0.0f),
+    Vec3(0.087f, 0.075f, 0.0f),  Vec3(0.0f, 0.075f, -0.08f), Vec3(0.0f, 0.075f, 0.08f)};
 constexpr float kGroundRay = 0.085f;
 // Where the four bump rays start, at shin and head height.
 constexpr std::array<Vec3, 4> kBumpRays = {Vec3(-0.2f, 0.35f, 0.0f), Vec3(-0.2f, 1.0f, 0.0f), Vec3(0.2f, 0.35f, 0.0f),
@@ -271,7 +270,8 @@ void CameraTeddy3d::OnLateUpdate() {
 void Spring::OnTriggerEnter(engine::Collider& other) {
   if (!other.gameObject().CompareTag("Player")) return;
   if (engine::Animator* a = GetComponent<engine::Animator>()) a->Play("spring");
-  if (engine::Rigidbody* body = other.AttachedRigidbody()) body->AddForce(Vec3(0, force, 0), engine::ForceMode::Impulse);
+  if (engine::Rigidbody* body = other.AttachedRigidbody())
+    body->AddForce(Vec3(0, force, 0), engine::ForceMode::Impulse);
 }
 
 namespace {
