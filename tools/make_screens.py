@@ -282,7 +282,7 @@ def unlock_screen():
             button("ContinueBtn", (0, -560), (640, 170), GOLD, "CONTINUE", 70),
         ]),
     ], [{"type": "UIBonusIntro", "percentImg": "UX/Progress/Fill", "percentText": "UX/Progress/Percent",
-         "noThanksButton": "UX/ContinueBtn"}])}
+         }])}
 
 
 # ---- the loss screen -----------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "game/core/attributes.h"
 #include "game/core/events.h"
 #include "game/flow/game_loop.h"
+#include "game/flow/level_selector.h"
 #include "game/ui/ui_animation_item.h"
 #include "game/ui/ui_controller.h"
 
@@ -124,6 +125,9 @@ void ArenaHud::Continue() {
   phase = Phase::Waiting;
   resultShown = false;
   GameLoop::ResetRound(retry);
+  // A reset that moves on to the next stage's arena begins nothing here: that arena's round loop
+  // resets the round again, and the next tap begins it there.
+  if (world().SceneLoadPending()) return;
   if (GameLoop* loop = world().FindObjectOfType<GameLoop>()) loop->RoundBegin(0);
 }
 

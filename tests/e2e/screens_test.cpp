@@ -66,7 +66,7 @@ class Screens : public ::testing::Test {
   std::string TextAt(const char* path) {
     const engine::GameObject* o = world->Find(path);
     const engine::Text* t = o ? o->GetComponent<engine::Text>() : nullptr;
-    return t ? t->text : "<no text at " + std::string(path) + ">";
+    return t ? std::string(t->text) : "<no text at " + std::string(path) + ">";
   }
   bool Active(const char* path) {
     const engine::GameObject* o = world->Find(path);
