@@ -245,8 +245,10 @@ int main(int argc, char** argv) {
                    {"BM_PhysicsStepResting", "allocs/step"},
                    {"BM_PointerOverInterface", "allocs"}}),
        "", 0.0, true);
-  Goal("20 animated fighters / one clip sampled onto their bones",
-       Ratio(Time("BM_AnimateTwentyFighters"), Time("BM_SampleTwentyFightersFloor")), "x", 4.0, true);
+  // In instructions: the time ratio read 2.1x to 3.6x against its limit of 4 as the load changed.
+  Goal("20 animated fighters / one clip sampled onto their bones, instructions",
+       Ratio(instr("BM_AnimateTwentyFighters"), instr("BM_SampleTwentyFightersFloor")), "x", 4.0, true);
+  Info("  the same in time", Ratio(Time("BM_AnimateTwentyFighters"), Time("BM_SampleTwentyFightersFloor")), "x");
   Goal("heap allocations per frame of 20 animated fighters", Counter("BM_AnimateTwentyFighters", "allocs/frame"), "",
        0.0, true);
   Goal("heap allocations per frame of 200 tweens, 10 made and ended", Counter("BM_TweenFrame", "allocs/frame"), "", 0.0,
