@@ -24,6 +24,7 @@
 #include "game/combat/fighter_data.h"
 #include "game/core/int_event.h"
 #include "game/game.h"
+#include "game/services/simulated_ad_panel.h"
 #include "platform/headless/headless_audio.h"
 #include "platform/headless/headless_clock.h"
 #include "platform/headless/headless_device.h"
@@ -320,7 +321,10 @@ int RunHeadless(const Options& o) {
       }
       if (state == platform::headless::ScriptPlayer::State::Ended && o.frames <= 0) break;
     }
-    if (bot) bot->Tick(game::ReadBotView(), clock.FrameSeconds(), hands);
+    if (bot) {
+      game::SimulatedAdPanel::WatchToTheEnd(world);  // with --ads player
+      bot->Tick(game::ReadBotView(), clock.FrameSeconds(), hands);
+    }
     clock.Run(world, 1);
     if (trace.IsOpen() && world.time().timeScale != lastScale) {
       lastScale = world.time().timeScale;
@@ -340,6 +344,7 @@ int RunHeadless(const Options& o) {
         }
       }
     }
+    if (world.QuitRequested()) break;  // the pause panel's quit
     if (commentary && o.frames <= 0) {
       if (demoEndsAt < 0 && commentary->RoundsEnded() >= kDemoRounds) demoEndsAt = f + kDemoAfterRoundFrames;
       if (demoEndsAt >= 0 && f >= demoEndsAt) break;

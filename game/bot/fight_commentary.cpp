@@ -52,7 +52,7 @@ FightCommentary::FightCommentary(engine::World& world, Output output) : world_(w
   hub_.AddEvent(EventName::OpponentWin, IntAction::Of<&FightCommentary::OpponentWin>(this));
   hub_.AddEvent(EventName::RoundEnd, IntAction::Of<&FightCommentary::RoundEnd>(this));
   hub_.AddEvent(EventName::CoinEarned, IntAction::Of<&FightCommentary::CoinEarned>(this));
-  coins_ = Attributes::CoinAmountCache();
+  coins_ = Attributes::CoinAmount();
   level_ = Attributes::ProgressLevelCache();
 }
 
@@ -108,7 +108,7 @@ std::string FightCommentary::Health() const {
 void FightCommentary::RoundBegin(int) {
   Flush();
   level_ = Attributes::ProgressLevelCache();
-  coins_ = Attributes::CoinAmountCache();
+  coins_ = Attributes::CoinAmount();
   const std::string& arena = world_.ActiveScene().Name();
   SceneName stage;
   if (arena != arena_ && SceneNameFromText(arena, stage) && stage != SceneName::Loader) {
@@ -133,7 +133,7 @@ void FightCommentary::OpponentHit(int step) {
   const FighterController* p = Fighter::Player.Get();
   const bool guarded = p && p->isDefencing;
   SayNow(fmt::format("The opponent lands {} blow for {:.1f}{}: {}.", Ordinal(step), p ? p->lastHitDamage : 0.0f,
-                     guarded ? " through your guard" : "", Health()));
+                     guarded ? " on your guard" : "", Health()));
   Flush();
 }
 

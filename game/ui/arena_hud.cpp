@@ -37,6 +37,7 @@ void ArenaHud::OnEnable() {
   AddEvent(EventName::FinishHim, IntAction::Of<&ArenaHud::FinishHim>(this));
   AddEvent(EventName::PlayerWin, IntAction::Of<&ArenaHud::PlayerWin>(this));
   AddEvent(EventName::PlayerLost, IntAction::Of<&ArenaHud::PlayerLost>(this));
+  AddEvent(EventName::OpponentLost, IntAction::Of<&ArenaHud::OpponentLost>(this));
   AddEvent(EventName::TouchEnd, IntAction::Of<&ArenaHud::TouchEnd>(this));
 }
 
@@ -69,7 +70,14 @@ void ArenaHud::FinishHim(int) { SetCaption("FINISH HIM!"); }
 
 void ArenaHud::PlayerWin(int) { RoundOver(Phase::Won); }
 
-void ArenaHud::PlayerLost(int) { RoundOver(Phase::Lost); }
+void ArenaHud::PlayerLost(int) {
+  Attributes::AddCoin(25 * Attributes::ProgressLevel());
+  RoundOver(Phase::Lost);
+}
+
+// After the win the level has already moved on (the fighter data hears PlayerWin, raised before
+// this), so the level won is one below the level now.
+void ArenaHud::OpponentLost(int) { Attributes::AddCoin(100 * Attributes::ProgressLevelCache() - 100); }
 
 // The knock-out plays first: the result (and a tap that leads on) waits for it.
 void ArenaHud::RoundOver(Phase result) {

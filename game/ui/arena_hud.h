@@ -3,7 +3,8 @@
 // the finishing call, the result), the fight buttons' panel opened for the round and closed after
 // it, and the step from a finished round to the next one. The result shows once the knock-out has
 // played out (the slow motion, the fall, the knock-out camera's move); from then on one tap starts
-// the next fight: the next level after a win, the same level again after a loss.
+// the next fight: the next level after a win, the same level again after a loss. Like the result
+// screens it pays the round's coins at the knock-out: 100 x the level won, 25 x the level lost.
 #pragma once
 
 #include "engine/core/handle.h"
@@ -36,6 +37,7 @@ class ArenaHud : public BrioBase {
   void FinishHim(int);
   void PlayerWin(int);
   void PlayerLost(int);
+  void OpponentLost(int);
   void TouchEnd(int);
   // Starts the next fight after a result: the round is reset (the next level after a win, the same
   // one after a loss) and begun at once, as the tap that begins a round would.

@@ -23,8 +23,6 @@ namespace platform::web {
 using namespace engine;
 namespace {
 
-using platform::sdl::GlRenderer;  // the GL backend is shared with the desktop
-
 constexpr const char* kCanvas = "#canvas";
 
 // KeyboardEvent.code (the key's place, whatever the layout prints on it) to the engine's keys.

@@ -11,6 +11,7 @@
 #include "engine/animation/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/store/store.h"
 #include "engine/ui/text.h"
 #include "game/bot/player_bot.h"
@@ -242,6 +243,49 @@ TEST_F(ArenaFight, TheGameStartsInTheArenaAndATapBeginsTheRound) {
             (std::vector<std::string>{"RoundReset", "PlayerReady", "RoundBegin"}));
   EXPECT_TRUE(hands->CanReach(BotControl::AttackX));
   EXPECT_TRUE(hands->CanReach(BotControl::Guard));
+}
+
+// The fighters are bodies of the physics: they stand on the mat through a whole fight, a body
+// thrown upwards is held down at 0.1, and a knocked-out fighter's body keeps its rotation.
+TEST_F(ArenaFight, TheFightersAreBodiesThatStayOnTheGround) {
+  // Level 1: both fighters come from their templates (the next levels' opponents walk in from
+  // the arena's background, their bodies carried by their placer until they stand).
+  Start(1);
+  Frames(3);  // the start-up scene hands over to the arena, whose first reset places the opponent
+  for (const engine::Handle<FighterController>* f : {&Fighter::Player, &Fighter::Opponent}) {
+    const engine::Rigidbody* body = (*f)->GetComponent<engine::Rigidbody>();
+    ASSERT_TRUE(body) << "from the template";
+    EXPECT_FALSE(body->isKinematic);
+    EXPECT_FALSE(body->freezeRotation);
+  }
+  SensiblePlayer player;
+  float lowest = 1.0f, highest = -1.0f;
+  for (int i = 0; i < 60 * 8; ++i) {
+    player.Tick(ReadBotView(), Now(), *hands);
+    Frames(1);
+    for (const engine::Handle<FighterController>* f : {&Fighter::Player, &Fighter::Opponent}) {
+      const float y = (*f)->transform().Position().y;
+      lowest = std::min(lowest, y);
+      highest = std::max(highest, y);
+    }
+  }
+  EXPECT_GT(events.Count("PlayerHit") + events.Count("OpponentHit"), 3) << "a real fight";
+  EXPECT_GT(lowest, -0.02f) << "nobody sinks into the mat";
+  EXPECT_LT(highest, 0.1f);
+
+  // Thrown up: the height guard of the physics steps holds the body down.
+  engine::Rigidbody* body = Fighter::Opponent->GetComponent<engine::Rigidbody>();
+  body->SetPosition(body->Position() + engine::Vec3(0.0f, 2.0f, 0.0f));
+  // Within a few physics steps (a hit-stop may hold them back a frame or two); falling alone would
+  // take the body half a second to come down.
+  Frames(10);
+  EXPECT_LE(Fighter::Opponent->transform().Position().y, 0.1f + 1e-4f);
+
+  // Knocked out: the body's rotation is frozen where it fell.
+  Fighter::Opponent->GetComponent<FighterData>()->attributes.healthCurrent = 0.5f;
+  Fighter::Opponent->Die(true);
+  Frames(2);
+  EXPECT_TRUE(body->freezeRotation);
 }
 
 // The guard button is an input like the attack buttons: a press decides the guard (-1), which a

@@ -116,8 +116,7 @@ test("the page loads, a tap begins the round and the attack buttons land blows",
   const fresh = await store();
   assert.equal(fresh.ProgressLevel ?? 1, 1, "a new profile starts at the first level");
 
-  // A tap on the arena begins the round (once the fighters are in place: a tap during their
-  // entrance is not taken, so a player taps again).
+  // A tap on the arena begins the round (a player whose tap was not taken taps again).
   const size = page.viewportSize();
   for (let tries = 0; ; ++tries) {
     await tap({ x: size.width / 2, y: size.height * 0.45 });

@@ -103,6 +103,44 @@ TEST_F(FightAnimStateTest, EveryPathOfThreeInputsReachesItsState) {
       }
 }
 
+// The early exit: after an input arrived during the attack, "Interrupt" lets the state go once more
+// than the exit time for the next attack ("Hit" - 1, the last one for a longer "Hit") has passed.
+TEST_F(FightAnimStateTest, TheEarlyExitWaitsForTheExitTimeOfTheNextAttack) {
+  engine::Animator& anim = *player->animator;
+  const engine::AnimatorStateInfo info = anim.GetCurrentAnimatorStateInfo(0);
+  struct Case {
+    std::vector<float> exitTimes;
+    int hit;
+    bool input;
+    float elapsed;
+    bool interrupt;
+  };
+  const Case cases[] = {
+      {{0.2f, 0.3f}, 1, true, 0.19f, false},
+      {{0.2f, 0.3f}, 1, true, 0.21f, true},
+      {{0.2f, 0.3f}, 2, true, 0.25f, false},
+      {{0.2f, 0.3f}, 2, true, 0.31f, true},
+      {{0.2f}, 2, true, 0.21f, true},         // one exit time serves every next attack
+      {{0.2f, 0.3f}, 0, true, 5.0f, false},   // no next attack
+      {{0.2f, 0.3f}, 1, false, 5.0f, false},  // no input during the attack
+      {{}, 1, true, 5.0f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "hit " << c.hit << " input " << c.input << " after " << c.elapsed);
+    FightAnimState state;
+    state.exitTimes = c.exitTimes;
+    anim.SetBool("Interrupt", false);
+    anim.SetInteger("Hit", c.hit);
+    state.beginTime = anim.world().time().time - double(c.elapsed);
+    if (c.input) state.CheckInput(1);
+    state.OnStateUpdate(anim, info, 0);
+    EXPECT_EQ(anim.GetBool("Interrupt"), c.interrupt);
+    EXPECT_EQ(state.checkInterrupt, c.input && !c.interrupt) << "an exit is let go once";
+  }
+  anim.SetInteger("Hit", 0);
+  anim.SetBool("Interrupt", false);
+}
+
 // A minion attacks through the same attack states, but they are neither the player's nor the
 // opponent's: its attack raises no combo events, takes nothing from either input queue, and its
 // fatigue gate and return to rest leave the player's combo alone.
