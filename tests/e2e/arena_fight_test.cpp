@@ -401,7 +401,9 @@ TEST_F(ArenaFight, TheResultWaitsForTheKnockOutToPlayOut) {
     Frames(30);
     FighterController& fallen = won ? *Fighter::Opponent : *Fighter::Player;
     fallen.GetComponent<FighterData>()->attributes.healthCurrent = 0.5f;
+    const int coinsBefore = Attributes::CoinAmount();
     fallen.Die(true);
+    EXPECT_EQ(Attributes::CoinAmount() - coinsBefore, won ? 100 : 25) << "the round pays at the knock-out";
     const double koAt = Now();
     // Taps all through the fall.
     while (fallen.animator->GetCurrentAnimatorStateInfo(0).name.rfind("KnockOut", 0) != 0 || !fallen.knockOutDown ||
