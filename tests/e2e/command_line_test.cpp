@@ -46,7 +46,8 @@ TEST(CommandLine, EveryRefusalIsOneLineNamingTheOptionWithExitCodeTwo) {
       {{"--headless", "--ads", dir / "answers.txt"}, "answers.txt: line 2: expected grant or deny, found \"maybe\""},
       {{"--headless", "--ads", dir / "none.txt"}, "none.txt: cannot be read"},
       {{"--headless", "--script", "/dev/zero"}, "--script refused: /dev/zero: not a regular file"},
-      {{"--headless", "--script", dir / "script.json"}, "script.json: line 1, column 36: malformed JSON: number overflow"},
+      {{"--headless", "--script", dir / "script.json"},
+       "script.json: line 1, column 36: malformed JSON: number overflow"},
       {{"--headless", "--scene", "Nope"}, "--scene expects a scene of the content folder"},
       {{"--headless", "--scene", "../../../etc/passwd"}, "--scene expects a scene of the content folder"},
       {{"--headless", "--content", dir / "missing"}, "--content expects a content folder"},
@@ -97,9 +98,8 @@ TEST(StoredValues, ADamagedSavePlaysFromTheDefaults) {
     store.SetInt("ProgressLevel", -15);
     store.SetInt("SoundEffectSetting", 7);
   }
-  const e2e::GameRun run = e2e::RunGame({"--headless", "--frames", "30", "--data-dir", dir / "data", "--dump-state",
-                                         dir / "state.json"},
-                                        dir.Path());
+  const e2e::GameRun run = e2e::RunGame(
+      {"--headless", "--frames", "30", "--data-dir", dir / "data", "--dump-state", dir / "state.json"}, dir.Path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const nlohmann::json state = nlohmann::json::parse(ReadFile(dir / "state.json"));
   const nlohmann::json& player = state["fighters"]["player"];
