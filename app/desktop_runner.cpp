@@ -33,7 +33,7 @@ bool ParseSafeArea(const std::string& text, int& top, int& bottom) {
 }  // namespace
 
 int RunDesktop(const Options& o) {
-  engine::DesktopOptions d;
+  platform::sdl::DesktopOptions d;
   if (!o.size.empty() && !ParseSize(o.size, d.width, d.height)) {
     std::fprintf(stderr, "--size expects WxH (for example 540x960), got \"%s\"\n", o.size.c_str());
     return 2;
@@ -43,7 +43,7 @@ int RunDesktop(const Options& o) {
                  o.safeArea.c_str());
     return 2;
   }
-  engine::InstallSdlSystemQueries();
+  platform::sdl::InstallSdlSystemQueries();
   const std::string saveFolder = engine::ResolveSaveFolder(o.dataDir, game::kGameFolderName);
   engine::Log::OpenFile(saveFolder + "/brawl.log");
   engine::Log::Info("Save folder: {}", saveFolder);
@@ -55,17 +55,18 @@ int RunDesktop(const Options& o) {
   d.screenshot = o.screenshot;
   engine::World* running = nullptr;
   d.paused = [&running](bool paused) {
-    if (running) running->GetSystem<engine::AudioSystem>().SetPaused(paused);
+    // Back from hiding, the sound stays off while the game's own pause holds.
+    if (running) running->GetSystem<engine::AudioSystem>().SetPaused(paused || running->time().paused);
   };
   std::unique_ptr<game::EngineBotHands> hands;
   std::unique_ptr<game::PlayerBot> bot;
   d.beforeFrame = [&](engine::World& world) {
     if (bot) bot->Tick(game::ReadBotView(), world.time().unscaledDeltaTime, *hands);
   };
-  const int code = engine::RunDesktop(d, [&](engine::World& world) {
+  const int code = platform::sdl::RunDesktop(d, [&](engine::World& world) {
     running = &world;
-    engine::InstallSdlAudio(world);
-    engine::InstallSdlHaptics(world);
+    platform::sdl::InstallSdlAudio(world);
+    platform::sdl::InstallSdlHaptics(world);
     game::StartOptions start;
     start.store = store.get();
     start.saveFolder = saveFolder;
@@ -74,12 +75,14 @@ int RunDesktop(const Options& o) {
     // In the window a person answers the advertisements: the simulated one can be watched or closed.
     start.ads = o.ads == "grant" ? "player" : o.ads;
     if (!game::Start(world, start)) return false;
+    game::InstallDebugPanels();
     if (o.bot) {
       hands = std::make_unique<game::EngineBotHands>(world);
       bot = std::make_unique<game::PlayerBot>(o.botSkill, game::PlayerBot::SeedFor(o.seed));
     }
     return true;
   });
+  game::RemoveDebugPanels();
   bot.reset();
   hands.reset();
   running = nullptr;

@@ -83,26 +83,26 @@ nlohmann::json ToJson(const engine::StoreValue& v) {
 }
 
 // The script's hands on the game.
-class Host final : public engine::ScriptHost {
+class Host final : public platform::headless::ScriptHost {
  public:
   explicit Host(engine::World& world) : world_(world) {}
 
   // Script positions are canvas units of the reference portrait canvas (origin bottom left, y up);
   // the input takes screen pixels.
-  void Touch(engine::ScriptActionKind phase, int finger, engine::Vec2 canvasPosition) override {
+  void Touch(platform::headless::ScriptActionKind phase, int finger, engine::Vec2 canvasPosition) override {
     const engine::Vec2 screen = world_.GetSystem<engine::EventSystem>().CanvasToScreen(canvasPosition);
-    const engine::TouchPhase p = phase == engine::ScriptActionKind::TouchBegin ? engine::TouchPhase::Began
-                                 : phase == engine::ScriptActionKind::TouchEnd ? engine::TouchPhase::Ended
-                                                                               : engine::TouchPhase::Moved;
+    const engine::TouchPhase p = phase == platform::headless::ScriptActionKind::TouchBegin ? engine::TouchPhase::Began
+                                 : phase == platform::headless::ScriptActionKind::TouchEnd ? engine::TouchPhase::Ended
+                                                                                           : engine::TouchPhase::Moved;
     world_.GetSystem<engine::InputSystem>().FeedTouch(finger, p, screen);
   }
   // Pressed as a finger would press it: the same interactable and canvas-group rules apply.
-  bool Button(engine::ScriptActionKind action, std::string_view path) override {
+  bool Button(platform::headless::ScriptActionKind action, std::string_view path) override {
     auto& ui = world_.GetSystem<engine::EventSystem>();
     switch (action) {
-      case engine::ScriptActionKind::Press:
+      case platform::headless::ScriptActionKind::Press:
         return ui.PressButton(path);
-      case engine::ScriptActionKind::Release:
+      case platform::headless::ScriptActionKind::Release:
         return ui.ReleaseButton(path);
       default:
         return ui.ClickButton(path);
@@ -131,7 +131,7 @@ class Host final : public engine::ScriptHost {
 // Sees every raise of every hub event, before its handlers run.
 struct HubWatch {
   Host* host = nullptr;
-  engine::Trace* trace = nullptr;
+  platform::headless::Trace* trace = nullptr;
 
   static void Observe(void* context, const game::IntEvent& event, int32_t value) {
     auto& w = *static_cast<HubWatch*>(context);
@@ -213,8 +213,8 @@ class HeadlessRun {
   // The script is checked before anything runs.
   std::optional<int> CheckScript() {
     if (o_.script.empty()) return std::nullopt;
-    engine::ScriptParseResult parsed =
-        engine::LoadScript(o_.script, engine::ScriptVocabulary{game::EventNames(), KeyNames()});
+    platform::headless::ScriptParseResult parsed =
+        platform::headless::LoadScript(o_.script, platform::headless::ScriptVocabulary{game::EventNames(), KeyNames()});
     if (!parsed.script) {
       std::fprintf(stderr, "brawl: --script refused: %s\n", parsed.error.c_str());
       return kExitRefused;
@@ -228,7 +228,7 @@ class HeadlessRun {
     engine::Log::SetStderr(!o_.demo);
     engine::Log::OpenFile(saveFolder_ + "/brawl.log");
     // Fixed device answers: the frame-rate choice must not depend on the machine running the run.
-    engine::InstallHeadlessDevice();
+    platform::headless::InstallHeadlessDevice();
     world_ = std::make_unique<engine::World>(engine::WorldOptions{o_.contentDir, o_.seed});
   }
 
@@ -260,17 +260,17 @@ class HeadlessRun {
   // trace stamps its own frame and time).
   void InstallPlatform() {
     if (!trace_.IsOpen()) {
-      engine::InstallHeadlessHaptics(*world_);
-      engine::InstallHeadlessAudio(*world_);
+      platform::headless::InstallHeadlessHaptics(*world_);
+      platform::headless::InstallHeadlessAudio(*world_);
       return;
     }
-    engine::InstallHeadlessHaptics(*world_, [this](const nlohmann::json& record) {
+    platform::headless::InstallHeadlessHaptics(*world_, [this](const nlohmann::json& record) {
       nlohmann::json f = record;
       f.erase("frame");
       f.erase("time");
       trace_.Write("haptic", std::move(f));
     });
-    engine::InstallHeadlessAudio(*world_, [this](const nlohmann::json& record) {
+    platform::headless::InstallHeadlessAudio(*world_, [this](const nlohmann::json& record) {
       nlohmann::json f = record;
       f.erase("frame");
       f.erase("time");
@@ -308,7 +308,7 @@ class HeadlessRun {
 
   // The script player, the bot, the demo's commentary and the offscreen camera.
   void PrepareDriversAndCamera() {
-    player_ = std::make_unique<engine::ScriptPlayer>(script_ ? *script_ : engine::Script{});
+    player_ = std::make_unique<platform::headless::ScriptPlayer>(script_ ? *script_ : platform::headless::Script{});
     // The bot draws from a stream of its own, so turning it on does not shift the fight's draws.
     hands_ = std::make_unique<game::EngineBotHands>(*world_);
     if (o_.bot || o_.demo) bot_ = std::make_unique<game::PlayerBot>(o_.botSkill, game::PlayerBot::SeedFor(o_.seed));
@@ -322,7 +322,7 @@ class HeadlessRun {
     }
     // The offscreen renderer, where this machine has GL: for --screenshot and the demo's pictures.
     if (!o_.screenshot.empty() || o_.demo) {
-      camera_ = engine::OffscreenRenderer::Create(kShotWidth, kShotHeight);
+      camera_ = platform::sdl::OffscreenRenderer::Create(kShotWidth, kShotHeight);
       if (camera_) {
         camera_->Attach(*world_);
       } else if (o_.demo) {
@@ -342,13 +342,13 @@ class HeadlessRun {
     float lastScale = world_->time().timeScale;
     for (int64_t f = 1; f <= limit; ++f) {
       if (script_) {
-        const engine::ScriptPlayer::State state = player_->BeforeFrame(
+        const platform::headless::ScriptPlayer::State state = player_->BeforeFrame(
             *host_, world_->time().frameCount + 1, world_->time().time, world_->time().realtimeSinceStartup);
-        if (state == engine::ScriptPlayer::State::Failed) {
+        if (state == platform::headless::ScriptPlayer::State::Failed) {
           engine::Log::Error("Script failed: {}", player_->failure());
           return kExitWaitTimedOut;
         }
-        if (state == engine::ScriptPlayer::State::Ended && o_.frames <= 0) break;
+        if (state == platform::headless::ScriptPlayer::State::Ended && o_.frames <= 0) break;
       }
       if (bot_) bot_->Tick(game::ReadBotView(), clock_.FrameSeconds(), *hands_);
       clock_.Run(*world_, 1);
@@ -406,20 +406,20 @@ class HeadlessRun {
   }
 
   const Options& o_;
-  std::optional<engine::Script> script_;
+  std::optional<platform::headless::Script> script_;
   std::string saveFolder_;
   std::unique_ptr<engine::World> world_;
-  engine::Trace trace_;
+  platform::headless::Trace trace_;
   int logSink_ = -1;
   std::unique_ptr<engine::SqliteStore> store_;
   std::unique_ptr<Host> host_;
   HubWatch watch_;
-  std::unique_ptr<engine::ScriptPlayer> player_;
+  std::unique_ptr<platform::headless::ScriptPlayer> player_;
   std::unique_ptr<game::EngineBotHands> hands_;
   std::unique_ptr<game::PlayerBot> bot_;
-  const engine::HeadlessClock clock_;
+  const platform::headless::HeadlessClock clock_;
   std::unique_ptr<game::FightCommentary> commentary_;
-  std::unique_ptr<engine::OffscreenRenderer> camera_;
+  std::unique_ptr<platform::sdl::OffscreenRenderer> camera_;
   std::array<int64_t, std::size(kDemoShots)> shotAt_{};
   int shotsTaken_ = 0;
   int64_t demoEndsAt_ = -1;

@@ -25,3 +25,16 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace bench {
+// The heap allocations of one timed loop: made just before the loop, read with PerOp right after
+// it and before any counter is written (the state's counter map allocates as it grows).
+class LoopAllocations {
+ public:
+  LoopAllocations() : before_(Allocations()) {}
+  double PerOp(long long ops) const { return double(Allocations() - before_) / double(ops > 0 ? ops : 1); }
+
+ private:
+  long long before_;
+};
+}  // namespace bench

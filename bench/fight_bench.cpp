@@ -5,103 +5,24 @@
 // level's loading.
 //
 //   fight_bench                         Google Benchmark: time and heap allocations per frame
-//   fight_bench --callgrind-frames=N    plays N frames with callgrind collecting (bench/run runs it
-//                                       under valgrind --tool=callgrind --collect-atstart=no)
+//   fight_bench --instructions          under callgrind: the instructions of 600 frames with the draw
+//                                       list and 600 without (instructions.h; bench/run runs it)
+//   fight_bench --callgrind-frames=N    plays N frames with callgrind collecting, for a profiler
+//                                       (valgrind --tool=callgrind --collect-atstart=no)
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 #include <valgrind/callgrind.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <string>
 #include <string_view>
 
 #include "alloc_counter.h"
-#include "engine/core/world.h"
-#include "engine/render/render_system.h"
-#include "engine/store/store.h"
-#include "game/bot/player_bot.h"
-#include "game/combat/fighter.h"
-#include "game/combat/fighter_controller.h"
-#include "game/combat/fighter_data.h"
-#include "game/flow/game_loop.h"
-#include "game/game.h"
-#include "platform/headless/headless_audio.h"
-#include "platform/headless/headless_clock.h"
-#include "platform/headless/headless_haptics.h"
+#include "fight_scene.h"
+#include "instructions.h"
 
 namespace {
 
-constexpr uint64_t kSeed = 7;
-constexpr float kBotSkill = 0.8f;
-// Frames played before measuring (a minute of play): the round begun and combos traded both ways, so
-// every pool, list and routine frame the fight uses has been made.
-constexpr int kWarmupFrames = 3600;
-
-// Keeps a fighter standing: back to full health once it has lost half of it.
-void TopUp(const engine::Handle<game::FighterController>& f) {
-  if (!f) return;
-  game::FighterData* d = f->fighterData.Get();
-  if (!d) return;
-  game::AttributeData& a = d->attributes;
-  if (a.healthCurrent < 0.5f * float(a.healthCapacity)) a.healthCurrent = float(a.healthCapacity);
-}
-
-// The first fight, under way.
-class Fight {
- public:
-  Fight() {
-    char folder[] = "/tmp/fight_bench.XXXXXX";
-    if (::mkdtemp(folder)) saveFolder_ = folder;
-    game::ResetStaticState();
-    store_.SetInt("ProgressLevel", 1);
-    world_ = std::make_unique<engine::World>(engine::WorldOptions{"", kSeed});
-    engine::InstallHeadlessHaptics(*world_);
-    engine::InstallHeadlessAudio(*world_);
-    game::StartOptions options;
-    options.store = &store_;
-    options.saveFolder = saveFolder_;
-    ok_ = game::Start(*world_, options);
-    if (!ok_) return;
-    hands_ = std::make_unique<game::EngineBotHands>(*world_);
-    bot_ = std::make_unique<game::PlayerBot>(kBotSkill, game::PlayerBot::SeedFor(kSeed));
-    for (int i = 0; i < kWarmupFrames; ++i) Frame();
-    ok_ = game::GameLoop::IsGameStarted && game::Fighter::Player && game::Fighter::Opponent;
-  }
-  ~Fight() {
-    bot_.reset();
-    hands_.reset();
-    world_.reset();
-    game::ResetStaticState();
-    std::error_code ec;
-    if (!saveFolder_.empty()) std::filesystem::remove_all(saveFolder_, ec);
-  }
-  Fight(const Fight&) = delete;
-  Fight& operator=(const Fight&) = delete;
-
-  bool Ok() const { return ok_; }
-
-  void Frame() {
-    bot_->Tick(game::ReadBotView(), clock_.FrameSeconds(), *hands_);
-    clock_.Run(*world_, 1);
-    TopUp(game::Fighter::Player);
-    TopUp(game::Fighter::Opponent);
-  }
-
-  const game::BotStats& BotStats() const { return bot_->Stats(); }
-  void SetBuildFrames(bool on) { world_->GetSystem<engine::RenderSystem>().SetBuildFrames(on); }
-
- private:
-  std::string saveFolder_;
-  engine::MemoryStore store_;
-  std::unique_ptr<engine::World> world_;
-  std::unique_ptr<game::EngineBotHands> hands_;
-  std::unique_ptr<game::PlayerBot> bot_;
-  engine::HeadlessClock clock_;
-  bool ok_ = false;
-};
+using bench::Fight;
 
 // One fight for every benchmark of the run, warmed up once: the longer it goes on, the steadier.
 Fight& TheFight() {
@@ -119,13 +40,14 @@ void FightFrames(benchmark::State& state, bool draw) {
   }
   fight.SetBuildFrames(draw);
   const int combosBefore = fight.BotStats().combos;
-  const long long before = bench::Allocations();
   int64_t frames = 0;
+  const bench::LoopAllocations allocations;
   for (auto _ : state) {
     fight.Frame();
     ++frames;
   }
-  state.counters["allocs/frame"] = double(bench::Allocations() - before) / double(frames);
+  const double allocs = allocations.PerOp(frames);
+  state.counters["allocs/frame"] = allocs;
   // How much fighting the frames held: the bot's combos per minute of play.
   state.counters["combos/min"] = double(fight.BotStats().combos - combosBefore) * 3600.0 / double(frames);
   fight.SetBuildFrames(true);
@@ -152,9 +74,31 @@ int RunUnderCallgrind(int frames) {
   return 0;
 }
 
+// The counted cases: 600 frames (ten seconds of play) with the draw list, then 600 without.
+int CountInstructions() {
+  constexpr int kFrames = 600;
+  Fight fight;
+  if (!fight.Ok()) {
+    std::fprintf(stderr, "fight_bench: the first fight did not start\n");
+    return 1;
+  }
+  for (const bool draw : {true, false}) {
+    fight.SetBuildFrames(draw);
+    double allocs = 0.0;
+    bench::CountInstructions(draw ? "BM_FightFrame" : "BM_FightFrameWithoutDrawList", kFrames, [&] {
+      const bench::LoopAllocations allocations;
+      for (int i = 0; i < kFrames; ++i) fight.Frame();
+      allocs = allocations.PerOp(kFrames);
+    });
+    std::printf("%s: %g heap allocations per frame\n", draw ? "with the draw list" : "without it", allocs);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (bench::WantsInstructions(argc, argv)) return CountInstructions();
   constexpr std::string_view kCallgrind = "--callgrind-frames=";
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];

@@ -4,20 +4,28 @@
 #include "game/game.h"
 
 #include "engine/core/log.h"
+#include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "game/combat/bar_panel.h"
 #include "game/combat/combo_predictor.h"
 #include "game/combat/fighter.h"
 #include "game/combat/fighter_controller.h"
+#include "game/combat/power_bar_controller.h"
 #include "game/core/attributes.h"
 #include "game/core/events.h"
 #include "game/core/game_settings.h"
 #include "game/core/player_prefs.h"
 #include "game/core/settings_controller.h"
 #include "game/core/time_control.h"
+#include "game/feedback/combo_count_ui.h"
+#include "game/feedback/combo_sign.h"
+#include "game/feedback/tired_text_event.h"
 #include "game/flow/game_loop.h"
 #include "game/flow/level_selector.h"
+#include "game/presentation/fighter_ui_cam_setter.h"
 #include "game/services/offline_publisher.h"
+#include "game/shop/equipment_placer.h"
+#include "game/ui/key_shortcut.h"
 
 namespace game {
 
@@ -33,6 +41,7 @@ bool Start(engine::World& world, const StartOptions& options) {
   services.saveFolder = options.saveFolder;
   services.abOverrides = options.abOverrides;
   services.ads = options.ads;
+  services.simulatedAdSeconds = options.simulatedAdSeconds;
   auto publisher = std::make_unique<OfflinePublisher>(std::move(services));
   if (options.publisherObserver) publisher->SetObserver(options.publisherObserver);
   SetPublisher(std::move(publisher));
@@ -41,21 +50,45 @@ bool Start(engine::World& world, const StartOptions& options) {
   FillGameSettings();
   // 4. The first scene.
   const std::string scene = options.scene.empty() ? kFirstScene : options.scene;
-  return world.LoadSceneNow(scene);
+  if (!world.LoadSceneNow(scene)) return false;
+  // 5. The game-wide panels over every scene: the pause and the simulated advertisement.
+  for (const char* panel : {kPausePanel, kAdPanel})
+    if (engine::GameObject* o = world.Instantiate(panel)) world.DontDestroyOnLoad(*o);
+  return true;
 }
 
+// Every static of the game that a run changes, in one place: a new static belongs here too.
 void ResetStaticState() {
+  // The framework.
   Events::Reset();
   ResetGameSettings();
   Attributes::ResetCaches();
   TimeControl::Reset();
   SettingsController::ResetStatics();
+  // The round and the level.
   GameLoop::ResetStatics();
+  LevelSelector::LevelStaticParent.Reset();
+  LevelSelector::roundPlayCount = 0;
   LevelSelector::IsBonus = false;
+  // The fight.
   Fighter::Reset();
   ComboPredictor::ResetStatics();
   BarPanel::WaitingForBarTap = false;
+  BarPanel::Current = nullptr;
+  PowerBarController::ResetStatics();
   FighterController::SetPlayerLoseLevel(0);
+  EquipmentPlacer::CurrentPlayerEquipment.Reset();
+  EquipmentPlacer::CurrentOpponentEquipment.Reset();
+  FighterUICamSetter::Player.Reset();
+  FighterUICamSetter::Opponent.Reset();
+  // The feedback and the interface.
+  ComboCountUI::uiCount = 0;
+  ComboCountUI::guardCount = 0;
+  ComboSign::comboStatusController.Reset();
+  TiredTextEvent::tw.Kill(false);
+  TiredTextEvent::tw = engine::Tween();
+  KeyShortcut::ResetStatics();
+  // The services.
   SetPublisher(nullptr);
   SetPlayerPrefs(nullptr);
 }

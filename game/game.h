@@ -19,6 +19,9 @@ namespace game {
 inline constexpr const char* kGameFolderName = "BrioBrawl";
 // The scene a run starts in when none is asked for.
 inline constexpr const char* kFirstScene = "TestArena";
+// The game-wide panels Start puts over every scene (templates; they survive scene loads).
+inline constexpr const char* kPausePanel = "Interface/PauseMenu";
+inline constexpr const char* kAdPanel = "Interface/SimulatedAd";
 
 struct StartOptions {
   engine::Store* store = nullptr;        // the persistent store (outlives the run)
@@ -26,12 +29,13 @@ struct StartOptions {
   std::string scene;                     // empty: kFirstScene
   std::vector<std::string> abOverrides;  // NAME=GROUP
   std::string ads = "grant";             // grant | deny | player | FILE
+  float simulatedAdSeconds = 5.0f;       // player: real seconds a rewarded advertisement runs
   // Sees every analytics call and advertisement request and answer (the headless trace).
   OfflinePublisher::Observer publisherObserver;
 };
 
-// Sets the game up on a fresh world (store, publisher's services, settings) and then loads the first
-// scene. False (logged) when the scene cannot be loaded.
+// Sets the game up on a fresh world (store, publisher's services, settings), loads the first scene
+// and adds the pause and advertisement panels. False (logged) when the scene cannot be loaded.
 bool Start(engine::World& world, const StartOptions& options);
 
 // Test fixtures: the framework's static state back to how a run starts (no subscriptions on the hub,
@@ -43,5 +47,11 @@ void ResetStaticState();
 std::vector<std::string> EventNames();
 
 const char* Version();
+
+// The desktop debug overlay's game panels (the last hub events, the A/B tests, the advertisements)
+// and its time-scale slider, routed through the time control. Installing twice is harmless; the
+// headless runs never install them (the hub has one observer, which the headless trace uses).
+void InstallDebugPanels();
+void RemoveDebugPanels();
 
 }  // namespace game

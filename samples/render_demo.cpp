@@ -29,10 +29,10 @@ int main(int argc, char** argv) {
   if (!offscreen.empty()) {
     engine::World world;
     if (!world.LoadSceneNow(scene)) return 1;
-    return engine::RenderScreenshot(world, frames, width, height, offscreen) ? 0 : 1;
+    return platform::sdl::RenderScreenshot(world, frames, width, height, offscreen) ? 0 : 1;
   }
-  engine::DesktopOptions options;
+  platform::sdl::DesktopOptions options;
   options.title = "Brio Brawl: render demo";
   options.showOverlay = overlay;
-  return engine::RunDesktop(options, [&](engine::World& world) { return world.LoadSceneNow(scene); });
+  return platform::sdl::RunDesktop(options, [&](engine::World& world) { return world.LoadSceneNow(scene); });
 }

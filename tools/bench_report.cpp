@@ -1,8 +1,15 @@
-// Reads Google Benchmark JSON results (run with repetitions) and prints one table of medians, the
-// ratios our performance goals are stated in, and pass or fail beside each goal. Used by bench/run.
-//   bench_report RESULT.json... [--instructions-per-frame N]
+// Reads Google Benchmark JSON results (run with repetitions) and callgrind parts written by the
+// programs' counted cases (bench/instructions.h), and prints one table of medians, the figures our
+// performance goals are stated in beside their limits, and pass or fail. Exits 1 when a goal is not
+// met or its figure is missing. Used by bench/run.
+//   bench_report [--markdown FILE] [--conditions TEXT] RESULT.json... CALLGRIND-PART...
+// A callgrind part is any argument that is not a .json file; its label "NAME OPS" becomes the
+// counter `instr/op` of the benchmark NAME. --markdown writes the goals as the README's table, headed
+// by TEXT (the date, machine and load of the run).
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <initializer_list>
@@ -67,6 +74,31 @@ bool Load(const char* path) {
   return true;
 }
 
+// One part dumped by callgrind: "desc: Trigger: Client Request: NAME OPS" and "totals: N".
+bool LoadCallgrind(const char* path) {
+  std::ifstream in(path);
+  if (!in) {
+    std::fprintf(stderr, "bench_report: cannot read %s\n", path);
+    return false;
+  }
+  static const std::string kLabel = "desc: Trigger: Client Request: ";
+  std::string line, label;
+  double total = -1.0;
+  while (std::getline(in, line)) {
+    if (line.rfind(kLabel, 0) == 0) label = line.substr(kLabel.size());
+    if (line.rfind("totals: ", 0) == 0) total = std::atof(line.c_str() + 8);
+  }
+  if (label.empty()) return true;  // the dump at the program's end, outside every counted case
+  const size_t space = label.rfind(' ');
+  const double ops = space == std::string::npos ? 0.0 : std::atof(label.c_str() + space + 1);
+  if (total < 0.0 || ops <= 0.0) {
+    std::fprintf(stderr, "bench_report: %s is not a counted case (label \"%s\")\n", path, label.c_str());
+    return false;
+  }
+  gResults[label.substr(0, space)].counters["instr/op"] = total / ops;
+  return true;
+}
+
 std::optional<double> Time(const std::string& name) {
   auto it = gResults.find(name);
   if (it == gResults.end()) return std::nullopt;
@@ -83,16 +115,44 @@ std::optional<double> Counter(const std::string& name, const std::string& counte
 
 int gFailed = 0;
 
+struct Row {
+  std::string text, figure, limit, verdict;
+};
+std::vector<Row> gRows;
+
+std::string Format(double v, const char* unit) {
+  char buf[64];
+  if (std::fabs(v) >= 1000.0) std::snprintf(buf, sizeof buf, "%.0f%s", v, unit);
+  else if (std::fabs(v) >= 10.0 || v == 0.0) std::snprintf(buf, sizeof buf, "%.1f%s", v, unit);
+  else std::snprintf(buf, sizeof buf, "%.3g%s", v, unit);
+  std::string s = buf;
+  // Thousands separated, as the docs write them.
+  const size_t end = s.find_first_not_of("0123456789-");
+  for (int at = int(end == std::string::npos ? s.size() : end) - 3; at > (s[0] == '-' ? 1 : 0); at -= 3)
+    s.insert(size_t(at), ",");
+  return s;
+}
+
 void Goal(const char* text, std::optional<double> value, const char* unit, double limit, bool atMost) {
+  const std::string limitText = std::string(atMost ? "at most " : "at least ") + Format(limit, unit);
   if (!value) {
-    std::printf("  %-62s %12s   missing\n", text, "-");
+    std::printf("  %-64s %14s  %-22s missing\n", text, "-", limitText.c_str());
+    gRows.push_back({text, "-", limitText, "missing"});
     ++gFailed;
     return;
   }
   const bool pass = atMost ? *value <= limit : *value >= limit;
   if (!pass) ++gFailed;
-  std::printf("  %-62s %10.3f%-2s   %s (goal %s %g)\n", text, *value, unit, pass ? "pass" : "FAIL",
-              atMost ? "<=" : ">=", limit);
+  const std::string figure = Format(*value, unit);
+  std::printf("  %-64s %14s  %-22s %s\n", text, figure.c_str(), limitText.c_str(), pass ? "pass" : "FAIL");
+  gRows.push_back({text, figure, limitText, pass ? "pass" : "FAIL"});
+}
+
+// A figure shown beside the goals without a limit of its own (a time ratio within the noise, a time).
+void Info(const char* text, std::optional<double> value, const char* unit) {
+  const std::string figure = value ? Format(*value, unit) : "-";
+  std::printf("  %-64s %14s  %-22s %s\n", text, figure.c_str(), "no goal", "");
+  gRows.push_back({text, figure, "no goal", ""});
 }
 
 // The largest of the counters present among (benchmark, counter) pairs; none when none is present.
@@ -103,6 +163,11 @@ std::optional<double> MaxCounter(std::initializer_list<std::pair<const char*, co
   return most;
 }
 
+std::optional<double> Micro(std::optional<double> ns) {
+  if (!ns) return std::nullopt;
+  return *ns * 1e-3;
+}
+
 std::optional<double> Ratio(std::optional<double> a, std::optional<double> b) {
   if (!a || !b || *b == 0.0) return std::nullopt;
   return *a / *b;
@@ -111,11 +176,16 @@ std::optional<double> Ratio(std::optional<double> a, std::optional<double> b) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::optional<double> instructionsPerFrame;
+  std::string markdown, conditions;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--instructions-per-frame") == 0 && i + 1 < argc) {
-      instructionsPerFrame = std::atof(argv[++i]);
-    } else if (!Load(argv[i])) {
+    const std::string arg = argv[i];
+    if (arg == "--markdown" && i + 1 < argc) {
+      markdown = argv[++i];
+    } else if (arg == "--conditions" && i + 1 < argc) {
+      conditions = argv[++i];
+    } else if (arg.size() > 5 && arg.compare(arg.size() - 5, 5, ".json") == 0) {
+      if (!Load(argv[i])) return 2;
+    } else if (!LoadCallgrind(argv[i])) {
       return 2;
     }
   }
@@ -127,11 +197,19 @@ int main(int argc, char** argv) {
     std::printf("\n");
   }
 
-  std::printf("\nGoals (ratios of medians from this one run):\n");
-  const auto hub10 = Time("BM_Raise_Hub/10");
-  Goal("hub raise to 10 / std::function floor", Ratio(hub10, Time("BM_Raise_Floor/10")), "x", 1.25, true);
-  Goal("boost::signals2 raise to 10 / hub", Ratio(Time("BM_Raise_Signals2/10"), hub10), "x", 5.0, false);
-  Goal("libsigc++ raise to 10 / hub", Ratio(Time("BM_Raise_Sigc/10"), hub10), "x", 2.0, false);
+  std::printf("\nGoals (figures from this one run; instructions counted by callgrind):\n");
+  const auto instr = [](const char* name) { return Counter(name, "instr/op"); };
+  // The hub against its floor and its peers: in instructions, since their times sit within the noise.
+  const auto hub10 = instr("BM_Raise_Hub/10");
+  Goal("hub raise to 10 / std::function floor, instructions", Ratio(hub10, instr("BM_Raise_Floor/10")), "x", 1.25,
+       true);
+  Goal("libsigc++ raise to 10 / hub, instructions", Ratio(instr("BM_Raise_Sigc/10"), hub10), "x", 2.5, false);
+  Goal("boost::signals2 raise to 10 / hub, instructions", Ratio(instr("BM_Raise_Signals2/10"), hub10), "x", 10.0,
+       false);
+  const auto timeHub10 = Time("BM_Raise_Hub/10");
+  Info("  the same three in time: hub / floor", Ratio(timeHub10, Time("BM_Raise_Floor/10")), "x");
+  Info("  libsigc++ / hub", Ratio(Time("BM_Raise_Sigc/10"), timeHub10), "x");
+  Info("  boost::signals2 / hub", Ratio(Time("BM_Raise_Signals2/10"), timeHub10), "x");
   Goal("heap allocations per hub raise (steady state)",
        MaxCounter({{"BM_Raise_Hub/1", "allocs/raise"},
                    {"BM_Raise_Hub/10", "allocs/raise"},
@@ -141,9 +219,14 @@ int main(int argc, char** argv) {
   Goal("list copies per raise when a handler drops itself", Counter("BM_SelfDrop_Hub", "copies/raise"), "", 1.0, true);
   Goal("1,000 resuming routines / hand-written state machines",
        Ratio(Time("BM_1000RoutinesResuming"), Time("BM_1000StateMachinesFloor")), "x", 2.5, true);
-  Goal("heap allocations per steady-state frame of the first fight", Counter("BM_FightFrame", "allocs/frame"), "", 0.0,
+  // The fight frame, headless.
+  Goal("instructions per steady-state fight frame", instr("BM_FightFrame"), "", 150000.0, true);
+  Goal("  the same without the draw list", instr("BM_FightFrameWithoutDrawList"), "", 60000.0, true);
+  Goal("heap allocations per steady-state fight frame",
+       MaxCounter({{"BM_FightFrame", "allocs/frame"}, {"BM_FightFrameWithoutDrawList", "allocs/frame"}}), "", 0.0,
        true);
-  Goal("instructions per steady-state fight frame (callgrind)", instructionsPerFrame, "", 300000.0, true);
+  Info("  fight frame time", Micro(Time("BM_FightFrame")), " us");
+  Info("  without the draw list", Micro(Time("BM_FightFrameWithoutDrawList")), " us");
   Goal("mixing 16 resampled voices / plainly summing them", Ratio(Time("BM_MixVoices/16"), Time("BM_MixFloor/16")), "x",
        6.0, true);
   const auto mix16 = Time("BM_MixVoices/16");  // per 512-frame block, 10.7 ms of sound
@@ -165,15 +248,37 @@ int main(int argc, char** argv) {
        0.0, true);
   Goal("heap allocations per frame of 200 tweens, 10 made and ended", Counter("BM_TweenFrame", "allocs/frame"), "", 0.0,
        true);
-  // The renderer: one frame of the demo scene at 1280 x 720, offscreen.
+  // The renderer, offscreen on this machine's GL (Mesa's llvmpipe where there is no GPU).
+  Goal("draw calls per fight frame in the window", Counter("BM_FightWindowFrame", "drawCalls"), "", 80.0, true);
   Goal("draw calls per frame of the render demo", Counter("BM_RenderDemoFrame", "drawCalls"), "", 120.0, true);
   Goal("building the demo's frame description / drawing it", Ratio(Time("BM_BuildDemoFrame"), Time("BM_DrawDemoFrame")),
        "x", 0.1, true);
-  Goal("heap allocations per steady-state demo frame, built and drawn",
+  Goal("heap allocations per steady-state frame, built and drawn",
        MaxCounter({{"BM_RenderDemoFrame", "allocs/frame"},
                    {"BM_BuildDemoFrame", "allocs/frame"},
-                   {"BM_DrawDemoFrame", "allocs/frame"}}),
+                   {"BM_DrawDemoFrame", "allocs/frame"},
+                   {"BM_FightWindowFrame", "allocs/frame"}}),
        "", 0.0, true);
+  Info("  fight frame in the window, uncapped, llvmpipe's own thread count", Micro(Time("BM_FightWindowFrame")), " us");
+  Info("  with LP_NUM_THREADS=2", Micro(Time("BM_FightWindowFrame/lp2")), " us");
+  Info("  with LP_NUM_THREADS=4", Micro(Time("BM_FightWindowFrame/lp4")), " us");
+
   std::printf("\n%s\n", gFailed == 0 ? "All goals met." : "Some goals are not met (see FAIL or missing above).");
-  return 0;
+
+  if (!markdown.empty()) {
+    std::ofstream out(markdown);
+    if (!conditions.empty()) out << conditions << "\n\n";
+    out << "| goal | measured | limit | |\n|---|---|---|---|\n";
+    for (const Row& r : gRows) {
+      std::string text = r.text;
+      const size_t lead = text.find_first_not_of(' ');
+      if (lead == 2) text = "&nbsp;&nbsp;" + text.substr(2);
+      out << "| " << text << " | " << r.figure << " | " << r.limit << " | " << r.verdict << " |\n";
+    }
+    if (!out) {
+      std::fprintf(stderr, "bench_report: cannot write %s\n", markdown.c_str());
+      return 2;
+    }
+  }
+  return gFailed == 0 ? 0 : 1;
 }

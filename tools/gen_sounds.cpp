@@ -262,6 +262,14 @@ int Effects(const std::filesystem::path& dir) {
          return Finish(b, 0.75f);
        }},
       {"heartbeat_loop", [] { return Heartbeat(); }},
+      // The finishing blow: a deep, long body blow under a crack, with the ring floor's boom after it.
+      {"finisher_slam",
+       [] {
+         Buffer b = Thump(71, 0.9f, 110, 32, 0.22f, 1.6f, 1400, 4.0f);
+         Mix(b, Ring(72, 0.5f, {{820, 0.35f, 0.05f}, {1930, 0.25f, 0.03f}, {3370, 0.15f, 0.02f}}, 1.4f), 0.0f, 0.55f);
+         Mix(b, Thump(73, 0.6f, 70, 28, 0.25f, 0.4f, 400, 2.0f), 0.06f, 0.7f);
+         return Finish(b, 0.98f);
+       }},
   };
   int failures = 0;
   for (const auto& s : sounds) failures += !Write(dir / (std::string(s.name) + ".wav"), s.make());

@@ -360,8 +360,16 @@ json FighterTemplate(const Look& k) {
                         {"punchAndKickSounds", sounds}});
   components.push_back(
       {{"type", "BlobShadow"}, {"radius", json::array({0.42f * k.scale, 0.42f * k.scale})}, {"opacity", 0.45}});
+  // The body: a dynamic rigid body standing on the ground with one upright capsule, slim enough that
+  // the fighters' capsules meet only in a clinch. The path following moves and turns it, the height
+  // guard keeps it on the ground, and a knocked-out fighter's rotation is frozen where it fell. It lies
+  // on its side's layer, so the ground ray casts of the placement never take a fighter for the ground.
+  components.push_back({{"type", "Rigidbody"}, {"mass", 70.0f}});
+  components.push_back(
+      {{"type", "CapsuleCollider"}, {"center", json::array({0.0f, 0.85f, 0.0f})}, {"radius", 0.22f}, {"height", 1.7f}});
   const std::string rootName = k.name.substr(k.name.rfind('/') + 1);
   json root = {{"name", rootName},
+               {"layer", k.opponent ? "Opponent" : "Player"},
                {"scale", Vec(Vec3(k.scale))},
                {"components", components},
                {"children", json::array({Rig(k)})}};

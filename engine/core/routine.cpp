@@ -234,7 +234,7 @@ void RoutineScheduler::Resume(const Time& time, bool endOfFrame) {
   const size_t n = records_.size();
   const int64_t now = time.frameCount;
   for (size_t i = 0; i < n; ++i) {
-    const Routine::CoHandle root = records_[i].root;
+    Routine::CoHandle root = records_[i].root;  // resumed: the browser's library has no const resume
     if (!root) continue;
     Routine::promise_type& p = root.promise();
     // The commonest wait of all, a frame, is told inline. A routine on the stack now (stopped under

@@ -21,6 +21,9 @@ struct Time {
   int targetFrameRate = -1;  // -1: the platform default (vsync); a backend paces to it
   int antiAliasing = 0;      // MSAA samples asked of the renderer (0, 2, 4, 8)
   bool inFixedStep = false;
+  // The game is paused: frames go on running with no time passing, scaled or real, so the fight,
+  // its routines and its tweens stand still while input and the interface still answer.
+  bool paused = false;
 };
 
 }  // namespace engine

@@ -500,9 +500,26 @@ void World::ApplySceneLoad() {
 // ---- the frame ------------------------------------------------------------------------------
 
 void World::Frame(float realDeltaSeconds) {
+  const float scaledDeltaSeconds = AdvanceClocks(realDeltaSeconds);
+  RunPendingStarts();                 // 1
+  RunFixedSteps(scaledDeltaSeconds);  // 2
+  RunInput();                         // 3
+  RunUpdates();                       // 4
+  RunRoutinesAndDelayedCalls();       // 5
+  RunAnimation();                     // 6
+  RunLateUpdates();                   // 7
+  RunRender();                        // 8
+  RunEndOfFrame();                    // 9
+  ProcessDestroyQueue();              // 10
+  ApplySceneLoad();                   // 11
+  CompactLists();
+}
+
+float World::AdvanceClocks(float realDeltaSeconds) {
   gCurrent = this;
   routine_detail::gClock = &time_;
   Time& t = time_;
+  if (t.paused) realDeltaSeconds = 0.0f;
   ++t.frameCount;
   t.unscaledDeltaTime = realDeltaSeconds;
   t.unscaledTime += double(realDeltaSeconds);
@@ -510,10 +527,20 @@ void World::Frame(float realDeltaSeconds) {
   const float scaled = std::min(realDeltaSeconds, t.maximumDeltaTime) * t.timeScale;
   t.deltaTime = scaled;
   t.time += double(scaled);
+  return scaled;
+}
 
-  RunPendingStarts();
+template <void (Component::*Moment)()>
+void World::EachEnabledComponent() {
+  // Components enabled during the pass are not visited; disabled or destroyed ones leave a null.
+  const size_t n = in_->enabled.size();
+  for (size_t i = 0; i < n; ++i)
+    if (Component* c = in_->enabled[i]) (c->*Moment)();
+}
 
-  // Physics steps on scaled time.
+void World::RunFixedSteps(float scaled) {
+  // Physics steps on scaled time; deltaTime reads the fixed step inside them, the frame's after.
+  Time& t = time_;
   fixedAccumulator_ += double(scaled);
   int steps = 0;
   while (t.fixedDeltaTime > 0.0f && fixedAccumulator_ >= double(t.fixedDeltaTime) - 1e-9 &&
@@ -522,67 +549,65 @@ void World::Frame(float realDeltaSeconds) {
     ++steps;
     t.inFixedStep = true;
     t.deltaTime = t.fixedDeltaTime;
-    const size_t n = in_->enabled.size();
-    for (size_t i = 0; i < n; ++i)
-      if (Component* c = in_->enabled[i]) c->OnFixedUpdate();
+    EachEnabledComponent<&Component::OnFixedUpdate>();
     EachSystem([&](System& s) { s.FixedStep(*this, t.fixedDeltaTime); });
     t.fixedTime += double(t.fixedDeltaTime);
     t.inFixedStep = false;
   }
   if (steps == t.maxFixedStepsPerFrame) fixedAccumulator_ = std::min(fixedAccumulator_, double(t.fixedDeltaTime));
   t.deltaTime = scaled;
+}
 
+void World::RunInput() {
   EachSystem([&](System& s) { s.Input(*this); });
   RunPendingStarts();
+}
 
-  {
-    const size_t n = in_->enabled.size();
-    for (size_t i = 0; i < n; ++i)
-      if (Component* c = in_->enabled[i]) c->OnUpdate();
-  }
+void World::RunUpdates() { EachEnabledComponent<&Component::OnUpdate>(); }
 
+void World::RunRoutinesAndDelayedCalls() {
+  const Time& t = time_;
   in_->routines.Resume(t, false);
-  {
-    // Delayed calls: a call may queue further ones, so walk by index over the ones present now.
-    auto& delayed = in_->delayed;
-    const size_t n = delayed.size();
-    bool any = false;
-    for (size_t i = 0; i < n; ++i) {
-      if (delayed[i].cancelled || !delayed[i].target) {
-        delayed[i].cancelled = true;
-        any = true;
-        continue;
-      }
-      if (t.time < delayed[i].due) continue;
+  // Delayed calls: a call may queue further ones, so walk by index over the ones present now.
+  auto& delayed = in_->delayed;
+  const size_t n = delayed.size();
+  bool any = false;
+  for (size_t i = 0; i < n; ++i) {
+    if (delayed[i].cancelled || !delayed[i].target) {
       delayed[i].cancelled = true;
       any = true;
-      Component* c = delayed[i].target.Get();
-      const OperationInfo* op = delayed[i].operation;
-      const int arg = delayed[i].argument;
-      op->call(*c, arg);
+      continue;
     }
-    if (any)
-      delayed.erase(std::remove_if(delayed.begin(), delayed.end(), [](const DelayedCall& d) { return d.cancelled; }),
-                    delayed.end());
+    if (t.time < delayed[i].due) continue;
+    delayed[i].cancelled = true;
+    any = true;
+    Component* c = delayed[i].target.Get();
+    const OperationInfo* op = delayed[i].operation;
+    const int arg = delayed[i].argument;
+    op->call(*c, arg);
   }
+  if (any)
+    delayed.erase(std::remove_if(delayed.begin(), delayed.end(), [](const DelayedCall& d) { return d.cancelled; }),
+                  delayed.end());
+}
 
+void World::RunAnimation() {
   EachSystem([&](System& s) { s.AfterUpdate(*this); });
-  EachSystem([&](System& s) { s.Animate(*this, t.deltaTime); });
+  EachSystem([&](System& s) { s.Animate(*this, time_.deltaTime); });
+}
 
-  {
-    const size_t n = in_->enabled.size();
-    for (size_t i = 0; i < n; ++i)
-      if (Component* c = in_->enabled[i]) c->OnLateUpdate();
-  }
+void World::RunLateUpdates() {
+  EachEnabledComponent<&Component::OnLateUpdate>();
   EachSystem([&](System& s) { s.AfterLateUpdate(*this); });
+}
+
+void World::RunRender() {
   EachSystem([&](System& s) { s.Render(*this); });
+}
 
-  in_->routines.Resume(t, true);
+void World::RunEndOfFrame() {
+  in_->routines.Resume(time_, true);
   EachSystem([&](System& s) { s.EndOfFrame(*this); });
-
-  ProcessDestroyQueue();
-  ApplySceneLoad();
-  CompactLists();
 }
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 //   9. routines waiting for the end of the frame, then systems' EndOfFrame
 //  10. deferred destruction (objects and components destroyed this frame)
 //  11. a scene load requested this frame
+// Each step is one private function of World; Frame is the list of them.
 // Components enabled during a pass are not visited by that pass; components disabled or destroyed
 // during it are skipped from then on. World::Current() is the world most recently constructed or
 // run (Frame), and once that one is gone the newest one still alive (null when none is); the game
@@ -66,6 +67,10 @@ class World {
   void Destroy(Component& component);
   // The object's root moves to the persistent scene and survives scene loads.
   void DontDestroyOnLoad(GameObject& object);
+
+  // The game asks to end the run (a quit button): the runner stops after the current frame.
+  void RequestQuit() { quitRequested_ = true; }
+  bool QuitRequested() const { return quitRequested_; }
 
   // Active objects only, as the game's lookups expect. A name with '/' is a path from a root.
   GameObject* Find(std::string_view nameOrPath) const;
@@ -129,6 +134,7 @@ class World {
   Internals& internals() { return *in_; }
 
  private:
+  bool quitRequested_ = false;
   friend class GameObject;
   friend class Component;
   friend class Transform;
@@ -140,6 +146,20 @@ class World {
   void AddSystem(std::type_index type, std::unique_ptr<System> system);
   template <class F>
   void EachSystem(F&& call);
+
+  // The steps of Frame, in order (the numbers of the list at the top of this file).
+  // Counts the frame and moves every clock on; returns the frame's scaled seconds.
+  float AdvanceClocks(float realDeltaSeconds);
+  void RunFixedSteps(float scaledDeltaSeconds);  // 2
+  void RunInput();                               // 3
+  void RunUpdates();                             // 4
+  void RunRoutinesAndDelayedCalls();             // 5
+  void RunAnimation();                           // 6
+  void RunLateUpdates();                         // 7
+  void RunRender();                              // 8
+  void RunEndOfFrame();                          // 9
+  template <void (Component::*Moment)()>
+  void EachEnabledComponent();
 
   // Object plumbing.
   void Adopt(std::unique_ptr<GameObject> object);

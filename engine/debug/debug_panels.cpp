@@ -16,6 +16,10 @@ std::vector<Entry>& Entries() {
   return entries;
 }
 int gNextId = 1;
+std::function<void(float)>& TimeScaleHandler() {
+  static std::function<void(float)> handler;
+  return handler;
+}
 }  // namespace
 
 int Add(std::string title, Draw draw) {
@@ -40,6 +44,17 @@ void ForEach(const std::function<void(const std::string&, const Draw&)>& visit) 
     const Draw draw = it->draw;
     visit(title, draw);
   }
+}
+
+void SetTimeScaleHandler(std::function<void(float)> handler) { TimeScaleHandler() = std::move(handler); }
+bool HasTimeScaleHandler() { return bool(TimeScaleHandler()); }
+
+bool RequestTimeScale(float timeScale) {
+  if (!TimeScaleHandler()) return false;
+  // Copied: the handler may replace itself.
+  const std::function<void(float)> handler = TimeScaleHandler();
+  handler(timeScale);
+  return true;
 }
 
 }  // namespace engine::DebugPanels

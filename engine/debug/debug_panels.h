@@ -31,5 +31,13 @@ void Remove(int id);
 // Every panel, in the order added.
 void ForEach(const std::function<void(const std::string& title, const Draw& draw)>& visit);
 
+// How the overlay's time-scale slider changes the time scale: the game routes it through its own
+// time control (so running slow-motion changes are stopped, not overwritten). Without a handler the
+// slider only shows the scale. An empty function removes the handler.
+void SetTimeScaleHandler(std::function<void(float)> handler);
+bool HasTimeScaleHandler();
+// Hands the slider's value to the handler; false when there is none.
+bool RequestTimeScale(float timeScale);
+
 }  // namespace DebugPanels
 }  // namespace engine

@@ -135,6 +135,13 @@ void InputSystem::FeedReleaseAll() {
     if (queue_[i].kind == Kind::Key && queue_[i].down) FeedKey(queue_[i].key, false);
 }
 
+void InputSystem::FeedFocusLost() {
+  FeedReleaseAll();
+  Event e;
+  e.kind = Kind::FocusLost;
+  queue_.push_back(e);
+}
+
 // ---- the input phase ------------------------------------------------------------------------------
 
 void InputSystem::ApplyTouch(const Event& e, std::vector<int>& deferredFingers) {
@@ -205,6 +212,7 @@ void InputSystem::Input(World&) {
   touchCount_ = out;
   down_.fill(false);
   up_.fill(false);
+  focusLost_ = false;
 
   // Events held back last frame come first, then this frame's, in the order they were fed.
   std::swap(queue_, carried_);
@@ -218,6 +226,9 @@ void InputSystem::Input(World&) {
         break;
       case Kind::MouseMove:
         mousePosition_ = e.position;
+        break;
+      case Kind::FocusLost:
+        focusLost_ = true;
         break;
       case Kind::Key: {
         const size_t k = size_t(e.key);

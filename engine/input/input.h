@@ -75,6 +75,11 @@ class InputSystem final : public System {
   // The window lost focus or the app went to the background: every touch is cancelled and every
   // held key goes up.
   void FeedReleaseAll();
+  // The window or app lost the player's attention (focus gone, minimised, in the background): as
+  // FeedReleaseAll, and the next input phase reports FocusLost() for one frame, so the game can pause.
+  void FeedFocusLost();
+  // True in the frame after FeedFocusLost.
+  bool FocusLost() const { return focusLost_; }
 
   // ---- frame hooks ----
   int Order() const override { return -100; }  // before anything that reads touches
@@ -83,7 +88,7 @@ class InputSystem final : public System {
   void FixedStep(World& world, float dt) override;
 
  private:
-  enum class Kind : uint8_t { Touch, Key, MouseMove };
+  enum class Kind : uint8_t { Touch, Key, MouseMove, FocusLost };
   struct Event {
     Kind kind = Kind::Touch;
     TouchPhase phase = TouchPhase::Began;
@@ -108,7 +113,8 @@ class InputSystem final : public System {
   std::array<bool, kKeyCount> upSinceStep_{};
 
   Vec2 mousePosition_{0.0f};
-  bool mouseHeldFed_ = false;  // as fed so far, for turning mouse motion into finger 0 moves
+  bool mouseHeldFed_ = false;
+  bool focusLost_ = false;  // as fed so far, for turning mouse motion into finger 0 moves
 
   std::vector<Event> queue_;
   std::vector<Event> carried_;  // events held back for the next frame

@@ -46,6 +46,15 @@ Color WithAlpha(Color c, float alpha) {
   return c;
 }
 
+// The graphic's colour as drawn: its canvas groups' alpha and its button's state colour.
+Color Tinted(Color c, const UiElement& e) {
+  c.r *= e.tint.r;
+  c.g *= e.tint.g;
+  c.b *= e.tint.b;
+  c.a *= e.tint.a * e.alpha;
+  return c;
+}
+
 const TextureRef& SpriteFor(World& world, InterfacePassState& state, const std::string& name) {
   auto it = state.sprites.find(name);
   if (it == state.sprites.end()) it = state.sprites.emplace(name, ResolveSprite(world.resources(), name)).first;
@@ -54,7 +63,7 @@ const TextureRef& SpriteFor(World& world, InterfacePassState& state, const std::
 
 void DrawImage(World& world, InterfacePassState& state, Emitter& out, const UiElement& e, const Image& image,
                const Font* font) {
-  const Color color = WithAlpha(image.color, e.alpha);
+  const Color color = Tinted(image.color, e);
   if (color.a <= 0.0f) return;
   const FillShape fill = image.Fill();
   if (fill.count < 3) return;
@@ -128,7 +137,7 @@ void SweepLayouts(InterfacePassState& state, uint64_t frame) {
 }
 
 void DrawText(InterfacePassState& state, Emitter& out, const UiElement& e, const Text& text, const Font& font) {
-  const Color color = WithAlpha(text.color, e.alpha);
+  const Color color = Tinted(text.color, e);
   if (color.a <= 0.0f || text.text.empty() || text.fontSize <= 0.0f) return;
   const std::vector<PlacedGlyph>& glyphs = LaidOut(state, e, text, font);
   if (glyphs.empty()) return;

@@ -28,18 +28,19 @@ struct Found {
   Graphic* graphic = nullptr;
   const CanvasGroup* group = nullptr;
   const Canvas* canvas = nullptr;
+  const Button* button = nullptr;
 };
 
 // What a component is to the walk. Decided by its registered type where it has one (a pointer
 // comparison), otherwise by its exact type; the interface's own components are final.
-enum class Kind : uint8_t { Rect, Graphic, Group, Canvas, Other };
+enum class Kind : uint8_t { Rect, Graphic, Group, Canvas, Button, Other };
 
 Kind KindOfType(Component& c, const std::type_info& type) {
   if (type == typeid(RectTransform)) return Kind::Rect;
   if (type == typeid(Image) || type == typeid(Text)) return Kind::Graphic;
   if (type == typeid(CanvasGroup)) return Kind::Group;
   if (type == typeid(Canvas)) return Kind::Canvas;
-  if (type == typeid(Button)) return Kind::Other;
+  if (type == typeid(Button)) return Kind::Button;
   return dynamic_cast<Graphic*>(&c) ? Kind::Graphic : Kind::Other;  // a graphic of another kind
 }
 
@@ -72,6 +73,9 @@ Found Scan(const GameObject& o) {
       case Kind::Canvas:
         if (!f.canvas) f.canvas = static_cast<const Canvas*>(p);
         break;
+      case Kind::Button:
+        if (!f.button) f.button = static_cast<const Button*>(p);
+        break;
       case Kind::Other:
         break;
     }
@@ -85,9 +89,12 @@ struct Layer {
   int index;
 };
 
-void Visit(Walk& walk, const GameObject& o, UiSpace space, GroupState group, Layer layer, float scale, bool root) {
+// `button`: the nearest button above whose target graphic may lie below (its state tints that graphic).
+void Visit(Walk& walk, const GameObject& o, UiSpace space, GroupState group, Layer layer, float scale, bool root,
+           const Button* button) {
   if (!o.ActiveInHierarchy()) return;
   const Found f = Scan(o);
+  if (f.button) button = f.button;
   if (!root) {
     if (f.canvas && !f.canvas->Enabled()) return;
     if (f.rect) {
@@ -115,10 +122,11 @@ void Visit(Walk& walk, const GameObject& o, UiSpace space, GroupState group, Lay
     e.sortingOrder = layer.order;
     e.layer = layer.index;
     e.sequence = int(walk.out.size());
+    if (button && button->IsActiveAndEnabled() && button->TargetGraphic() == f.graphic) e.tint = button->CurrentTint();
     walk.out.push_back(e);
   }
   for (const Transform* child : o.transform().Children())
-    Visit(walk, child->gameObject(), space, group, layer, scale, false);
+    Visit(walk, child->gameObject(), space, group, layer, scale, false, button);
 }
 
 }  // namespace
@@ -149,7 +157,7 @@ void EventSystem::Collect(std::vector<UiElement>& out) {
     if (!canvas->IsActiveAndEnabled() || !canvas->IsRootCanvas()) continue;
     const UiSpace space = canvas->CoveredSpace();
     Visit(walk, canvas->gameObject(), space, GroupState{}, Layer{canvas, canvas->sortingOrder, walk.layers++},
-          space.scale.x, true);
+          space.scale.x, true, nullptr);
   }
   std::sort(out.begin(), out.end(), [](const UiElement& a, const UiElement& b) {
     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;

@@ -34,6 +34,9 @@ struct UiElement {
   UiSpace space;       // the element's rectangle and its map to screen pixels
   Rect screenRect;     // pixels
   float alpha = 1.0f;  // canvas groups' alpha (the graphic's own colour not included)
+  // The state colour of the button whose target graphic this is (normal, pressed or disabled);
+  // white for any other graphic.
+  Color tint = Color::White();
   bool blocksRaycasts = true;
   const Canvas* canvas = nullptr;  // the canvas it draws with
   float scaleFactor = 1.0f;        // pixels per canvas unit

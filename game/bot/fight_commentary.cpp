@@ -4,6 +4,8 @@
 #include <fmt/format.h>
 
 #include "engine/core/world.h"
+#include "game/combat/bar_controller.h"
+#include "game/combat/bar_panel.h"
 #include "game/combat/fighter.h"
 #include "game/combat/fighter_controller.h"
 #include "game/combat/fighter_data.h"
@@ -49,7 +51,7 @@ FightCommentary::FightCommentary(engine::World& world, Output output) : world_(w
   hub_.AddEvent(EventName::OpponentWin, IntAction::Of<&FightCommentary::OpponentWin>(this));
   hub_.AddEvent(EventName::RoundEnd, IntAction::Of<&FightCommentary::RoundEnd>(this));
   hub_.AddEvent(EventName::CoinEarned, IntAction::Of<&FightCommentary::CoinEarned>(this));
-  coins_ = Attributes::CoinAmountCache();
+  coins_ = Attributes::CoinAmount();
   level_ = Attributes::ProgressLevelCache();
 }
 
@@ -84,6 +86,18 @@ void FightCommentary::Hold(const std::string& text) { held_.push_back(Stamp() + 
 void FightCommentary::Flush() {
   for (const std::string& line : held_) Emit(line);
   held_.clear();
+  // The finishing bar's stop: the grade and the attack it becomes.
+  const BarPanel* panel = BarPanel::Current.Get();
+  const BarController* bar = panel ? panel->barController.Get() : nullptr;
+  const bool slowing = bar && bar->IsSlowingDown();
+  if (barSlowing_ && !slowing && bar) {
+    const int grade = bar->GetCurrentResult();
+    Emit(Stamp() + BarPanel::PerfectionWord(grade) +
+         (grade >= 5   ? " The needle stops in the green: the finishing hammer blow."
+          : grade >= 3 ? " The needle stops off the green: a kick to finish."
+                       : " The needle stops in the red: a punch to finish."));
+  }
+  barSlowing_ = slowing;
 }
 
 std::string FightCommentary::Health() const {
@@ -93,14 +107,16 @@ std::string FightCommentary::Health() const {
 void FightCommentary::RoundBegin(int) {
   Flush();
   level_ = Attributes::ProgressLevelCache();
-  coins_ = Attributes::CoinAmountCache();
+  coins_ = Attributes::CoinAmount();
   Say(fmt::format("Round begins, level {}: you {:.0f}/{}, the opponent {:.0f}/{}.", level_, HealthOf(Fighter::Player),
                   CapacityOf(Fighter::Player), HealthOf(Fighter::Opponent), CapacityOf(Fighter::Opponent)));
 }
 
 void FightCommentary::PlayerHit(int step) {
   const FighterController* o = Fighter::Opponent.Get();
-  SayNow(fmt::format("You land {} blow for {:.1f}: {}.", Ordinal(step), o ? o->lastHitDamage : 0.0f, Health()));
+  // The blow that knocks the opponent out has left its combo behind (the knock-out reset the step).
+  const std::string which = o && o->isDead ? std::string("the knock-out") : Ordinal(step);
+  SayNow(fmt::format("You land {} blow for {:.1f}: {}.", which, o ? o->lastHitDamage : 0.0f, Health()));
   Flush();
 }
 
@@ -108,7 +124,7 @@ void FightCommentary::OpponentHit(int step) {
   const FighterController* p = Fighter::Player.Get();
   const bool guarded = p && p->isDefencing;
   SayNow(fmt::format("The opponent lands {} blow for {:.1f}{}: {}.", Ordinal(step), p ? p->lastHitDamage : 0.0f,
-                     guarded ? " through your guard" : "", Health()));
+                     guarded ? " on your guard" : "", Health()));
   Flush();
 }
 

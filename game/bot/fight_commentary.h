@@ -64,6 +64,7 @@ class FightCommentary {
   std::vector<std::string> held_;
   int roundsEnded_ = 0;
   int lines_ = 0;
+  bool barSlowing_ = false;  // the finishing bar's needle was slowing at the last look
 };
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/screen.h"
+#include "game/combat/bar_controller.h"
 #include "game/combat/bar_panel.h"
 #include "game/combat/fighter.h"
 #include "game/combat/fighter_controller.h"
@@ -64,6 +65,15 @@ BotView ReadBotView() {
     v.opponentInCombo = o->inACombo && !o->finishHimModeEnabled;
   }
   v.finishBarWaiting = BarPanel::WaitingForBarTap;
+  const BarPanel* panel = BarPanel::Current.Get();
+  if (const BarController* bar = panel && v.finishBarWaiting ? panel->barController.Get() : nullptr) {
+    const engine::Time& time = bar->world().time();
+    const float frame = time.unscaledDeltaTime > 0.0f ? time.unscaledDeltaTime : 1.0f / 60.0f;
+    v.needlePhase = bar->NeedlePhase();
+    v.needleSpeed = bar->CyclesPerSecond() * time.timeScale;
+    v.needleCoast = bar->CoastCycles(frame, time.timeScale);
+    v.frameSeconds = frame;
+  }
   return v;
 }
 
@@ -415,16 +425,18 @@ void PlayerBot::Finish(const BotView& view, BotHands& hands) {
     finishSeen_ = true;
     finishTapAt_ = now_ + ReactionSeconds();
     // Its eye is off by up to a few hundredths of a cycle when sharp, a good part of one when not.
-    const float spread = 0.01f + 0.12f * (1.0f - skill_);
+    const float spread = 0.01f + 0.24f * (1.0f - skill_);
     finishAimError_ = (random_.Range(-1.0f, 1.0f) + random_.Range(-1.0f, 1.0f)) * 0.5f * spread;
     sent_ = 0;
   }
   if (now_ < finishTapAt_ || !hands.CanReach(BotControl::FinishBar)) return;
   bool tap = true;
   if (view.needlePhase >= 0.0f && view.needleSpeed > 0.0f && now_ < finishTapAt_ + kFinishPatience) {
-    // Where the needle would halt if the tap went in now, against the nearest best spot.
-    const float step = view.needleSpeed / 60.0f;
-    const float stop = Fraction(view.needlePhase + step + view.needleCoast + finishAimError_);
+    // Where the needle would halt if the tap went in now (it is taken in the next frame, before the
+    // needle moves on, and the needle coasts from there), against the nearest best spot. Frame by
+    // frame those halts are one step of the needle apart, so the one within half a step is it.
+    const float step = view.needleSpeed * view.frameSeconds;
+    const float stop = Fraction(view.needlePhase + view.needleCoast + finishAimError_);
     const float off = std::min(std::fabs(stop - 0.25f), std::fabs(stop - 0.75f));
     tap = off <= step * 0.5f + 1e-4f;
   }

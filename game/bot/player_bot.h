@@ -54,6 +54,7 @@ struct BotView {
   float needlePhase = -1.0f;
   float needleSpeed = 0.0f;
   float needleCoast = 0.0f;
+  float frameSeconds = 1.0f / 60.0f;  // the frame's real time
 };
 
 // Reads the view off the live game: the fighter registry, the settings and the finishing bar.

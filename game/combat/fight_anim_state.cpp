@@ -43,25 +43,32 @@ void FightAnimState::OnStateEnter(engine::Animator& anim, const engine::Animator
   }
   if (target) target->hitReact = opponentReact;
 
-  const bool opp = fc->isOpponent;
-  AddEvent(opp ? EventName::OpponentInputDecided : EventName::PlayerInputDecided,
-           IntAction::Of<&FightAnimState::CheckInput>(this));
-  if (step == 0) (opp ? Events::OpponentComboBegin : Events::PlayerComboBegin)(0);
-
-  InputQueue& queue = opp ? ComboPredictor::OpponentInputQueue : ComboPredictor::PlayerInputQueue;
-  if (!queue.Empty() && fc->CanSetAttackMove() && (opp || !BarPanel::WaitingForBarTap)) {
-    anim.SetInteger("Hit", queue.Dequeue());
-  } else {
+  const float cost = ConditionConvertList(attackRateType, conditionRateType);
+  const FighterSide side = fc->Side();
+  if (side == FighterSide::Minion) {
+    // A minion has no combo: its auto-player writes each attack into "Hit", and this one is taken.
     anim.SetInteger("Hit", 0);
+  } else {
+    const bool opp = side == FighterSide::Opponent;
+    AddEvent(opp ? EventName::OpponentInputDecided : EventName::PlayerInputDecided,
+             IntAction::Of<&FightAnimState::CheckInput>(this));
+    if (step == 0) (opp ? Events::OpponentComboBegin : Events::PlayerComboBegin)(0);
+    InputQueue& queue = opp ? ComboPredictor::OpponentInputQueue : ComboPredictor::PlayerInputQueue;
+    if (!queue.Empty() && fc->CanSetAttackMove() && (opp || !BarPanel::WaitingForBarTap)) {
+      anim.SetInteger("Hit", queue.Dequeue());
+    } else {
+      anim.SetInteger("Hit", 0);
+    }
   }
 
-  const float cost = ConditionConvertList(attackRateType, conditionRateType);
-  fc->moveCondition -= opp ? cost : 0.75f * cost;
+  // The player pays three quarters of the cost; the opponent and minions all of it.
+  fc->moveCondition -= side == FighterSide::Player ? 0.75f * cost : cost;
   if (fc->moveCondition < 0.0f) fc->moveCondition = 0.0f;
 
   anim.SetBool("Interrupt", false);
   beginTime = anim.world().time().time;
-  if (isEnd) (opp ? Events::OpponentComboEnd : Events::PlayerComboEnd)(0);
+  if (isEnd && side != FighterSide::Minion)
+    (side == FighterSide::Opponent ? Events::OpponentComboEnd : Events::PlayerComboEnd)(0);
 }
 
 void FightAnimState::CheckInput(int) { checkInterrupt = true; }

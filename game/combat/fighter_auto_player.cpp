@@ -104,9 +104,15 @@ void FighterAutoPlayer::Hit(int touchType) {
 
 void FighterAutoPlayer::ReadyToFight(int) { turns.BecomeReady(); }
 
+// The combo stops before its next attack, and the attack already chosen is dropped with it. A
+// minion's auto-player drops its own minion's attack, never the opponent's queue.
 void FighterAutoPlayer::CancelFightImmediately() {
   turns.CancelCombo();
-  ComboPredictor::ResetInputQueue(true);
+  if (FighterController* self = Self()) {
+    self->DropChosenAttack();
+  } else {
+    ComboPredictor::ResetInputQueue(true);
+  }
 }
 
 void FighterAutoPlayer::CancelFight(int hitStep) {

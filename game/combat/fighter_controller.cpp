@@ -19,7 +19,6 @@
 #include "game/core/time_control.h"
 #include "game/flow/game_loop.h"
 #include "game/flow/level_selector.h"
-#include "game/flow/opponent_placer.h"
 #include "game/presentation/fighter_ui_cam_setter.h"
 
 namespace game {
@@ -151,6 +150,7 @@ void FighterController::RoundReset(int) {
     fighterPreviousPosition = transform().Position();
     currentComboGetHitCount = 0;
     BeatenSkinMeshAndBlendShapesUnset();
+    if (Side() == FighterSide::Player) TakeOpeningStand();
   } else if (isOpponent) {
     // A revived player gets one more combo against a target it must destroy in time.
     currentComboGetHitCount = allowedComboCount - 1;
@@ -168,11 +168,20 @@ void FighterController::RoundReset(int) {
     fighterPreviousPosition = transform().Position();
   }
   isDead = false;
+  knockOutDown = false;
   totalHitInRound = 0;
   moveCondition = 1.0f;
 }
 
-void FighterController::ClearOwnQueue() { ComboPredictor::ResetInputQueue(isOpponent); }
+// A minion has no queue (its auto-player writes "Hit" itself): it must never clear the player's.
+void FighterController::ClearOwnQueue() {
+  if (Side() != FighterSide::Minion) ComboPredictor::ResetInputQueue(Side() == FighterSide::Opponent);
+}
+
+void FighterController::DropChosenAttack() {
+  ClearOwnQueue();
+  if (engine::Animator* a = animator.Get()) a->SetInteger("Hit", 0);
+}
 
 void FighterController::FighterReset(int) {
   ClearOwnQueue();

@@ -34,6 +34,10 @@ namespace game {
 
 class FighterData;
 
+// Whose fighter this is. The player and the opponent each have their own combo events, input queue
+// and tree position; a minion has none of them (its auto-player writes its attack into "Hit").
+enum class FighterSide { Player, Opponent, Minion };
+
 class FighterController : public BrioBase {
  public:
   // Editor values (the template's), copied in by the opponent placement for opponents.
@@ -71,6 +75,11 @@ class FighterController : public BrioBase {
   bool isMinionActive = false;        // a minion within reach of the player
   bool finishHimModeEnabled = false;  // this opponent is stunned, waiting for the finishing blow
   float lastHitDamage = 0;            // damage of the last blow received
+  bool knockOutDown = false;          // knocked out, the fall played to its end (set by the knock-out states)
+
+  FighterSide Side() const {
+    return isMinion ? FighterSide::Minion : isOpponent ? FighterSide::Opponent : FighterSide::Player;
+  }
 
   // Lifecycle (event handlers take and ignore an int).
   void RoundReset(int);
@@ -94,6 +103,9 @@ class FighterController : public BrioBase {
 
   // Attacks.
   bool CanSetAttackMove();
+  // The combo is cancelled: the queued inputs and the attack waiting in "Hit" (chosen, not yet
+  // begun) are dropped, and the combo goes back to its root. An attack under way plays out.
+  void DropChosenAttack();
   void InputDecided(int);
   void TouchBegin(int);
   void GetHit();
@@ -131,6 +143,8 @@ class FighterController : public BrioBase {
   void MoveBody(const engine::Vec3& position);
   void TakeOverFrom(FighterController& previous);
   void MoveToPathPoint(float distance, bool groundCorrected);
+  void StandAt(float distance);
+  void TakeOpeningStand();
   void FollowPath();
   void ClearOwnQueue();
 

@@ -21,6 +21,11 @@
 namespace game {
 namespace {
 
+// Where the fighters stand on the path when a round opens: the player at 4 m, the opponent 1.25 m
+// further along, facing back.
+constexpr float kPlayerStart = 4.0f;
+constexpr float kOpponentAhead = 1.25f;
+
 void HitStop(float wait, bool changeFixedTimeStep) {
   TimeControl::ResetMixers();
   TimeControl::SmoothChangeThenNormalize(0.02f, 100.0f, 50.0f, wait, TimeControl::ControlType::Immediate, false,
@@ -29,16 +34,20 @@ void HitStop(float wait, bool changeFixedTimeStep) {
 
 }  // namespace
 
+// The tired events are the player's and the opponent's; a minion tires without a word.
 bool FighterController::CanSetAttackMove() {
   if (ownOpponent && ownOpponent->finishHimModeEnabled) moveCondition = 1.0f;
+  const FighterSide side = Side();
   if (attackLock && moveCondition < 0.9f) {
-    (isOpponent ? Events::OpponentTiredAlert : Events::PlayerTiredAlert)(0);
+    if (side == FighterSide::Player) Events::PlayerTiredAlert(0);
+    if (side == FighterSide::Opponent) Events::OpponentTiredAlert(0);
     return false;
   }
   if (ready && moveCondition >= 0.3f) return true;
   ClearOwnQueue();
   attackLock = true;
-  if (ready) (isOpponent ? Events::OpponentTired : Events::PlayerTired)(0);
+  if (ready && side == FighterSide::Player) Events::PlayerTired(0);
+  if (ready && side == FighterSide::Opponent) Events::OpponentTired(0);
   return false;
 }
 
@@ -148,7 +157,9 @@ void FighterController::GetHit() {
     } else {
       FinishHimBeforeDie();
     }
-    ComboPredictor::ResetInputQueue(true);
+    // The blow interrupts the opponent's combo, and the attack it had chosen and not yet begun goes
+    // with it: a cancelled combo lands nothing more.
+    DropChosenAttack();
   } else {
     if (health < 1.0f) {
       Die(true);
@@ -176,6 +187,33 @@ void FighterController::MoveToPathPoint(float distance, bool groundCorrected) {
   transform().SetPosition(p);
 }
 
+// Stands on the path at that distance (keeping the height), the path following taking it from there.
+void FighterController::StandAt(float distance) {
+  engine::BezierPathComponent* path = ArenaPath();
+  if (!path) return;
+  distanceTravelled = distance;
+  engine::Vec3 p = path->PointAtDistance(distance);
+  p.y = transform().Position().y;
+  MoveBody(p);
+  transform().SetPosition(p);
+  previousPos = p;
+  previousPos.y = 0.0f;
+  fighterPreviousPosition = p;
+  animationOffset = engine::Vec3(0.0f);
+}
+
+// A new round opens where the first one did: a knock-out throws the fallen fighter back, and without
+// this the next round would start further apart (and the fight camera further away) each time.
+void FighterController::TakeOpeningStand() {
+  if (!ArenaPath()) return;
+  StandAt(kPlayerStart);
+  FighterController* opponent = Fighter::Opponent.Get();
+  // An opponent still walking in (its placement component) takes its stand itself.
+  if (!opponent || opponent == this || opponent->gameObject().GetComponent<OpponentPlacer>()) return;
+  if (!opponent->ArenaPath()) opponent->arenaPath = arenaPath;
+  opponent->StandAt(kPlayerStart + kOpponentAhead);
+}
+
 void FighterController::OnLateUpdate() {
   if (isMinion) {
     FighterController* player = Fighter::Player.Get();
@@ -200,14 +238,14 @@ void FighterController::FollowPath() {
       if (FighterController* player = Fighter::Player.Get()) {
         engine::Vec3 at = player->transform().Position();
         at.y = 0.0f;
-        distanceTravelled = found->ClosestDistance(at) + 1.25f;
+        distanceTravelled = found->ClosestDistance(at) + kOpponentAhead;
       }
       MoveToPathPoint(distanceTravelled, true);
     } else {
-      distanceTravelled = 4.0f;
+      distanceTravelled = kPlayerStart;
       MoveToPathPoint(distanceTravelled, false);
       if (FighterController* opponent = Fighter::Opponent.Get())
-        opponent->transform().SetPosition(found->PointAtDistance(5.25f));
+        opponent->transform().SetPosition(found->PointAtDistance(kPlayerStart + kOpponentAhead));
     }
     previousPos = transform().Position();
     previousPos.y = 0.0f;

@@ -11,10 +11,15 @@
 namespace game {
 namespace {
 
+// The player's or the opponent's combo goes back to the root; a minion has no combo to interrupt.
+void InterruptCombo(const FighterController& fc, const char* src) {
+  if (fc.Side() != FighterSide::Minion) ComboPredictor::Interrupt(fc.Side() == FighterSide::Opponent, src);
+}
+
 // A combo still open when its fighter is back at rest is interrupted and closed.
 void CloseCombo(FighterController& fc, const char* src) {
   if (!fc.inACombo) return;
-  ComboPredictor::Interrupt(fc.isOpponent, src);
+  InterruptCombo(fc, src);
   fc.inACombo = false;
 }
 
@@ -30,7 +35,7 @@ void AnimatorIdleState::OnStateEnter(engine::Animator& animator, const engine::A
 
 void AnimatorIdleState::OnStateUpdate(engine::Animator& animator, const engine::AnimatorStateInfo&, int) {
   FighterController* f = fc.Get();
-  if (f && f->isOpponent && !isSet && !animator.IsInTransition(0)) {
+  if (f && f->Side() == FighterSide::Opponent && !isSet && !animator.IsInTransition(0)) {
     isSet = true;
     CloseCombo(*f, "AnimatorIdleState");
   }
@@ -47,7 +52,7 @@ void AnimatorIdleState::OnStateExit(engine::Animator&, const engine::AnimatorSta
 
 void AnimatorIdleState::GuardSignal(bool exit) {
   FighterController* f = fc.Get();
-  if (!f || f->isOpponent || f->isMinion || IsAutoGuardActive()) return;
+  if (!f || f->Side() != FighterSide::Player || IsAutoGuardActive()) return;
   if (!exit && !f->isDefenceBeginEventSet && f->isDefencing && !f->attackLock) {
     Events::PlayerGuardAnimBegin(0);
     f->isDefenceBeginEventSet = true;
@@ -61,7 +66,8 @@ void AnimatorInjureState::OnStateEnter(engine::Animator& animator, const engine:
   FighterController* f = animator.GetComponent<FighterController>();
   if (!f || f->isInjured) return;
   f->isInjured = true;
-  (f->isOpponent ? Events::OpponentInjureBegin : Events::PlayerInjureBegin)(0);
+  if (f->Side() == FighterSide::Player) Events::PlayerInjureBegin(0);
+  if (f->Side() == FighterSide::Opponent) Events::OpponentInjureBegin(0);
 }
 
 // A stunned fighter stays injured until the stun ends (FighterController::ReturnToRegularFight).
@@ -69,7 +75,17 @@ void AnimatorInjureState::OnStateExit(engine::Animator& animator, const engine::
   FighterController* f = animator.GetComponent<FighterController>();
   if (!f || !f->isInjured || animator.GetBool("Stunned")) return;
   f->isInjured = false;
-  (f->isOpponent ? Events::OpponentInjureEnd : Events::PlayerInjureEnd)(0);
+  if (f->Side() == FighterSide::Player) Events::PlayerInjureEnd(0);
+  if (f->Side() == FighterSide::Opponent) Events::OpponentInjureEnd(0);
+}
+
+void AnimatorKOState::OnStateUpdate(engine::Animator& animator, const engine::AnimatorStateInfo& info, int layer) {
+  if (layer != 0 || info.normalizedTime < 1.0f || animator.IsInTransition(0)) return;
+  if (FighterController* f = animator.GetComponent<FighterController>()) f->knockOutDown = f->isDead;
+}
+
+void AnimatorKOState::OnStateExit(engine::Animator& animator, const engine::AnimatorStateInfo&, int) {
+  if (FighterController* f = animator.GetComponent<FighterController>()) f->knockOutDown = false;
 }
 
 void AnimatorProvokeState::OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo&, int) {
@@ -86,8 +102,7 @@ void GuardAnimState::OnStateEnter(engine::Animator&, const engine::AnimatorState
 void GuardAnimState::OnStateUpdate(engine::Animator& animator, const engine::AnimatorStateInfo&, int) {
   if (isSet || animator.IsInTransition(0)) return;
   isSet = true;
-  if (FighterController* f = animator.GetComponent<FighterController>())
-    ComboPredictor::Interrupt(f->isOpponent, "GuardAnimState");
+  if (FighterController* f = animator.GetComponent<FighterController>()) InterruptCombo(*f, "GuardAnimState");
 }
 
 namespace {

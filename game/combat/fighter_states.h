@@ -31,8 +31,13 @@ class AnimatorInjureState : public engine::StateMachineBehaviour {
   void OnStateExit(engine::Animator& animator, const engine::AnimatorStateInfo& info, int layer) override;
 };
 
-// Marks the knock-out states.
-class AnimatorKOState : public engine::StateMachineBehaviour {};
+// Marks the knock-out states, and tells the fighter when its fall has played to its end
+// (`knockOutDown`), so that the result waits for it.
+class AnimatorKOState : public engine::StateMachineBehaviour {
+ public:
+  void OnStateUpdate(engine::Animator& animator, const engine::AnimatorStateInfo& info, int layer) override;
+  void OnStateExit(engine::Animator& animator, const engine::AnimatorStateInfo& info, int layer) override;
+};
 
 class AnimatorProvokeState : public engine::StateMachineBehaviour {
  public:

@@ -7,9 +7,11 @@
 // (BrioBase, BrioStateBase), which remembers what it subscribed. The four power-bar events have no
 // EventName and can be raised and observed, but not subscribed through AddEvent.
 // Everything runs on the main thread; the hub takes no locks.
+// The events themselves are listed once, in game/core/event_table.inc (and on docs/events.md).
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "game/core/event_name.h"
 #include "game/core/int_action.h"
@@ -32,77 +34,13 @@ class Events {
   // Test fixtures only: drops every subscription of every event. Never during a raise.
   static void Reset();
 
-  // In the order the events are created.
-  static IntEvent TouchBegin;
-  static IntEvent TouchHold;
-  static IntEvent TouchEnd;
-  static IntEvent PlayerReady;
-  static IntEvent OpponentReady;
-  static IntEvent PlayerHit;
-  static IntEvent OpponentHit;
-  static IntEvent PowerBarStopped;
-  static IntEvent PlayerWin;
-  static IntEvent OpponentWin;
-  static IntEvent PlayerLost;
-  static IntEvent OpponentLost;
-  static IntEvent RoundReset;
-  static IntEvent PowerBarShown;
-  static IntEvent PowerBarHid;
-  static IntEvent HitPowerSuccessRateDecided;
-  static IntEvent PlayerWaitingForNextHit;
-  static IntEvent RoundBegin;
-  static IntEvent RoundEnd;
-  static IntEvent RoundRestart;
-  static IntEvent ComboMoveSelected;
-  static IntEvent OpponentFighterSet;
-  static IntEvent PlayerFighterSet;
-  static IntEvent SceneChanged;
-  static IntEvent PlayerResurrected;
-  static IntEvent PlayerResurrectionCompleted;
-  static IntEvent MusicSlowDown;
-  static IntEvent MusicNormalized;
-  static IntEvent UnlockScreenShown;
-  static IntEvent UnlockScreenHidden;
-  static IntEvent RewardedAdSucceeed;
-  static IntEvent PlayerHitMoment;
-  static IntEvent OpponentHitMoment;
-  static IntEvent PlayerInjureBegin;
-  static IntEvent OpponentInjureBegin;
-  static IntEvent PlayerInjureEnd;
-  static IntEvent OpponentInjureEnd;
-  static IntEvent PlayerInputDecided;
-  static IntEvent OpponentInputDecided;
-  static IntEvent PlayerComboEnd;
-  static IntEvent OpponentComboEnd;
-  static IntEvent PlayerComboInterrupted;
-  static IntEvent OpponentComboInterrupted;
-  static IntEvent PlayerTired;
-  static IntEvent OpponentTired;
-  static IntEvent PlayerTiredAlert;
-  static IntEvent OpponentTiredAlert;
-  static IntEvent PlayerComboBegin;
-  static IntEvent OpponentComboBegin;
-  static IntEvent TimeLineEnded;
-  static IntEvent TimeLineBegin;
-  static IntEvent HealUp;
-  static IntEvent CoinEarned;
-  static IntEvent CoinSpent;
-  static IntEvent PlayerPowerUpgraded;
-  static IntEvent PlayerHealthUpgraded;
-  static IntEvent OpponentHealthUpgraded;
-  static IntEvent OpponentPowerUpgraded;
-  static IntEvent AttributesSet;
-  static IntEvent PowerBoostUse;
-  static IntEvent PowerBoostEnd;
-  static IntEvent GuardUse;
-  static IntEvent SettingsOpened;
-  static IntEvent SettingsClosed;
-  static IntEvent ShopOpened;
-  static IntEvent ShopClosed;
-  static IntEvent CharacterEquip;
-  static IntEvent PlayerGuardAnimBegin;
-  static IntEvent PlayerGuardAnimEnd;
-  static IntEvent FinishHim;
+  // Every event, in the order the events are created.
+  static std::span<IntEvent* const> All();
+
+  // One member per event of game/core/event_table.inc, named like the event, in creation order.
+#define BRIO_EVENT(Name, value, argument, raisedBy) static IntEvent Name;
+#define BRIO_UNNAMED_EVENT(Name, argument, raisedBy) static IntEvent Name;
+#include "game/core/event_table.inc"
 };
 
 }  // namespace game

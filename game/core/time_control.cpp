@@ -14,6 +14,13 @@ engine::Handle<TimeController> TimeControl::instance;
 
 namespace {
 
+TimeControl::Observer observer = nullptr;
+void* observerContext = nullptr;
+
+void Tell(const TimeControl::Request& r) {
+  if (observer) observer(observerContext, r);
+}
+
 // The controller a change needs; null (logged once until one is there again) when the scene has none.
 TimeController* Controller() {
   static bool warned = false;
@@ -47,12 +54,14 @@ bool Admit(TimeController& c, TimeControl::ControlType type) {
 
 void TimeControl::SmoothChangeTimeScale(float timeScale, float speed, ControlType type, bool changeMixers,
                                         float delay) {
+  Tell({Request::Op::SmoothChangeTimeScale, timeScale, speed, 0.0f, delay, type, changeMixers, true});
   TimeController* c = Controller();
   if (!c || !Admit(*c, type)) return;
   c->StartChange(timeScale, speed, delay, changeMixers, true);
 }
 
 void TimeControl::Normalize(float speed, ControlType type, bool changeMixers) {
+  Tell({Request::Op::Normalize, 1.0f, speed, 0.0f, 0.0f, type, changeMixers, true});
   TimeController* c = Controller();
   if (!c || !Admit(*c, type)) return;
   c->StartChange(1.0f, speed, 0.0f, changeMixers, true);
@@ -61,6 +70,8 @@ void TimeControl::Normalize(float speed, ControlType type, bool changeMixers) {
 void TimeControl::SmoothChangeThenNormalize(float timeScale, float timeChangeSpeed, float normalizeSpeed,
                                             float waitTimeBeforeNormalize, ControlType type, bool changeMixers,
                                             bool changeFixedTimeStep) {
+  Tell({Request::Op::SmoothChangeThenNormalize, timeScale, timeChangeSpeed, normalizeSpeed, waitTimeBeforeNormalize,
+        type, changeMixers, changeFixedTimeStep});
   TimeController* c = Controller();
   if (!c || !Admit(*c, type)) return;
   c->StartChange(timeScale, timeChangeSpeed, 0.0f, changeMixers, changeFixedTimeStep);
@@ -68,6 +79,8 @@ void TimeControl::SmoothChangeThenNormalize(float timeScale, float timeChangeSpe
 }
 
 void TimeControl::SetImmediately(float timeScale, bool changeMixers, bool changeFixedTimeStep) {
+  Tell({Request::Op::SetImmediately, timeScale, 0.0f, 0.0f, 0.0f, ControlType::Immediate, changeMixers,
+        changeFixedTimeStep});
   TimeController* c = instance.Get();
   if (c) c->StopAll();
   engine::World* world = engine::World::CurrentOrNull();
@@ -79,10 +92,19 @@ void TimeControl::SetImmediately(float timeScale, bool changeMixers, bool change
 }
 
 void TimeControl::ResetMixers() {
+  Tell({});
   if (TimeController* c = instance.Get()) c->ResetMixers();
 }
 
-void TimeControl::Reset() { instance.Reset(); }
+void TimeControl::SetObserver(Observer o, void* context) {
+  observer = o;
+  observerContext = context;
+}
+
+void TimeControl::Reset() {
+  instance.Reset();
+  SetObserver(nullptr, nullptr);
+}
 
 // ---- the controller -----------------------------------------------------------------------------------
 

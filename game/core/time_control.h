@@ -50,7 +50,24 @@ class TimeControl {
   static void SetImmediately(float timeScale, bool changeMixers, bool changeFixedTimeStep);
   static void ResetMixers();
 
-  // Test fixtures: forget the controller.
+  // What was asked of the front, as it was asked, whether or not a controller took it up.
+  struct Request {
+    enum class Op { SmoothChangeTimeScale, Normalize, SmoothChangeThenNormalize, SetImmediately, ResetMixers };
+    Op op = Op::ResetMixers;
+    float timeScale = 0.0f;       // the target (SmoothChangeThenNormalize: before normalizing)
+    float speed = 0.0f;           // the change's speed
+    float normalizeSpeed = 0.0f;  // SmoothChangeThenNormalize
+    float wait = 0.0f;  // SmoothChangeTimeScale: its delay; SmoothChangeThenNormalize: the wait before normalizing
+    ControlType type = ControlType::Immediate;
+    bool changeMixers = false;
+    bool changeFixedTimeStep = false;
+    bool operator==(const Request&) const = default;
+  };
+  // One listener of every request (tests); null to stop.
+  using Observer = void (*)(void* context, const Request& request);
+  static void SetObserver(Observer observer, void* context);
+
+  // Test fixtures: forget the controller and the observer.
   static void Reset();
 
   // The current controller: the one whose first frame ran last.

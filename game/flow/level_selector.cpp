@@ -5,6 +5,7 @@
 #include "engine/core/fields.h"
 #include "engine/core/world.h"
 #include "game/core/events.h"
+#include "game/core/game_settings.h"
 #include "game/services/publisher_services.h"
 
 namespace game {
@@ -12,7 +13,10 @@ namespace game {
 void LevelSelector::OnCreate() {
   if (LevelStaticParent) return;
   LevelStaticParent = &gameObject();
+  // Asked once at start-up; the answer is not used.
+  VantorAdManager::Instance().IsInterstitialAvailable();
   world().DontDestroyOnLoad(gameObject());
+  SetFPSCap();
 }
 
 void LevelSelector::ShowRewardedAd(std::string_view source, int, std::function<void(bool)> callback,

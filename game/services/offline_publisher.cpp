@@ -331,8 +331,9 @@ void OfflinePublisher::Update(int64_t frame, float realDeltaSeconds) {
     }
     if (queue_.empty() || queue_.front().frame >= frame) return;
     const Request& next = queue_.front();
-    showing_ = SimulatedAd{next.kind, next.placement, 0.0f,
-                           next.kind == SimulatedAd::Kind::Rewarded ? options_.simulatedAdSeconds : 0.0f, false};
+    showing_ = SimulatedAd{next.kind, next.placement,
+                           0.0f,      next.kind == SimulatedAd::Kind::Rewarded ? options_.simulatedAdSeconds : 0.0f,
+                           false,     next.id};
     NoteAd(next, "showing");
     return;
   }

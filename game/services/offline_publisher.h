@@ -50,6 +50,7 @@ struct SimulatedAd {
   float secondsShown = 0.0f;     // real time
   float secondsToReward = 0.0f;  // rewarded only
   bool closing = false;          // the player closed it; answered on the next frame
+  size_t id = 0;                 // the request's number (requests count from 1)
   // Closing now earns the reward (always true for an interstitial, which has none).
   bool Complete() const { return kind == Kind::Interstitial || secondsShown >= secondsToReward; }
 };

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/camera_rig/camera_brain.h"
 #include "engine/core/fields.h"
 #include "engine/core/world.h"
 #include "engine/ui/image.h"
@@ -10,6 +11,7 @@
 #include "game/combat/fighter.h"
 #include "game/combat/fighter_controller.h"
 #include "game/combat/fighter_data.h"
+#include "game/core/attributes.h"
 #include "game/core/events.h"
 #include "game/flow/game_loop.h"
 #include "game/ui/ui_animation_item.h"
@@ -34,6 +36,7 @@ void ArenaHud::OnEnable() {
   AddEvent(EventName::FinishHim, IntAction::Of<&ArenaHud::FinishHim>(this));
   AddEvent(EventName::PlayerWin, IntAction::Of<&ArenaHud::PlayerWin>(this));
   AddEvent(EventName::PlayerLost, IntAction::Of<&ArenaHud::PlayerLost>(this));
+  AddEvent(EventName::OpponentLost, IntAction::Of<&ArenaHud::OpponentLost>(this));
   AddEvent(EventName::TouchEnd, IntAction::Of<&ArenaHud::TouchEnd>(this));
 }
 
@@ -64,23 +67,49 @@ void ArenaHud::RoundEnd(int) {
 
 void ArenaHud::FinishHim(int) { SetCaption("FINISH HIM!"); }
 
-void ArenaHud::PlayerWin(int) {
-  phase = Phase::Won;
-  resultAt = world().time().realtimeSinceStartup;
-  SetCaption("YOU WIN!\nTap for the next fight");
-}
+void ArenaHud::PlayerWin(int) { RoundOver(Phase::Won); }
 
 void ArenaHud::PlayerLost(int) {
-  phase = Phase::Lost;
+  Attributes::AddCoin(25 * Attributes::ProgressLevel());
+  RoundOver(Phase::Lost);
+}
+
+// After the win the level has already moved on (the fighter data hears PlayerWin, raised before
+// this), so the level won is one below the level now.
+void ArenaHud::OpponentLost(int) { Attributes::AddCoin(100 * Attributes::ProgressLevelCache() - 100); }
+
+// The knock-out plays first: the result (and a tap that leads on) waits for it.
+void ArenaHud::RoundOver(Phase result) {
+  phase = result;
+  resultShown = false;
+  SetCaption("");
+  StartRoutine(ShowResult());
+}
+
+// The fallen fighter lies still, the knock-out slow motion is over and no camera is still moving in.
+bool ArenaHud::KnockOutPlayedOut() const {
+  const FighterController* fallen = (phase == Phase::Won ? Fighter::Opponent : Fighter::Player).Get();
+  if (fallen && !fallen->knockOutDown) return false;
+  if (world().time().timeScale < 1.0f) return false;
+  const engine::CameraBrain* brain = world().FindObjectOfType<engine::CameraBrain>();
+  return !(brain && brain->IsBlending());
+}
+
+engine::Routine ArenaHud::ShowResult() {
+  const double since = world().time().realtimeSinceStartup;
+  while (!KnockOutPlayedOut() && world().time().realtimeSinceStartup - since < double(longestKnockOut))
+    co_await engine::EndOfFrame{};
+  if (phase != Phase::Won && phase != Phase::Lost) co_return;
+  resultShown = true;
   resultAt = world().time().realtimeSinceStartup;
-  SetCaption("YOU LOSE\nTap to try again");
+  SetCaption(phase == Phase::Won ? "YOU WIN!\nTap for the next fight" : "YOU LOSE\nTap to try again");
 }
 
 void ArenaHud::TouchEnd(int) {
-  if (phase != Phase::Won && phase != Phase::Lost) return;
-  if (world().time().realtimeSinceStartup - resultAt < resultDelay) return;
-  // Not inside this touch's raise: the round loop hears the same touch end, and a round reset now
-  // would let it begin the next round at once.
+  if (!resultShown || world().time().realtimeSinceStartup - resultAt < resultDelay) return;
+  // Not inside this touch's raise: the round loop hears the same touch end, and begins the round
+  // from Continue itself.
+  resultShown = false;
   Invoke("Continue", 0.0f);
 }
 
@@ -88,7 +117,9 @@ void ArenaHud::Continue() {
   if (phase != Phase::Won && phase != Phase::Lost) return;
   const bool retry = phase == Phase::Lost;
   phase = Phase::Waiting;
+  resultShown = false;
   GameLoop::ResetRound(retry);
+  if (GameLoop* loop = world().FindObjectOfType<GameLoop>()) loop->RoundBegin(0);
 }
 
 namespace {
@@ -99,6 +130,7 @@ const engine::Registration<ArenaHud> kArenaHud("ArenaHud", [](auto& t) {
   t.Field("caption", &ArenaHud::caption);
   t.Field("buttonPanel", &ArenaHud::buttonPanel);
   t.Field("resultDelay", &ArenaHud::resultDelay);
+  t.Field("longestKnockOut", &ArenaHud::longestKnockOut);
   t.Operation("Continue", &ArenaHud::Continue);
 });
 }  // namespace

@@ -1,11 +1,14 @@
 // A minimal fight HUD for the test arena, standing in for the screens and the fight HUD until they
 // are built: both fighters' health as fill bars, one caption that says what to do ("tap to fight",
 // the finishing call, the result), the fight buttons' panel opened for the round and closed after
-// it, and the step from a finished round to the next one: a tap after a win goes on to the next
-// level, a tap after a loss retries the level.
+// it, and the step from a finished round to the next one. The result shows once the knock-out has
+// played out (the slow motion, the fall, the knock-out camera's move); from then on one tap starts
+// the next fight: the next level after a win, the same level again after a loss. Like the result
+// screens it pays the round's coins at the knock-out: 100 x the level won, 25 x the level lost.
 #pragma once
 
 #include "engine/core/handle.h"
+#include "engine/core/routine.h"
 #include "game/core/brio_base.h"
 
 namespace engine {
@@ -24,7 +27,8 @@ class ArenaHud : public BrioBase {
   engine::Handle<engine::Image> opponentHealthFill;
   engine::Handle<engine::Text> caption;
   engine::Handle<UIAnimationItem> buttonPanel;
-  float resultDelay = 1.2f;  // real seconds (the knock-out plays in slow motion) before a tap leaves the result
+  float resultDelay = 0.3f;      // real seconds the result shows before a tap is taken
+  float longestKnockOut = 6.0f;  // real seconds after which the result shows whatever still moves
 
   // Handlers.
   void RoundReset(int);
@@ -33,9 +37,13 @@ class ArenaHud : public BrioBase {
   void FinishHim(int);
   void PlayerWin(int);
   void PlayerLost(int);
+  void OpponentLost(int);
   void TouchEnd(int);
-  // Resets the round after a result: the next level after a win, the same one after a loss.
+  // Starts the next fight after a result: the round is reset (the next level after a win, the same
+  // one after a loss) and begun at once, as the tap that begins a round would.
   void Continue();
+  // The result is up and a tap leads on.
+  bool ResultShown() const { return resultShown; }
 
   void OnEnable() override;
   void OnUpdate() override;
@@ -43,8 +51,12 @@ class ArenaHud : public BrioBase {
  private:
   enum class Phase { Waiting, Fighting, Won, Lost };
   void SetCaption(const char* text);
+  void RoundOver(Phase result);
+  bool KnockOutPlayedOut() const;
+  engine::Routine ShowResult();
 
   Phase phase = Phase::Waiting;
+  bool resultShown = false;
   double resultAt = 0.0;
 };
 

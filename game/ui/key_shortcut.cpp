@@ -30,10 +30,25 @@ engine::Vec2 KeyShortcut::ScreenPoint() const {
   return world().GetSystem<engine::EventSystem>().CanvasToScreen(canvasPoint);
 }
 
+bool KeyShortcut::Tapped() const {
+  // Down and up again between two frames: the key is not held now, but it went down.
+  const engine::InputSystem& input = world().GetSystem<engine::InputSystem>();
+  return (key_ != engine::Key::None && input.GetKeyDown(key_)) ||
+         (alternate_ != engine::Key::None && input.GetKeyDown(alternate_));
+}
+
 void KeyShortcut::OnUpdate() {
   const bool held = Held();
-  if (held == down_) return;
   engine::InputSystem& input = world().GetSystem<engine::InputSystem>();
+  if (!held && !down_ && Tapped()) {
+    // A press shorter than a frame is a tap all the same: the finger goes down and lifts again
+    // (the input shows the two phases in two frames), as a quick finger would.
+    point_ = ScreenPoint();
+    input.FeedTouch(finger_, engine::TouchPhase::Began, point_);
+    input.FeedTouch(finger_, engine::TouchPhase::Ended, point_);
+    return;
+  }
+  if (held == down_) return;
   if (held) point_ = ScreenPoint();  // the finger stays where it went down
   input.FeedTouch(finger_, held ? engine::TouchPhase::Began : engine::TouchPhase::Ended, point_);
   down_ = held;

@@ -1,7 +1,8 @@
 // The desktop keyboard as a second pair of thumbs: while its key is held, a finger of its own rests
 // on the middle of this object's rectangle, so a key presses and releases a button exactly as a
 // finger would (through the same hit test, interactable flags and canvas groups), and keys held
-// together act like several fingers. On an object without a rectangle the finger taps the screen at
+// together act like several fingers. A key pressed and let go between two frames still taps. On an
+// object without a rectangle the finger taps the screen at
 // `canvasPoint` instead: the arena, outside the interface, which begins a round.
 #pragma once
 
@@ -26,9 +27,15 @@ class KeyShortcut : public engine::Component {
   void OnUpdate() override;
   void OnDisable() override;
 
+  // The finger id this shortcut presses with (taken when created).
+  int Finger() const { return finger_; }
+  // Test fixtures: the next shortcut created takes the first keyboard finger again.
+  static void ResetStatics() { nextFinger_ = kFirstFinger; }
+
  private:
   engine::Vec2 ScreenPoint() const;
   bool Held() const;
+  bool Tapped() const;
 
   engine::Key key_ = engine::Key::None;
   engine::Key alternate_ = engine::Key::None;

@@ -14,8 +14,11 @@ namespace game {
 
 void UIAnimationItem::OnCreate() {
   animation = GetComponent<engine::ClipPlayer>();
+  std::vector<IUIAnimation*> found;
+  gameObject().GetComponentsInChildren(found);
   uiAnimations.clear();
-  gameObject().GetComponentsInChildren(uiAnimations);
+  for (IUIAnimation* part : found)
+    if (auto* component = dynamic_cast<engine::Component*>(part)) uiAnimations.push_back({component, part});
 }
 
 void UIAnimationItem::OpenUIItem() {
@@ -39,14 +42,16 @@ void UIAnimationItem::SetAnimation(bool state) {
 
 engine::Routine UIAnimationItem::Opening() {
   SetAnimation(false);
-  for (IUIAnimation* part : uiAnimations) part->OpenAnim(animationDuration);
+  for (const Part& part : uiAnimations)
+    if (IUIAnimation* a = part.Get()) a->OpenAnim(animationDuration);
   co_await engine::WaitSeconds{animationDuration + 0.05f};
   SetAnimation(true);
 }
 
 engine::Routine UIAnimationItem::Closing(bool disableObject) {
   SetAnimation(false);
-  for (IUIAnimation* part : uiAnimations) part->CloseAnim(animationDuration);
+  for (const Part& part : uiAnimations)
+    if (IUIAnimation* a = part.Get()) a->CloseAnim(animationDuration);
   co_await engine::WaitSeconds{animationDuration + 0.05f};
   SetAnimation(true);
   if (disableObject) gameObject().SetActive(false);

@@ -32,8 +32,16 @@ class IUIAnimation {
 
 class UIAnimationItem : public engine::Component {
  public:
+  // One part, held weakly like every reference between components: a part destroyed later (its
+  // object removed from the panel) reads empty and is skipped.
+  struct Part {
+    engine::Handle<engine::Component> component;
+    IUIAnimation* animation = nullptr;
+    IUIAnimation* Get() const { return component ? animation : nullptr; }
+  };
+
   float animationDuration = 0.25f;               // seconds given to every part
-  std::vector<IUIAnimation*> uiAnimations;       // found when created (parts on inactive objects are not)
+  std::vector<Part> uiAnimations;                // found when created (parts on inactive objects are not)
   engine::Handle<engine::ClipPlayer> animation;  // an idle animation, off while opening or closing
   bool isShown = false;
 

@@ -7,7 +7,9 @@
 #include "engine/audio/recording_device.h"
 #include "engine/core/world.h"
 
-namespace engine {
+namespace platform::headless {
+
+using namespace engine;
 
 void InstallHeadlessAudio(World& world, std::function<void(const nlohmann::json&)> trace, bool capture) {
   auto device = std::make_unique<RecordingAudioDevice>();
@@ -33,4 +35,4 @@ nlohmann::json ToJson(const PlayRecord& r) {
           {"frame", r.frame}};
 }
 
-}  // namespace engine
+}  // namespace platform::headless

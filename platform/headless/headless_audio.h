@@ -6,17 +6,20 @@
 #include <nlohmann/json_fwd.hpp>
 
 namespace engine {
-
 class World;
 struct PlayRecord;
+}  // namespace engine
+
+namespace platform::headless {
 
 // Gives the world's audio a fresh recording device that keeps no list of its own: each record goes
 // to `trace` when given.
 // `capture` keeps what would have been heard (see RecordingAudioDevice::Captured).
-void InstallHeadlessAudio(World& world, std::function<void(const nlohmann::json&)> trace = {}, bool capture = false);
+void InstallHeadlessAudio(engine::World& world, std::function<void(const nlohmann::json&)> trace = {},
+                          bool capture = false);
 
 // {"audio": "play" | "oneshot" | "stop", "clip", "source", "volume", "pitch", "gain", "effectivePitch",
 //  "loop", "time", "frame"}
-nlohmann::json ToJson(const PlayRecord& record);
+nlohmann::json ToJson(const engine::PlayRecord& record);
 
-}  // namespace engine
+}  // namespace platform::headless

@@ -3,7 +3,9 @@
 
 #include "engine/core/world.h"
 
-namespace engine {
+namespace platform::headless {
+
+using namespace engine;
 
 void HeadlessClock::Run(World& world, int64_t frames) const {
   for (int64_t i = 0; i < frames; ++i) world.Frame(frameSeconds_);
@@ -17,4 +19,4 @@ bool HeadlessClock::RunUntil(World& world, const std::function<bool()>& conditio
   return false;
 }
 
-}  // namespace engine
+}  // namespace platform::headless

@@ -6,8 +6,10 @@
 #include <functional>
 
 namespace engine {
-
 class World;
+}  // namespace engine
+
+namespace platform::headless {
 
 class HeadlessClock {
  public:
@@ -17,12 +19,12 @@ class HeadlessClock {
   void SetFrameSeconds(float seconds) { frameSeconds_ = seconds; }
 
   // Runs `frames` frames.
-  void Run(World& world, int64_t frames) const;
+  void Run(engine::World& world, int64_t frames) const;
   // Runs frames until the condition reads true after a frame, at most maxFrames. True if it held.
-  bool RunUntil(World& world, const std::function<bool()>& condition, int64_t maxFrames) const;
+  bool RunUntil(engine::World& world, const std::function<bool()>& condition, int64_t maxFrames) const;
 
  private:
   float frameSeconds_;
 };
 
-}  // namespace engine
+}  // namespace platform::headless

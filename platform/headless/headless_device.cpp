@@ -3,7 +3,9 @@
 
 #include <memory>
 
-namespace engine {
+namespace platform::headless {
+
+using namespace engine;
 
 FixedDeviceInfo& InstallHeadlessDevice() {
   auto device = std::make_unique<FixedDeviceInfo>();
@@ -12,4 +14,4 @@ FixedDeviceInfo& InstallHeadlessDevice() {
   return answers;
 }
 
-}  // namespace engine
+}  // namespace platform::headless

@@ -4,9 +4,9 @@
 
 #include "engine/device/device.h"
 
-namespace engine {
+namespace platform::headless {
 
 // Installs fixed answers as the engine's device and returns them for changing.
-FixedDeviceInfo& InstallHeadlessDevice();
+engine::FixedDeviceInfo& InstallHeadlessDevice();
 
-}  // namespace engine
+}  // namespace platform::headless

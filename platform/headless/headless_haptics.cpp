@@ -6,7 +6,9 @@
 #include "engine/core/world.h"
 #include "engine/haptics/haptics.h"
 
-namespace engine {
+namespace platform::headless {
+
+using namespace engine;
 
 void InstallHeadlessHaptics(World& world, std::function<void(const nlohmann::json&)> trace) {
   auto device = std::make_unique<RecordingHapticDevice>(&world);
@@ -23,4 +25,4 @@ nlohmann::json ToJson(const HapticRecord& r) {
           {"ms", r.pulse.milliseconds}, {"time", r.gameTime},          {"frame", r.frame}};
 }
 
-}  // namespace engine
+}  // namespace platform::headless

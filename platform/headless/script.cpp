@@ -8,7 +8,9 @@
 #include "engine/core/log.h"
 #include "engine/core/text_file.h"
 
-namespace engine {
+namespace platform::headless {
+
+using namespace engine;
 namespace {
 
 using nlohmann::json;
@@ -316,4 +318,4 @@ ScriptPlayer::State ScriptPlayer::BeforeFrame(ScriptHost& host, int64_t frame, d
   return state_;
 }
 
-}  // namespace engine
+}  // namespace platform::headless

@@ -12,7 +12,7 @@
 
 #include "engine/core/math.h"
 
-namespace engine {
+namespace platform::headless {
 
 enum class ScriptActionKind {
   TouchBegin,
@@ -35,9 +35,9 @@ struct ScriptAction {
   ScriptTiming timing = ScriptTiming::AfterFrames;
   double when = 0.0;  // frame number, game seconds, frames or seconds, per timing
   int finger = 0;
-  Vec2 position{0.0f};  // canvas coordinates (reference resolution)
-  std::string path;     // object path for press, release, click and call
-  std::string key;      // key name
+  engine::Vec2 position{0.0f};  // canvas coordinates (reference resolution)
+  std::string path;             // object path for press, release, click and call
+  std::string key;              // key name
   std::string operation;
   int argument = 0;
   std::string event;             // event name for waitEvent
@@ -75,7 +75,7 @@ ScriptParseResult LoadScript(const std::string& file, const ScriptVocabulary& vo
 class ScriptHost {
  public:
   virtual ~ScriptHost() = default;
-  virtual void Touch(ScriptActionKind phase, int finger, Vec2 canvasPosition) = 0;
+  virtual void Touch(ScriptActionKind phase, int finger, engine::Vec2 canvasPosition) = 0;
   // False (logged by the runner) when no button is at the path.
   virtual bool Button(ScriptActionKind action, std::string_view path) = 0;
   virtual void Key(std::string_view key, bool down) = 0;
@@ -112,4 +112,4 @@ class ScriptPlayer {
   double waitStartReal_ = 0.0;
 };
 
-}  // namespace engine
+}  // namespace platform::headless

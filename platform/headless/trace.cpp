@@ -4,7 +4,9 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
-namespace engine {
+namespace platform::headless {
+
+using namespace engine;
 
 Trace::~Trace() { Close(); }
 
@@ -54,4 +56,4 @@ void Trace::Write(std::string_view kind, nlohmann::json fields) {
   ++lines_;
 }
 
-}  // namespace engine
+}  // namespace platform::headless

@@ -11,8 +11,10 @@
 #include <string_view>
 
 namespace engine {
-
 class World;
+}  // namespace engine
+
+namespace platform::headless {
 
 class Trace {
  public:
@@ -27,7 +29,7 @@ class Trace {
   void Close();
 
   // The clock every line is stamped with.
-  void SetClock(const World* world) { world_ = world; }
+  void SetClock(const engine::World* world) { world_ = world; }
   // Text replaced by a placeholder in every string written ("<data>" for the save folder).
   void AddRedaction(std::string text, std::string placeholder);
 
@@ -41,9 +43,9 @@ class Trace {
   void RedactAll(nlohmann::json& j) const;
 
   std::FILE* file_ = nullptr;
-  const World* world_ = nullptr;
+  const engine::World* world_ = nullptr;
   std::vector<std::pair<std::string, std::string>> redactions_;
   int64_t lines_ = 0;
 };
 
-}  // namespace engine
+}  // namespace platform::headless

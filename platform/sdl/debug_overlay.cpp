@@ -19,7 +19,9 @@
 #include "engine/render/render_system.h"
 #include "platform/sdl/gl_renderer.h"
 
-namespace engine {
+namespace platform::sdl {
+
+using namespace engine;
 namespace {
 
 // The game's panels draw through this.
@@ -94,7 +96,10 @@ bool DebugOverlay::ProcessEvent(const SDL_Event& event) {
 void DebugOverlay::Draw(World& world, const DrawStats& stats, float frameSeconds) {
   frameTimes_[frameIndex_] = frameSeconds * 1000.0f;
   frameIndex_ = (frameIndex_ + 1) % int(std::size(frameTimes_));
-  if (!visible_) return;
+  if (!visible_) {
+    focused_ = false;
+    return;
+  }
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
@@ -107,6 +112,8 @@ void DebugOverlay::Draw(World& world, const DrawStats& stats, float frameSeconds
     if (ImGui::Begin(title.c_str())) draw(ui);
     ImGui::End();
   });
+  const ImGuiIO& io = ImGui::GetIO();
+  focused_ = ImGui::IsWindowFocused(ImGuiFocusedFlags_AnyWindow) || io.WantCaptureMouse || io.WantCaptureKeyboard;
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
@@ -130,12 +137,18 @@ void DebugOverlay::DrawFrameWindow(World& world, const DrawStats& stats) {
       ImGui::Text("renderers %d seen, %d culled; %zu particles", f.renderersConsidered, f.renderersCulled,
                   f.billboards.size());
     }
-    Time& time = world.time();
+    const Time& time = world.time();
     ImGui::Text("frame %lld, game time %.2f s", static_cast<long long>(time.frameCount), time.time);
-    ImGui::SliderFloat("time scale", &time.timeScale, 0.0f, 2.0f, "%.2f");
-    if (ImGui::Button("1x")) time.timeScale = 1.0f;
-    ImGui::SameLine();
-    if (ImGui::Button("pause")) time.timeScale = 0.0f;
+    // The scale goes through the game's time control; without one the slider only shows it.
+    float scale = time.timeScale;
+    if (DebugPanels::HasTimeScaleHandler()) {
+      if (ImGui::SliderFloat("time scale", &scale, 0.0f, 2.0f, "%.2f")) DebugPanels::RequestTimeScale(scale);
+      if (ImGui::Button("1x")) DebugPanels::RequestTimeScale(1.0f);
+      ImGui::SameLine();
+      if (ImGui::Button("0x")) DebugPanels::RequestTimeScale(0.0f);
+    } else {
+      ImGui::Text("time scale %.2f (no time control)", scale);
+    }
   }
   ImGui::End();
 }
@@ -190,4 +203,4 @@ void DebugOverlay::DrawInspector() {
   ImGui::End();
 }
 
-}  // namespace engine
+}  // namespace platform::sdl

@@ -11,10 +11,13 @@ union SDL_Event;
 struct SDL_Window;
 
 namespace engine {
-
-struct DrawStats;
 class GameObject;
 class World;
+}  // namespace engine
+
+namespace platform::sdl {
+
+struct DrawStats;
 
 class DebugOverlay {
  public:
@@ -27,21 +30,25 @@ class DebugOverlay {
   bool Visible() const { return visible_; }
   void SetVisible(bool on) { visible_ = on; }
   void Toggle() { visible_ = !visible_; }
+  // Open, and one of its windows has the keyboard focus or the mouse over it (as of the last Draw):
+  // the desktop loop stands the game still meanwhile.
+  bool HasFocus() const { return visible_ && focused_; }
 
   // Hands an event to ImGui; true when the overlay takes it (the game should not see it).
   bool ProcessEvent(const SDL_Event& event);
   // Draws over whatever is in the window's framebuffer.
-  void Draw(World& world, const DrawStats& stats, float frameSeconds);
+  void Draw(engine::World& world, const DrawStats& stats, float frameSeconds);
 
  private:
   DebugOverlay() = default;
-  void DrawFrameWindow(World& world, const DrawStats& stats);
-  void DrawSceneWindow(World& world);
+  void DrawFrameWindow(engine::World& world, const DrawStats& stats);
+  void DrawSceneWindow(engine::World& world);
   void DrawInspector();
   bool visible_ = false;
+  bool focused_ = false;
   float frameTimes_[120] = {};
   int frameIndex_ = 0;
-  Handle<GameObject> selected_;  // the object whose components are shown
+  engine::Handle<engine::GameObject> selected_;  // the object whose components are shown
 };
 
-}  // namespace engine
+}  // namespace platform::sdl

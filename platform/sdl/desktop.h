@@ -1,10 +1,13 @@
 // The desktop runner: a resizable SDL2 window showing the game in portrait (letterboxed to 9:16 at
 // the widest and 9:21 at the tallest), drawn by the GL backend with vsync, fed by the mouse (finger
-// 0), touch screens, the keyboard and game controllers, paused while minimised or hidden. F1 shows
-// the debug overlay, F11 switches full screen, F12 saves a screenshot into the working folder.
+// 0), touch screens, the keyboard and game controllers (platform/sdl/sdl_input.h), asleep while
+// minimised or hidden. F1 shows the debug overlay (the game stands still while the overlay has the
+// keyboard or mouse), F11 switches full screen, F12 saves a screenshot into the working folder (with
+// the overlay when it is open). The game's anti-aliasing choice (Time::antiAliasing) switches the
+// window's multisampling on and off each frame.
 //
-//   engine::DesktopOptions options;            // from the command line
-//   return engine::RunDesktop(options, [&](engine::World& world) { return game::Start(world, start); });
+//   platform::sdl::DesktopOptions options;     // from the command line
+//   return platform::sdl::RunDesktop(options, [&](engine::World& world) { return game::Start(world, start); });
 #pragma once
 
 #include <cstdint>
@@ -12,26 +15,20 @@
 #include <string>
 
 #include "engine/core/world.h"
-#include "engine/input/keys.h"
+#include "platform/sdl/controller_keys.h"
 
-namespace engine {
-
-// What the four controller actions press: the keys the game's keyboard shortcuts listen to.
-struct ControllerKeys {
-  Key attackA = Key::X;      // south face button (A, cross)
-  Key attackB = Key::O;      // east face button (B, circle)
-  Key guard = Key::Space;    // west and north face buttons, shoulders, triggers (held)
-  Key confirm = Key::Enter;  // start, and the guide button
-};
+namespace platform::sdl {
 
 struct DesktopOptions {
-  WorldOptions world;  // content folder, seed
+  engine::WorldOptions world;  // content folder, seed
   std::string title = "Brio Brawl";
   // Window size in points; 0 picks a 9:16 window about 85% of the display's height.
   int width = 0, height = 0;
   bool fullscreen = false;
   bool vsync = true;
-  int msaa = 4;  // samples; falls back to none when the driver refuses
+  // Samples of the window's multisampling, the most the game may ask for through
+  // Time::antiAliasing; falls back to none when the driver refuses.
+  int msaa = 4;
   // A simulated notch and home bar: insets of the safe area from the top and bottom of the game
   // view, in its pixels.
   int safeAreaTop = 0, safeAreaBottom = 0;
@@ -43,15 +40,16 @@ struct DesktopOptions {
   bool showOverlay = false;  // start with the debug overlay open
 
   // Each frame before World::Frame (a bot, a script).
-  std::function<void(World&)> beforeFrame;
-  // The window was minimised or hidden (true) or is back (false): audio may pause with it.
+  std::function<void(engine::World&)> beforeFrame;
+  // The window was minimised or hidden (true) or is back (false): audio may pause with it. The
+  // game itself hears of it through InputSystem::FocusLost.
   std::function<void(bool paused)> paused;
 };
 
 // Opens the window, makes the world, calls setup (false ends the run with exit code 1), then runs
 // frames until the window closes (or `frames` have run). Returns the process exit code: 0, or 1
 // when there is no window or GL (logged) or setup refused, or the screenshot failed.
-int RunDesktop(const DesktopOptions& options, const std::function<bool(World&)>& setup);
+int RunDesktop(const DesktopOptions& options, const std::function<bool(engine::World&)>& setup);
 
 // The game view inside a drawable of the given size: the largest rectangle between 9:21 and 9:16
 // (width to height), centred, in pixels from the bottom-left.
@@ -60,4 +58,4 @@ struct ViewRect {
 };
 ViewRect LetterboxView(int drawableWidth, int drawableHeight);
 
-}  // namespace engine
+}  // namespace platform::sdl

@@ -2,8 +2,6 @@
 // a frame description, then the interface over the game view.
 #include "platform/sdl/gl_renderer.h"
 
-#include <GL/glew.h>
-
 #include <cstddef>
 #include <cstring>
 #include <glm/gtc/matrix_inverse.hpp>
@@ -13,12 +11,17 @@
 #include "engine/core/log.h"
 #include "engine/render/gpu_resource.h"
 #include "engine/render/render_frame.h"
+#include "platform/sdl/gl_api.h"
 #include "platform/sdl/gl_shaders.h"
 
-namespace engine {
+namespace platform::sdl {
+
+using namespace engine;
 namespace {
 
-GLuint Compile(GLenum kind, const char* source, const char* name) {
+GLuint Compile(GLenum kind, const char* glsl, const char* name) {
+  const std::string text = gl::ShaderSource(glsl);
+  const char* source = text.c_str();
   GLuint s = glCreateShader(kind);
   glShaderSource(s, 1, &source, nullptr);
   glCompileShader(s);
@@ -164,10 +167,17 @@ struct GlRenderer::State {
       glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.texture, 0);
       glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.depth);
     } else if (t.Format() == TextureFormat::R8) {
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, t.Width(), t.Height(), 0, GL_RED, GL_UNSIGNED_BYTE, t.Pixels().data());
       // Read as white with the value in alpha: a mask, or the font's distance field.
+#if defined(BRIO_GLES)
+      // WebGL has no texture swizzle: the texture is made white with the value in alpha.
+      std::vector<uint8_t> rgba(t.Pixels().size() * 4, 255);
+      for (size_t i = 0; i < t.Pixels().size(); ++i) rgba[i * 4 + 3] = t.Pixels()[i];
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.Width(), t.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+#else
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, t.Width(), t.Height(), 0, GL_RED, GL_UNSIGNED_BYTE, t.Pixels().data());
       const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
       glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+#endif
     } else {
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.Width(), t.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t.Pixels().data());
     }
@@ -196,6 +206,7 @@ struct GlRenderer::State {
 };
 
 std::unique_ptr<GlRenderer> GlRenderer::Create() {
+#if !defined(BRIO_GLES)
   glewExperimental = GL_TRUE;
   const GLenum err = glewInit();
   // Without an X display GLEW reports that it found no GLX, but the core entry points of an EGL
@@ -210,6 +221,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create() {
     Log::Error("GL: the context lacks OpenGL 3.3 core functions");
     return nullptr;
   }
+#endif
   auto s = std::make_unique<State>();
   s->mesh.id = Link(glsl::kMeshVertex, glsl::kMeshFragment, "mesh");
   s->sky.id = Link(glsl::kSkyVertex, glsl::kSkyFragment, "sky");
@@ -522,4 +534,4 @@ GlTarget::~GlTarget() {
   glDeleteRenderbuffers(1, &depth_);
 }
 
-}  // namespace engine
+}  // namespace platform::sdl

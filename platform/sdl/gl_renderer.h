@@ -8,8 +8,10 @@
 #include <vector>
 
 namespace engine {
-
 struct RenderFrame;
+}  // namespace engine
+
+namespace platform::sdl {
 
 struct DrawStats {
   int drawCalls = 0;
@@ -29,7 +31,8 @@ class GlRenderer {
   // Draws the frame into framebuffer `fbo` (0: the window), whose drawable is drawableWidth x
   // drawableHeight pixels, with the game view placed at (viewX, viewY) from the bottom-left; the
   // rest is cleared to black (the letterbox).
-  void Draw(const RenderFrame& frame, uint32_t fbo, int viewX, int viewY, int drawableWidth, int drawableHeight);
+  void Draw(const engine::RenderFrame& frame, uint32_t fbo, int viewX, int viewY, int drawableWidth,
+            int drawableHeight);
   const DrawStats& Stats() const { return stats_; }
 
   // Blocks until every command sent has been carried out.
@@ -61,4 +64,4 @@ class GlTarget {
   int width_, height_;
 };
 
-}  // namespace engine
+}  // namespace platform::sdl

@@ -2,7 +2,7 @@
 // and fog, the sky gradient, blob shadows, particle billboards and the interface.
 #pragma once
 
-namespace engine::glsl {
+namespace platform::sdl::glsl {
 
 inline constexpr const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
@@ -206,4 +206,4 @@ void main() {
 }
 )";
 
-}  // namespace engine::glsl
+}  // namespace platform::sdl::glsl

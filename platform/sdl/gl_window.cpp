@@ -1,13 +1,16 @@
 // Opening the window and its GL context, with the fall-back to SDL's offscreen driver.
 #include "platform/sdl/gl_window.h"
 
+#include <GL/glew.h>
 #include <SDL.h>
 
 #include <cstring>
 
 #include "engine/core/log.h"
 
-namespace engine {
+namespace platform::sdl {
+
+using namespace engine;
 namespace {
 
 // Video comes up on the first driver that answers. Offscreen rendering asks for SDL's offscreen
@@ -69,6 +72,11 @@ std::unique_ptr<GlWindow> GlWindow::Open(const WindowOptions& options) {
   }
   SDL_GL_MakeCurrent(w->window_, w->context_);
   w->SetVsync(options.vsync);
+  int buffers = 0, samples = 0;
+  if (SDL_GL_GetAttribute(SDL_GL_MULTISAMPLEBUFFERS, &buffers) == 0 && buffers > 0 &&
+      SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples) == 0)
+    w->samples_ = samples;
+  if (options.msaa > 0 && w->samples_ == 0) Log::Info("Video: no multisampling on this window");
   return w;
 }
 
@@ -88,6 +96,17 @@ bool GlWindow::Fullscreen() const {
   return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
 }
 
+int GlWindow::SetMultisampling(int samples) {
+  const int use = samples > 0 ? samples_ : 0;
+  if (use == multisampling_) return use;
+  multisampling_ = use;
+  if (use > 0) glEnable(GL_MULTISAMPLE);
+  else glDisable(GL_MULTISAMPLE);
+  if (samples > samples_)
+    Log::Info("Video: anti-aliasing of {} samples asked for; the window has {}", samples, samples_);
+  return use;
+}
+
 void GlWindow::SetVsync(bool on) {
   // Adaptive vsync first (a late frame tears instead of halving the rate), then plain vsync.
   if (!on) {
@@ -97,4 +116,4 @@ void GlWindow::SetVsync(bool on) {
   if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
 }
 
-}  // namespace engine
+}  // namespace platform::sdl

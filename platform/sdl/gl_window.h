@@ -8,7 +8,7 @@
 
 struct SDL_Window;
 
-namespace engine {
+namespace platform::sdl {
 
 struct WindowOptions {
   std::string title = "Brio Brawl";
@@ -39,12 +39,20 @@ class GlWindow {
   void SetFullscreen(bool on);
   bool Fullscreen() const;
   void SetVsync(bool on);
+  // Samples per pixel of the window's framebuffer (0: none; the driver may have refused what was
+  // asked for).
+  int Samples() const { return samples_; }
+  // Multisampled drawing on (samples > 0) or off, as far as the framebuffer has samples; changes
+  // GL state only when the answer changes. Returns the samples now in use.
+  int SetMultisampling(int samples);
 
  private:
   GlWindow() = default;
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   bool offscreen_ = false;
+  int samples_ = 0;
+  int multisampling_ = -1;  // as last applied; -1: not yet
 };
 
-}  // namespace engine
+}  // namespace platform::sdl

@@ -1,14 +1,19 @@
 // The offscreen renderer and PNG writing (stb_image_write, compiled into the system's libstb).
 #include "platform/sdl/offscreen.h"
 
+#include <GL/glew.h>
 #include <stb_image_write.h>
+
+#include <algorithm>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"
 #include "platform/sdl/gl_window.h"
 
-namespace engine {
+namespace platform::sdl {
+
+using namespace engine;
 
 std::unique_ptr<OffscreenRenderer> OffscreenRenderer::Create(int width, int height) {
   if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
@@ -33,6 +38,7 @@ std::unique_ptr<OffscreenRenderer> OffscreenRenderer::Create(int width, int heig
 
 OffscreenRenderer::~OffscreenRenderer() {
   // GL objects go before their context.
+  ReleaseMultisample();
   target_.reset();
   renderer_.reset();
   window_.reset();
@@ -43,9 +49,64 @@ int OffscreenRenderer::Height() const { return target_->Height(); }
 
 void OffscreenRenderer::Attach(World& world) { world.GetSystem<RenderSystem>().SetOutputSize(Width(), Height()); }
 
+void OffscreenRenderer::ReleaseMultisample() {
+  if (msFbo_) glDeleteFramebuffers(1, &msFbo_);
+  if (msColor_) glDeleteRenderbuffers(1, &msColor_);
+  if (msDepth_) glDeleteRenderbuffers(1, &msDepth_);
+  msFbo_ = msColor_ = msDepth_ = 0;
+  samples_ = 0;
+}
+
+bool OffscreenRenderer::UseSamples(int samples) {
+  if (samples <= 0 || multisampleRefused_) {
+    ReleaseMultisample();
+    return false;
+  }
+  GLint most = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &most);
+  samples = std::min(samples, int(most));
+  if (samples <= 1) {
+    multisampleRefused_ = true;
+    Log::Info("Offscreen: no multisampled targets; drawing without anti-aliasing");
+    return false;
+  }
+  if (samples == samples_ && msFbo_) return true;
+  ReleaseMultisample();
+  glGenFramebuffers(1, &msFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+  glGenRenderbuffers(1, &msColor_);
+  glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, Width(), Height());
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
+  glGenRenderbuffers(1, &msDepth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, Width(), Height());
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
+  const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!ok) {
+    ReleaseMultisample();
+    multisampleRefused_ = true;
+    Log::Warning("Offscreen: a {}-sample target is refused; drawing without anti-aliasing", samples);
+    return false;
+  }
+  samples_ = samples;
+  return true;
+}
+
 void OffscreenRenderer::Draw(World& world) {
   const RenderFrame& frame = world.GetSystem<RenderSystem>().Frame();
-  renderer_->Draw(frame, target_->Fbo(), 0, 0, Width(), Height());
+  if (!UseSamples(world.time().antiAliasing)) {
+    renderer_->Draw(frame, target_->Fbo(), 0, 0, Width(), Height());
+    return;
+  }
+  glEnable(GL_MULTISAMPLE);
+  renderer_->Draw(frame, msFbo_, 0, 0, Width(), Height());
+  // The resolve: every pixel's samples averaged into the plain target.
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target_->Fbo());
+  glBlitFramebuffer(0, 0, Width(), Height(), 0, 0, Width(), Height(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void OffscreenRenderer::Finish() { GlRenderer::Finish(); }
@@ -81,4 +142,4 @@ bool RenderScreenshot(World& world, int frames, int width, int height, const std
   return r->SavePng(path);
 }
 
-}  // namespace engine
+}  // namespace platform::sdl

@@ -11,9 +11,12 @@
 #include "platform/sdl/gl_renderer.h"
 
 namespace engine {
+class World;
+}  // namespace engine
+
+namespace platform::sdl {
 
 class GlWindow;
-class World;
 
 class OffscreenRenderer {
  public:
@@ -24,9 +27,13 @@ class OffscreenRenderer {
   int Width() const;
   int Height() const;
   // Sizes the world's game view to the target (before its frames run).
-  void Attach(World& world);
-  // Draws the world's latest frame description into the target.
-  void Draw(World& world);
+  void Attach(engine::World& world);
+  // Draws the world's latest frame description into the target, multisampled when the world's
+  // Time::antiAliasing asks for it and the GL has multisampled targets (resolved into the target,
+  // so ReadPixels sees the smoothed picture).
+  void Draw(engine::World& world);
+  // Samples of the last Draw (0: none).
+  int Samples() const { return samples_; }
   // Waits until the GPU has finished drawing (for timing).
   void Finish();
   // What the last Draw produced: RGBA8, top row first.
@@ -39,6 +46,12 @@ class OffscreenRenderer {
   std::unique_ptr<GlWindow> window_;
   std::unique_ptr<GlRenderer> renderer_;
   std::unique_ptr<GlTarget> target_;
+  // The multisampled colour and depth the frame is drawn into before the resolve.
+  uint32_t msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
+  int samples_ = 0;
+  bool multisampleRefused_ = false;
+  bool UseSamples(int samples);
+  void ReleaseMultisample();
 };
 
 // RGBA8 pixels, top row first, as a PNG file. False (logged) when it cannot be written.
@@ -46,6 +59,6 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
 
 // Runs `frames` frames of 1/60 s on the world drawn at width x height, draws the last one and
 // writes it as a PNG. False (logged) when there is no GL or the file cannot be written.
-bool RenderScreenshot(World& world, int frames, int width, int height, const std::string& path);
+bool RenderScreenshot(engine::World& world, int frames, int width, int height, const std::string& path);
 
-}  // namespace engine
+}  // namespace platform::sdl

@@ -8,7 +8,9 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
-namespace engine {
+namespace platform::sdl {
+
+using namespace engine;
 namespace {
 
 class SdlAudioDevice final : public AudioDevice {
@@ -77,4 +79,4 @@ bool InstallSdlAudio(World& world, const char* deviceName) {
   return true;
 }
 
-}  // namespace engine
+}  // namespace platform::sdl

@@ -7,16 +7,18 @@
 #include <memory>
 
 namespace engine {
-
 class AudioDevice;
 class World;
+}  // namespace engine
+
+namespace platform::sdl {
 
 // Opens an output device (the system default when `deviceName` is null). Null, logged, when SDL
 // has no audio or the device cannot be opened.
-std::unique_ptr<AudioDevice> OpenSdlAudioDevice(const char* deviceName = nullptr);
+std::unique_ptr<engine::AudioDevice> OpenSdlAudioDevice(const char* deviceName = nullptr);
 
 // Gives the world's audio an SDL output. When none can be opened the world keeps its recording
 // device (one log line), so the game plays on in silence. True when sound is live.
-bool InstallSdlAudio(World& world, const char* deviceName = nullptr);
+bool InstallSdlAudio(engine::World& world, const char* deviceName = nullptr);
 
-}  // namespace engine
+}  // namespace platform::sdl

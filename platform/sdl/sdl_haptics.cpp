@@ -10,7 +10,9 @@
 #include "engine/core/world.h"
 #include "engine/haptics/haptics.h"
 
-namespace engine {
+namespace platform::sdl {
+
+using namespace engine;
 namespace {
 
 class SdlHaptics final : public HapticDevice {
@@ -119,4 +121,4 @@ bool InstallSdlHaptics(World& world) {
   return true;
 }
 
-}  // namespace engine
+}  // namespace platform::sdl

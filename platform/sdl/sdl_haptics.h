@@ -6,14 +6,16 @@
 #include <memory>
 
 namespace engine {
-
 class HapticDevice;
 class World;
+}  // namespace engine
+
+namespace platform::sdl {
 
 // Null, logged, when SDL's joystick support cannot start.
-std::unique_ptr<HapticDevice> OpenSdlHaptics();
+std::unique_ptr<engine::HapticDevice> OpenSdlHaptics();
 
 // Gives the world's haptics SDL rumble; without it the world keeps its recording device.
-bool InstallSdlHaptics(World& world);
+bool InstallSdlHaptics(engine::World& world);
 
-}  // namespace engine
+}  // namespace platform::sdl

@@ -9,7 +9,9 @@
 #include "engine/device/device.h"
 #include "engine/store/save_folder.h"
 
-namespace engine {
+namespace platform::sdl {
+
+using namespace engine;
 namespace {
 
 std::string PrefPath(std::string_view game) {
@@ -45,4 +47,4 @@ void InstallSdlSystemQueries(int apiLevel) {
   SetDevice(std::make_unique<SdlDeviceInfo>(apiLevel));
 }
 
-}  // namespace engine
+}  // namespace platform::sdl

@@ -4,9 +4,9 @@
 
 #include "engine/device/device.h"
 
-namespace engine {
+namespace platform::sdl {
 
 // Installs the save-folder hook and the device answers. Safe to call before SDL_Init.
-void InstallSdlSystemQueries(int apiLevel = DefaultDeviceInfo::kDesktopApiLevel);
+void InstallSdlSystemQueries(int apiLevel = engine::DefaultDeviceInfo::kDesktopApiLevel);
 
-}  // namespace engine
+}  // namespace platform::sdl

@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/store/store.h"
+#include "engine/ui/text.h"
 #include "game/bot/player_bot.h"
 #include "game/combat/fighter.h"
 #include "game/combat/fighter_controller.h"
@@ -52,6 +55,15 @@ class SensiblePlayer {
     const bool guards = style_ == Style::Sensible || style_ == Style::GuardsOnly;
     if (v.playerDead || v.opponentDead || (!attacks && !guards)) {
       Release(hands, BotControl::Guard, guarding_);
+      return;
+    }
+    // The finishing phase: the bar waits for its tap, whatever the needle shows.
+    if (v.finishBarWaiting) {
+      Release(hands, BotControl::Guard, guarding_);
+      if (!barTapped_ && hands.CanReach(BotControl::FinishBar)) {
+        Tap(hands, BotControl::FinishBar, now);
+        barTapped_ = true;
+      }
       return;
     }
     // Guard while the opponent's combo runs (a stunned opponent attacks no more); let go a moment
@@ -135,6 +147,7 @@ class SensiblePlayer {
   bool begun_ = false;
   double beginAt_ = -1.0;
   bool guarding_ = false;
+  bool barTapped_ = false;
   double quietSince_ = -1.0;
   int sent_ = 0;
   double sentAt_ = 0.0;
@@ -181,11 +194,28 @@ class ArenaFight : public ::testing::Test {
     Frames(3);
   }
 
+  // The HUD's one caption.
+  std::string Caption() const {
+    const engine::GameObject* o = world->Find("Canvas/HUD/Caption");
+    const engine::Text* t = o ? o->GetComponent<engine::Text>() : nullptr;
+    return t ? t->text : "<no caption>";
+  }
+  // Where the camera that draws the arena stands, seen from the middle of the two fighters.
+  engine::Vec3 CameraFromFighters() const {
+    const engine::GameObject* cam = world->Find("Main Camera");
+    const engine::Vec3 middle =
+        (Fighter::Player->transform().Position() + Fighter::Opponent->transform().Position()) * 0.5f;
+    return cam ? cam->transform().Position() - middle : engine::Vec3(0.0f);
+  }
+  float FightersApart() const {
+    return glm::distance(Fighter::Player->transform().Position(), Fighter::Opponent->transform().Position());
+  }
+
   testsupport::TempDir dir;
   engine::MemoryStore store;
   std::unique_ptr<engine::World> world;
   std::unique_ptr<EngineBotHands> hands;
-  engine::HeadlessClock clock;
+  platform::headless::HeadlessClock clock;
   EventRecorder events;
 };
 
@@ -215,6 +245,73 @@ TEST_F(ArenaFight, TheGameStartsInTheArenaAndATapBeginsTheRound) {
   EXPECT_TRUE(hands->CanReach(BotControl::Guard));
 }
 
+// The fighters are bodies of the physics: they stand on the mat through a whole fight, a body
+// thrown upwards is held down at 0.1, and a knocked-out fighter's body keeps its rotation.
+TEST_F(ArenaFight, TheFightersAreBodiesThatStayOnTheGround) {
+  Start(2);
+  for (const engine::Handle<FighterController>* f : {&Fighter::Player, &Fighter::Opponent}) {
+    const engine::Rigidbody* body = (*f)->GetComponent<engine::Rigidbody>();
+    ASSERT_TRUE(body) << "from the template";
+    EXPECT_FALSE(body->isKinematic);
+    EXPECT_FALSE(body->freezeRotation);
+  }
+  SensiblePlayer player;
+  float lowest = 1.0f, highest = -1.0f;
+  for (int i = 0; i < 60 * 8; ++i) {
+    player.Tick(ReadBotView(), Now(), *hands);
+    Frames(1);
+    for (const engine::Handle<FighterController>* f : {&Fighter::Player, &Fighter::Opponent}) {
+      const float y = (*f)->transform().Position().y;
+      lowest = std::min(lowest, y);
+      highest = std::max(highest, y);
+    }
+  }
+  EXPECT_GT(events.Count("PlayerHit") + events.Count("OpponentHit"), 3) << "a real fight";
+  EXPECT_GT(lowest, -0.02f) << "nobody sinks into the mat";
+  EXPECT_LT(highest, 0.1f);
+
+  // Thrown up: the height guard of the physics steps holds the body down.
+  engine::Rigidbody* body = Fighter::Opponent->GetComponent<engine::Rigidbody>();
+  body->SetPosition(body->Position() + engine::Vec3(0.0f, 2.0f, 0.0f));
+  Frames(1);
+  EXPECT_LE(Fighter::Opponent->transform().Position().y, 0.1f + 1e-4f);
+
+  // Knocked out: the body's rotation is frozen where it fell.
+  Fighter::Opponent->GetComponent<FighterData>()->attributes.healthCurrent = 0.5f;
+  Fighter::Opponent->Die(true);
+  Frames(2);
+  EXPECT_TRUE(body->freezeRotation);
+}
+
+// The guard button is an input like the attack buttons: a press decides the guard (-1), which a
+// tired player's attack gate hears, so a tired player pressing guard gets the tired shake and text.
+TEST_F(ArenaFight, PressingGuardDecidesTheGuardInput) {
+  Start(1);
+  Frames(30);
+  TapScreen();
+  Frames(30);
+  FighterController& player = *Fighter::Player;
+  events.Clear();
+  hands->Press(BotControl::Guard);
+  Frames(3);
+  EXPECT_EQ(events.Values("PlayerInputDecided"), (std::vector<int>{-1}));
+  EXPECT_TRUE(player.isDefencing);
+  EXPECT_EQ(events.Count("PlayerTiredAlert"), 0) << "a fresh player is not tired";
+  hands->Release(BotControl::Guard);
+  Frames(3);
+
+  // Tired: the lock holds until the condition is back at 0.9.
+  player.attackLock = true;
+  player.moveCondition = 0.4f;
+  events.Clear();
+  hands->Press(BotControl::Guard);
+  Frames(3);
+  EXPECT_EQ(events.Values("PlayerInputDecided"), (std::vector<int>{-1}));
+  EXPECT_GE(events.Count("PlayerTiredAlert"), 1);
+  EXPECT_EQ(events.Count("PlayerComboBegin"), 0) << "the guard input starts no attack";
+  hands->Release(BotControl::Guard);
+}
+
 // The hub events that tell how a round went, in the order they were raised.
 std::vector<std::string> Outcome(const EventRecorder& events) {
   return events.Names(
@@ -226,7 +323,7 @@ TEST_F(ArenaFight, ASensibleFighterBeatsTheFirstOpponentAndTheRoundEndsInOrder) 
   SensiblePlayer player;
   ASSERT_TRUE(Fight(player, 180.0f)) << "undecided; player " << Health(Fighter::Player) << ", opponent "
                                      << Health(Fighter::Opponent);
-  Frames(120);  // nothing more after the end
+  Frames(300);  // nothing more after the end, and the knock-out plays out
   EXPECT_EQ(store.GetInt("ProgressLevel"), 2) << "a win advances the level";
   std::printf("[ fight    ] won in %.1f s: %d combos, %d blows; the opponent %d combos, %d blows; health left %.1f\n",
               Now(), player.combos, events.Count("PlayerHit"), events.Count("OpponentComboBegin"),
@@ -248,13 +345,15 @@ TEST_F(ArenaFight, ASensibleFighterBeatsTheFirstOpponentAndTheRoundEndsInOrder) 
   const auto names = events.Names({"RoundBegin", "PlayerHit"});
   EXPECT_EQ(names.front(), "RoundBegin");
 
-  // A tap on the result goes on to the next level against a tougher opponent.
+  // A tap on the result goes on to the next level against a tougher opponent, and the fight begins.
+  ASSERT_NE(Caption().find("YOU WIN!"), std::string::npos);
   events.Clear();
   TapScreen();
-  EXPECT_EQ(events.Names({"RoundRestart", "RoundReset"}), (std::vector<std::string>{"RoundReset"}));
+  EXPECT_EQ(events.Names({"RoundRestart", "RoundReset", "RoundBegin"}),
+            (std::vector<std::string>{"RoundReset", "RoundBegin"}));
   EXPECT_EQ(events.Values("RoundReset"), (std::vector<int>{2}));
   EXPECT_FLOAT_EQ(Health(Fighter::Opponent), 125.0f);
-  EXPECT_FALSE(GameLoop::IsGameStarted);
+  EXPECT_TRUE(GameLoop::IsGameStarted);
 }
 
 TEST_F(ArenaFight, AFighterWhoStandsAfterItsFirstComboLoses) {
@@ -272,12 +371,87 @@ TEST_F(ArenaFight, AFighterWhoStandsAfterItsFirstComboLoses) {
   EXPECT_EQ(events.Count("FinishHim"), 0);
 
   // A tap on the result retries the level.
-  Frames(120);
+  Frames(240);
   events.Clear();
   TapScreen();
   EXPECT_EQ(events.Names({"RoundRestart", "RoundReset"}), (std::vector<std::string>{"RoundRestart", "RoundReset"}));
   EXPECT_EQ(events.Values("RoundReset"), (std::vector<int>{1}));
   EXPECT_FLOAT_EQ(Health(Fighter::Player), 100.0f);
+}
+
+// The result comes after the knock-out: the beaten rival falls (in slow motion) before "YOU WIN!"
+// shows, and taps in the meantime neither show it early nor cut the fall short. Then one tap starts
+// the next fight.
+TEST_F(ArenaFight, TheResultWaitsForTheKnockOutToPlayOut) {
+  for (const bool won : {true, false}) {
+    SCOPED_TRACE(won ? "a win" : "a loss");
+    if (!won) {
+      world.reset();
+      ResetStaticState();
+      events.Clear();
+    }
+    Start(1);
+    Frames(30);
+    TapScreen();
+    Frames(30);
+    FighterController& fallen = won ? *Fighter::Opponent : *Fighter::Player;
+    fallen.GetComponent<FighterData>()->attributes.healthCurrent = 0.5f;
+    fallen.Die(true);
+    const double koAt = Now();
+    // Taps all through the fall.
+    while (fallen.animator->GetCurrentAnimatorStateInfo(0).name.rfind("KnockOut", 0) != 0 || !fallen.knockOutDown ||
+           Caption().empty()) {
+      EXPECT_EQ(Caption().find(won ? "YOU WIN!" : "YOU LOSE"), std::string::npos)
+          << "shown " << Now() - koAt << " s after the knock-out, before the fall ended";
+      ASSERT_LT(Now() - koAt, 8.0) << "no result";
+      EXPECT_EQ(events.Count("RoundReset"), 1) << "a tap during the knock-out led on";
+      TapScreen();
+      if (HasFailure()) return;
+    }
+    EXPECT_TRUE(fallen.knockOutDown);
+    EXPECT_FLOAT_EQ(world->time().timeScale, 1.0f) << "the slow motion is over";
+    EXPECT_GT(Now() - koAt, 1.5) << "the fall takes its time";
+    std::printf("[ result   ] %s shown %.2f s after the knock-out\n", won ? "YOU WIN!" : "YOU LOSE", Now() - koAt);
+    EXPECT_NE(Caption().find(won ? "YOU WIN!" : "YOU LOSE"), std::string::npos);
+
+    // One tap: the next fight is on.
+    Frames(30);
+    events.Clear();
+    TapScreen();
+    EXPECT_EQ(events.Names({"RoundRestart", "RoundReset", "PlayerReady", "RoundBegin"}),
+              won ? (std::vector<std::string>{"RoundReset", "PlayerReady", "RoundBegin"})
+                  : (std::vector<std::string>{"RoundRestart", "RoundReset", "PlayerReady", "RoundBegin"}));
+    EXPECT_TRUE(GameLoop::IsGameStarted);
+    EXPECT_EQ(Caption(), "");
+    EXPECT_TRUE(hands->CanReach(BotControl::AttackX) || (Frames(30), hands->CanReach(BotControl::AttackX)));
+  }
+}
+
+// After a knock-out the fallen fighter lies further back; the next round still opens with the
+// fighters a step and a bit apart, and the fight camera frames them as it did in the first round.
+TEST_F(ArenaFight, ARetryFramesTheFightersAsTheFirstRoundDid) {
+  Start(1);
+  Frames(30);
+  TapScreen();
+  Frames(120);
+  const float firstApart = FightersApart();
+  const engine::Vec3 firstCamera = CameraFromFighters();
+  ASSERT_NEAR(firstApart, 1.25f, 0.1f);
+
+  Fighter::Player->GetComponent<FighterData>()->attributes.healthCurrent = 0.5f;
+  Fighter::Player->Die(true);
+  Frames(400);
+  ASSERT_NE(Caption().find("YOU LOSE"), std::string::npos);
+  EXPECT_GT(FightersApart(), firstApart + 0.5f) << "the fall threw the player back";
+  TapScreen();
+  Frames(120);
+  ASSERT_TRUE(GameLoop::IsGameStarted);
+  EXPECT_NEAR(FightersApart(), firstApart, 0.05f);
+  const engine::Vec3 camera = CameraFromFighters();
+  EXPECT_NEAR(glm::length(camera), glm::length(firstCamera), 0.1f) << "as far from the fighters";
+  EXPECT_NEAR(camera.x, firstCamera.x, 0.1f);
+  EXPECT_NEAR(camera.y, firstCamera.y, 0.1f);
+  EXPECT_NEAR(camera.z, firstCamera.z, 0.1f);
 }
 
 TEST_F(ArenaFight, GuardingTheOpponentsCombosTakesAThirdOfTheirDamage) {

@@ -38,7 +38,7 @@ TEST(Device, DefaultReadsMemTotalAndKnowsNoBattery) {
 }
 
 TEST(Device, HeadlessAnswersAreFixedAndSettableUntilReset) {
-  FixedDeviceInfo& headless = InstallHeadlessDevice();
+  FixedDeviceInfo& headless = platform::headless::InstallHeadlessDevice();
   EXPECT_EQ(Device().BatteryLevel(), 0.0f);
   EXPECT_EQ(Device().SystemMemoryMB(), 4096);
   EXPECT_EQ(Device().ApiLevel(), 30);

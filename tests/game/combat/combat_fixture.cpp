@@ -8,6 +8,7 @@
 #include "game/core/game_settings.h"
 #include "game/core/player_prefs.h"
 #include "game/flow/game_loop.h"
+#include "game/game.h"
 
 namespace game::testing {
 
@@ -27,17 +28,13 @@ int Coins() { return Attributes::CoinAmount(); }
 void SetCoins(int coins) { Attributes::SetCoinAmount(coins); }
 
 CombatTest::CombatTest() {
+  ResetStaticState();
   SetPlayerPrefs(&store_);
-  ResetCombatStatics();
   UseDefaultSettings();
   SetProgressLevel(1);
 }
 
-CombatTest::~CombatTest() {
-  ResetCombatStatics();
-  ResetGameSettings();
-  SetPlayerPrefs(nullptr);
-}
+CombatTest::~CombatTest() { ResetStaticState(); }
 
 FighterController& CombatTest::AddFighter(const std::string& name, Role role, const engine::Vec3& at) {
   engine::GameObject& o = world.CreateObject(name);

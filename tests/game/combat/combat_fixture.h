@@ -1,5 +1,5 @@
 // What the combat tests share: a world, the run-long statics of the game reset before and after
-// each test, and a log of every hub event raised ("PlayerHit:1").
+// each test (game::ResetStaticState), and a log of every hub event raised ("PlayerHit:1").
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include "game/combat/combo_predictor.h"
 #include "game/combat/fighter.h"
 #include "game/combat/fighter_controller.h"
+#include "game/combat/power_bar_controller.h"
 #include "game/core/attributes.h"
 #include "game/core/events.h"
 #include "game/core/time_control.h"
@@ -43,19 +44,6 @@ class EventLog {
   }
   std::vector<std::string> lines_;
 };
-
-inline void ResetCombatStatics() {
-  Events::Reset();
-  Attributes::ResetCaches();
-  TimeControl::Reset();
-  GameLoop::ResetStatics();
-  Fighter::Reset();
-  ComboPredictor::ResetStatics();
-  BarPanel::WaitingForBarTap = false;
-  ComboCountUI::uiCount = 0;
-  ComboCountUI::guardCount = 0;
-  FighterController::SetPlayerLoseLevel(0);
-}
 
 // The settings the analytics component fills at start-up (both A/B tests in the control group).
 void UseDefaultSettings();

@@ -153,5 +153,88 @@ TEST_F(FighterHitsTest, FatigueGate) {
   EXPECT_FLOAT_EQ(player->moveCondition, 1.0f);
 }
 
+// The hit moment announces the attacker's step, on its side's event, and counts for the hit texts:
+// the player's moments in uiCount, everyone else's in guardCount.
+TEST_F(FighterHitsTest, TheHitMomentCarriesTheStepAndCountsForItsSide) {
+  FighterController& minion = AddFighter("Minion", Role::Minion, engine::Vec3(3.0f, 0.0f, 0.0f));
+  Frames(2);
+  struct Case {
+    FighterController* fighter;
+    int step;
+    std::vector<std::string> events;
+    int ui, guard;  // the counters after the moment
+  };
+  const Case cases[] = {
+      {player, 2, {"PlayerHitMoment:2"}, 1, 0},
+      {opponent, 1, {"OpponentHitMoment:1"}, 1, 1},
+      {&minion, 0, {}, 1, 2},
+      {player, 0, {"PlayerHitMoment:0"}, 2, 2},
+  };
+  for (const Case& c : cases) {
+    log.Take();
+    c.fighter->hitStep = c.step;
+    c.fighter->HitMoment(7);  // the blow's index within its clip counts for nothing
+    EXPECT_EQ(log.Only({"PlayerHitMoment", "OpponentHitMoment"}), c.events) << c.fighter->gameObject().Name();
+    EXPECT_EQ(ComboCountUI::uiCount, c.ui);
+    EXPECT_EQ(ComboCountUI::guardCount, c.guard);
+  }
+}
+
+// Every blow on the opponent clears the opponent's queue (and interrupts its combo); the player's
+// queue stays as it is. A blow on the player clears no queue.
+TEST_F(FighterHitsTest, ABlowClearsTheOpponentsQueueOnly) {
+  player->hitRate = 0.35f;
+  opponent->hitRate = 0.35f;
+  for (float health : {50.0f, 2.0f, 0.5f}) {  // a reaction, the finishing phase, the knock-out
+    SCOPED_TRACE(health);
+    ComboPredictor::ResetStatics();
+    Attr(*opponent).healthCurrent = health;
+    ComboPredictor::OpponentInputQueue.Enqueue(1);
+    ComboPredictor::OpponentInputQueue.Enqueue(2);
+    ComboPredictor::PlayerInputQueue.Enqueue(1);
+    log.Take();
+    opponent->GetHit();
+    EXPECT_EQ(ComboPredictor::OpponentInputQueue.Count(), 0);
+    EXPECT_GE(log.Count("OpponentComboInterrupted"), 1);
+    // (The finishing phase and the knock-out clear both queues on their own account.)
+    if (health == 50.0f) {
+      EXPECT_EQ(ComboPredictor::PlayerInputQueue.Count(), 1) << "the player's queue is its own";
+    }
+  }
+  ComboPredictor::ResetStatics();
+  ComboPredictor::OpponentInputQueue.Enqueue(1);
+  player->GetHit();
+  EXPECT_EQ(ComboPredictor::OpponentInputQueue.Count(), 1);
+}
+
+// InputDecided runs the gate and, when it opens (and the scheme has buttons, or a touch began in the
+// scheme without), lifts the tired lock.
+TEST_F(FighterHitsTest, InputDecidedLiftsTheLockOnlyWhenTheGateOpens) {
+  struct Case {
+    PlayType scheme;
+    bool touching;
+    float condition;
+    bool lockedBefore;
+    bool lockedAfter;
+  };
+  const Case cases[] = {
+      {PlayType::FullButtons, false, 0.95f, true, false},  // rested: the gate opens, the lock goes
+      {PlayType::FullButtons, false, 0.5f, true, true},    // still tired: refused, locked
+      {PlayType::FullButtons, false, 0.5f, false, false},  // never locked: nothing to lift
+      {PlayType::FullButtons, false, 0.2f, false, true},   // exhausted: the gate locks it
+      {PlayType::NoButtons, false, 0.95f, true, true},     // no buttons and no touch: kept
+      {PlayType::NoButtons, true, 0.95f, true, false},     // no buttons, a touch began: lifted
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << int(c.scheme) << " touching " << c.touching << " condition " << c.condition);
+    GameSettings.FightPlayType = c.scheme;
+    player->moveCondition = c.condition;
+    player->attackLock = c.lockedBefore;
+    if (c.touching) player->TouchBegin(0);
+    player->InputDecided(1);
+    EXPECT_EQ(player->attackLock, c.lockedAfter);
+  }
+}
+
 }  // namespace
 }  // namespace game

@@ -8,11 +8,16 @@
 #include "engine/core/world.h"
 #include "engine/device/device.h"
 #include "engine/store/store.h"
+#include "engine/tween/tweens.h"
 #include "game/core/attributes.h"
 #include "game/core/events.h"
 #include "game/core/player_prefs.h"
+#include "game/feedback/combo_count_ui.h"
+#include "game/feedback/tired_text_event.h"
+#include "game/flow/level_selector.h"
 #include "game/game.h"
 #include "game/services/offline_publisher.h"
+#include "game/ui/key_shortcut.h"
 
 namespace game {
 
@@ -134,6 +139,24 @@ TEST_F(GameSettingsTest, TheFrameRateCapFollowsBatteryMemoryAndApiLevel) {
   }
 }
 
+// The cap is set when the first level selector is created (a later one leaves it alone).
+TEST_F(GameSettingsTest, TheFirstLevelSelectorSetsTheFrameRateCap) {
+  for (int api : {24, 23}) {
+    auto device = std::make_unique<engine::FixedDeviceInfo>();
+    device->apiLevel = api;
+    engine::SetDevice(std::move(device));
+    LevelSelector::LevelStaticParent = {};
+    engine::World world;
+    world.CreateObject("LevelSelector").AddComponent<LevelSelector>();
+    EXPECT_EQ(world.time().targetFrameRate, api > 23 ? 60 : 30);
+    EXPECT_EQ(world.time().antiAliasing, api > 23 ? 4 : 0);
+    world.time().targetFrameRate = -1;
+    world.CreateObject("Second").AddComponent<LevelSelector>();
+    EXPECT_EQ(world.time().targetFrameRate, -1);
+    LevelSelector::LevelStaticParent = {};
+  }
+}
+
 TEST_F(GameSettingsTest, TheStartUpFillsTheSettingsBeforeTheFirstSceneIsBuilt) {
   engine::World world(engine::WorldOptions{BRIO_TEST_DATA "/framework"});
   engine::MemoryStore store;
@@ -161,11 +184,30 @@ TEST_F(GameSettingsTest, TheFixturesResetPutsTheStaticStateBack) {
   } ear;
   Events::AddEvent(EventName::RoundReset, IntAction::Of<&Ear::Hear>(&ear));
   Attributes::AddCoin(5);
+  // What a fight leaves behind: the hit-text counters, the rounds counted towards an interstitial,
+  // the keyboard's fingers, the tired text's flight.
+  ComboCountUI::uiCount = 4;
+  ComboCountUI::guardCount = 3;
+  LevelSelector::roundPlayCount = 2;
+  engine::GameObject& keys = world.CreateObject("Keys");
+  const int firstFinger = keys.AddComponent<KeyShortcut>().Finger();
+  EXPECT_EQ(keys.AddComponent<KeyShortcut>().Finger(), firstFinger + 1);
+  engine::GameObject& text = world.CreateObject("TiredText");
+  TiredTextEvent::tw = engine::Tweens::Move(text.transform(), engine::Vec3(1.0f), 10.0f);
+  ASSERT_TRUE(TiredTextEvent::tw.IsActive());
+  const engine::Tween flight = TiredTextEvent::tw;
+
   ResetStaticState();
   EXPECT_EQ(GameSettings.FightPlayType, PlayType(0));
   EXPECT_EQ(Attributes::CoinAmountCache(), -1);
   EXPECT_NE(&PlayerPrefs(), &store);
   EXPECT_EQ(Events::RoundReset.Count(), 0);
+  EXPECT_EQ(ComboCountUI::uiCount, 0);
+  EXPECT_EQ(ComboCountUI::guardCount, 0);
+  EXPECT_EQ(LevelSelector::roundPlayCount, 0);
+  EXPECT_EQ(keys.AddComponent<KeyShortcut>().Finger(), KeyShortcut::kFirstFinger);
+  EXPECT_FALSE(flight.IsActive()) << "the flight of the last run is stopped";
+  EXPECT_FALSE(TiredTextEvent::tw.IsActive());
 }
 
 }  // namespace

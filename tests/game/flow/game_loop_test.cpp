@@ -6,6 +6,7 @@
 
 #include "engine/animation/animator.h"
 #include "engine/animation/clip_player.h"
+#include "engine/audio/audio_system.h"
 #include "engine/camera_rig/camera_rig.h"
 #include "engine/core/log.h"
 #include "game/combat/combat_fixture.h"
@@ -231,6 +232,87 @@ TEST_F(GameLoopTest, TheEntryAnimationPlaysOnlyWhenAskedForAndHoldsTheFightCamer
     world.Destroy(entry);
     loop->gameObject().SetActive(true);
     Frames(1);
+  }
+}
+
+// The recovery rates per scaled second, by who recovers and how: the player 0.5 (0.6 while its attack
+// boost runs), the opponent 0.25 with the easier setting and 0.4 without.
+TEST_F(GameLoopTest, EachFighterRecoversAtItsOwnRate) {
+  Frames(2);
+  Events::TouchEnd(0);
+  struct Case {
+    bool boosted;
+    bool evenEasier;
+    float player, opponent;
+  };
+  for (const Case c : {Case{false, true, 0.5f, 0.25f}, Case{true, true, 0.6f, 0.25f}, Case{false, false, 0.5f, 0.4f},
+                       Case{true, false, 0.6f, 0.4f}}) {
+    SCOPED_TRACE(::testing::Message() << "boosted " << c.boosted << ", easier " << c.evenEasier);
+    GameSettings.EvenEasier = c.evenEasier;
+    player->isAttackDoubled = c.boosted;
+    player->moveCondition = 0.0f;
+    opponent->moveCondition = 0.0f;
+    Frames(60);  // one second
+    EXPECT_NEAR(player->moveCondition, c.player, 1e-3f);
+    EXPECT_NEAR(opponent->moveCondition, c.opponent, 1e-3f);
+  }
+}
+
+// Under an automatic guard the idle blends towards the guard idle (2) at frame time x 16, guarding
+// by hand or not.
+TEST_F(GameLoopTest, UnderTheAutomaticGuardTheIdleBlendsToTheGuardIdle) {
+  GameSettings.FightPlayType = PlayType::ButtonsWithAutoGuard;
+  Frames(2);
+  Events::TouchEnd(0);
+  engine::Animator& a = *opponent->animator;
+  opponent->isDefencing = false;
+  a.SetFloat("IdleRate", 1.0f);
+  Frames(1);
+  EXPECT_NEAR(a.GetFloat("IdleRate"), 1.0f + 16.0f / 60.0f, 1e-4f);
+  Frames(30);
+  EXPECT_NEAR(a.GetFloat("IdleRate"), 2.0f, 1e-3f);
+}
+
+// The round's begin brings the sound back (the listener at full volume); a power boost shakes the
+// fight camera lightly 0.035 s later, and only the fight camera.
+TEST_F(GameLoopTest, TheBeginRestoresTheSoundAndABoostShakesTheFightCameraLate) {
+  Frames(2);
+  engine::AudioListener::SetVolume(0.2f);
+  Events::TouchEnd(0);
+  EXPECT_FLOAT_EQ(engine::AudioListener::Volume(), 1.0f);
+
+  auto state = [](engine::CameraRig* cam) {
+    return std::string(cam->GetComponent<engine::Animator>()->GetCurrentAnimatorStateInfo(0).name);
+  };
+  loop->EffectShake(1);  // what PowerBoostUse calls (without the boost's own freeze)
+  Frames(2);             // 0.033 s
+  EXPECT_EQ(state(playerCam), "Rest") << "not yet";
+  Frames(2);
+  EXPECT_EQ(state(playerCam), "ShakeLight");
+  EXPECT_EQ(state(deadCam), "Rest");
+}
+
+// The ready routine gives the view back to the fight camera 0.1 s after a reset, and not while the
+// opponent taunts or the player is still hurt.
+TEST_F(GameLoopTest, TheReadyRoutineWaitsATenthAndForTheFightersToSettle) {
+  Frames(10);  // the first frame's reset is done
+  struct Case {
+    bool provoking, injured;
+  };
+  for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}}) {
+    SCOPED_TRACE(::testing::Message() << "provoking " << c.provoking << ", injured " << c.injured);
+    deadCam->priority = GameLoop::kLivePriority;
+    opponent->isProvoking = c.provoking;
+    player->isInjured = c.injured;
+    GameLoop::ResetRound(false);
+    Frames(5);  // 0.083 s
+    EXPECT_EQ(deadCam->priority, GameLoop::kLivePriority);
+    Frames(3);  // 0.133 s
+    EXPECT_EQ(deadCam->priority, (c.provoking || c.injured) ? GameLoop::kLivePriority : 0);
+    opponent->isProvoking = false;
+    player->isInjured = false;
+    Frames(2);
+    EXPECT_EQ(deadCam->priority, 0);
   }
 }
 

@@ -69,6 +69,19 @@ TEST_F(KeyShortcutTest, KeysPressTheirButtonsLikeFingersAndCanBeHeldTogether) {
   EXPECT_EQ(presses, (std::vector<std::string>{"Defence down", "X down", "X up", "Defence up"}));
 }
 
+// A key pressed and let go between two frames (a quick tap on a fast keyboard) presses and releases
+// its button as a quick finger would; before, it was lost because the key was never held at a frame.
+TEST_F(KeyShortcutTest, AKeyTappedBetweenTwoFramesStillPressesItsButton) {
+  MakeButton("X", 600.0f, "J");
+  Frames(1);
+  for (int tap = 0; tap < 2; ++tap) {
+    Key(engine::Key::J, true);
+    Key(engine::Key::J, false);
+    Frames(3);
+  }
+  EXPECT_EQ(presses, (std::vector<std::string>{"X down", "X up", "X down", "X up"}));
+}
+
 TEST_F(KeyShortcutTest, AKeyOnAnObjectWithoutARectangleTapsTheScreenAtItsPoint) {
   engine::GameObject& tapper = world.CreateObject("BeginKey");
   auto& shortcut = tapper.AddComponent<KeyShortcut>();

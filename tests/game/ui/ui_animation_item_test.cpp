@@ -94,5 +94,44 @@ TEST_F(UIAnimationItemTest, TheTweensRunInRealTimeButTheItemWaitsInGameTime) {
   EXPECT_FALSE(panel.ActiveSelf());
 }
 
+// A part that remembers every call it gets, and which instances are gone.
+struct CountingPart : engine::Component, IUIAnimation {
+  static inline std::vector<const void*> called;
+  static inline std::vector<const void*> destroyed;
+  ~CountingPart() override { destroyed.push_back(this); }
+  void OpenAnim(float) override { called.push_back(this); }
+  void CloseAnim(float) override { called.push_back(this); }
+};
+
+// A part whose object leaves the panel after the panel was made is skipped; the others still play.
+TEST_F(UIAnimationItemTest, APartDestroyedAfterThePanelWasMadeIsSkipped) {
+  engine::GameObject& holder = world.CreateObject("Panel2", &canvas.transform());
+  holder.SetActive(false);
+  holder.AddComponent<engine::RectTransform>();
+  engine::CanvasGroup& fade = holder.AddComponent<engine::CanvasGroup>();
+  fade.alpha = 0.0f;
+  auto& panel2 = holder.AddComponent<UIAnimationItem>();
+  holder.AddComponent<UIFadeAnim>();
+  engine::GameObject& badge = world.CreateObject("Badge", &holder.transform());
+  badge.AddComponent<CountingPart>();
+  engine::GameObject& star = world.CreateObject("Star", &holder.transform());
+  const CountingPart* kept = &star.AddComponent<CountingPart>();
+  holder.SetActive(true);
+  ASSERT_EQ(panel2.uiAnimations.size(), 3u);
+
+  CountingPart::called.clear();
+  CountingPart::destroyed.clear();
+  world.Destroy(badge);
+  Frames(1);
+  ASSERT_EQ(CountingPart::destroyed.size(), 1u);
+  panel2.OpenUIItem();
+  Frames(20);
+  panel2.CloseUIItem(true);
+  Frames(20);
+  EXPECT_EQ(CountingPart::called, (std::vector<const void*>{kept, kept})) << "only the part still there plays";
+  EXPECT_FALSE(holder.ActiveSelf()) << "the closing ran to its end";
+  EXPECT_FLOAT_EQ(fade.alpha, 0.0f);
+}
+
 }  // namespace
 }  // namespace game

@@ -11,8 +11,10 @@
 #include "platform/headless/headless_clock.h"
 #include "platform/headless/headless_haptics.h"
 
-namespace engine {
+namespace platform::headless {
 namespace {
+
+using namespace engine;
 
 TEST(HeadlessAudio, TraceLinesNameClipSourceAndFrame) {
   World world;
@@ -47,4 +49,4 @@ TEST(HeadlessHaptics, TraceLinesNameTheImpactAndFrame) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace platform::headless

@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <map>
 
-namespace engine {
+namespace platform::headless {
 namespace {
+
+using namespace engine;
 
 const ScriptVocabulary kVocab{{"RoundBegin", "PlayerHit"}, {"space", "x"}};
 
@@ -168,4 +170,4 @@ TEST(ScriptPlayer, AWaitThatTimesOutFailsTheRunUnlessToldToContinue) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace platform::headless

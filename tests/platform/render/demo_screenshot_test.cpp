@@ -19,8 +19,10 @@
 #include "platform/sdl/offscreen.h"
 #include "support/temp_dir.h"
 
-namespace engine {
+namespace platform::sdl {
 namespace {
+
+using namespace engine;
 
 struct Rgb {
   int r = 0, g = 0, b = 0;
@@ -289,4 +291,4 @@ TEST(DesktopRun, TheViewIsLetterboxedBetweenPhoneShapes) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace platform::sdl

@@ -16,8 +16,10 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 
-namespace engine {
+namespace platform::sdl {
 namespace {
+
+using namespace engine;
 
 struct Pixel {
   int r, g, b;
@@ -99,5 +101,40 @@ TEST_F(Offscreen, InterfaceTextAndFill) {
   renderer->SavePng("/tmp/offscreen_ui.png");
 }
 
+// The game's anti-aliasing setting (Time::antiAliasing) multisamples the offscreen target: a box
+// turned on its corner, unlit white on the plain background, gets blended pixels along its slanted
+// edges, where without samples every pixel is one colour or the other.
+TEST_F(Offscreen, TheAntiAliasingSettingSmoothsSlantedEdges) {
+  GameObject& cam = world.CreateObject("Cam");
+  cam.transform().SetPosition(Vec3(0, 0, -4));
+  Camera& camera = cam.AddComponent<Camera>();
+  camera.clearFlags = CameraClear::SolidColor;
+  camera.backgroundColor = Color(0, 0, 0);
+  GameObject& box = world.CreateObject("Box");
+  box.transform().SetEulerAngles(Vec3(0, 0, 30));
+  MeshRenderer& mesh = box.AddComponent<MeshRenderer>();
+  mesh.color = Color(1, 1, 1);
+  mesh.unlit = true;
+  auto blended = [&] {
+    int n = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) n += At(x, y).g > 40 && At(x, y).g < 215;
+    return n;
+  };
+  Shoot();
+  const int without = blended();
+  EXPECT_EQ(renderer->Samples(), 0);
+  world.time().antiAliasing = 4;
+  Shoot();
+  EXPECT_GT(renderer->Samples(), 1);
+  const int with = blended();
+  EXPECT_LT(without, 20);
+  EXPECT_GT(with, 200) << "without " << without;
+  world.time().antiAliasing = 0;  // and back off
+  Shoot();
+  EXPECT_EQ(renderer->Samples(), 0);
+  EXPECT_EQ(blended(), without);
+}
+
 }  // namespace
-}  // namespace engine
+}  // namespace platform::sdl

@@ -17,8 +17,10 @@
 #include "engine/core/world.h"
 #include "support/temp_dir.h"
 
-namespace engine {
+namespace platform::sdl {
 namespace {
+
+using namespace engine;
 
 AudioClipPtr Dc(float level, float seconds) {
   std::vector<float> s(size_t(seconds * kMixRate), level);
@@ -84,4 +86,4 @@ TEST(SdlAudio, WithoutADeviceTheGameRunsOnTheRecordingDevice) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace platform::sdl

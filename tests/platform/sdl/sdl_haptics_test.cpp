@@ -8,8 +8,10 @@
 #include "engine/core/world.h"
 #include "engine/haptics/haptics.h"
 
-namespace engine {
+namespace platform::sdl {
 namespace {
+
+using namespace engine;
 
 struct Motors {
   int calls = 0;
@@ -63,4 +65,4 @@ TEST(SdlHaptics, AMediumImpactRumblesEveryControllerThatCan) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace platform::sdl
