@@ -273,7 +273,7 @@ TEST_F(ArenaFight, TheFightersAreBodiesThatStayOnTheGround) {
   // Thrown up: the height guard of the physics steps holds the body down.
   engine::Rigidbody* body = Fighter::Opponent->GetComponent<engine::Rigidbody>();
   body->SetPosition(body->Position() + engine::Vec3(0.0f, 2.0f, 0.0f));
-  Frames(1);
+  Frames(3);  // in the finishing slow motion a single frame may hold no physics step
   EXPECT_LE(Fighter::Opponent->transform().Position().y, 0.1f + 1e-4f);
 
   // Knocked out: the body's rotation is frozen where it fell.
