@@ -49,7 +49,8 @@ inline constexpr StoredInt kStoredInts[] = {
     {PrefKeys::SoundEffectSetting, 1, 0, 1},
     {PrefKeys::MusicSetting, 1, 0, 1},
     {PrefKeys::HapticSetting, 1, 0, 1},
-    {PrefKeys::BarSpeedLevel, 0, 0, kMaxUpgradeLevel},
+    // Read through its own reader, which takes the nearest end of this range (combat/bar_speed_level.h).
+    {PrefKeys::BarSpeedLevel, 0, -10, 50},
 };
 // The entry of a key of the table above; every key the game reads as an integer is there.
 const StoredInt& StoredIntOf(std::string_view key);
