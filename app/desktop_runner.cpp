@@ -10,6 +10,7 @@
 #include "engine/store/store.h"
 #include "game/bot/player_bot.h"
 #include "game/game.h"
+#include "game/services/simulated_ad_panel.h"
 #include "platform/sdl/desktop.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_haptics.h"
@@ -61,7 +62,9 @@ int RunDesktop(const Options& o) {
   std::unique_ptr<game::EngineBotHands> hands;
   std::unique_ptr<game::PlayerBot> bot;
   d.beforeFrame = [&](engine::World& world) {
-    if (bot) bot->Tick(game::ReadBotView(), world.time().unscaledDeltaTime, *hands);
+    if (!bot) return;
+    game::SimulatedAdPanel::WatchToTheEnd(world);
+    bot->Tick(game::ReadBotView(), world.time().unscaledDeltaTime, *hands);
   };
   const int code = platform::sdl::RunDesktop(d, [&](engine::World& world) {
     running = &world;

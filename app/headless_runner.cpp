@@ -25,6 +25,7 @@
 #include "game/combat/fighter_data.h"
 #include "game/core/int_event.h"
 #include "game/game.h"
+#include "game/services/simulated_ad_panel.h"
 #include "platform/headless/headless_audio.h"
 #include "platform/headless/headless_clock.h"
 #include "platform/headless/headless_device.h"
@@ -350,7 +351,10 @@ class HeadlessRun {
         }
         if (state == platform::headless::ScriptPlayer::State::Ended && o_.frames <= 0) break;
       }
-      if (bot_) bot_->Tick(game::ReadBotView(), clock_.FrameSeconds(), *hands_);
+      if (bot_) {
+        game::SimulatedAdPanel::WatchToTheEnd(*world_);  // with --ads player
+        bot_->Tick(game::ReadBotView(), clock_.FrameSeconds(), *hands_);
+      }
       clock_.Run(*world_, 1);
       if (trace_.IsOpen() && world_->time().timeScale != lastScale) {
         lastScale = world_->time().timeScale;
@@ -358,6 +362,7 @@ class HeadlessRun {
       }
       if (commentary_) commentary_->Flush();
       if (camera_ && commentary_) TakeDemoShots(f);
+      if (world_->QuitRequested()) break;  // the pause panel's quit
       if (DemoOver(f)) break;
     }
     return kExitOk;

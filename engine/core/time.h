@@ -19,7 +19,9 @@ struct Time {
   int maxFixedStepsPerFrame = 8;  // guards against a spiral after a long frame
   int64_t frameCount = 0;
   int targetFrameRate = -1;  // -1: the platform default (vsync); a backend paces to it
-  int antiAliasing = 0;      // MSAA samples asked of the renderer (0, 2, 4, 8)
+  // MSAA samples asked of the renderer (0, 2, 4, 8); -1: the platform default (the window keeps the
+  // samples it was opened with, offscreen targets draw without)
+  int antiAliasing = -1;
   bool inFixedStep = false;
   // The game is paused: frames go on running with no time passing, scaled or real, so the fight,
   // its routines and its tweens stand still while input and the interface still answer.

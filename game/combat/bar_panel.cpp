@@ -48,6 +48,7 @@ void BarPanel::ShowPanel(int) {
   isActive = true;
   if (engine::Button* b = button.Get()) b->interactable = true;
   if (engine::Text* word = perfectionText.Get()) word->gameObject().SetActive(false);
+  if (engine::GameObject* hint = tapHint.Get()) hint->SetActive(true);
   if (BarController* bar = barController.Get()) bar->ResetBar();
   WaitingForBarTap = true;
   Current = this;
@@ -64,6 +65,7 @@ void BarPanel::Tap(BarController* bar) {
         if (self) self->ShowPerfection(result);
       });
   if (engine::Button* b = button.Get()) b->interactable = false;
+  if (engine::GameObject* hint = tapHint.Get()) hint->SetActive(false);
   WaitingForBarTap = false;
   AddEvent(EventName::PlayerHit, IntAction::Of<&BarPanel::ClosePanel>(this));
   if (!barController) barController = bar;
@@ -116,6 +118,7 @@ const engine::Registration<BarPanel> kBarPanel("BarPanel", [](auto& t) {
   t.Field("button", &BarPanel::button);
   t.Field("perfectionText", &BarPanel::perfectionText);
   t.Field("barController", &BarPanel::barController);
+  t.Field("tapHint", &BarPanel::tapHint);
   t.Operation("Tap", &BarPanel::TapBar);
   t.Operation("ShowPanel", &BarPanel::ShowPanel);
   t.Operation("ClosePanel", &BarPanel::ClosePanel);

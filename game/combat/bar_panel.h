@@ -30,6 +30,7 @@ class BarPanel : public BrioBase {
   engine::Handle<engine::Button> button;        // the tap button
   engine::Handle<engine::Text> perfectionText;  // the grade word
   engine::Handle<BarController> barController;  // or set on the first tap
+  engine::Handle<engine::GameObject> tapHint;   // optional: the call to tap, shown until the tap
   // Found when created: the panel's open and close animations.
   engine::Handle<UIAnimationItem> animationItem;
 

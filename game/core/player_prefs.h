@@ -31,6 +31,9 @@ inline constexpr const char* ShopCharacterData = "ShopCharacterData";           
 inline constexpr int32_t kMaxProgressLevel = 99999;
 inline constexpr int32_t kMaxUpgradeLevel = 99999;
 inline constexpr int32_t kMaxCharacterId = 999;
+// The bars' speed level: it falls with every loss and bad stop, and the power gauge caps its rise.
+inline constexpr int32_t kMinBarSpeedLevel = -10;
+inline constexpr int32_t kMaxBarSpeedLevel = 50;
 
 // A stored integer the game reads: its default and the range of values the game can write.
 struct StoredInt {
@@ -49,8 +52,7 @@ inline constexpr StoredInt kStoredInts[] = {
     {PrefKeys::SoundEffectSetting, 1, 0, 1},
     {PrefKeys::MusicSetting, 1, 0, 1},
     {PrefKeys::HapticSetting, 1, 0, 1},
-    // Read through its own reader, which takes the nearest end of this range (combat/bar_speed_level.h).
-    {PrefKeys::BarSpeedLevel, 0, -10, 50},
+    {PrefKeys::BarSpeedLevel, 0, kMinBarSpeedLevel, kMaxBarSpeedLevel},
 };
 // The entry of a key of the table above; every key the game reads as an integer is there.
 const StoredInt& StoredIntOf(std::string_view key);

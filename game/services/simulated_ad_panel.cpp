@@ -6,7 +6,9 @@
 
 #include "engine/core/fields.h"
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 #include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/text.h"
 #include "game/services/offline_publisher.h"
 #include "game/services/publisher_services.h"
@@ -68,6 +70,13 @@ void SimulatedAdPanel::Close() {
 }
 
 void SimulatedAdPanel::Skip() { Close(); }
+
+bool SimulatedAdPanel::WatchToTheEnd(engine::World& world) {
+  engine::GameObject* close = world.Find(kClosePath);  // active objects only: the panel is up
+  const engine::Button* button = close ? close->GetComponent<engine::Button>() : nullptr;
+  if (!button || !button->IsInteractable()) return false;
+  return world.GetSystem<engine::EventSystem>().ClickButton(*close);
+}
 
 namespace {
 const engine::Registration<SimulatedAdPanel> kSimulatedAdPanel("SimulatedAdPanel", [](auto& t) {

@@ -45,6 +45,10 @@ class SimulatedAdPanel : public engine::Component {
 
   // The publisher the panel answers for: the installed one when it is the offline publisher.
   static OfflinePublisher* Offline();
+  // The bot's way through an advertisement: once the close button of the panel on screen is live,
+  // click it as a finger would. True when it clicked.
+  static bool WatchToTheEnd(engine::World& world);
+  static constexpr const char* kClosePath = "SimulatedAd/Panel/Close";
 
  private:
   void Show(bool on);

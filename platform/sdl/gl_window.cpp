@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <string>
 
 #include "engine/core/log.h"
 
@@ -76,7 +77,9 @@ std::unique_ptr<GlWindow> GlWindow::Open(const WindowOptions& options) {
   if (SDL_GL_GetAttribute(SDL_GL_MULTISAMPLEBUFFERS, &buffers) == 0 && buffers > 0 &&
       SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples) == 0)
     w->samples_ = samples;
-  if (options.msaa > 0 && w->samples_ == 0) Log::Info("Video: no multisampling on this window");
+  if (options.msaa > 0)
+    Log::Info("Video: {}", w->samples_ > 0 ? fmt::format("{} samples of multisampling", w->samples_)
+                                           : std::string("no multisampling on this window"));
   return w;
 }
 
@@ -97,7 +100,7 @@ bool GlWindow::Fullscreen() const {
 }
 
 int GlWindow::SetMultisampling(int samples) {
-  const int use = samples > 0 ? samples_ : 0;
+  const int use = samples > 0 || samples < 0 ? samples_ : 0;
   if (use == multisampling_) return use;
   multisampling_ = use;
   if (use > 0) glEnable(GL_MULTISAMPLE);

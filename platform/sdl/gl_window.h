@@ -42,8 +42,8 @@ class GlWindow {
   // Samples per pixel of the window's framebuffer (0: none; the driver may have refused what was
   // asked for).
   int Samples() const { return samples_; }
-  // Multisampled drawing on (samples > 0) or off, as far as the framebuffer has samples; changes
-  // GL state only when the answer changes. Returns the samples now in use.
+  // Multisampled drawing on (samples > 0, or -1: as opened) or off (0), as far as the framebuffer
+  // has samples; changes GL state only when the answer changes. Returns the samples now in use.
   int SetMultisampling(int samples);
 
  private:

@@ -23,8 +23,6 @@ namespace platform::web {
 using namespace engine;
 namespace {
 
-using platform::sdl::GlRenderer;  // the GL backend is shared with the desktop
-
 constexpr const char* kCanvas = "#canvas";
 
 // KeyboardEvent.code (the key's place, whatever the layout prints on it) to the engine's keys.
@@ -164,8 +162,11 @@ struct WebApp {
   void SetPaused(bool on) {
     if (paused == on) return;
     paused = on;
+    // Every finger and key up; going away, the game hears of it (as a minimised window) in the
+    // first frame it runs again, and may open its pause panel.
     InputSystem& input = world->GetSystem<InputSystem>();
-    input.FeedReleaseAll();
+    if (on) input.FeedFocusLost();
+    else input.FeedReleaseAll();
     fingers.clear();
     // Coming back, the time spent away is not game time.
     last = emscripten_get_now();
@@ -252,7 +253,7 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) 
 
 EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* data) {
   auto& app = *static_cast<WebApp*>(data);
-  app.world->GetSystem<InputSystem>().FeedReleaseAll();
+  app.world->GetSystem<InputSystem>().FeedFocusLost();
   app.fingers.clear();
   return EM_FALSE;
 }

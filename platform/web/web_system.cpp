@@ -21,8 +21,8 @@ EM_JS(double, brio_device_memory_mb, (), { return navigator.deviceMemory ? navig
 EM_JS(double, brio_battery_level, (),
       { return typeof Module["brioBattery"] == "number" ? Module["brioBattery"] : -1; });
 
-EM_JS(void, brio_console, (int level, const char* line), {
-  var text = UTF8ToString(line);
+EM_JS(void, brio_console, (int level, const char* line, int length), {
+  var text = UTF8ToString(line, length);
   if (level >= 3) console.error(text);
   else if (level == 2) console.warn(text);
   else console.log(text);
@@ -53,7 +53,7 @@ void InstallWebSystemQueries() {
   SetUserDataFolderHook(&SaveFolder);
   SetDevice(std::make_unique<WebDeviceInfo>());
   Log::SetStderr(false);
-  Log::AddSink([](LogLevel level, std::string_view line) { brio_console(int(level), std::string(line).c_str()); });
+  Log::AddSink([](LogLevel level, std::string_view line) { brio_console(int(level), line.data(), int(line.size())); });
 }
 
 void RequestWebSave() { g_saveWanted = true; }

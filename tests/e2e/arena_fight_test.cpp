@@ -273,7 +273,9 @@ TEST_F(ArenaFight, TheFightersAreBodiesThatStayOnTheGround) {
   // Thrown up: the height guard of the physics steps holds the body down.
   engine::Rigidbody* body = Fighter::Opponent->GetComponent<engine::Rigidbody>();
   body->SetPosition(body->Position() + engine::Vec3(0.0f, 2.0f, 0.0f));
-  Frames(3);  // in the finishing slow motion a single frame may hold no physics step
+  // Within a few physics steps (a hit-stop may hold them back a frame or two); falling alone would
+  // take the body half a second to come down.
+  Frames(10);
   EXPECT_LE(Fighter::Opponent->transform().Position().y, 0.1f + 1e-4f);
 
   // Knocked out: the body's rotation is frozen where it fell.
@@ -396,7 +398,9 @@ TEST_F(ArenaFight, TheResultWaitsForTheKnockOutToPlayOut) {
     Frames(30);
     FighterController& fallen = won ? *Fighter::Opponent : *Fighter::Player;
     fallen.GetComponent<FighterData>()->attributes.healthCurrent = 0.5f;
+    const int coinsBefore = Attributes::CoinAmount();
     fallen.Die(true);
+    EXPECT_EQ(Attributes::CoinAmount() - coinsBefore, won ? 100 : 25) << "the round pays at the knock-out";
     const double koAt = Now();
     // Taps all through the fall.
     while (fallen.animator->GetCurrentAnimatorStateInfo(0).name.rfind("KnockOut", 0) != 0 || !fallen.knockOutDown ||

@@ -167,6 +167,29 @@ TEST_F(DesktopWindow, TheSimulatedAdvertisementIsAnsweredThroughItsPanel) {
   }
 }
 
+// The bot watches to the end: it clicks the close button once it is live, never before.
+TEST_F(DesktopWindow, TheBotWatchesTheAdvertisementToTheEnd) {
+  std::vector<bool> answers;
+  int clicks = 0;
+  Player player;
+  player.steps = {
+      {"the request", [](engine::World& w) { return w.time().frameCount >= 3; },
+       [&](engine::World&) {
+         LevelSelector::ShowRewardedAd(
+             "Claim2x", 1, [&](bool r) { answers.push_back(r); }, true);
+       }},
+      {"the answer",
+       [&](engine::World& w) {
+         clicks += SimulatedAdPanel::WatchToTheEnd(w);
+         return !answers.empty();
+       },
+       {}},
+  };
+  EXPECT_EQ(Run(player), 0);
+  EXPECT_EQ(answers, std::vector<bool>{true});
+  EXPECT_EQ(clicks, 1);
+}
+
 // Esc pauses: the panel shows, the fight's clock stands still, Esc resumes; a lost focus pauses
 // too and stays paused; the quit button ends the run.
 TEST_F(DesktopWindow, EscAndALostFocusPauseAndQuitEndsTheRun) {

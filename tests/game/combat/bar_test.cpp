@@ -155,7 +155,10 @@ TEST_F(BarPanelTest, ABlowAfterTheTapClosesThePanelAndTheWordPopsAndGoes) {
   Frames(20);
   auto* group = panel->GetComponent<engine::CanvasGroup>();
   EXPECT_NEAR(group->alpha, 1.0f, 1e-3f);
+  ASSERT_TRUE(panel->tapHint);
+  EXPECT_TRUE(panel->tapHint->ActiveSelf());
   TapAt(0.25f);
+  EXPECT_FALSE(panel->tapHint->ActiveSelf()) << "the call to tap goes with the tap";
   engine::Transform& word = panel->perfectionText->transform();
   EXPECT_TRUE(word.gameObject().ActiveSelf());
   Frames(14);
@@ -199,19 +202,23 @@ TEST_F(BarPanelTest, TheRewardBarShowsTheCoinsEachGradeWouldPay) {
   }
 }
 
-TEST(BarSpeedLevel, AStoredLevelOutsideItsRangeReadsAsTheNearestEndWithALogLine) {
+TEST(BarSpeedLevel, AStoredLevelOutsideItsRangeIsDamageAndReadsAsTheDefaultWithALogLine) {
   engine::MemoryStore store;
   SetPlayerPrefs(&store);
+  ForgetStoredIntWarnings();
   engine::LogCapture log;
-  for (const auto& [stored, read] : std::vector<std::pair<int, int>>{{7, 7}, {999, 50}, {-500, -10}, {-10, -10}}) {
+  for (const auto& [stored, read] :
+       std::vector<std::pair<int, int>>{{7, 7}, {-10, -10}, {50, 50}, {-4, -4}, {999, 0}, {-500, 0}}) {
     store.SetInt("BarSpeedLevel", stored);
     EXPECT_EQ(BarController::BarSpeedLevelReadOnly(), read) << stored;
     EXPECT_EQ(PowerBarController::BarSpeedLevelReadOnly(), read) << stored;
   }
-  EXPECT_TRUE(log.Contains("BarSpeedLevel 999")) << log.All();
-  EXPECT_TRUE(log.Contains("BarSpeedLevel -500")) << log.All();
+  EXPECT_TRUE(log.Contains("BarSpeedLevel")) << log.All();
   EXPECT_EQ(WriteBarSpeedLevel(51), 50);
   EXPECT_EQ(store.GetInt("BarSpeedLevel"), 50);
+  EXPECT_EQ(WriteBarSpeedLevel(-11), -10);
+  EXPECT_EQ(store.GetInt("BarSpeedLevel"), -10);
+  ForgetStoredIntWarnings();
   SetPlayerPrefs(nullptr);
 }
 
