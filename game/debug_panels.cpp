@@ -91,6 +91,7 @@ void DrawAds(engine::DebugUi& ui) {
   ui.Text(std::string("policy: ") + PolicyName(s.policy));
   if (s.policy == AdPolicy::Scripted)
     ui.Text(s.answersFile + ": " + std::to_string(s.scriptedAnswersLeft) + " answers left");
+  ui.Text("interstitial availability asked " + std::to_string(s.interstitialQuestions) + " times");
   if (ui.Button("grant")) p->SetPolicy(AdPolicy::Grant);
   if (ui.Button("deny")) p->SetPolicy(AdPolicy::Deny);
   if (ui.Button("player")) p->SetPolicy(AdPolicy::Player);

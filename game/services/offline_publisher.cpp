@@ -290,7 +290,10 @@ void OfflinePublisher::ShowInterstitialAd(std::string_view source, ClosedCallbac
   Enqueue(std::move(r));
 }
 
-bool OfflinePublisher::IsInterstitialAvailable() { return debug_.policy != AdPolicy::Deny; }
+bool OfflinePublisher::IsInterstitialAvailable() {
+  ++debug_.interstitialQuestions;
+  return debug_.policy != AdPolicy::Deny;
+}
 
 void OfflinePublisher::ShowMediationDebugger() { debug_.mediationDebuggerOpen = true; }
 

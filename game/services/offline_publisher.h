@@ -76,6 +76,7 @@ struct PublisherDebugState {
   AdPolicy policy = AdPolicy::Grant;
   std::string answersFile;  // the scripted policy's file
   int scriptedAnswersLeft = 0;
+  int interstitialQuestions = 0;  // IsInterstitialAvailable calls
   std::vector<AbTest> abTests;
   std::vector<AdRequest> recentAds;  // oldest first, the last kRecentAds
 };

@@ -136,9 +136,9 @@ struct WebApp {
     const int right = cover(safe[1], drawWidth - view.x - view.width, view.width);
     const int bottom = cover(safe[2], view.y, view.height);
     const int left = cover(safe[3], view.x, view.width);
-    if (top || right || bottom || left)
-      screen.SetSafeArea(
-          Rect(float(left), float(bottom), float(view.width - left - right), float(view.height - top - bottom)));
+    // Set every time: insets that went back to none (the phone turned round) clear the old ones.
+    screen.SetSafeArea(
+        Rect(float(left), float(bottom), float(view.width - left - right), float(view.height - top - bottom)));
     Log::Info("Canvas: {}x{} CSS pixels at {:.2f}, game view {}x{}, safe insets {} {} {} {}", w, h, ratio, view.width,
               view.height, top, right, bottom, left);
   }
@@ -162,8 +162,11 @@ struct WebApp {
   void SetPaused(bool on) {
     if (paused == on) return;
     paused = on;
+    // Every finger and key up; going away, the game hears of it (as a minimised window) in the
+    // first frame it runs again, and may open its pause panel.
     InputSystem& input = world->GetSystem<InputSystem>();
-    input.FeedReleaseAll();
+    if (on) input.FeedFocusLost();
+    else input.FeedReleaseAll();
     fingers.clear();
     // Coming back, the time spent away is not game time.
     last = emscripten_get_now();
@@ -250,7 +253,7 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) 
 
 EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* data) {
   auto& app = *static_cast<WebApp*>(data);
-  app.world->GetSystem<InputSystem>().FeedReleaseAll();
+  app.world->GetSystem<InputSystem>().FeedFocusLost();
   app.fingers.clear();
   return EM_FALSE;
 }

@@ -139,9 +139,14 @@ TEST_F(GameSettingsTest, TheFrameRateCapFollowsBatteryMemoryAndApiLevel) {
   }
 }
 
-// The cap is set when the first level selector is created (a later one leaves it alone).
-TEST_F(GameSettingsTest, TheFirstLevelSelectorSetsTheFrameRateCap) {
+// The cap is set, and the publisher asked whether an interstitial is available, when the level
+// selector is created; a later one (a reload of the start-up scene, which starts afresh,
+// docs/levels.md) does both again.
+TEST_F(GameSettingsTest, TheLevelSelectorSetsTheFrameRateCapAndAsksForAnInterstitial) {
   for (int api : {24, 23}) {
+    auto publisher = std::make_unique<OfflinePublisher>(OfflinePublisherOptions{});
+    const OfflinePublisher& asked = *publisher;
+    SetPublisher(std::move(publisher));
     auto device = std::make_unique<engine::FixedDeviceInfo>();
     device->apiLevel = api;
     engine::SetDevice(std::move(device));
@@ -150,9 +155,11 @@ TEST_F(GameSettingsTest, TheFirstLevelSelectorSetsTheFrameRateCap) {
     world.CreateObject("LevelSelector").AddComponent<LevelSelector>();
     EXPECT_EQ(world.time().targetFrameRate, api > 23 ? 60 : 30);
     EXPECT_EQ(world.time().antiAliasing, api > 23 ? 4 : 0);
+    EXPECT_EQ(asked.DebugState().interstitialQuestions, 1);
     world.time().targetFrameRate = -1;
     world.CreateObject("Second").AddComponent<LevelSelector>();
-    EXPECT_EQ(world.time().targetFrameRate, -1);
+    EXPECT_EQ(world.time().targetFrameRate, api > 23 ? 60 : 30);
+    EXPECT_EQ(asked.DebugState().interstitialQuestions, 2);
     LevelSelector::LevelStaticParent = {};
   }
 }
