@@ -17,6 +17,7 @@
 #include "engine/store/store.h"
 #include "game/game.h"
 #include "game/presentation/teddy3d.h"
+#include "game_run.h"
 #include "platform/headless/headless_clock.h"
 #include "support/temp_dir.h"
 
@@ -192,6 +193,24 @@ TEST_F(TeddyToy, RunningOntoTheBigSpringThrowsItIntoARagdollToo) {
   Key(engine::Key::W, false);
   EXPECT_TRUE(doll->IsSimulated());
   EXPECT_GT(teddy->v3VelocityAUX.y, 10.0f);
+}
+
+// The game itself, as a player starts it: the toy's scene by name, the keys by script, without a
+// warning from start to end.
+TEST(TeddyToyRun, TheGameStartsTheToyByNameAndDrivesItWithoutAWarning) {
+  testsupport::TempDir dir;
+  testsupport::WriteFile(dir / "s.json", R"({"actions": [
+    {"frame": 10, "do": "keyDown", "key": "A"}, {"frame": 20, "do": "keyUp", "key": "A"},
+    {"frame": 20, "do": "keyDown", "key": "W"}, {"frame": 90, "do": "keyUp", "key": "W"},
+    {"frame": 150, "do": "keyDown", "key": "P"}, {"frame": 153, "do": "keyUp", "key": "P"},
+    {"frame": 170, "do": "keyDown", "key": "Space"}, {"frame": 172, "do": "keyUp", "key": "Space"},
+    {"frame": 240, "do": "end"}]})");
+  const e2e::GameRun run = e2e::RunGame(
+      {"--headless", "--scene", "TeddyToy", "--data-dir", dir / "data", "--script", dir / "s.json"}, dir.Path());
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.err.find("Scene loaded: TeddyToy"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("[warning]"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("[error]"), std::string::npos) << run.err;
 }
 
 }  // namespace
