@@ -340,6 +340,9 @@ void PlayerBot::Tick(const BotView& view, float realSeconds, BotHands& hands) {
 //                  the round, and closes the panel again.
 bool PlayerBot::Screens(const BotView& view, BotHands& hands) {
   BotControl press = BotControl::Screen;
+  const bool panelUp = hands.CanReach(BotControl::CloseShop) || hands.CanReach(BotControl::CloseSettings);
+  // A panel it opened is still fading in: its fingers wait for it rather than tap through it.
+  if (!panelUp && now_ < panelWait_) return true;
   if (hands.CanReach(BotControl::CloseShop)) {
     press = BotControl::CloseShop;
   } else if (hands.CanReach(BotControl::CloseSettings)) {
@@ -372,10 +375,19 @@ bool PlayerBot::Screens(const BotView& view, BotHands& hands) {
       shoppingDone_ = true;
       return true;
     }
-  } else if (!browsed_ && wantsBegin_ && hands.CanReach(BotControl::OpenSettings)) {
-    browsed_ = true;
-    if (!Chance(0.125f)) return false;
-    press = hands.CanReach(BotControl::OpenShop) && Chance(0.5f) ? BotControl::OpenShop : BotControl::OpenSettings;
+  } else if (wantsBegin_ && (!browsed_ || browseTo_ != BotControl::Screen) &&
+             hands.CanReach(BotControl::OpenSettings)) {
+    if (!browsed_) {
+      browsed_ = true;
+      browseTo_ = !Chance(0.125f)                                        ? BotControl::Screen
+                  : hands.CanReach(BotControl::OpenShop) && Chance(0.5f) ? BotControl::OpenShop
+                                                                         : BotControl::OpenSettings;
+    }
+    if (browseTo_ == BotControl::Screen || !hands.CanReach(browseTo_)) {
+      browseTo_ = BotControl::Screen;
+      return false;
+    }
+    press = browseTo_;
   } else {
     screenAt_ = -1.0;
     return false;
@@ -408,6 +420,8 @@ bool PlayerBot::Screens(const BotView& view, BotHands& hands) {
     case BotControl::OpenShop:
     case BotControl::OpenSettings:
       ++stats_.panels;
+      browseTo_ = BotControl::Screen;
+      panelWait_ = now_ + 1.5;
       break;
     default:
       break;

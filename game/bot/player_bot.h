@@ -233,9 +233,11 @@ class PlayerBot {
   bool claimTried_ = false;    // this win's claim was pressed (a refused advertisement leaves no thanks)
   bool claimDecided_ = false;  // whether it claims this win is drawn once
   bool wantsClaim_ = false;
-  bool reviveTried_ = false;   // this loss's revival was pressed
-  bool shoppingDone_ = false;  // this reset's upgrades are bought
-  bool browsed_ = false;       // this reset's look into the shop or the settings is decided
+  bool reviveTried_ = false;                  // this loss's revival was pressed
+  bool shoppingDone_ = false;                 // this reset's upgrades are bought
+  bool browsed_ = false;                      // this reset's look into the shop or the settings is decided
+  BotControl browseTo_ = BotControl::Screen;  // the panel it will open (Screen: none)
+  double panelWait_ = -1.0;                   // until then it waits for the panel it opened
 
   // Finishing bar.
   bool finishSeen_ = false;

@@ -116,3 +116,36 @@ TEST(BotScreens, BuysTheCheaperUpgradeWhileItCanPayThenBeginsTheRound) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+TEST(BotScreens, NowAndThenLooksIntoThePanelsBeforeTheRoundAndClosesThem) {
+  int looks = 0;
+  constexpr int kResets = 80;
+  for (int seed = 1; seed <= kResets; ++seed) {
+    PlayerBot bot(0.8f, uint64_t(seed));
+    ScreenHands hands;
+    BotView view = Between();
+    bot.RoundReset(0);
+    hands.up = {BotControl::OpenSettings, BotControl::OpenShop, BotControl::Screen};
+    Play(bot, view, hands, 4.0f);
+    ASSERT_FALSE(hands.presses.empty());
+    if (hands.presses.front() == BotControl::OpenShop || hands.presses.front() == BotControl::OpenSettings) ++looks;
+  }
+  EXPECT_GT(looks, 0);
+  EXPECT_LT(looks, kResets / 3);
+
+  // An open panel is closed first.
+  PlayerBot bot(0.8f, 1);
+  ScreenHands hands;
+  BotView view = Between();
+  bot.RoundReset(0);
+  hands.up = {BotControl::CloseShop, BotControl::Screen};
+  Play(bot, view, hands, 3.0f);
+  ASSERT_FALSE(hands.presses.empty());
+  EXPECT_EQ(hands.presses.front(), BotControl::CloseShop);
+}
+
+}  // namespace
+}  // namespace game
