@@ -415,7 +415,11 @@ int main(int argc, char** argv) {
   for (const Clip& c : AllClips()) ok = Write(root + "/animation/clips/Fighter/" + c.name + ".json", ClipJson(c)) && ok;
   ok = Write(root + "/animation/clips/Fighter/Walk.json", ClipJson(WalkClip())) && ok;
   ok = Write(root + "/animation/controllers/Fighter.json", Controller()) && ok;
-  for (const Look& k : Looks()) ok = Write(root + "/resources/" + k.name + ".json", FighterTemplate(k)) && ok;
+  for (const Look& k : Looks())
+    ok = Write(root + "/resources/" + k.name + ".json", DressBoss(k, FighterTemplate(k))) && ok;
   ok = Write(root + "/resources/" + MinionLook().name + ".json", MinionTemplate()) && ok;
+  // The bonus levels' targets take the place of those stages' humanoid bosses.
+  for (const TargetLook& t : TargetLooks())
+    ok = Write(root + "/resources/" + t.name + ".json", TargetTemplate(t)) && ok;
   return ok ? 0 : 1;
 }
