@@ -115,6 +115,7 @@ struct JointProxy {
   BodyProxy* a = nullptr;  // the joint's own body
   BodyProxy* b = nullptr;  // the connected body, or null for the world
   bool dirty = true;       // settings changed: made again
+  bool warned = false;     // its object has no body (said once)
 };
 
 namespace {
@@ -627,6 +628,10 @@ void PhysicsImpl::SyncJoints() {
     Rigidbody* connected = joint.connectedBody.Get();
     BodyProxy* a = present(own);
     BodyProxy* b = present(connected);
+    if (!own && !j.warned) {
+      Log::Warning("Joint on \"{}\" has no Rigidbody on its object and holds nothing", joint.gameObject().Name());
+      j.warned = true;
+    }
     if (j.constraint && (j.dirty || j.a != a || j.b != b)) DropJoint(j);
     j.dirty = false;
     if (!j.constraint) {

@@ -1,6 +1,8 @@
 // The ragdoll teddy toy: controller, follow camera and springs.
 #include "game/presentation/teddy3d.h"
 
+#include <algorithm>
+
 #include "engine/animation/animator.h"
 #include "engine/core/fields.h"
 #include "engine/core/log.h"
@@ -270,8 +272,11 @@ void CameraTeddy3d::OnLateUpdate() {
 void Spring::OnTriggerEnter(engine::Collider& other) {
   if (!other.gameObject().CompareTag("Player")) return;
   if (engine::Animator* a = GetComponent<engine::Animator>()) a->Play("spring");
-  if (engine::Rigidbody* body = other.AttachedRigidbody())
-    body->AddForce(Vec3(0, force, 0), engine::ForceMode::Impulse);
+  // The impulse takes effect now, as a velocity: a velocity the teddy's controls set at the next
+  // step would otherwise replace an impulse still waiting for that step, and a running teddy would
+  // never be thrown.
+  if (engine::Rigidbody* body = other.AttachedRigidbody(); body && !body->isKinematic)
+    body->SetVelocity(body->Velocity() + Vec3(0, force / std::max(body->mass, 1e-4f), 0));
 }
 
 namespace {

@@ -17,6 +17,7 @@
 #include "engine/store/store.h"
 #include "game/game.h"
 #include "game/presentation/teddy3d.h"
+#include "game_run.h"
 #include "platform/headless/headless_clock.h"
 #include "support/temp_dir.h"
 
@@ -47,11 +48,13 @@ class TeddyToy : public ::testing::Test {
   }
   void Frames(int n) { clock.Run(*world, n); }
   void Key(engine::Key key, bool down) { world->GetSystem<engine::InputSystem>().FeedKey(key, down); }
+  // Holds a key for some frames. Keys reach the physics steps of the frame after they are fed, and
+  // a 60 Hz frame may run no 50 Hz step: two more frames make sure a step saw the key.
   void Press(engine::Key key, int frames) {
     Key(key, true);
     Frames(frames);
     Key(key, false);
-    Frames(1);
+    Frames(2);
   }
   engine::Vec3 Position() const { return body->transform().Position(); }
   engine::Transform& Pelvis() const { return *doll->Bone(0); }
@@ -179,6 +182,35 @@ TEST_F(TeddyToy, TooFastMakesARagdollThatKeepsItsSpeedAndPResetsIt) {
   EXPECT_NEAR(glm::length(Camera() - (Position() + engine::Vec3(0, 2, 5))), 0.0f, 1e-3f);
   Press(engine::Key::W, 30);
   EXPECT_GT(Position().z, 1.0f) << "and it runs again";
+}
+
+TEST_F(TeddyToy, RunningOntoTheBigSpringThrowsItIntoARagdollToo) {
+  // The controls set the velocity at every step while W is held; the spring's throw still wins.
+  Place(world->Find("Spring Big")->transform().Position() + engine::Vec3(0, 0.02f, -1.5f));
+  Frames(5);
+  Key(engine::Key::W, true);
+  for (int i = 0; i < 90 && !doll->IsSimulated(); ++i) Frames(1);
+  Key(engine::Key::W, false);
+  EXPECT_TRUE(doll->IsSimulated());
+  EXPECT_GT(teddy->v3VelocityAUX.y, 10.0f);
+}
+
+// The game itself, as a player starts it: the toy's scene by name, the keys by script, without a
+// warning from start to end.
+TEST(TeddyToyRun, TheGameStartsTheToyByNameAndDrivesItWithoutAWarning) {
+  testsupport::TempDir dir;
+  testsupport::WriteFile(dir / "s.json", R"({"actions": [
+    {"frame": 10, "do": "keyDown", "key": "A"}, {"frame": 20, "do": "keyUp", "key": "A"},
+    {"frame": 20, "do": "keyDown", "key": "W"}, {"frame": 90, "do": "keyUp", "key": "W"},
+    {"frame": 150, "do": "keyDown", "key": "P"}, {"frame": 153, "do": "keyUp", "key": "P"},
+    {"frame": 170, "do": "keyDown", "key": "Space"}, {"frame": 172, "do": "keyUp", "key": "Space"},
+    {"frame": 240, "do": "end"}]})");
+  const e2e::GameRun run = e2e::RunGame(
+      {"--headless", "--scene", "TeddyToy", "--data-dir", dir / "data", "--script", dir / "s.json"}, dir.Path());
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.err.find("Scene loaded: TeddyToy"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("[warning]"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("[error]"), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/core/log.h"
 #include "engine/physics/ragdoll.h"
@@ -101,6 +103,16 @@ TEST_F(PhysicsJoints, ARestingJointLetsKinematicBodiesMoveFreelyAndABodyLeavingD
   world.Find("Anchor")->GetComponent<Rigidbody>()->SetEnabled(true);
   Steps(1);
   EXPECT_EQ(physics().JointCount(), 1) << "and is held again when it comes back";
+
+  // A joint on an object without a body says so once and holds nothing.
+  LogCapture capture;
+  world.CreateObject("Loose").AddComponent<HingeJoint>().connectedBody = Handle<Rigidbody>(bar);
+  Steps(3);
+  EXPECT_EQ(physics().JointCount(), 1);
+  EXPECT_EQ(
+      std::count_if(capture.lines.begin(), capture.lines.end(),
+                    [](const std::string& l) { return l.find("\"Loose\" has no Rigidbody") != std::string::npos; }),
+      1);
 }
 
 TEST_F(PhysicsJoints, ARagdollRestsAnimatedSimulatesWithItsVelocityAndRestsInItsPoseAgain) {
