@@ -288,6 +288,7 @@ class HeadlessRun {
     start.saveFolder = saveFolder_;
     start.scene = o_.scene;
     start.abOverrides = o_.ab;
+    start.settings = o_.settings;
     start.ads = o_.ads;
     if (trace_.IsOpen()) {
       start.publisherObserver = [this](std::string_view kind, const nlohmann::json& fields) {

@@ -227,8 +227,11 @@ int main(int argc, char** argv) {
        true);
   Info("  fight frame time", Micro(Time("BM_FightFrame")), " us");
   Info("  without the draw list", Micro(Time("BM_FightFrameWithoutDrawList")), " us");
-  Goal("mixing 16 resampled voices / plainly summing them", Ratio(Time("BM_MixVoices/16"), Time("BM_MixFloor/16")), "x",
-       6.0, true);
+  // Mixing against its floor: in instructions, since the time ratio moved from 4.9x to 7.3x with the
+  // machine's load (the floor's tight loop suffers less from a busy neighbour).
+  Goal("mixing 16 resampled voices / plainly summing them, instructions",
+       Ratio(instr("BM_MixVoices/16"), instr("BM_MixFloor/16")), "x", 6.0, true);
+  Info("  the same in time", Ratio(Time("BM_MixVoices/16"), Time("BM_MixFloor/16")), "x");
   const auto mix16 = Time("BM_MixVoices/16");  // per 512-frame block, 10.7 ms of sound
   Goal("share of real time the audio thread spends mixing 16 voices",
        mix16 ? std::optional<double>(*mix16 * 1e-9 / (512.0 / 48000.0)) : std::nullopt, "", 0.02, true);

@@ -98,6 +98,8 @@ json FightAnimStateJson(const AttackSpec& a, int step, bool isEnd) {
   return fields;
 }
 
+#include "make_fighter_animation_walk.inl"
+
 json Controller() {
   json doc;
   doc["parameters"] = json::array({
@@ -149,6 +151,7 @@ json Controller() {
   idleOut.push_back(To(StateOf("2"), json::array({CondEq("Hit", 2)}), 0.05f));
   for (int i = 1; i <= 5; ++i)
     idleOut.push_back(To("Provoke" + std::to_string(i), json::array({CondEq("Provoke", i)}), 0.15f));
+  AddWalk(doc["parameters"], states, idleOut);
   idle["transitions"] = idleOut;
   states.push_back(idle);
 
@@ -262,8 +265,12 @@ struct Look {
   bool opponent;
   float scale;  // the whole fighter
   std::string skin, top, pants, gloves, shoes, accent;
-  enum Detail { Headband, Mohawk } detail;
+  enum Detail { Headband, Mohawk, Bald, Cap, Helmet, Visor, Topknot, Mask, Hardhat } detail;
 };
+
+// The opponents' own head details (make_fighter_animation_opponents.inl).
+json Part(const char* mesh, const Vec3& offset, const Vec3& size, const std::string& color);
+void AddOpponentDetail(json& head, const Look& k);
 
 json Part(const char* mesh, const Vec3& offset, const Vec3& size, const std::string& color) {
   return {{"type", "MeshRenderer"}, {"mesh", mesh}, {"offset", Vec(offset)}, {"size", Vec(size)}, {"color", color}};
@@ -313,9 +320,11 @@ json Rig(const Look& k) {
   if (k.detail == Look::Headband) {
     head.push_back(Part("Cylinder", Vec3(0, 0.19f, 0.01f), Vec3(0.262f, 0.05f, 0.272f), k.accent));
     head.push_back(Part("Box", Vec3(0, 0.18f, -0.15f), Vec3(0.04f, 0.12f, 0.03f), k.accent));
-  } else {
+  } else if (k.detail == Look::Mohawk) {
     head.push_back(Part("Box", Vec3(0, 0.25f, -0.01f), Vec3(0.06f, 0.09f, 0.26f), k.accent));
     head.push_back(Part("Box", Vec3(0, 0.06f, 0.12f), Vec3(0.12f, 0.03f, 0.03f), "#3a2a22"));
+  } else {
+    AddOpponentDetail(head, k);
   }
   json chest = Bone(
       "Chest", Vec3(0, 0.16f, 0), json::array({Part("Capsule", Vec3(0, 0.1f, 0), Vec3(0.44f, 0.32f, 0.26f), k.top)}),
@@ -333,8 +342,10 @@ json Rig(const Look& k) {
   return hips;
 }
 
+#include "make_fighter_animation_opponents.inl"
+
 std::vector<Look> Looks() {
-  return {
+  std::vector<Look> looks = {
       // The starting brawler: a red headband and red gloves.
       {"PlayerPrefab/p0", false, 1.0f, "#e8b48a", "#2f6fd6", "#26324a", "#e03a32", "#f2f2f2", "#e03a32",
        Look::Headband},
@@ -342,6 +353,10 @@ std::vector<Look> Looks() {
       {"OpponentPrefab/o1", true, 1.06f, "#b9825a", "#f0c420", "#5a3b2a", "#222228", "#3b3b40", "#3fbf4a",
        Look::Mohawk},
   };
+  // The first opponent above keeps its place; the stages' opponents follow.
+  for (const Look& k : OpponentLooks())
+    if (k.name != "OpponentPrefab/o1") looks.push_back(k);
+  return looks;
 }
 
 // A fighter template: the rig under a root that carries the fighter's components.
@@ -376,6 +391,8 @@ json FighterTemplate(const Look& k) {
   return {{"root", root}};
 }
 
+#include "make_fighter_animation_bonus.inl"
+
 bool Write(const std::string& file, const json& doc) {
   std::ofstream out(file);
   if (!out) {
@@ -396,7 +413,9 @@ int main(int argc, char** argv) {
   const std::string root = argv[1];
   bool ok = true;
   for (const Clip& c : AllClips()) ok = Write(root + "/animation/clips/Fighter/" + c.name + ".json", ClipJson(c)) && ok;
+  ok = Write(root + "/animation/clips/Fighter/Walk.json", ClipJson(WalkClip())) && ok;
   ok = Write(root + "/animation/controllers/Fighter.json", Controller()) && ok;
   for (const Look& k : Looks()) ok = Write(root + "/resources/" + k.name + ".json", FighterTemplate(k)) && ok;
+  ok = Write(root + "/resources/" + MinionLook().name + ".json", MinionTemplate()) && ok;
   return ok ? 0 : 1;
 }

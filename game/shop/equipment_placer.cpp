@@ -6,6 +6,7 @@
 namespace game {
 namespace {
 const engine::Registration<EquipmentPlacer> kEquipmentPlacer("EquipmentPlacer", [](auto& t) {
+  t.Field("target", &EquipmentPlacer::target);
   t.Field("extraPowerPercent", &EquipmentPlacer::extraPowerPercent);
   t.Field("destroyable", &EquipmentPlacer::destroyable);
   t.Field("deformationObjects", &EquipmentPlacer::deformationObjects);

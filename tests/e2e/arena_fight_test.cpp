@@ -248,7 +248,10 @@ TEST_F(ArenaFight, TheGameStartsInTheArenaAndATapBeginsTheRound) {
 // The fighters are bodies of the physics: they stand on the mat through a whole fight, a body
 // thrown upwards is held down at 0.1, and a knocked-out fighter's body keeps its rotation.
 TEST_F(ArenaFight, TheFightersAreBodiesThatStayOnTheGround) {
-  Start(2);
+  // Level 1: both fighters come from their templates (the next levels' opponents walk in from
+  // the arena's background, their bodies carried by their placer until they stand).
+  Start(1);
+  Frames(3);  // the start-up scene hands over to the arena, whose first reset places the opponent
   for (const engine::Handle<FighterController>* f : {&Fighter::Player, &Fighter::Opponent}) {
     const engine::Rigidbody* body = (*f)->GetComponent<engine::Rigidbody>();
     ASSERT_TRUE(body) << "from the template";
