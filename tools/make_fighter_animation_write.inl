@@ -262,8 +262,15 @@ struct Look {
   bool opponent;
   float scale;  // the whole fighter
   std::string skin, top, pants, gloves, shoes, accent;
-  enum Detail { Headband, Mohawk } detail;
+  enum Detail { Headband, Mohawk, BigGloves, KnightHelmet, HornedHelmet, NinjaHood, LuchaMask, Crown } detail;
+  // Proportions (the playable characters' own builds): torso width and depth, limb thickness, head
+  // size, glove size; and a cape down the back.
+  float bulk = 1.0f, limbs = 1.0f, head = 1.0f, gloveSize = 1.0f;
+  bool cape = false;
 };
+
+// The playable characters' own head details (make_fighter_animation_players.inl).
+void AddPlayerDetail(json& head, const Look& k);
 
 json Part(const char* mesh, const Vec3& offset, const Vec3& size, const std::string& color) {
   return {{"type", "MeshRenderer"}, {"mesh", mesh}, {"offset", Vec(offset)}, {"size", Vec(size)}, {"color", color}};
@@ -279,62 +286,74 @@ json Bone(const std::string& name, const Vec3& at, json parts, json children = j
 // The humanoid rig: bone objects named after the humanoid bones (the animator finds them by name),
 // each drawing its limb as rounded primitives.
 json Rig(const Look& k) {
+  const float b = k.bulk, l = k.limbs, h = k.head, g = k.gloveSize;
   auto arm = [&](const char* side, float s) {
     const std::string S = side;
     return Bone(
         S + "Shoulder", Vec3(0.07f * s, 0.19f, 0), json::array(),
         json::array({Bone(
-            S + "UpperArm", Vec3(0.13f * s, 0, 0),
-            json::array({Part("Sphere", Vec3(0), Vec3(0.15f), k.top),
-                         Part("Capsule", Vec3(0, -0.13f, 0), Vec3(0.11f, 0.3f, 0.11f), k.skin)}),
+            S + "UpperArm", Vec3((0.13f + 0.1f * (b - 1.0f)) * s, 0, 0),
+            json::array({Part("Sphere", Vec3(0), Vec3(0.15f * l), k.top),
+                         Part("Capsule", Vec3(0, -0.13f, 0), Vec3(0.11f * l, 0.3f, 0.11f * l), k.skin)}),
             json::array({Bone(
                 S + "LowerArm", Vec3(0, -0.27f, 0),
-                json::array({Part("Capsule", Vec3(0, -0.12f, 0), Vec3(0.1f, 0.27f, 0.1f), k.skin)}),
+                json::array({Part("Capsule", Vec3(0, -0.12f, 0), Vec3(0.1f * l, 0.27f, 0.1f * l), k.skin)}),
                 json::array({Bone(
                     S + "Hand", Vec3(0, -0.25f, 0),
-                    json::array({Part("Sphere", Vec3(0, -0.05f, 0.01f), Vec3(0.15f, 0.14f, 0.15f), k.gloves),
-                                 Part("Cylinder", Vec3(0, 0.02f, 0), Vec3(0.12f, 0.05f, 0.12f), k.accent)}))}))}))}));
+                    json::array({Part("Sphere", Vec3(0, -0.05f * g, 0.01f), Vec3(0.15f, 0.14f, 0.15f) * g, k.gloves),
+                                 Part("Cylinder", Vec3(0, 0.02f, 0), Vec3(0.12f, 0.05f, 0.12f) * (0.5f + 0.5f * g),
+                                      k.accent)}))}))}))}));
   };
   auto leg = [&](const char* side, float s) {
     const std::string S = side;
     return Bone(
         S + "UpperLeg", Vec3(0.1f * s, -0.04f, 0),
-        json::array({Part("Capsule", Vec3(0, -0.2f, 0), Vec3(0.16f, 0.46f, 0.16f), k.pants)}),
+        json::array({Part("Capsule", Vec3(0, -0.2f, 0), Vec3(0.16f * l, 0.46f, 0.16f * l), k.pants)}),
         json::array({Bone(
             S + "LowerLeg", Vec3(0, -0.43f, 0),
-            json::array({Part("Capsule", Vec3(0, -0.2f, 0), Vec3(0.13f, 0.44f, 0.13f), k.pants)}),
+            json::array({Part("Capsule", Vec3(0, -0.2f, 0), Vec3(0.13f * l, 0.44f, 0.13f * l), k.pants)}),
             json::array({Bone(S + "Foot", Vec3(0, -0.42f, 0),
                               json::array({Part("Box", Vec3(0, -0.025f, 0.05f), Vec3(0.12f, 0.07f, 0.24f), k.shoes)}),
                               json::array({Bone(S + "Toes", Vec3(0, -0.04f, 0.13f), json::array())}))}))}));
   };
-  json head = json::array({Part("Sphere", Vec3(0, 0.12f, 0.01f), Vec3(0.25f, 0.28f, 0.26f), k.skin),
-                           Part("Sphere", Vec3(-0.05f, 0.14f, 0.12f), Vec3(0.035f), "#1b1b24"),
-                           Part("Sphere", Vec3(0.05f, 0.14f, 0.12f), Vec3(0.035f), "#1b1b24")});
+  json head = json::array({Part("Sphere", Vec3(0, 0.12f, 0.01f) * h, Vec3(0.25f, 0.28f, 0.26f) * h, k.skin),
+                           Part("Sphere", Vec3(-0.05f, 0.14f, 0.12f) * h, Vec3(0.035f), "#1b1b24"),
+                           Part("Sphere", Vec3(0.05f, 0.14f, 0.12f) * h, Vec3(0.035f), "#1b1b24")});
   if (k.detail == Look::Headband) {
     head.push_back(Part("Cylinder", Vec3(0, 0.19f, 0.01f), Vec3(0.262f, 0.05f, 0.272f), k.accent));
     head.push_back(Part("Box", Vec3(0, 0.18f, -0.15f), Vec3(0.04f, 0.12f, 0.03f), k.accent));
-  } else {
+  } else if (k.detail == Look::Mohawk) {
     head.push_back(Part("Box", Vec3(0, 0.25f, -0.01f), Vec3(0.06f, 0.09f, 0.26f), k.accent));
     head.push_back(Part("Box", Vec3(0, 0.06f, 0.12f), Vec3(0.12f, 0.03f, 0.03f), "#3a2a22"));
+  } else {
+    AddPlayerDetail(head, k);
   }
-  json chest = Bone(
-      "Chest", Vec3(0, 0.16f, 0), json::array({Part("Capsule", Vec3(0, 0.1f, 0), Vec3(0.44f, 0.32f, 0.26f), k.top)}),
-      json::array({Bone("Neck", Vec3(0, 0.24f, 0),
-                        json::array({Part("Cylinder", Vec3(0, 0.03f, 0), Vec3(0.09f, 0.08f, 0.09f), k.skin)}),
-                        json::array({Bone("Head", Vec3(0, 0.08f, 0), head)})),
-                   arm("Left", -1), arm("Right", 1)}));
-  json spine =
-      Bone("Spine", Vec3(0, 0.1f, 0),
-           json::array({Part("Capsule", Vec3(0, 0.07f, 0), Vec3(0.34f, 0.22f, 0.22f), k.top)}), json::array({chest}));
+  json chestParts = json::array({Part("Capsule", Vec3(0, 0.1f, 0), Vec3(0.44f * b, 0.32f, 0.26f * b), k.top)});
+  if (k.cape) {
+    // Hung from the shoulders down the back, a little wider at the hem.
+    chestParts.push_back(Part("Box", Vec3(0, 0.2f, -0.15f * b), Vec3(0.4f * b, 0.06f, 0.05f), k.accent));
+    chestParts.push_back(Part("Box", Vec3(0, -0.12f, -0.17f * b), Vec3(0.46f * b, 0.62f, 0.025f), k.accent));
+  }
+  json chest =
+      Bone("Chest", Vec3(0, 0.16f, 0), chestParts,
+           json::array({Bone("Neck", Vec3(0, 0.24f, 0),
+                             json::array({Part("Cylinder", Vec3(0, 0.03f, 0), Vec3(0.09f, 0.08f, 0.09f), k.skin)}),
+                             json::array({Bone("Head", Vec3(0, 0.08f, 0), head)})),
+                        arm("Left", -1), arm("Right", 1)}));
+  json spine = Bone("Spine", Vec3(0, 0.1f, 0),
+                    json::array({Part("Capsule", Vec3(0, 0.07f, 0), Vec3(0.34f * b, 0.22f, 0.22f * b), k.top)}),
+                    json::array({chest}));
   json hips = Bone("Hips", Vec3(0, kHipsHeight, 0),
-                   json::array({Part("Capsule", Vec3(0, 0, 0), Vec3(0.34f, 0.2f, 0.22f), k.pants),
-                                Part("Cylinder", Vec3(0, 0.07f, 0), Vec3(0.35f, 0.05f, 0.23f), k.accent)}),
+                   json::array({Part("Capsule", Vec3(0, 0, 0), Vec3(0.34f * b, 0.2f, 0.22f * b), k.pants),
+                                Part("Cylinder", Vec3(0, 0.07f, 0), Vec3(0.35f * b, 0.05f, 0.23f * b), k.accent)}),
                    json::array({spine, leg("Left", -1), leg("Right", 1)}));
   return hips;
 }
 
+#include "make_fighter_animation_players.inl"
+
 std::vector<Look> Looks() {
-  return {
+  std::vector<Look> looks = {
       // The starting brawler: a red headband and red gloves.
       {"PlayerPrefab/p0", false, 1.0f, "#e8b48a", "#2f6fd6", "#26324a", "#e03a32", "#f2f2f2", "#e03a32",
        Look::Headband},
@@ -342,6 +361,9 @@ std::vector<Look> Looks() {
       {"OpponentPrefab/o1", true, 1.06f, "#b9825a", "#f0c420", "#5a3b2a", "#222228", "#3b3b40", "#3fbf4a",
        Look::Mohawk},
   };
+  // The characters the shop unlocks, one at the end of each stage.
+  for (const Look& k : PlayerLooks()) looks.push_back(k);
+  return looks;
 }
 
 // A fighter template: the rig under a root that carries the fighter's components.
