@@ -38,8 +38,8 @@ void AddPlayerDetail(json& head, const Look& k) {
       head.push_back(Part("Cylinder", Vec3(0, 0.27f, 0.0f) * h, Vec3(0.2f, 0.07f, 0.2f) * h, "#f2c230"));
       for (int i = 0; i < 5; ++i) {
         const float a = 6.2832f * float(i) / 5.0f;
-        head.push_back(Part("Box", Vec3(0.09f * std::sin(a), 0.33f, 0.09f * std::cos(a)) * h, Vec3(0.04f) * h,
-                            "#f2c230"));
+        head.push_back(
+            Part("Box", Vec3(0.09f * std::sin(a), 0.33f, 0.09f * std::cos(a)) * h, Vec3(0.04f) * h, "#f2c230"));
       }
       head.push_back(Part("Sphere", Vec3(0, 0.27f, 0.1f) * h, Vec3(0.04f) * h, "#d0203a"));
       break;
@@ -70,7 +70,7 @@ std::vector<Look> PlayerLooks() {
       {"PlayerPrefab/p6", false, 1.0f, "#b9825a", "#b9825a", "#1fa8c8", "#1fa8c8", "#f4f4f4", "#1fa8c8",
        Look::LuchaMask, 1.1f, 1.08f, 1.0f, 1.2f},
       // The champion: a crown, a purple cape and gold gloves.
-      {"PlayerPrefab/p7", false, 1.04f, "#8d5a3b", "#5a2a8a", "#2a1840", "#f2c230", "#f2c230", "#6a2aa0",
-       Look::Crown, 1.12f, 1.08f, 1.0f, 1.3f, true},
+      {"PlayerPrefab/p7", false, 1.04f, "#8d5a3b", "#5a2a8a", "#2a1840", "#f2c230", "#f2c230", "#6a2aa0", Look::Crown,
+       1.12f, 1.08f, 1.0f, 1.3f, true},
   };
 }

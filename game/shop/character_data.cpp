@@ -33,11 +33,12 @@ std::optional<CharacterData> LoadCharacterData(engine::Resources& resources, std
   }
   const nlohmann::json& j = *doc;
   CharacterData c;
-  const bool ok = j.is_object() && j.contains("id") && ReadInt(j, "id", c.id, 0) &&
-                  ReadInt(j, "priority", c.priority, INT32_MIN) && ReadInt(j, "requiredLevel", c.requiredLevel, INT32_MIN) &&
-                  (!j.contains("image") || j["image"].is_string());
+  const bool ok =
+      j.is_object() && j.contains("id") && ReadInt(j, "id", c.id, 0) && ReadInt(j, "priority", c.priority, INT32_MIN) &&
+      ReadInt(j, "requiredLevel", c.requiredLevel, INT32_MIN) && (!j.contains("image") || j["image"].is_string());
   if (!ok) {
-    engine::Log::Error("Character data {}: expected {{\"id\": int >= 0, \"image\", \"priority\", \"requiredLevel\"}}", path);
+    engine::Log::Error("Character data {}: expected {{\"id\": int >= 0, \"image\", \"priority\", \"requiredLevel\"}}",
+                       path);
     return std::nullopt;
   }
   if (j.contains("image")) c.image = j["image"].get<std::string>();

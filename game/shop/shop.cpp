@@ -48,9 +48,10 @@ void Shop::LoadCharacterStatusFromDisk() {
   // A damaged piece is dropped and the rest kept: an owned character is never lost to its neighbour's
   // damage. The next save writes the set without it.
   if (skipped > 0)
-    engine::Log::Warning("Shop: \"{}\" holds {} piece(s) that are not character ids (a damaged save?): \"{}\"; "
-                         "kept the ids around them",
-                         PrefKeys::ShopCharacterData, skipped, stored);
+    engine::Log::Warning(
+        "Shop: \"{}\" holds {} piece(s) that are not character ids (a damaged save?): \"{}\"; "
+        "kept the ids around them",
+        PrefKeys::ShopCharacterData, skipped, stored);
 }
 
 void Shop::LoadCharacterDatas() {
@@ -60,8 +61,8 @@ void Shop::LoadCharacterDatas() {
     if (std::optional<CharacterData> c = LoadCharacterData(resources, path)) characterDatas.push_back(std::move(*c));
   if (const char v = BeginSceneVariant(); v != 0 && !characterDatas.empty()) {
     const std::string path = std::string("CharacterDataAB/character1") + v;
-    if (std::optional<CharacterData> c = resources.ResourceExists(path) ? LoadCharacterData(resources, path)
-                                                                         : std::nullopt)
+    if (std::optional<CharacterData> c =
+            resources.ResourceExists(path) ? LoadCharacterData(resources, path) : std::nullopt)
       characterDatas[0] = std::move(*c);
     else engine::Log::Error("Load failed: {}", path);
   }
@@ -169,11 +170,12 @@ void Shop::ShowRewardedToUnlock(int id) {
     return;
   }
   engine::Handle<Shop> self(this);
-  LevelSelector::ShowRewardedAd("CharacterShopItem", Attributes::ProgressLevelCache(),
-                                [self](bool success) {
-                                  if (Shop* shop = self.Get()) shop->RewardedResult(success);
-                                },
-                                false);
+  LevelSelector::ShowRewardedAd(
+      "CharacterShopItem", Attributes::ProgressLevelCache(),
+      [self](bool success) {
+        if (Shop* shop = self.Get()) shop->RewardedResult(success);
+      },
+      false);
 }
 
 void Shop::RewardedResult(bool success) {

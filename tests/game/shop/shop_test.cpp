@@ -1,6 +1,8 @@
 // The character shop on the real content: the stored owned set (its format, and damage in it), the
 // start with nothing stored, claiming a character for a rewarded advertisement that is watched or
 // skipped, equipping an owned one, the display order and the grid's cells.
+#include "game/shop/shop.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/transform.h"
@@ -14,7 +16,6 @@
 #include "game/services/offline_publisher.h"
 #include "game/services/publisher_services.h"
 #include "game/shop/character_shop_button.h"
-#include "game/shop/shop.h"
 
 namespace game {
 namespace {
@@ -30,8 +31,8 @@ TEST(OwnedCharacters, TheStoredStringAndItsDamage) {
       {"  0|3||  ", {0, 3}, 0},  // blanks at both ends, an empty piece between two separators
       {"0| |3", {0, 3}, 0},      // a single blank is no piece; the last separator may be missing
       {"", {}, 0},
-      {"0|x|5|", {0, 5}, 1},      // a damaged piece drops alone
-      {"0|3a|+4|7|", {0, 7}, 2},  // not decimal integers
+      {"0|x|5|", {0, 5}, 1},       // a damaged piece drops alone
+      {"0|3a|+4|7|", {0, 7}, 2},   // not decimal integers
       {"99999999999|2|", {2}, 1},  // past 32 bits
   };
   for (const Case& c : cases) {
