@@ -73,6 +73,7 @@ constexpr ValueOption kValueOptions[] = {
     {"--script", "a script file"},
     {"--ads", "grant, deny, player or an answers file"},
     {"--ab", "NAME=GROUP"},
+    {"--setting", "NAME=VALUE"},
     {"--data-dir", "a folder"},
     {"--trace", "a file to write"},
     {"--dump-state", "a file to write"},
@@ -117,6 +118,19 @@ std::optional<int> CheckAb(const std::string& ab) {
   return std::nullopt;
 }
 
+std::optional<int> CheckSetting(const std::string& setting) {
+  const size_t eq = setting.find('=');
+  if (eq == std::string::npos || eq == 0)
+    return Refuse("--setting expects NAME=VALUE (for example BeginScene=2)" + Got(setting));
+  const std::string name = setting.substr(0, eq);
+  if (!game::IsGameSettingName(name)) return Refuse("--setting: no tunable \"" + Shown(name) + "\"");
+  const std::string_view value = std::string_view(setting).substr(eq + 1);
+  const bool negative = !value.empty() && value[0] == '-';
+  if (!WholeNumber(negative ? value.substr(1) : value, 0, uint64_t(std::numeric_limits<int32_t>::max())))
+    return Refuse("--setting: " + name + " expects a whole number" + Got(value));
+  return std::nullopt;
+}
+
 // The values CLI11 hands over as text, checked and converted.
 struct Raw {
   std::string botSkill, seed, frames;
@@ -142,6 +156,8 @@ std::optional<int> Check(const Raw& raw, Options& o) {
   }
   for (const std::string& ab : o.ab)
     if (auto code = CheckAb(ab)) return code;
+  for (const std::string& setting : o.settings)
+    if (auto code = CheckSetting(setting)) return code;
   if (o.ads != "grant" && o.ads != "deny" && o.ads != "player") {
     std::vector<bool> answers;
     std::string error;
@@ -204,6 +220,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
   cli.add_option("--ab", o.ab,
                  "Force an A/B group, NAME=GROUP (repeatable): adaptive_difficulty or use_minions, 0 or 1")
       ->type_name("NAME=GROUP");
+  cli.add_option("--setting", o.settings,
+                 "Set an integer or switch tunable after the filling, NAME=VALUE (repeatable), e.g. BeginScene=2 "
+                 "or AdInterval=-1")
+      ->type_name("NAME=VALUE");
   cli.add_option("--data-dir", o.dataDir, "Save folder (store, log, analytics); default the per-user data folder")
       ->type_name("DIR");
   cli.add_option("--trace", o.trace, "Headless: write a JSON-lines trace of everything that happened")

@@ -238,6 +238,7 @@ int RunHeadless(const Options& o) {
   start.saveFolder = saveFolder;
   start.scene = o.scene;
   start.abOverrides = o.ab;
+  start.settings = o.settings;
   start.ads = o.ads;
   if (trace.IsOpen()) {
     // The trace stamps its own frame and time.

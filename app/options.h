@@ -17,9 +17,10 @@ struct Options {
   std::string scene;    // empty: the game's first scene
   int64_t frames = -1;  // -1: until the script ends (or forever without one, capped)
   std::string script;
-  std::string ads = "grant";    // grant | deny | FILE
-  std::vector<std::string> ab;  // NAME=GROUP
-  std::string dataDir;          // empty: the per-user data folder
+  std::string ads = "grant";          // grant | deny | FILE
+  std::vector<std::string> ab;        // NAME=GROUP
+  std::vector<std::string> settings;  // NAME=VALUE
+  std::string dataDir;                // empty: the per-user data folder
   std::string trace;
   std::string dumpState;
   std::string screenshot;

@@ -65,9 +65,9 @@ set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
 
 # stb's image loading and font rasterising: Debian's headers, with their implementations compiled
 # here (the desktop links Debian's libstb).
-file(WRITE "${CMAKE_BINARY_DIR}/web-stb.c"
-     "#define STB_IMAGE_IMPLEMENTATION\n#include <stb_image.h>\n"
-     "#define STB_TRUETYPE_IMPLEMENTATION\n#include <stb_truetype.h>\n")
+# (Written only when its text changes, so a new configure rebuilds nothing.)
+file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/web-stb.c"
+     CONTENT "#define STB_IMAGE_IMPLEMENTATION\n#include <stb_image.h>\n#define STB_TRUETYPE_IMPLEMENTATION\n#include <stb_truetype.h>\n")
 add_library(brio_web_stb STATIC "${CMAKE_BINARY_DIR}/web-stb.c")
 target_include_directories(brio_web_stb SYSTEM PUBLIC "${_sysinc}/stb")
 target_compile_options(brio_web_stb PRIVATE -w)

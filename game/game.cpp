@@ -3,6 +3,8 @@
 // scene creates its components in.
 #include "game/game.h"
 
+#include <cstdlib>
+
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -22,6 +24,7 @@
 #include "game/feedback/tired_text_event.h"
 #include "game/flow/game_loop.h"
 #include "game/flow/level_selector.h"
+#include "game/flow/opponent_placer.h"
 #include "game/presentation/fighter_ui_cam_setter.h"
 #include "game/services/offline_publisher.h"
 #include "game/shop/equipment_placer.h"
@@ -47,10 +50,26 @@ bool Start(engine::World& world, const StartOptions& options) {
   SetPublisher(std::move(publisher));
   world.GetSystem<PublisherPump>();
   // 3. The tunables and the A/B variants, before any component can read them.
+  std::vector<std::pair<std::string, int32_t>> overrides;
+  for (const std::string& setting : options.settings) {
+    const size_t eq = setting.find('=');
+    char* end = nullptr;
+    const long value = eq == std::string::npos ? 0 : std::strtol(setting.c_str() + eq + 1, &end, 10);
+    const bool number = eq != std::string::npos && end && *end == '\0' && end != setting.c_str() + eq + 1;
+    const std::string name = setting.substr(0, eq);
+    // Set once here to learn whether the name is known; the filling below applies it for good.
+    if (number && SetGameSetting(name, int32_t(value))) overrides.emplace_back(name, int32_t(value));
+    else engine::Log::Warning("Unknown setting \"{}\" (expected NAME=INTEGER of a tunable)", setting);
+  }
+  SetGameSettingOverrides(std::move(overrides));
   FillGameSettings();
-  // 4. The first scene.
+  // 4. The first scene. An arena asked for by name is reached through the start-up scene, whose
+  // selector then keeps that arena whatever the stored level (the way to work inside one arena).
   const std::string scene = options.scene.empty() ? kFirstScene : options.scene;
-  if (!world.LoadSceneNow(scene)) return false;
+  SceneName arena;
+  const bool held = SceneNameFromText(scene, arena) && arena != SceneName::Loader;
+  if (held) LevelSelector::HeldScene = scene;
+  if (!world.LoadSceneNow(held ? kFirstScene : scene)) return false;
   // 5. The game-wide panels over every scene: the pause and the simulated advertisement.
   for (const char* panel : {kPausePanel, kAdPanel})
     if (engine::GameObject* o = world.Instantiate(panel)) world.DontDestroyOnLoad(*o);
@@ -67,9 +86,8 @@ void ResetStaticState() {
   SettingsController::ResetStatics();
   // The round and the level.
   GameLoop::ResetStatics();
-  LevelSelector::LevelStaticParent.Reset();
-  LevelSelector::roundPlayCount = 0;
-  LevelSelector::IsBonus = false;
+  LevelSelector::ResetStatics();
+  OpponentPlacer::WaitingOpponentList.clear();
   // The fight.
   Fighter::Reset();
   ComboPredictor::ResetStatics();

@@ -18,7 +18,7 @@ namespace game {
 // The folder name of the game's per-user data (save folder).
 inline constexpr const char* kGameFolderName = "BrioBrawl";
 // The scene a run starts in when none is asked for.
-inline constexpr const char* kFirstScene = "TestArena";
+inline constexpr const char* kFirstScene = "Loader";
 // The game-wide panels Start puts over every scene (templates; they survive scene loads).
 inline constexpr const char* kPausePanel = "Interface/PauseMenu";
 inline constexpr const char* kAdPanel = "Interface/SimulatedAd";
@@ -28,6 +28,7 @@ struct StartOptions {
   std::string saveFolder;                // where analytics lines and settings files go
   std::string scene;                     // empty: kFirstScene
   std::vector<std::string> abOverrides;  // NAME=GROUP
+  std::vector<std::string> settings;     // NAME=VALUE: tunables set after the filling (SetGameSetting)
   std::string ads = "grant";             // grant | deny | player | FILE
   float simulatedAdSeconds = 5.0f;       // player: real seconds a rewarded advertisement runs
   // Sees every analytics call and advertisement request and answer (the headless trace).

@@ -98,6 +98,8 @@ json FightAnimStateJson(const AttackSpec& a, int step, bool isEnd) {
   return fields;
 }
 
+#include "make_fighter_animation_walk.inl"
+
 json Controller() {
   json doc;
   doc["parameters"] = json::array({
@@ -149,6 +151,7 @@ json Controller() {
   idleOut.push_back(To(StateOf("2"), json::array({CondEq("Hit", 2)}), 0.05f));
   for (int i = 1; i <= 5; ++i)
     idleOut.push_back(To("Provoke" + std::to_string(i), json::array({CondEq("Provoke", i)}), 0.15f));
+  AddWalk(doc["parameters"], states, idleOut);
   idle["transitions"] = idleOut;
   states.push_back(idle);
 
@@ -262,14 +265,33 @@ struct Look {
   bool opponent;
   float scale;  // the whole fighter
   std::string skin, top, pants, gloves, shoes, accent;
-  enum Detail { Headband, Mohawk, BigGloves, KnightHelmet, HornedHelmet, NinjaHood, LuchaMask, Crown } detail;
+  enum Detail {
+    Headband,
+    Mohawk,
+    Bald,
+    Cap,
+    Helmet,
+    Visor,
+    Topknot,
+    Mask,
+    Hardhat,  // the opponents' too
+    BigGloves,
+    KnightHelmet,
+    HornedHelmet,
+    NinjaHood,
+    LuchaMask,
+    Crown  // the playable characters'
+  } detail;
   // Proportions (the playable characters' own builds): torso width and depth, limb thickness, head
   // size, glove size; and a cape down the back.
   float bulk = 1.0f, limbs = 1.0f, head = 1.0f, gloveSize = 1.0f;
   bool cape = false;
 };
 
-// The playable characters' own head details (make_fighter_animation_players.inl).
+// The opponents' and the playable characters' own head details (make_fighter_animation_opponents.inl,
+// make_fighter_animation_players.inl); each adds nothing for a detail of the other's.
+json Part(const char* mesh, const Vec3& offset, const Vec3& size, const std::string& color);
+void AddOpponentDetail(json& head, const Look& k);
 void AddPlayerDetail(json& head, const Look& k);
 
 json Part(const char* mesh, const Vec3& offset, const Vec3& size, const std::string& color) {
@@ -326,6 +348,7 @@ json Rig(const Look& k) {
     head.push_back(Part("Box", Vec3(0, 0.25f, -0.01f), Vec3(0.06f, 0.09f, 0.26f), k.accent));
     head.push_back(Part("Box", Vec3(0, 0.06f, 0.12f), Vec3(0.12f, 0.03f, 0.03f), "#3a2a22"));
   } else {
+    AddOpponentDetail(head, k);
     AddPlayerDetail(head, k);
   }
   json chestParts = json::array({Part("Capsule", Vec3(0, 0.1f, 0), Vec3(0.44f * b, 0.32f, 0.26f * b), k.top)});
@@ -350,6 +373,7 @@ json Rig(const Look& k) {
   return hips;
 }
 
+#include "make_fighter_animation_opponents.inl"
 #include "make_fighter_animation_players.inl"
 
 std::vector<Look> Looks() {
@@ -361,6 +385,9 @@ std::vector<Look> Looks() {
       {"OpponentPrefab/o1", true, 1.06f, "#b9825a", "#f0c420", "#5a3b2a", "#222228", "#3b3b40", "#3fbf4a",
        Look::Mohawk},
   };
+  // The first opponent above keeps its place; the stages' opponents follow.
+  for (const Look& k : OpponentLooks())
+    if (k.name != "OpponentPrefab/o1") looks.push_back(k);
   // The characters the shop unlocks, one at the end of each stage.
   for (const Look& k : PlayerLooks()) looks.push_back(k);
   return looks;
@@ -418,6 +445,7 @@ int main(int argc, char** argv) {
   const std::string root = argv[1];
   bool ok = true;
   for (const Clip& c : AllClips()) ok = Write(root + "/animation/clips/Fighter/" + c.name + ".json", ClipJson(c)) && ok;
+  ok = Write(root + "/animation/clips/Fighter/Walk.json", ClipJson(WalkClip())) && ok;
   ok = Write(root + "/animation/controllers/Fighter.json", Controller()) && ok;
   for (const Look& k : Looks()) ok = Write(root + "/resources/" + k.name + ".json", FighterTemplate(k)) && ok;
   return ok ? 0 : 1;

@@ -22,6 +22,7 @@
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
 #include "engine/core/text_file.h"
+#include "engine/core/versioned_string.h"
 
 namespace engine {
 
@@ -115,6 +116,18 @@ struct FieldCodec<std::string> {
     return true;
   }
   static nlohmann::json Show(const std::string& v) { return v; }
+};
+
+template <>
+struct FieldCodec<VersionedString> {
+  static const char* Kind() { return "string"; }
+  static bool Read(VersionedString& v, const nlohmann::json& j, LoadContext& ctx) {
+    std::string s;
+    if (!FieldCodec<std::string>::Read(s, j, ctx)) return false;
+    v = std::move(s);
+    return true;
+  }
+  static nlohmann::json Show(const VersionedString& v) { return v.str(); }
 };
 
 namespace fields_detail {

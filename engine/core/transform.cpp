@@ -37,20 +37,17 @@ void Transform::SetLocalPositionAndRotation(const Vec3& p, const Quat& q) {
   MarkDirty();
 }
 
-const Mat4& Transform::LocalToWorld() const {
-  if (dirty_) {
-    const Mat4 local = TrsMatrix(localPosition_, localRotation_, localScale_);
-    if (parent_) {
-      world_ = AffineProduct(parent_->LocalToWorld(), local);
-      worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
-    } else {
-      world_ = local;
-      worldRotation_ = localRotation_;
-    }
-    dirty_ = false;
-    ++worldVersion_;
+void Transform::RebuildWorld() const {
+  const Mat4 local = TrsMatrix(localPosition_, localRotation_, localScale_);
+  if (parent_) {
+    world_ = AffineProduct(parent_->LocalToWorld(), local);
+    worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
+  } else {
+    world_ = local;
+    worldRotation_ = localRotation_;
   }
-  return world_;
+  dirty_ = false;
+  ++worldVersion_;
 }
 
 Mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }

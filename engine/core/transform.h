@@ -43,7 +43,10 @@ class Transform {
   void SetEulerAngles(const Vec3& degrees) { SetRotation(QuatFromEuler(degrees)); }
   void SetPositionAndRotation(const Vec3& p, const Quat& q);
 
-  const Mat4& LocalToWorld() const;
+  const Mat4& LocalToWorld() const {
+    if (dirty_) RebuildWorld();
+    return world_;
+  }
   // Changes each time the world matrix is rebuilt, so a cache of something placed by it can tell it
   // is still current. Read it after LocalToWorld(): before that a pending change is not counted yet.
   uint32_t WorldVersion() const { return worldVersion_; }
@@ -96,6 +99,7 @@ class Transform {
   mutable Mat4 world_{1.0f};
   mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   mutable uint32_t worldVersion_ = 0;
+  void RebuildWorld() const;
   mutable bool dirty_ = true;
 };
 

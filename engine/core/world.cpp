@@ -27,6 +27,8 @@ World::World(WorldOptions options)
   scenes_.push_back(std::make_unique<Scene>("Untitled"));
   in_->enabled.reserve(1024);
   in_->pendingStart.reserve(256);
+  // A frame that removes a component (an opponent done with its walk-in) allocates nothing.
+  in_->destroyComponentQueue.reserve(32);
 }
 
 World::~World() {
@@ -316,6 +318,8 @@ void World::ProcessDestroyQueue() {
     for (auto& h : components)
       if (Component* c = h.Get()) DestroyComponentNow(*c);
     components.clear();
+    // The queue keeps its room for the next frame's removals.
+    if (in_->destroyComponentQueue.empty()) in_->destroyComponentQueue.swap(components);
     objects.swap(in_->destroyQueue);
     for (auto& h : objects)
       if (GameObject* o = h.Get()) DestroyNow(*o);

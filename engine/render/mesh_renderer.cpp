@@ -13,7 +13,11 @@
 #include "engine/render/render_system.h"
 
 namespace engine {
+
 namespace {
+
+using render_detail::SameBits;
+
 const Registration<MeshRenderer> kMeshRenderer("MeshRenderer", [](auto& t) {
   t.Field("mesh", &MeshRenderer::mesh);
   t.Field("offset", &MeshRenderer::offset);
@@ -35,13 +39,14 @@ void MeshRenderer::OnDisable() {
 
 void MeshRenderer::SetMesh(MeshRef custom) {
   resolved_ = std::move(custom);
+  entryValid_ = false;
   custom_ = true;
-  resolvedName_ = mesh;
+  resolvedName_ = mesh.Version();
 }
 
 void MeshRenderer::Resolve() {
-  // Fast path: nothing changed since the last resolve (one short string comparison).
-  if (mesh == resolvedName_) {
+  // Fast path: nothing changed since the last resolve (the name's version, no string).
+  if (mesh.Version() == resolvedName_) {
     if (custom_) return;
     if ((resolved_ || warned_) && (!resolvedIsCapsule_ || size == resolvedSize_) &&
         (!resolvedIsHull_ || hullPoints.size() == resolvedHullCount_))
@@ -49,7 +54,8 @@ void MeshRenderer::Resolve() {
   }
   const bool isHull = mesh == "Hull";
   custom_ = false;
-  resolvedName_ = mesh;
+  entryValid_ = false;  // the kept draw holds the old mesh
+  resolvedName_ = mesh.Version();
   resolvedSize_ = size;
   resolvedHullCount_ = hullPoints.size();
   resolvedIsHull_ = isHull;
@@ -59,7 +65,7 @@ void MeshRenderer::Resolve() {
   if (!resolved_) {
     warned_ = true;
     Log::Warning("MeshRenderer on \"{}\": {}", gameObject().Name(),
-                 isHull ? "the hull points span no volume" : "unknown mesh \"" + mesh + "\"");
+                 isHull ? "the hull points span no volume" : "unknown mesh \"" + mesh.str() + "\"");
   }
 }
 
@@ -73,8 +79,7 @@ const Mat4& MeshRenderer::MeshToObject() {
   const LocalInputs inputs{offset, rotation, size};
   static_assert(sizeof(LocalInputs) == 10 * sizeof(float));
   const uint32_t meshId = resolved_ ? resolved_->Id() : 0;
-  if (localValid_ && meshId == localMesh_ && custom_ == localCustom_ &&
-      std::memcmp(&inputs, &localInputs_, sizeof inputs) == 0)
+  if (localValid_ && meshId == localMesh_ && custom_ == localCustom_ && SameBits(inputs, localInputs_))
     return meshToObject_;
   Vec3 scale = size;
   // Primitives are drawn at their size in metres; hulls and meshes made in code at their own size
@@ -104,6 +109,7 @@ const MeshRenderer::Placement* MeshRenderer::Placed() {
   placedWorldVersion_ = worldVersion;
   placedLocalVersion_ = localVersion_;
   placedDrawn_ = false;
+  ++placedSerial_;
   if (!resolved_ || resolved_->Indices().empty()) return nullptr;
   Placement& p = placed_;
   p.model = AffineProduct(world, local);
@@ -116,6 +122,26 @@ const MeshRenderer::Placement* MeshRenderer::Placed() {
   p.radius = resolved_->BoundsRadius() * scale;
   placedDrawn_ = true;
   return &placed_;
+}
+
+const MeshRenderer::Entry* MeshRenderer::Refresh() {
+  const Placement* placed = Placed();
+  if (!placed) return nullptr;
+  const MaterialInputs material = Material();
+  if (entryValid_ && entrySerial_ == placedSerial_ && SameBits(material, entryMaterial_)) return &entry_;
+  DrawItem& item = entry_.item;
+  item.mesh = resolved_;
+  item.model = placed->model;
+  item.color = color;
+  item.emissive = emissive;
+  item.flags = (unlit ? DrawFlags::kUnlit : 0u) | (color.a < 0.999f ? DrawFlags::kTransparent : 0u) |
+               (receiveFog ? 0u : DrawFlags::kNoFog) | (placed->determinant < 0.0f ? DrawFlags::kMirrored : 0u);
+  entry_.centre = placed->centre;
+  entry_.radius = placed->radius;
+  entryMaterial_ = material;
+  entrySerial_ = placedSerial_;
+  entryValid_ = true;
+  return &entry_;
 }
 
 }  // namespace engine

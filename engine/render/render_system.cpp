@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -20,25 +21,50 @@ namespace {
 
 bool Sees(LayerMask mask, const GameObject& o) { return (mask & Layers::MaskOf(o.Layer())) != 0; }
 
-// The six planes of a view-projection matrix (Gribb and Hartmann), normals pointing inwards.
+// The six planes of a view-projection matrix (Gribb and Hartmann), normals pointing inwards, kept
+// as four lanes of x, of y, of z and of w (two planes that let everything through pad them to
+// eight), so a sphere meets all six in a few vector operations.
 struct Frustum {
-  Vec4 planes[6];
+  using F4 = float __attribute__((vector_size(16)));
+  using I4 = int32_t __attribute__((vector_size(16)));
+  F4 x[2], y[2], z[2], w[2];
   explicit Frustum(const Mat4& vp) {
     const glm::mat4 m = glm::transpose(vp);
-    planes[0] = m[3] + m[0];
-    planes[1] = m[3] - m[0];
-    planes[2] = m[3] + m[1];
-    planes[3] = m[3] - m[1];
-    planes[4] = m[3] + m[2];
-    planes[5] = m[3] - m[2];
-    for (Vec4& p : planes) p /= glm::length(Vec3(p));
+    Vec4 planes[8] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+    for (int i = 0; i < 6; ++i) planes[i] /= glm::length(Vec3(planes[i]));
+    planes[6] = planes[7] = Vec4(0.0f, 0.0f, 0.0f, 3.0e38f);
+    for (int i = 0; i < 8; ++i) {
+      x[i / 4][i % 4] = planes[i].x;
+      y[i / 4][i % 4] = planes[i].y;
+      z[i / 4][i % 4] = planes[i].z;
+      w[i / 4][i % 4] = planes[i].w;
+    }
   }
   bool Outside(const Vec3& c, float r) const {
-    for (const Vec4& p : planes)
-      if (glm::dot(Vec3(p), c) + p.w < -r) return true;
-    return false;
+    const I4 a = x[0] * c.x + y[0] * c.y + z[0] * c.z + w[0] < -r;
+    const I4 b = x[1] * c.x + y[1] * c.y + z[1] * c.z + w[1] < -r;
+    const I4 any = a | b;
+    return (any[0] | any[1] | any[2] | any[3]) != 0;
   }
 };
+
+// A float's bits as an unsigned number in the same order (negatives flipped whole, positives with
+// the sign bit set), and back.
+uint64_t DepthBits(float d) {
+  uint32_t u;
+  std::memcpy(&u, &d, sizeof u);
+  return (u & 0x80000000u) ? ~u : (u | 0x80000000u);
+}
+float DepthOf(uint64_t order) {
+  const uint32_t b = uint32_t(order);
+  const uint32_t u = (b & 0x80000000u) ? (b & 0x7fffffffu) : ~b;
+  float d;
+  std::memcpy(&d, &u, sizeof d);
+  return d;
+}
+
+// The switches that split a group of opaque draws (a backend sets them once per group).
+constexpr uint32_t kGroupFlags = DrawFlags::kUnlit | DrawFlags::kMirrored | DrawFlags::kNoFog;
 
 Color Scaled(const Color& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
@@ -116,6 +142,43 @@ Light* RenderSystem::Sun() const {
   return best;
 }
 
+size_t RenderSystem::SortKeys(std::vector<DrawKey>& keys) {
+  // Insertion sort while the keys are nearly in order; past a few moves per key, a full sort.
+  const size_t budget = 4 * keys.size() + 16;
+  size_t moves = 0;
+  for (size_t i = 1; i < keys.size(); ++i) {
+    if (!(keys[i].order < keys[i - 1].order)) continue;
+    const DrawKey k = keys[i];
+    size_t j = i;
+    do {
+      keys[j] = keys[j - 1];
+      --j;
+    } while (j > 0 && k.order < keys[j - 1].order);
+    keys[j] = k;
+    moves += i - j;
+    if (moves > budget) {
+      std::sort(keys.begin(), keys.end(), [](const DrawKey& a, const DrawKey& b) { return a.order < b.order; });
+      return keys.size() * keys.size();  // as good as unordered
+    }
+  }
+  return moves;
+}
+
+void RenderSystem::KeepOrder() {
+  ++orderStamp_;
+  reordered_.clear();
+  reordered_.reserve(renderers_.size());
+  for (const std::vector<DrawKey>* keys : {&opaqueKeys_, &transparentKeys_})
+    for (const DrawKey& k : *keys) {
+      k.renderer->orderStamp_ = orderStamp_;
+      reordered_.push_back(k.renderer);
+    }
+  for (MeshRenderer* r : renderers_)
+    if (r->orderStamp_ != orderStamp_) reordered_.push_back(r);
+  renderers_.swap(reordered_);
+  for (size_t i = 0; i < renderers_.size(); ++i) renderers_[i]->slot_ = int(i);
+}
+
 void RenderSystem::Render(World& world) {
   const Time& time = world.time();
   // Particles move first, so every camera sees them in the same place. By index: an effect may not
@@ -126,6 +189,7 @@ void RenderSystem::Render(World& world) {
   }
 
   frame_.Clear();
+  orderKept_ = false;
   frame_.frameNumber = uint64_t(time.frameCount);
   frame_.width = OutputWidth();
   frame_.height = OutputHeight();
@@ -179,35 +243,44 @@ void RenderSystem::BuildPass(World&, Camera& cam) {
   const Frustum frustum(pass.projection * pass.view);
   const Vec3 forward = cam.transform().Forward();
 
-  // Meshes: everything visible first, then opaques to the front of the range, then each part sorted.
-  const uint32_t first = uint32_t(frame_.items.size());
+  // Meshes: each visible renderer's kept draw, with a key to sort by. Opaques go in groups of one
+  // mesh and the same switches (a backend draws a group at once), each group front to back (the
+  // depth test then skips hidden pixels); transparents back to front.
+  opaqueKeys_.clear();
+  transparentKeys_.clear();
   for (MeshRenderer* r : renderers_) {
-    GameObject& o = r->gameObject();
-    if (!Sees(mask, o)) continue;
+    if (!Sees(mask, r->gameObject())) continue;
     ++frame_.renderersConsidered;
-    const MeshRenderer::Placement* placed = r->Placed();
-    if (!placed) continue;
-    if (frustum.Outside(placed->centre, placed->radius)) {
+    const MeshRenderer::Entry* e = r->Unchanged();
+    if (!e) e = r->Refresh();
+    if (!e) continue;
+    if (frustum.Outside(e->centre, e->radius)) {
       ++frame_.renderersCulled;
       continue;
     }
-    DrawItem& item = frame_.items.emplace_back();
-    item.mesh = r->resolved_;
-    item.model = placed->model;
-    item.color = r->color;
-    item.emissive = r->emissive;
-    item.flags = (r->unlit ? DrawFlags::kUnlit : 0u) | (r->color.a < 0.999f ? DrawFlags::kTransparent : 0u) |
-                 (r->receiveFog ? 0u : DrawFlags::kNoFog) | (placed->determinant < 0.0f ? DrawFlags::kMirrored : 0u);
-    item.viewDepth = glm::dot(placed->centre - pass.position, forward);
+    const uint64_t depth = DepthBits(glm::dot(e->centre - pass.position, forward));
+    const uint32_t flags = e->item.flags;
+    if (flags & DrawFlags::kTransparent) {
+      transparentKeys_.push_back({depth, r});
+    } else {
+      const uint64_t group = (uint64_t(flags & kGroupFlags) << 28) | (e->item.mesh->Id() & 0x0fffffffu);
+      opaqueKeys_.push_back({(group << 32) | depth, r});
+    }
   }
-  auto begin = frame_.items.begin() + first;
-  auto split = std::partition(begin, frame_.items.end(),
-                              [](const DrawItem& d) { return (d.flags & DrawFlags::kTransparent) == 0; });
-  // Opaques front to back (the depth test then skips hidden pixels), transparents back to front.
-  std::sort(begin, split, [](const DrawItem& a, const DrawItem& b) { return a.viewDepth < b.viewDepth; });
-  std::sort(split, frame_.items.end(), [](const DrawItem& a, const DrawItem& b) { return a.viewDepth > b.viewDepth; });
-  pass.opaque = {first, uint32_t(split - begin)};
-  pass.transparent = {first + pass.opaque.count, uint32_t(frame_.items.end() - split)};
+  const size_t moves = SortKeys(opaqueKeys_) + SortKeys(transparentKeys_);
+  // A few keys out of place cost the next sort little; past that the renderers take this order.
+  if (!orderKept_) {
+    if (moves > (opaqueKeys_.size() + transparentKeys_.size()) / 8) KeepOrder();
+    orderKept_ = true;
+  }
+  const uint32_t first = uint32_t(frame_.items.size());
+  const size_t opaque = opaqueKeys_.size(), total = opaque + transparentKeys_.size();
+  for (const DrawKey& k : opaqueKeys_) frame_.items.emplace_back(k.renderer->entry_.item).viewDepth = DepthOf(k.order);
+  // Transparents were sorted nearest first, like everything else; they draw farthest first.
+  for (size_t i = transparentKeys_.size(); i-- > 0;)
+    frame_.items.emplace_back(transparentKeys_[i].renderer->entry_.item).viewDepth = DepthOf(transparentKeys_[i].order);
+  pass.opaque = {first, uint32_t(opaque)};
+  pass.transparent = {first + uint32_t(opaque), uint32_t(total - opaque)};
 
   pass.shadows.first = uint32_t(frame_.shadows.size());
   for (BlobShadow* s : shadows_) {

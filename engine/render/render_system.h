@@ -74,6 +74,15 @@ class RenderSystem : public System {
   template <class T>
   static void Leave(std::vector<T*>& list, T& item);
   void BuildPass(World& world, Camera& camera);
+  // Sorts by `order`, cheaply when the keys come nearly in order (they do: the renderers are kept
+  // in the order of a recent sort); returns how far keys moved (huge after a full sort).
+  struct DrawKey {
+    uint64_t order;
+    MeshRenderer* renderer;
+  };
+  static size_t SortKeys(std::vector<DrawKey>& keys);
+  // Puts the renderers in the order of this pass's sorted draws, the rest after them.
+  void KeepOrder();
   Light* Sun() const;
 
   World* world_ = nullptr;
@@ -88,7 +97,11 @@ class RenderSystem : public System {
   std::vector<Light*> lights_;
   std::vector<BlobShadow*> shadows_;
   std::vector<ParticleSystem*> particles_;
-  std::vector<Camera*> order_;  // scratch: this frame's cameras by depth
+  std::vector<Camera*> order_;                         // scratch: this frame's cameras by depth
+  std::vector<DrawKey> opaqueKeys_, transparentKeys_;  // scratch: one pass's draws
+  std::vector<MeshRenderer*> reordered_;               // scratch for KeepOrder
+  uint32_t orderStamp_ = 0;
+  bool orderKept_ = false;  // this frame's first pass has ordered the renderers
   InterfacePassState interface_;
 };
 

@@ -55,13 +55,42 @@ Color Tinted(Color c, const UiElement& e) {
   return c;
 }
 
-const TextureRef& SpriteFor(World& world, InterfacePassState& state, const std::string& name) {
+// The graphic's kept slot, taken the first time it is drawn (or again when its old slot went to
+// another graphic after it was destroyed at the same address).
+TextLayout& SlotFor(InterfacePassState& state, Graphic& g) {
+  const int slot = g.RenderSlot();
+  if (slot >= 0 && size_t(slot) < state.layouts.size() && state.layouts[size_t(slot)].owner.Get() == &g)
+    return state.layouts[size_t(slot)];
+  int taken;
+  if (!state.freeSlots.empty()) {
+    taken = state.freeSlots.back();
+    state.freeSlots.pop_back();
+  } else {
+    taken = int(state.layouts.size());
+    state.layouts.emplace_back();
+  }
+  TextLayout& l = state.layouts[size_t(taken)];
+  l.owner = Handle<Graphic>(&g);
+  l.taken = true;
+  l.spriteVersion = 0;
+  l.sprite = nullptr;
+  l.valid = false;
+  g.SetRenderSlot(taken);
+  return l;
+}
+
+// The image's sprite, looked up by name only when the name changed.
+const TextureRef& SpriteFor(World& world, InterfacePassState& state, TextLayout& slot, const Image& image) {
+  if (slot.sprite && slot.spriteVersion == image.sprite.Version()) return *slot.sprite;
+  const std::string& name = image.sprite;
   auto it = state.sprites.find(name);
   if (it == state.sprites.end()) it = state.sprites.emplace(name, ResolveSprite(world.resources(), name)).first;
+  slot.sprite = &it->second;
+  slot.spriteVersion = image.sprite.Version();
   return it->second;
 }
 
-void DrawImage(World& world, InterfacePassState& state, Emitter& out, const UiElement& e, const Image& image,
+void DrawImage(World& world, InterfacePassState& state, Emitter& out, const UiElement& e, Image& image,
                const Font* font) {
   const Color color = Tinted(image.color, e);
   if (color.a <= 0.0f) return;
@@ -70,7 +99,7 @@ void DrawImage(World& world, InterfacePassState& state, Emitter& out, const UiEl
   Rect r = e.screenRect;
   const TextureRef* texture = nullptr;
   if (!image.sprite.empty()) {
-    const TextureRef& t = SpriteFor(world, state, image.sprite);
+    const TextureRef& t = SpriteFor(world, state, SlotFor(state, image), image);
     if (t) texture = &t;
   }
   if (texture && image.preserveAspect && (*texture)->Height() > 0 && r.height > 0.0f) {
@@ -102,25 +131,19 @@ void DrawImage(World& world, InterfacePassState& state, Emitter& out, const UiEl
 
 // The text's glyphs, laid out again only when the text, its size, its rectangle, its alignment or
 // its wrapping changed.
-const std::vector<PlacedGlyph>& LaidOut(InterfacePassState& state, const UiElement& e, const Text& text,
-                                        const Font& font) {
-  TextLayout& l = state.layouts[&text];
-  if (l.owner.Get() != &text) {
-    // New, or left by a destroyed text at the same address.
-    l.owner = Handle<Text>(const_cast<Text*>(&text));
-    l.valid = false;
-  }
+const std::vector<PlacedGlyph>& LaidOut(InterfacePassState& state, const UiElement& e, Text& text, const Font& font) {
+  TextLayout& l = SlotFor(state, text);
   const Rect& r = e.space.local;
-  const bool same = l.valid && l.text == text.text && l.fontSize == text.fontSize && l.rect == r &&
+  const bool same = l.valid && l.textVersion == text.text.Version() && l.fontSize == text.fontSize && l.rect == r &&
                     l.alignment == text.alignment && l.wrap == text.wrap;
   if (!same) {
-    l.text = text.text;
+    l.textVersion = text.text.Version();
     l.fontSize = text.fontSize;
     l.rect = r;
     l.alignment = text.alignment;
     l.wrap = text.wrap;
     l.valid = true;
-    font.Layout(text.text, text.fontSize, r, text.alignment, text.wrap, l.glyphs);
+    font.Layout(text.text.str(), text.fontSize, r, text.alignment, text.wrap, l.glyphs);
   }
   return l.glyphs;
 }
@@ -130,13 +153,17 @@ void SweepLayouts(InterfacePassState& state, uint64_t frame) {
   constexpr uint64_t kSweepFrames = 300;
   if (frame < state.nextSweep) return;
   state.nextSweep = frame + kSweepFrames;
-  for (auto it = state.layouts.begin(); it != state.layouts.end();) {
-    if (!it->second.owner) it = state.layouts.erase(it);
-    else ++it;
+  for (size_t i = 0; i < state.layouts.size(); ++i) {
+    TextLayout& l = state.layouts[i];
+    if (!l.taken || l.owner) continue;
+    l.taken = false;
+    l.valid = false;  // keeps its glyphs' capacity for the next graphic
+    l.sprite = nullptr;
+    state.freeSlots.push_back(int(i));
   }
 }
 
-void DrawText(InterfacePassState& state, Emitter& out, const UiElement& e, const Text& text, const Font& font) {
+void DrawText(InterfacePassState& state, Emitter& out, const UiElement& e, Text& text, const Font& font) {
   const Color color = Tinted(text.color, e);
   if (color.a <= 0.0f || text.text.empty() || text.fontSize <= 0.0f) return;
   const std::vector<PlacedGlyph>& glyphs = LaidOut(state, e, text, font);
@@ -183,9 +210,9 @@ void BuildInterface(World& world, RenderFrame& frame, InterfacePassState& state)
     // Both kinds are final, so the exact type says it (cheaper than a dynamic cast per element).
     const std::type_info& type = typeid(*e.graphic);
     if (type == typeid(Image)) {
-      DrawImage(world, state, out, e, static_cast<const Image&>(*e.graphic), font);
+      DrawImage(world, state, out, e, static_cast<Image&>(*e.graphic), font);
     } else if (type == typeid(Text)) {
-      if (font) DrawText(state, out, e, static_cast<const Text&>(*e.graphic), *font);
+      if (font) DrawText(state, out, e, static_cast<Text&>(*e.graphic), *font);
     }
   }
 }

@@ -22,11 +22,15 @@ class World;
 
 class Text;
 
-// A text's glyphs as last laid out, and what they were laid out from: a text that has not changed
-// is not laid out again.
+// What the pass keeps of one graphic between frames: an image's sprite as resolved from its name,
+// a text's glyphs as last laid out, and what each was made from (the name's or the text's version),
+// so a graphic that has not changed costs a few comparisons: no name lookup, no string compare.
 struct TextLayout {
-  Handle<Text> owner;  // the text it belongs to; empty once that text is destroyed
-  std::string text;
+  Handle<Graphic> owner;               // the graphic it belongs to; empty once that graphic is destroyed
+  bool taken = false;                  // false: free for the next graphic
+  uint32_t spriteVersion = 0;          // 0: not resolved
+  const TextureRef* sprite = nullptr;  // into InterfacePassState::sprites, whose entries stay put
+  uint32_t textVersion = 0;
   float fontSize = 0.0f;
   Rect rect;
   TextAlignment alignment = TextAlignment::UpperLeft;
@@ -37,9 +41,11 @@ struct TextLayout {
 
 // What the pass keeps between frames, so a steady frame allocates nothing.
 struct InterfacePassState {
-  // By text component, for as long as the text lives (a text hidden for a while keeps its layout, so
-  // showing it again allocates nothing); the layouts of destroyed texts are let go now and then.
-  std::unordered_map<const Text*, TextLayout> layouts;
+  // By each graphic's RenderSlot, for as long as the graphic lives (a text hidden for a while keeps
+  // its layout, so showing it again allocates nothing); the slots of destroyed graphics are freed
+  // now and then and taken again by new ones, keeping their capacity.
+  std::vector<TextLayout> layouts;
+  std::vector<int> freeSlots;
   uint64_t nextSweep = 0;
   std::map<std::string, TextureRef, std::less<>> sprites;  // by sprite name; null when missing
   std::shared_ptr<const Font> font;

@@ -177,6 +177,11 @@ Tween TweenSystem::CreatePath(World& world, Tracked* target, const Vec3* points,
   r.pathType = type;
   r.resolution = std::clamp(resolution, 1, 256);
   r.waypoints.assign(points, points + count);
+  // The samples are made when the tween starts (after its delay, from where the object is then):
+  // their room is taken now, so that start, in a later frame, allocates nothing.
+  const size_t samples = 1 + count * size_t(type == PathType::Linear ? 1 : r.resolution);
+  r.samples.reserve(samples);
+  r.distances.reserve(samples);
   r.apply = std::move(apply);
   r.read = std::move(read);
   return Tween(index, r.generation, id_);

@@ -17,6 +17,14 @@ class Graphic : public Component {
 
   // The colour as drawn: alpha multiplied by the canvas groups above.
   Color EffectiveColor() const;
+
+  // Where the interface pass keeps what it worked out for this graphic (its sprite, its glyphs);
+  // -1 before its first drawn frame. Engine-internal.
+  int RenderSlot() const { return renderSlot_; }
+  void SetRenderSlot(int slot) { renderSlot_ = slot; }
+
+ private:
+  int renderSlot_ = -1;
 };
 
 }  // namespace engine

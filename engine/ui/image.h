@@ -12,6 +12,7 @@
 #include <array>
 #include <string>
 
+#include "engine/core/versioned_string.h"
 #include "engine/ui/graphic.h"
 
 namespace engine {
@@ -35,7 +36,7 @@ FillShape ComputeFill(ImageType type, FillMethod method, int origin, float amoun
 
 class Image final : public Graphic {
  public:
-  std::string sprite;
+  VersionedString sprite;  // resolved once per change
   ImageType type = ImageType::Simple;
   FillMethod fillMethod = FillMethod::Radial360;
   int fillOrigin = 0;

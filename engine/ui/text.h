@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/core/versioned_string.h"
 #include "engine/ui/graphic.h"
 
 namespace engine {
@@ -21,7 +22,7 @@ class Text final : public Graphic {
  public:
   Text() { raycastTarget = false; }
 
-  std::string text;
+  VersionedString text;    // laid out again only when changed
   float fontSize = 40.0f;  // canvas units
   TextAlignment alignment = TextAlignment::MiddleCenter;
   Color outlineColor = Color::Black();

@@ -11,6 +11,7 @@
 #include "game/combat/fighter_data.h"
 #include "game/core/attributes.h"
 #include "game/core/events.h"
+#include "game/flow/level_selector.h"
 
 namespace game {
 namespace {
@@ -108,6 +109,14 @@ void FightCommentary::RoundBegin(int) {
   Flush();
   level_ = Attributes::ProgressLevelCache();
   coins_ = Attributes::CoinAmount();
+  const std::string& arena = world_.ActiveScene().Name();
+  SceneName stage;
+  if (arena != arena_ && SceneNameFromText(arena, stage) && stage != SceneName::Loader) {
+    Say(arena_.empty() ? fmt::format("The fight is in the {} arena.", arena)
+                       : fmt::format("A new stage: the fight moves to the {} arena.", arena));
+    arena_ = arena;
+  }
+  if (Fighter::Opponent && Fighter::Opponent->isBoss) Say("A bonus level: the opponent is a boss.");
   Say(fmt::format("Round begins, level {}: you {:.0f}/{}, the opponent {:.0f}/{}.", level_, HealthOf(Fighter::Player),
                   CapacityOf(Fighter::Player), HealthOf(Fighter::Opponent), CapacityOf(Fighter::Opponent)));
 }

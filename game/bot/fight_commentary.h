@@ -44,6 +44,7 @@ class FightCommentary {
   void CoinEarned(int);
 
  private:
+  std::string arena_;  // the arena last announced
   // A line now, or after the held ones when some are held.
   void Say(const std::string& text);
   // A blow's line: before whatever its damage caused.

@@ -9,6 +9,17 @@ namespace game {
 
 GameSetting GameSettings;
 
+namespace {
+std::vector<std::pair<std::string, int32_t>>& Overrides() {
+  static std::vector<std::pair<std::string, int32_t>> overrides;
+  return overrides;
+}
+}  // namespace
+
+void SetGameSettingOverrides(std::vector<std::pair<std::string, int32_t>> overrides) {
+  Overrides() = std::move(overrides);
+}
+
 void FillGameSettings() {
   GameSetting& s = GameSettings;
   s.AdInterval = 1;
@@ -30,9 +41,52 @@ void FillGameSettings() {
   s.EnableNewSoundEffects = true;
   s.FinishHimBeforeDie = true;
   s.UseMinions = Vantor::Analytics::Analytics::GetGroupForABTest("use_minions") == 1;
+  for (const auto& [name, value] : Overrides()) SetGameSetting(name, value);
 }
 
-void ResetGameSettings() { GameSettings = GameSetting{}; }
+bool SetGameSetting(std::string_view name, int32_t value) {
+  GameSetting& s = GameSettings;
+  struct Int {
+    const char* name;
+    int32_t GameSetting::*field;
+  };
+  struct Switch {
+    const char* name;
+    bool GameSetting::*field;
+  };
+  static const Int ints[] = {{"AdInterval", &GameSetting::AdInterval},
+                             {"AdBegin", &GameSetting::AdBegin},
+                             {"BeginScene", &GameSetting::BeginScene},
+                             {"OpponentDifficulty", &GameSetting::OpponentDifficulty}};
+  static const Switch switches[] = {{"UseEquipmentChangeInStages", &GameSetting::UseEquipmentChangeInStages},
+                                    {"EnableNewSoundEffects", &GameSetting::EnableNewSoundEffects},
+                                    {"UseMinions", &GameSetting::UseMinions},
+                                    {"UseEntryAnim", &GameSetting::UseEntryAnim},
+                                    {"SetEasierOnLost", &GameSetting::SetEasierOnLost}};
+  for (const Int& i : ints)
+    if (name == i.name) {
+      s.*(i.field) = value;
+      return true;
+    }
+  for (const Switch& b : switches)
+    if (name == b.name) {
+      s.*(b.field) = value != 0;
+      return true;
+    }
+  return false;
+}
+
+bool IsGameSettingName(std::string_view name) {
+  GameSetting probe = GameSettings;
+  const bool known = SetGameSetting(name, 0);
+  GameSettings = probe;
+  return known;
+}
+
+void ResetGameSettings() {
+  GameSettings = GameSetting{};
+  Overrides().clear();
+}
 
 bool IsAutoGuardActive() {
   return GameSettings.FightPlayType == PlayType::ButtonsWithAutoGuard ||

@@ -5,6 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace game {
 
@@ -61,6 +65,15 @@ void ResetGameSettings();
 bool IsAutoGuardActive();
 // 60 frames per second with 4x anti-aliasing on a capable device, else 30 without.
 void SetFPSCap();
+// Sets one integer or switch tunable by its name ("BeginScene", "AdInterval", "UseMinions" with
+// 0 or 1, ...) after the filling: the developer's way to try a variant (the runners' --setting).
+// False, changing nothing, for a name that is no such tunable.
+bool SetGameSetting(std::string_view name, int32_t value);
+// Whether SetGameSetting knows the name.
+bool IsGameSettingName(std::string_view name);
+// Settings that every later filling applies again after its own values (the runners' --setting):
+// the filling may run more than once a run (the analytics component fills too).
+void SetGameSettingOverrides(std::vector<std::pair<std::string, int32_t>> overrides);
 // False on a known low battery (strictly between 0 and 0.1) or under 2048 MB of memory; otherwise
 // whether the OS API level is above 23.
 bool IsPerformanceGoodEnough();

@@ -14,6 +14,7 @@
 #include "game/core/attributes.h"
 #include "game/core/events.h"
 #include "game/flow/game_loop.h"
+#include "game/flow/level_selector.h"
 #include "game/ui/ui_animation_item.h"
 
 namespace game {
@@ -119,7 +120,15 @@ void ArenaHud::Continue() {
   phase = Phase::Waiting;
   resultShown = false;
   GameLoop::ResetRound(retry);
+  // A reset that moves on to the next stage's arena begins nothing here: that arena's round loop
+  // resets the round again, and the next tap begins it there.
+  if (world().SceneLoadPending()) return;
   if (GameLoop* loop = world().FindObjectOfType<GameLoop>()) loop->RoundBegin(0);
+}
+
+void ArenaHud::ClaimCallBack(int) {
+  if (phase != Phase::Won) return;
+  LevelSelector::ShowRewardedAd("Claim5x", Attributes::ProgressLevel() - 1, nullptr, true);
 }
 
 namespace {
@@ -132,6 +141,7 @@ const engine::Registration<ArenaHud> kArenaHud("ArenaHud", [](auto& t) {
   t.Field("resultDelay", &ArenaHud::resultDelay);
   t.Field("longestKnockOut", &ArenaHud::longestKnockOut);
   t.Operation("Continue", &ArenaHud::Continue);
+  t.Operation("ClaimCallBack", &ArenaHud::ClaimCallBack);
 });
 }  // namespace
 

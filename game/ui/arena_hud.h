@@ -42,6 +42,10 @@ class ArenaHud : public BrioBase {
   // Starts the next fight after a result: the round is reset (the next level after a win, the same
   // one after a loss) and begun at once, as the tap that begins a round would.
   void Continue();
+  // The won screen's claim, until the screens are built: a rewarded advertisement "Claim5x" for
+  // the level just won that, when watched, spares the player the next interstitial. The coins of
+  // the multiplier belong to the result screen.
+  void ClaimCallBack(int multiplier);
   // The result is up and a tap leads on.
   bool ResultShown() const { return resultShown; }
 

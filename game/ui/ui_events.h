@@ -9,6 +9,10 @@ namespace game {
 
 class UIEvents : public BrioBase {
  public:
+  // The progress level at which the player last took an equipment item for a rewarded
+  // advertisement; -1 while none is in force. Kept for the whole run, not stored.
+  static inline int LastRewardedEquipmentLevel = -1;
+
   // Raises PlayerInputDecided with the button's input (a TouchType value).
   void Button(int val);
 };

@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/render/gpu_resource.h"
@@ -85,6 +86,40 @@ struct GpuTexture {
 
 void SetColor3(GLint loc, const Color& c) { glUniform3f(loc, c.r, c.g, c.b); }
 
+// What each instance of a mesh draw carries (the mesh program's attributes 2 to 10).
+struct MeshInstance {
+  float model[16];
+  float normal[9];
+  float color[4];
+  float emissive[3];
+};
+static_assert(sizeof(MeshInstance) == 32 * sizeof(float));
+constexpr GLuint kFirstInstanceAttribute = 2, kInstanceAttributes = 9;
+
+// Points the instance attributes of the bound vertex array at instance `first` of the bound buffer.
+void PointInstances(size_t first) {
+  const size_t base = first * sizeof(MeshInstance);
+  constexpr GLsizei stride = sizeof(MeshInstance);
+  for (GLuint c = 0; c < 4; ++c)
+    glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + offsetof(MeshInstance, model) + c * 4 * sizeof(float)));
+  for (GLuint c = 0; c < 3; ++c)
+    glVertexAttribPointer(6 + c, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + offsetof(MeshInstance, normal) + c * 3 * sizeof(float)));
+  glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(base + offsetof(MeshInstance, color)));
+  glVertexAttribPointer(10, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(base + offsetof(MeshInstance, emissive)));
+}
+
+// The instances a run of draws starting at `first` can share: the same mesh and the same switches.
+uint32_t RunLength(const std::vector<DrawItem>& items, uint32_t first, uint32_t end) {
+  const DrawItem& d = items[first];
+  uint32_t n = 1;
+  while (first + n < end && items[first + n].mesh == d.mesh && items[first + n].flags == d.flags) ++n;
+  return n;
+}
+
 }  // namespace
 
 struct GlRenderer::State {
@@ -95,6 +130,9 @@ struct GlRenderer::State {
   GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
   size_t uiVertexCapacity = 0, uiIndexCapacity = 0;
   GLuint white = 0;
+  GLuint instanceVbo = 0;
+  size_t instanceCapacity = 0;
+  std::vector<MeshInstance> instances;  // scratch: every mesh draw of the frame, keeps its capacity
   std::unordered_map<uint32_t, GpuMesh> meshes;
   std::unordered_map<uint32_t, GpuTexture> textures;
   std::vector<uint32_t> released;
@@ -114,8 +152,8 @@ struct GlRenderer::State {
       if (p->id) glDeleteProgram(p->id);
     GLuint vaos[] = {emptyVao, particleVao, uiVao};
     glDeleteVertexArrays(3, vaos);
-    GLuint buffers[] = {particleVbo, uiVbo, uiIbo};
-    glDeleteBuffers(3, buffers);
+    GLuint buffers[] = {particleVbo, uiVbo, uiIbo, instanceVbo};
+    glDeleteBuffers(4, buffers);
     glDeleteTextures(1, &white);
   }
 
@@ -139,6 +177,11 @@ struct GlRenderer::State {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.Indices().size() * sizeof(uint32_t)), m.Indices().data(),
                  GL_STATIC_DRAW);
+    // The instance attributes come from the frame's instance buffer, one step per instance.
+    for (GLuint a = kFirstInstanceAttribute; a < kFirstInstanceAttribute + kInstanceAttributes; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribDivisor(a, 1);
+    }
     g.count = GLsizei(m.Indices().size());
     glBindVertexArray(0);
     return meshes.emplace(m.Id(), g).first->second;
@@ -272,175 +315,233 @@ GlRenderer::GlRenderer(std::unique_ptr<State> state) : s_(std::move(state)) {}
 
 GlRenderer::~GlRenderer() { SetGpuReleaseListening(false); }
 
+// A frame is drawn in steps: the whole drawable cleared (the letterbox black), every mesh draw's
+// instance data sent in one buffer, then each camera pass (its target, its clear or sky, opaque
+// meshes, blob shadows, transparent meshes, particles), then the interface over the game view.
 void GlRenderer::Draw(const RenderFrame& frame, uint32_t fbo, int viewX, int viewY, int drawableWidth,
                       int drawableHeight) {
-  State& s = *s_;
   stats_ = {};
-  s.FreeReleased();
+  s_->FreeReleased();
+  BeginFrame(fbo, drawableWidth, drawableHeight);
+  UploadInstances(frame);
+  for (const CameraPass& pass : frame.passes) {
+    ++stats_.passes;
+    BeginPass(pass, fbo, viewX, viewY);
+    const Mat4 viewProj = pass.projection * pass.view;
+    ClearPass(pass, viewProj);
+    SetPassLighting(pass, viewProj);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    DrawMeshes(frame, pass.opaque, pass.lighting.fog);
+    // Shadows lie on the ground under the transparent things; neither writes depth.
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawShadows(frame, pass, viewProj);
+    glUseProgram(s_->mesh.id);
+    DrawMeshes(frame, pass.transparent, pass.lighting.fog);
+    DrawParticles(frame, pass, viewProj);
+    glDepthMask(GL_TRUE);
+  }
+  DrawInterface(frame, fbo, viewX, viewY);
+  glDisable(GL_SCISSOR_TEST);
+  glBindVertexArray(0);
+  glUseProgram(0);
+}
 
+void GlRenderer::BeginFrame(uint32_t fbo, int drawableWidth, int drawableHeight) {
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, drawableWidth, drawableHeight);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
 
-  for (const CameraPass& pass : frame.passes) {
-    ++stats_.passes;
-    int x = pass.viewportX, y = pass.viewportY;
-    if (pass.target) {
-      GpuTexture& t = s.TextureFor(*pass.target);
-      glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-    } else {
-      glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-      x += viewX;
-      y += viewY;
-    }
-    glViewport(x, y, pass.viewportWidth, pass.viewportHeight);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(x, y, pass.viewportWidth, pass.viewportHeight);
-    glDepthMask(GL_TRUE);
-    const Mat4 viewProj = pass.projection * pass.view;
+// Every mesh draw of the frame, in the order of the frame's items, as one buffer of instances.
+void GlRenderer::UploadInstances(const RenderFrame& frame) {
+  State& s = *s_;
+  s.instances.resize(frame.items.size());
+  for (size_t i = 0; i < frame.items.size(); ++i) {
+    const DrawItem& d = frame.items[i];
+    MeshInstance& m = s.instances[i];
+    const glm::mat3 normal = glm::inverseTranspose(glm::mat3(d.model));
+    std::memcpy(m.model, glm::value_ptr(d.model), sizeof m.model);
+    std::memcpy(m.normal, glm::value_ptr(normal), sizeof m.normal);
+    m.color[0] = d.color.r, m.color[1] = d.color.g, m.color[2] = d.color.b, m.color[3] = d.color.a;
+    m.emissive[0] = d.emissive.r, m.emissive[1] = d.emissive.g, m.emissive[2] = d.emissive.b;
+  }
+  if (s.instances.empty()) return;
+  if (!s.instanceVbo) glGenBuffers(1, &s.instanceVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);
+  const size_t bytes = s.instances.size() * sizeof(MeshInstance);
+  if (bytes > s.instanceCapacity) {
+    s.instanceCapacity = bytes * 2;
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(s.instanceCapacity), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), s.instances.data());
+}
 
-    switch (pass.clear) {
-      case CameraClear::Sky: {
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);
-        glUseProgram(s.sky.id);
-        const Mat4 inv = glm::inverse(viewProj);
-        glUniformMatrix4fv(s.sky["uInverseViewProj"], 1, GL_FALSE, glm::value_ptr(inv));
-        SetColor3(s.sky["uTop"], pass.skyTop);
-        SetColor3(s.sky["uHorizon"], pass.skyHorizon);
-        SetColor3(s.sky["uBottom"], pass.skyBottom);
-        glBindVertexArray(s.emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++stats_.drawCalls;
-        glClear(GL_DEPTH_BUFFER_BIT);
-        break;
-      }
-      case CameraClear::SolidColor:
-        glClearColor(pass.clearColor.r, pass.clearColor.g, pass.clearColor.b, pass.clearColor.a);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        break;
-      case CameraClear::DepthOnly:
-        glClear(GL_DEPTH_BUFFER_BIT);
-        break;
-      case CameraClear::Nothing:
-        break;
-    }
+// The pass's target (a render target, or the game view inside the drawable) and its viewport.
+void GlRenderer::BeginPass(const CameraPass& pass, uint32_t fbo, int viewX, int viewY) {
+  int x = pass.viewportX, y = pass.viewportY;
+  if (pass.target) {
+    GpuTexture& t = s_->TextureFor(*pass.target);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    x += viewX;
+    y += viewY;
+  }
+  glViewport(x, y, pass.viewportWidth, pass.viewportHeight);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x, y, pass.viewportWidth, pass.viewportHeight);
+  glDepthMask(GL_TRUE);
+}
 
-    // Meshes.
-    const PassLighting& L = pass.lighting;
-    glUseProgram(s.mesh.id);
-    glUniformMatrix4fv(s.mesh["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3f(s.mesh["uLightDirection"], L.lightDirection.x, L.lightDirection.y, L.lightDirection.z);
-    SetColor3(s.mesh["uLightColor"], L.hasLight ? L.lightColor : Color(0, 0, 0));
-    SetColor3(s.mesh["uAmbientSky"], L.ambientSky);
-    SetColor3(s.mesh["uAmbientEquator"], L.ambientEquator);
-    SetColor3(s.mesh["uAmbientGround"], L.ambientGround);
-    glUniform3f(s.mesh["uCameraPosition"], pass.position.x, pass.position.y, pass.position.z);
-    SetColor3(s.mesh["uFogColor"], L.fogColor);
-    glUniform4f(s.mesh["uFogParams"], float(L.fogMode), L.fogStart, L.fogEnd, L.fogDensity);
-    const GLint uModel = s.mesh["uModel"], uNormal = s.mesh["uNormalMatrix"], uColor = s.mesh["uColor"],
-                uEmissive = s.mesh["uEmissive"], uUnlit = s.mesh["uUnlit"], uFog = s.mesh["uFog"];
-    auto drawItems = [&](Range range) {
-      for (uint32_t i = range.first; i < range.first + range.count; ++i) {
-        const DrawItem& d = frame.items[i];
-        const GpuMesh& g = s.MeshFor(*d.mesh);
-        const glm::mat3 normal = glm::inverseTranspose(glm::mat3(d.model));
-        glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(d.model));
-        glUniformMatrix3fv(uNormal, 1, GL_FALSE, glm::value_ptr(normal));
-        glUniform4f(uColor, d.color.r, d.color.g, d.color.b, d.color.a);
-        glUniform3f(uEmissive, d.emissive.r, d.emissive.g, d.emissive.b);
-        glUniform1i(uUnlit, (d.flags & DrawFlags::kUnlit) ? 1 : 0);
-        glUniform1i(uFog, L.fog && !(d.flags & DrawFlags::kNoFog) ? 1 : 0);
-        // The engine's view is left-handed: outward faces come out clockwise on screen.
-        glFrontFace((d.flags & DrawFlags::kMirrored) ? GL_CCW : GL_CW);
-        glBindVertexArray(g.vao);
-        glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
-        stats_.triangles += g.count / 3;
-      }
-    };
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glDisable(GL_BLEND);
-    drawItems(pass.opaque);
-
-    // Shadows lie on the ground under the transparent things.
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    if (pass.shadows.count) {
+void GlRenderer::ClearPass(const CameraPass& pass, const Mat4& viewProj) {
+  State& s = *s_;
+  switch (pass.clear) {
+    case CameraClear::Sky: {
+      glDisable(GL_DEPTH_TEST);
+      glDisable(GL_BLEND);
       glDisable(GL_CULL_FACE);
-      glUseProgram(s.shadow.id);
-      glUniformMatrix4fv(s.shadow["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
+      glUseProgram(s.sky.id);
+      const Mat4 inv = glm::inverse(viewProj);
+      glUniformMatrix4fv(s.sky["uInverseViewProj"], 1, GL_FALSE, glm::value_ptr(inv));
+      SetColor3(s.sky["uTop"], pass.skyTop);
+      SetColor3(s.sky["uHorizon"], pass.skyHorizon);
+      SetColor3(s.sky["uBottom"], pass.skyBottom);
       glBindVertexArray(s.emptyVao);
-      for (uint32_t i = pass.shadows.first; i < pass.shadows.first + pass.shadows.count; ++i) {
-        const ShadowItem& sh = frame.shadows[i];
-        glUniform3f(s.shadow["uCenter"], sh.center.x, sh.center.y, sh.center.z);
-        glUniform2f(s.shadow["uRadius"], sh.radius.x, sh.radius.y);
-        glUniform1f(s.shadow["uOpacity"], sh.opacity);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        ++stats_.drawCalls;
-      }
-      glEnable(GL_CULL_FACE);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      ++stats_.drawCalls;
+      glClear(GL_DEPTH_BUFFER_BIT);
+      break;
     }
+    case CameraClear::SolidColor:
+      glClearColor(pass.clearColor.r, pass.clearColor.g, pass.clearColor.b, pass.clearColor.a);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      break;
+    case CameraClear::DepthOnly:
+      glClear(GL_DEPTH_BUFFER_BIT);
+      break;
+    case CameraClear::Nothing:
+      break;
+  }
+}
 
-    glUseProgram(s.mesh.id);
-    drawItems(pass.transparent);
+// The mesh program with the pass's camera, light, ambient and fog.
+void GlRenderer::SetPassLighting(const CameraPass& pass, const Mat4& viewProj) {
+  Program& p = s_->mesh;
+  const PassLighting& L = pass.lighting;
+  glUseProgram(p.id);
+  glUniformMatrix4fv(p["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
+  glUniform3f(p["uLightDirection"], L.lightDirection.x, L.lightDirection.y, L.lightDirection.z);
+  SetColor3(p["uLightColor"], L.hasLight ? L.lightColor : Color(0, 0, 0));
+  SetColor3(p["uAmbientSky"], L.ambientSky);
+  SetColor3(p["uAmbientEquator"], L.ambientEquator);
+  SetColor3(p["uAmbientGround"], L.ambientGround);
+  glUniform3f(p["uCameraPosition"], pass.position.x, pass.position.y, pass.position.z);
+  SetColor3(p["uFogColor"], L.fogColor);
+  glUniform4f(p["uFogParams"], float(L.fogMode), L.fogStart, L.fogEnd, L.fogDensity);
+}
 
-    // Particles: every batch's billboards in one buffer, drawn instanced batch by batch.
-    if (pass.particles.count) {
-      glDisable(GL_CULL_FACE);
-      glUseProgram(s.particle.id);
-      glUniformMatrix4fv(s.particle["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
-      const Vec3 right(pass.view[0][0], pass.view[1][0], pass.view[2][0]);
-      const Vec3 up(pass.view[0][1], pass.view[1][1], pass.view[2][1]);
-      glUniform3f(s.particle["uRight"], right.x, right.y, right.z);
-      glUniform3f(s.particle["uUp"], up.x, up.y, up.z);
-      glBindVertexArray(s.particleVao);
-      glBindBuffer(GL_ARRAY_BUFFER, s.particleVbo);
-      const size_t bytes = frame.billboards.size() * sizeof(Billboard);
-      if (bytes > s.particleCapacity) {
-        s.particleCapacity = bytes * 2;
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(s.particleCapacity), nullptr, GL_STREAM_DRAW);
-      }
-      glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), frame.billboards.data());
-      constexpr GLsizei stride = sizeof(Billboard);
-      for (GLuint a = 0; a < 4; ++a) {
-        glEnableVertexAttribArray(a);
-        glVertexAttribDivisor(a, 1);
-      }
-      for (uint32_t b = pass.particles.first; b < pass.particles.first + pass.particles.count; ++b) {
-        const ParticleBatch& batch = frame.particleBatches[b];
-        const size_t base = size_t(batch.first) * sizeof(Billboard);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(base + offsetof(Billboard, position)));
-        glVertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(base + offsetof(Billboard, size)));
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(base + offsetof(Billboard, color)));
-        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(base + offsetof(Billboard, rotation)));
-        glUniform1i(s.particle["uShape"], int(batch.shape));
-        if (batch.additive) {
-          glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-        } else {
-          glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        }
-        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(batch.count));
-        ++stats_.drawCalls;
-      }
+// A range of mesh draws, each run of one mesh with the same switches as one instanced call (the
+// engine puts an arena's repeated props and crowd next to each other). Instances draw in order, so
+// a run of transparent draws still blends back to front.
+void GlRenderer::DrawMeshes(const RenderFrame& frame, Range range, bool fog) {
+  State& s = *s_;
+  if (range.count == 0) return;
+  const GLint uUnlit = s.mesh["uUnlit"], uFog = s.mesh["uFog"];
+  const uint32_t end = range.first + range.count;
+  for (uint32_t i = range.first; i < end;) {
+    const DrawItem& d = frame.items[i];
+    const uint32_t n = RunLength(frame.items, i, end);
+    const GpuMesh& g = s.MeshFor(*d.mesh);
+    glUniform1i(uUnlit, (d.flags & DrawFlags::kUnlit) ? 1 : 0);
+    glUniform1i(uFog, fog && !(d.flags & DrawFlags::kNoFog) ? 1 : 0);
+    // The engine's view is left-handed: outward faces come out clockwise on screen.
+    glFrontFace((d.flags & DrawFlags::kMirrored) ? GL_CCW : GL_CW);
+    glBindVertexArray(g.vao);
+    // After MeshFor, which binds a new mesh's own buffer while uploading it.
+    glBindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);
+    PointInstances(i);
+    glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, GLsizei(n));
+    ++stats_.drawCalls;
+    stats_.triangles += g.count / 3 * int(n);
+    i += n;
+  }
+}
+
+void GlRenderer::DrawShadows(const RenderFrame& frame, const CameraPass& pass, const Mat4& viewProj) {
+  State& s = *s_;
+  if (!pass.shadows.count) return;
+  glDisable(GL_CULL_FACE);
+  glUseProgram(s.shadow.id);
+  glUniformMatrix4fv(s.shadow["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
+  glBindVertexArray(s.emptyVao);
+  for (uint32_t i = pass.shadows.first; i < pass.shadows.first + pass.shadows.count; ++i) {
+    const ShadowItem& sh = frame.shadows[i];
+    glUniform3f(s.shadow["uCenter"], sh.center.x, sh.center.y, sh.center.z);
+    glUniform2f(s.shadow["uRadius"], sh.radius.x, sh.radius.y);
+    glUniform1f(s.shadow["uOpacity"], sh.opacity);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    ++stats_.drawCalls;
+  }
+  glEnable(GL_CULL_FACE);
+}
+
+// Every batch's billboards in one buffer, drawn instanced batch by batch.
+void GlRenderer::DrawParticles(const RenderFrame& frame, const CameraPass& pass, const Mat4& viewProj) {
+  State& s = *s_;
+  if (!pass.particles.count) return;
+  glDisable(GL_CULL_FACE);
+  glUseProgram(s.particle.id);
+  glUniformMatrix4fv(s.particle["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
+  const Vec3 right(pass.view[0][0], pass.view[1][0], pass.view[2][0]);
+  const Vec3 up(pass.view[0][1], pass.view[1][1], pass.view[2][1]);
+  glUniform3f(s.particle["uRight"], right.x, right.y, right.z);
+  glUniform3f(s.particle["uUp"], up.x, up.y, up.z);
+  glBindVertexArray(s.particleVao);
+  glBindBuffer(GL_ARRAY_BUFFER, s.particleVbo);
+  const size_t bytes = frame.billboards.size() * sizeof(Billboard);
+  if (bytes > s.particleCapacity) {
+    s.particleCapacity = bytes * 2;
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(s.particleCapacity), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), frame.billboards.data());
+  constexpr GLsizei stride = sizeof(Billboard);
+  for (GLuint a = 0; a < 4; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+  for (uint32_t b = pass.particles.first; b < pass.particles.first + pass.particles.count; ++b) {
+    const ParticleBatch& batch = frame.particleBatches[b];
+    const size_t base = size_t(batch.first) * sizeof(Billboard);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + offsetof(Billboard, position)));
+    glVertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Billboard, size)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Billboard, color)));
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + offsetof(Billboard, rotation)));
+    glUniform1i(s.particle["uShape"], int(batch.shape));
+    if (batch.additive) {
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    } else {
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     }
-    glDepthMask(GL_TRUE);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(batch.count));
+    ++stats_.drawCalls;
   }
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
 
-  // The interface, over the whole game view.
+// The interface, over the whole game view.
+void GlRenderer::DrawInterface(const RenderFrame& frame, uint32_t fbo, int viewX, int viewY) {
+  State& s = *s_;
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   glViewport(viewX, viewY, frame.width, frame.height);
   glDisable(GL_DEPTH_TEST);
@@ -489,9 +590,6 @@ void GlRenderer::Draw(const RenderFrame& frame, uint32_t fbo, int viewX, int vie
       stats_.triangles += int(b.indexCount / 3);
     }
   }
-  glDisable(GL_SCISSOR_TEST);
-  glBindVertexArray(0);
-  glUseProgram(0);
 }
 
 void GlRenderer::Finish() { glFinish(); }

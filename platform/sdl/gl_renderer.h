@@ -7,9 +7,7 @@
 #include <memory>
 #include <vector>
 
-namespace engine {
-struct RenderFrame;
-}  // namespace engine
+#include "engine/render/render_frame.h"
 
 namespace platform::sdl {
 
@@ -43,6 +41,16 @@ class GlRenderer {
  private:
   struct State;
   explicit GlRenderer(std::unique_ptr<State> state);
+  // The steps of Draw, in order.
+  void BeginFrame(uint32_t fbo, int drawableWidth, int drawableHeight);
+  void UploadInstances(const engine::RenderFrame& frame);
+  void BeginPass(const engine::CameraPass& pass, uint32_t fbo, int viewX, int viewY);
+  void ClearPass(const engine::CameraPass& pass, const engine::Mat4& viewProj);
+  void SetPassLighting(const engine::CameraPass& pass, const engine::Mat4& viewProj);
+  void DrawMeshes(const engine::RenderFrame& frame, engine::Range range, bool fog);
+  void DrawShadows(const engine::RenderFrame& frame, const engine::CameraPass& pass, const engine::Mat4& viewProj);
+  void DrawParticles(const engine::RenderFrame& frame, const engine::CameraPass& pass, const engine::Mat4& viewProj);
+  void DrawInterface(const engine::RenderFrame& frame, uint32_t fbo, int viewX, int viewY);
   std::unique_ptr<State> s_;
   DrawStats stats_;
 };

@@ -4,18 +4,31 @@
 
 namespace platform::sdl::glsl {
 
+// Meshes are drawn instanced: a group of draws of one mesh in one call, each instance with its own
+// model matrix, normal matrix and colours.
 inline constexpr const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec3 iNormal0;
+layout(location = 7) in vec3 iNormal1;
+layout(location = 8) in vec3 iNormal2;
+layout(location = 9) in vec4 iColor;
+layout(location = 10) in vec3 iEmissive;
 uniform mat4 uViewProj;
-uniform mat3 uNormalMatrix;
 out vec3 vWorld;
 out vec3 vNormal;
+flat out vec4 vColor;
+flat out vec3 vEmissive;
 void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
+  vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
   vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
+  vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+  vColor = iColor;
+  vEmissive = iEmissive;
   gl_Position = uViewProj * world;
 }
 )";
@@ -25,8 +38,8 @@ void main() {
 inline constexpr const char* kMeshFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
-uniform vec4 uColor;
-uniform vec3 uEmissive;
+flat in vec4 vColor;
+flat in vec3 vEmissive;
 uniform int uUnlit;
 uniform int uFog;
 uniform vec3 uLightDirection;
@@ -48,17 +61,17 @@ float FogFactor(float d) {
 }
 
 void main() {
-  vec3 color = uColor.rgb;
+  vec3 color = vColor.rgb;
   if (uUnlit == 0) {
     vec3 n = normalize(vNormal);
     float up = n.y;
     vec3 ambient = up >= 0.0 ? mix(uAmbientEquator, uAmbientSky, up) : mix(uAmbientEquator, uAmbientGround, -up);
     float wrap = max((dot(n, -uLightDirection) + 0.35) / 1.35, 0.0);
-    color = uColor.rgb * (ambient + uLightColor * wrap);
+    color = vColor.rgb * (ambient + uLightColor * wrap);
   }
-  color += uEmissive;
+  color += vEmissive;
   if (uFog == 1) color = mix(uFogColor, color, FogFactor(length(vWorld - uCameraPosition)));
-  fragColor = vec4(color, uColor.a);
+  fragColor = vec4(color, vColor.a);
 }
 )";
 

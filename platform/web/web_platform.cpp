@@ -162,8 +162,11 @@ struct WebApp {
   void SetPaused(bool on) {
     if (paused == on) return;
     paused = on;
+    // Every finger and key up; going away, the game hears of it (as a minimised window) in the
+    // first frame it runs again, and may open its pause panel.
     InputSystem& input = world->GetSystem<InputSystem>();
-    input.FeedReleaseAll();
+    if (on) input.FeedFocusLost();
+    else input.FeedReleaseAll();
     fingers.clear();
     // Coming back, the time spent away is not game time.
     last = emscripten_get_now();
@@ -250,7 +253,7 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) 
 
 EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* data) {
   auto& app = *static_cast<WebApp*>(data);
-  app.world->GetSystem<InputSystem>().FeedReleaseAll();
+  app.world->GetSystem<InputSystem>().FeedFocusLost();
   app.fingers.clear();
   return EM_FALSE;
 }

@@ -249,6 +249,7 @@ TEST_F(ArenaFight, TheGameStartsInTheArenaAndATapBeginsTheRound) {
 // thrown upwards is held down at 0.1, and a knocked-out fighter's body keeps its rotation.
 TEST_F(ArenaFight, TheFightersAreBodiesThatStayOnTheGround) {
   Start(2);
+  Frames(30);  // the start-up scene hands over to the arena
   for (const engine::Handle<FighterController>* f : {&Fighter::Player, &Fighter::Opponent}) {
     const engine::Rigidbody* body = (*f)->GetComponent<engine::Rigidbody>();
     ASSERT_TRUE(body) << "from the template";
@@ -398,7 +399,9 @@ TEST_F(ArenaFight, TheResultWaitsForTheKnockOutToPlayOut) {
     Frames(30);
     FighterController& fallen = won ? *Fighter::Opponent : *Fighter::Player;
     fallen.GetComponent<FighterData>()->attributes.healthCurrent = 0.5f;
+    const int coinsBefore = Attributes::CoinAmount();
     fallen.Die(true);
+    EXPECT_EQ(Attributes::CoinAmount() - coinsBefore, won ? 100 : 25) << "the round pays at the knock-out";
     const double koAt = Now();
     // Taps all through the fall.
     while (fallen.animator->GetCurrentAnimatorStateInfo(0).name.rfind("KnockOut", 0) != 0 || !fallen.knockOutDown ||

@@ -48,6 +48,19 @@ async function waitForLine(pattern, from = 0, timeout = 60000) {
   }
 }
 
+// Does `action` until a console line matching `pattern` follows (a player whose tap or key was not
+// taken tries again), at most ten times.
+async function untilLine(action, pattern, from) {
+  for (let tries = 0; ; ++tries) {
+    await action();
+    try {
+      return await waitForLine(pattern, from, 2000);
+    } catch (e) {
+      if (tries >= 10) throw e;
+    }
+  }
+}
+
 const store = () => page.evaluate(() => JSON.parse(Module.ccall("brio_store_json", "string", [], [])));
 const buttonPoint = (name) =>
   page.evaluate((n) => JSON.parse(Module.ccall("brio_button_point", "string", ["string"], [n])), name);
@@ -116,17 +129,9 @@ test("the page loads, a tap begins the round and the attack buttons land blows",
   const fresh = await store();
   assert.equal(fresh.ProgressLevel ?? 1, 1, "a new profile starts at the first level");
 
-  // A tap on the arena begins the round (a player whose tap was not taken taps again).
+  // A tap on the arena begins the round.
   const size = page.viewportSize();
-  for (let tries = 0; ; ++tries) {
-    await tap({ x: size.width / 2, y: size.height * 0.45 });
-    try {
-      await waitForLine(/^Event: RoundBegin /, from, 2000);
-      break;
-    } catch (e) {
-      if (tries >= 10) throw e;
-    }
-  }
+  await untilLine(() => tap({ x: size.width / 2, y: size.height * 0.45 }), /^Event: RoundBegin /, from);
 
   // Both attack buttons, one finger each, while a second finger holds and lets go of the guard
   // now and then, until the player's blows land.
@@ -156,20 +161,37 @@ test("the page loads, a tap begins the round and the attack buttons land blows",
     await touch("touchEnd", [[7, guard]]);
     await touch("touchEnd", []);
   }
+
+  // The page hidden (the phone's other app, a locked screen): the game pauses and saves; back, it
+  // goes on.
+  const setHidden = (hidden) =>
+    page.evaluate((h) => {
+      Object.defineProperty(document, "hidden", { value: h, configurable: true });
+      Object.defineProperty(document, "visibilityState", { value: h ? "hidden" : "visible", configurable: true });
+      document.dispatchEvent(new Event("visibilitychange"));
+    }, hidden);
+  const saves = await page.evaluate(() => Module.brioSaves);
+  const hiddenAt = lines.length;
+  await setHidden(true);
+  await waitForLine(/^Page hidden: the game pauses/, hiddenAt, 5000);
+  await page.waitForFunction((n) => Module.brioSaves > n && !Module.brioSaving(), saves, { timeout: 10000 });
+  await setHidden(false);
+  await waitForLine(/^Page back: the game goes on/, hiddenAt, 5000);
   assert.ok(!lines.some((l) => /^page error/.test(l)), lines.filter((l) => /^page error/.test(l)).join("\n"));
 });
 
-test("a reload keeps the stored level and coins", async () => {
-  // The bot plays a fight from the start and wins the first level.
+test("a reload keeps the stored level and coins, and the keyboard plays", async () => {
+  // The bot plays a fight from the start and wins the first level, and its coins.
   const from = await open("?bot=1&skill=0.95&seed=5");
   await waitForLine(/^Event: PlayerWin /, from, 180000);
   let won;
   for (const deadline = Date.now() + 30000; Date.now() < deadline;) {
     won = await store();
-    if ((won.ProgressLevel ?? 1) >= 2) break;
+    if ((won.ProgressLevel ?? 1) >= 2 && (won.CoinAmount ?? 0) > 0) break;
     await new Promise((r) => setTimeout(r, 200));
   }
   assert.ok(won.ProgressLevel >= 2, `the win moved the level on: ${JSON.stringify(won)}`);
+  assert.ok(won.CoinAmount > 0, `the win paid coins: ${JSON.stringify(won)}`);
   // A write is copied into the browser's storage at the end of its frame: two frames on, with no
   // copy running, everything so far is stored.
   const kept = await store();
@@ -181,9 +203,13 @@ test("a reload keeps the stored level and coins", async () => {
   assert.equal(back.ProgressLevel, kept.ProgressLevel, "the level survives the reload");
   assert.equal(back.CoinAmount ?? 0, kept.CoinAmount ?? 0, "the coins survive the reload");
   console.log(`after the reload: level ${back.ProgressLevel}, ${back.CoinAmount ?? 0} coins`);
+
+  // The keyboard plays too: Enter begins the round.
+  const keysFrom = lines.length;
+  await untilLine(() => page.keyboard.press("Enter"), /^Event: RoundBegin /, keysFrom);
 });
 
-test("a damaged save in the browser's storage is moved aside and the game starts from defaults", async () => {
+test("a damaged save in the browser's storage is moved aside, the game starts from defaults, and a click plays", async () => {
   await open("");
   assert.ok((await store()).ProgressLevel >= 2, "the level won above is stored");
   // Garbage where the store's file was, copied into IndexedDB as a damaged save would be.
@@ -197,4 +223,8 @@ test("a damaged save in the browser's storage is moved aside and the game starts
   assert.equal((await store()).ProgressLevel ?? 1, 1, "play goes on from defaults");
   const files = await page.evaluate(() => FS.readdir("/data"));
   assert.ok(files.some((f) => /^prefs\.db\.corrupt-\d+$/.test(f)), `kept beside the new one: ${files}`);
+
+  // The mouse is a finger: a click on the arena begins the round.
+  const size = page.viewportSize();
+  await untilLine(() => page.mouse.click(size.width / 2, size.height * 0.45), /^Event: RoundBegin /, from);
 });

@@ -165,6 +165,42 @@ TEST_F(RenderFixture, OpaquesDrawFrontToBackThenTransparentsBackToFront) {
   EXPECT_TRUE(f.items[f.passes[0].transparent.first].flags & DrawFlags::kTransparent);
 }
 
+// Opaques come in groups of one mesh and the same switches (a backend draws a group in one call),
+// each group front to back, and stay so as things move and the list is kept from frame to frame.
+TEST_F(RenderFixture, OpaquesGroupByMeshAndSwitchesEachGroupFrontToBack) {
+  AddCamera("Cam", Vec3(0, 0, -10));
+  MeshRenderer& far = AddBox("FarBox", Vec3(0.3f, 0, 8));
+  AddBox("NearBox", Vec3(0.1f, 0, 0));
+  AddBox("MidBall", Vec3(0.2f, 0, 4)).mesh = "Sphere";
+  AddBox("NearBall", Vec3(0.4f, 0, 1)).mesh = "Sphere";
+  AddBox("UnlitBox", Vec3(0.5f, 0, 2)).unlit = true;
+  auto groups = [&] {
+    const RenderFrame& f = Frame();
+    std::vector<std::pair<uint32_t, float>> seen;  // (mesh id and switches, x) in drawing order
+    for (uint32_t i = 0; i < f.passes[0].opaque.count; ++i) {
+      const DrawItem& d = f.items[f.passes[0].opaque.first + i];
+      seen.emplace_back(d.mesh->Id() * 16 + d.flags, d.model[3].x);
+    }
+    return seen;
+  };
+  auto check = [&](const std::vector<std::vector<float>>& expected) {
+    const auto seen = groups();
+    std::vector<std::vector<float>> got;
+    for (size_t i = 0; i < seen.size(); ++i) {
+      if (i == 0 || seen[i].first != seen[i - 1].first) got.emplace_back();
+      got.back().push_back(seen[i].second);
+    }
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, expected);
+  };
+  check({{0.1f, 0.3f}, {0.4f, 0.2f}, {0.5f}});
+  // The far box comes nearest: the kept order follows it.
+  far.transform().SetPosition(Vec3(0.3f, 0, -1));
+  check({{0.3f, 0.1f}, {0.4f, 0.2f}, {0.5f}});
+  far.mesh = "Sphere";
+  check({{0.1f}, {0.3f, 0.4f, 0.2f}, {0.5f}});
+}
+
 TEST_F(RenderFixture, APassCarriesTheLightTheSceneHadThen) {
   AddCamera("Cam");
   GameObject& sun = world.CreateObject("Sun");
@@ -267,6 +303,12 @@ TEST_F(RenderFixture, AStillRendererFollowsEveryChangeThatMovesIt) {
   EXPECT_TRUE(near(r.MeshToWorld(), full));
   r.mesh = "Sphere";
   EXPECT_EQ(Frame().items.at(0).mesh.get(), r.CurrentMesh().get());
+  // A new name resolved elsewhere first (a collider asking for the mesh) still reaches the kept draw.
+  r.mesh = "Capsule";
+  const Mesh* capsule = r.CurrentMesh().get();
+  EXPECT_EQ(Frame().items.at(0).mesh.get(), capsule);
+  r.color = Color(0.2f, 0.3f, 0.4f);
+  EXPECT_EQ(Frame().items.at(0).color, Color(0.2f, 0.3f, 0.4f));
   o.transform().SetLocalScale(Vec3(0.0f));
   EXPECT_TRUE(Frame().items.empty());
 }

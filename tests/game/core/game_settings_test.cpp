@@ -139,9 +139,10 @@ TEST_F(GameSettingsTest, TheFrameRateCapFollowsBatteryMemoryAndApiLevel) {
   }
 }
 
-// The cap is set, and the publisher asked whether an interstitial is available, when the first level
-// selector is created (a later one does neither).
-TEST_F(GameSettingsTest, TheFirstLevelSelectorSetsTheFrameRateCapAndAsksForAnInterstitial) {
+// The cap is set, and the publisher asked whether an interstitial is available, when the level
+// selector is created; a later one (a reload of the start-up scene, which starts afresh,
+// docs/levels.md) does both again.
+TEST_F(GameSettingsTest, TheLevelSelectorSetsTheFrameRateCapAndAsksForAnInterstitial) {
   for (int api : {24, 23}) {
     auto publisher = std::make_unique<OfflinePublisher>(OfflinePublisherOptions{});
     const OfflinePublisher& asked = *publisher;
@@ -157,8 +158,8 @@ TEST_F(GameSettingsTest, TheFirstLevelSelectorSetsTheFrameRateCapAndAsksForAnInt
     EXPECT_EQ(asked.DebugState().interstitialQuestions, 1);
     world.time().targetFrameRate = -1;
     world.CreateObject("Second").AddComponent<LevelSelector>();
-    EXPECT_EQ(world.time().targetFrameRate, -1);
-    EXPECT_EQ(asked.DebugState().interstitialQuestions, 1);
+    EXPECT_EQ(world.time().targetFrameRate, api > 23 ? 60 : 30);
+    EXPECT_EQ(asked.DebugState().interstitialQuestions, 2);
     LevelSelector::LevelStaticParent = {};
   }
 }

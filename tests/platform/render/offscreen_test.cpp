@@ -101,6 +101,45 @@ TEST_F(Offscreen, InterfaceTextAndFill) {
   renderer->SavePng("/tmp/offscreen_ui.png");
 }
 
+// A row of boxes in four colours (a crowd) and a sphere between them: the boxes are one instanced
+// call, yet each box shows its own colour in its own place; the sphere is a call of its own.
+TEST_F(Offscreen, RepeatedMeshesDrawAsOneCallEachInItsOwnColourAndPlace) {
+  GameObject& cam = world.CreateObject("Cam");
+  cam.transform().SetPosition(Vec3(0, 0, -10));
+  Camera& camera = cam.AddComponent<Camera>();
+  camera.clearFlags = CameraClear::SolidColor;
+  camera.backgroundColor = Color(0, 0, 0);
+  const Color colours[] = {Color(1, 0, 0), Color(0, 1, 0), Color(0, 0, 1), Color(1, 1, 0)};
+  for (int i = 0; i < 8; ++i) {
+    GameObject& box = world.CreateObject("Fan" + std::to_string(i));
+    box.transform().SetPosition(Vec3(-2.8f + 0.8f * float(i), -2.0f, 0));
+    MeshRenderer& r = box.AddComponent<MeshRenderer>();
+    r.size = Vec3(0.6f);
+    r.color = colours[i % 4];
+    r.unlit = true;
+  }
+  GameObject& ball = world.CreateObject("Ball");
+  ball.transform().SetPosition(Vec3(0, 2, 0));
+  MeshRenderer& sphere = ball.AddComponent<MeshRenderer>();
+  sphere.mesh = "Sphere";
+  sphere.unlit = true;
+  Shoot();
+  renderer->SavePng("/tmp/offscreen_crowd.png");
+  EXPECT_EQ(renderer->Stats().drawCalls, 2);
+  // Each box's centre, in the image: the view is 10 m away with the default field of view.
+  for (int i = 0; i < 8; ++i) {
+    const Vec3 screen = camera.WorldToScreenPoint(Vec3(-2.8f + 0.8f * float(i), -2.0f, 0));
+    const Pixel p = At(int(screen.x), kH - 1 - int(screen.y));
+    const Color& c = colours[i % 4];
+    EXPECT_EQ(p.r > 128, c.r > 0.5f) << "box " << i;
+    EXPECT_EQ(p.g > 128, c.g > 0.5f) << "box " << i;
+    EXPECT_EQ(p.b > 128, c.b > 0.5f) << "box " << i;
+  }
+  const Vec3 ballOnScreen = camera.WorldToScreenPoint(Vec3(0, 2, 0));
+  const Pixel white = At(int(ballOnScreen.x), kH - 1 - int(ballOnScreen.y));
+  EXPECT_GT(white.r + white.g + white.b, 600);
+}
+
 // The game's anti-aliasing setting (Time::antiAliasing) multisamples the offscreen target: a box
 // turned on its corner, unlit white on the plain background, gets blended pixels along its slanted
 // edges, where without samples every pixel is one colour or the other.
