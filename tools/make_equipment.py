@@ -104,7 +104,8 @@ def item(name, make, style, bonus, sounds, volume):
     return {"root": {
         "name": name,
         "components": [{
-            "type": "EquipmentPlacer", "animSet": style, "slotPosition": SLOT_POSITION,
+            # Enabled by whoever copies it, once it has set the side (the level sequencing, the reward).
+            "type": "EquipmentPlacer", "enabled": False, "animSet": style, "slotPosition": SLOT_POSITION,
             "slotRotation": SLOT_ROTATION, "particlePoint": "ParticlePoint",
             "deformationObjects": ["Look0", "Look1", "Look2"], "hitSoundSet": sounds,
             "maxSoundVolume": volume, "destroyable": True, "extraPowerPercent": bonus}],
@@ -116,7 +117,7 @@ os.makedirs(root, exist_ok=True)
 docs = {name: item(name, *spec) for name, spec in ITEMS.items()}
 # Bare hands: holding nothing, in the bare-hands style; enabling it throws a held weapon away.
 docs["BareHands"] = {"root": {"name": "BareHands", "components": [
-    {"type": "EquipmentPlacer", "animSet": 0, "destroyable": True, "extraPowerPercent": 0}]}}
+    {"type": "EquipmentPlacer", "enabled": False, "animSet": 0, "destroyable": True, "extraPowerPercent": 0}]}}
 for name, doc in docs.items():
     with open(os.path.join(root, name + ".json"), "w") as f:
         json.dump(doc, f, indent=1)

@@ -26,8 +26,8 @@ class EquipmentTest : public testing::CombatTest {
     engine::GameObject* o = world.Instantiate("Equipment/" + item);
     if (!o) return nullptr;
     EquipmentPlacer* e = o->GetComponent<EquipmentPlacer>();
-    // The level sequencing sets the side on its copy and enables it.
-    e->SetEnabled(false);
+    // The template's item waits disabled; the level sequencing sets the side on its copy and enables it.
+    EXPECT_FALSE(e->Enabled());
     e->target = side;
     e->SetEnabled(true);
     return e;
@@ -152,7 +152,6 @@ TEST_F(EquipmentTest, DisablingClearsOnlyTheCurrentSlotAndANonHumanoidOpponentHo
   opponent->isNotHumanoid = true;
   engine::GameObject* o = world.Instantiate("Equipment/Wrench");
   EquipmentPlacer* e = o->GetComponent<EquipmentPlacer>();
-  e->SetEnabled(false);
   e->target = TargetType::Opponent;
   engine::Handle<engine::GameObject> item(o);
   e->SetEnabled(true);
