@@ -28,6 +28,9 @@ char BeginSceneVariant() {
 
 void Shop::OnCreate() {
   if (!Instance) Instance = this;
+  // The grid's first states read the progress level's cache; fill it now rather than wait for the
+  // round loop's first read, so the grid is right from the start.
+  Attributes::ProgressLevel();
   LoadCharacterStatusFromDisk();
   LoadCharacterDatas();
   OrderCharacterDatasByPriority();
