@@ -10,6 +10,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "app/command_line.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -184,189 +185,257 @@ void DumpState(const std::string& path, engine::Store& store) {
   if (!out) engine::Log::Error("The state dump could not be written: {}", path);
 }
 
+// One headless run, step by step: check the script, open the log, the trace and the store, install
+// the headless platform, start the game, play the frames, and finish (screenshot, demo summary,
+// state dump). Members are declared in the order they must come up, so they go down in reverse.
+class HeadlessRun {
+ public:
+  explicit HeadlessRun(const Options& o) : o_(o) {}
+  HeadlessRun(const HeadlessRun&) = delete;
+  HeadlessRun& operator=(const HeadlessRun&) = delete;
+  ~HeadlessRun() {
+    game::IntEvent::SetObserver(nullptr, nullptr);
+    if (logSink_ >= 0) engine::Log::RemoveSink(logSink_);
+  }
+
+  int Run() {
+    if (const std::optional<int> refused = CheckScript()) return *refused;
+    OpenLogAndWorld();
+    OpenTrace();
+    OpenStore();
+    InstallPlatform();
+    if (!StartGame()) return kExitStartFailed;
+    PrepareDriversAndCamera();
+    const int code = PlayFrames();
+    return Finish(code);
+  }
+
+ private:
+  // The script is checked before anything runs.
+  std::optional<int> CheckScript() {
+    if (o_.script.empty()) return std::nullopt;
+    platform::headless::ScriptParseResult parsed =
+        platform::headless::LoadScript(o_.script, platform::headless::ScriptVocabulary{game::EventNames(), KeyNames()});
+    if (!parsed.script) {
+      std::fprintf(stderr, "brawl: --script refused: %s\n", parsed.error.c_str());
+      return kExitRefused;
+    }
+    script_ = std::move(parsed.script);
+    return std::nullopt;
+  }
+
+  void OpenLogAndWorld() {
+    saveFolder_ = engine::ResolveSaveFolder(o_.dataDir, game::kGameFolderName);
+    engine::Log::SetStderr(!o_.demo);
+    engine::Log::OpenFile(saveFolder_ + "/brawl.log");
+    // Fixed device answers: the frame-rate choice must not depend on the machine running the run.
+    platform::headless::InstallHeadlessDevice();
+    world_ = std::make_unique<engine::World>(engine::WorldOptions{o_.contentDir, o_.seed});
+  }
+
+  void OpenTrace() {
+    if (o_.trace.empty() || !trace_.Open(o_.trace)) return;
+    trace_.SetClock(world_.get());
+    // Where the run's files happen to live is not part of what happened.
+    trace_.AddRedaction(saveFolder_, "<data>");
+    if (!o_.script.empty()) trace_.AddRedaction(o_.script, "<script>");
+    if (!o_.contentDir.empty()) trace_.AddRedaction(o_.contentDir, "<content>");
+    if (!o_.screenshot.empty()) trace_.AddRedaction(o_.screenshot, "<screenshot>");
+    logSink_ = engine::Log::AddSink([this](engine::LogLevel level, std::string_view line) {
+      trace_.Write("log", {{"level", LevelName(level)}, {"text", std::string(line)}});
+    });
+    world_->AddSceneLoadedListener([this](engine::Scene& s) { trace_.Write("scene", {{"name", s.Name()}}); });
+  }
+
+  void OpenStore() {
+    store_ = std::make_unique<engine::SqliteStore>(saveFolder_ + "/" + engine::kStoreFileName);
+    if (!trace_.IsOpen()) return;
+    store_->AddWriteListener([this](std::string_view key, const engine::StoreValue& v) {
+      nlohmann::json f = {{"key", std::string(key)}};
+      if (v.type != engine::StoreValue::Type::None) f["value"] = ToJson(v);
+      trace_.Write("store", std::move(f));
+    });
+  }
+
+  // Haptics and audio of the headless platform; with a trace, each records what it was asked (the
+  // trace stamps its own frame and time).
+  void InstallPlatform() {
+    if (!trace_.IsOpen()) {
+      platform::headless::InstallHeadlessHaptics(*world_);
+      platform::headless::InstallHeadlessAudio(*world_);
+      return;
+    }
+    platform::headless::InstallHeadlessHaptics(*world_, [this](const nlohmann::json& record) {
+      nlohmann::json f = record;
+      f.erase("frame");
+      f.erase("time");
+      trace_.Write("haptic", std::move(f));
+    });
+    platform::headless::InstallHeadlessAudio(*world_, [this](const nlohmann::json& record) {
+      nlohmann::json f = record;
+      f.erase("frame");
+      f.erase("time");
+      trace_.Write("audio", std::move(f));
+    });
+  }
+
+  bool StartGame() {
+    host_ = std::make_unique<Host>(*world_);
+    watch_ = HubWatch{host_.get(), &trace_};
+    game::IntEvent::SetObserver(&HubWatch::Observe, &watch_);
+    game::StartOptions start;
+    start.store = store_.get();
+    start.saveFolder = saveFolder_;
+    start.scene = o_.scene;
+    start.abOverrides = o_.ab;
+    start.settings = o_.settings;
+    start.ads = o_.ads;
+    if (trace_.IsOpen()) {
+      start.publisherObserver = [this](std::string_view kind, const nlohmann::json& fields) {
+        nlohmann::json f = fields;
+        f.erase("frame");
+        trace_.Write(kind, std::move(f));
+      };
+    }
+    if (game::Start(*world_, start)) return true;
+    if (o_.demo) {
+      std::printf(
+          "The demo cannot run: this build has no playable arena yet (scene \"%s\" is missing; see %s/brawl.log).\n",
+          o_.scene.empty() ? game::kFirstScene : o_.scene.c_str(), saveFolder_.c_str());
+    } else {
+      std::fprintf(stderr, "The game could not start (see the log in %s)\n", saveFolder_.c_str());
+    }
+    return false;
+  }
+
+  // The script player, the bot, the demo's commentary and the offscreen camera.
+  void PrepareDriversAndCamera() {
+    player_ = std::make_unique<platform::headless::ScriptPlayer>(script_ ? *script_ : platform::headless::Script{});
+    // The bot draws from a stream of its own, so turning it on does not shift the fight's draws.
+    hands_ = std::make_unique<game::EngineBotHands>(*world_);
+    if (o_.bot || o_.demo) bot_ = std::make_unique<game::PlayerBot>(o_.botSkill, game::PlayerBot::SeedFor(o_.seed));
+    if (o_.demo) {
+      std::printf("Brio Brawl, headless demo: the bot (skill %.2f) fights the computer. Seed %llu.\n",
+                  double(o_.botSkill), static_cast<unsigned long long>(o_.seed));
+      commentary_ = std::make_unique<game::FightCommentary>(*world_, [](const std::string& line) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+      });
+    }
+    // The offscreen renderer, where this machine has GL: for --screenshot and the demo's pictures.
+    if (!o_.screenshot.empty() || o_.demo) {
+      camera_ = platform::sdl::OffscreenRenderer::Create(kShotWidth, kShotHeight);
+      if (camera_) {
+        camera_->Attach(*world_);
+      } else if (o_.demo) {
+        std::printf("No offscreen renderer on this machine: the demo runs without screenshots.\n");
+      }
+    }
+    shotAt_.fill(-1);
+  }
+
+  int64_t FrameLimit() const {
+    if (o_.frames > 0) return o_.frames;
+    return script_ ? kScriptFrameCap : o_.demo ? kDemoFrameCap : kDefaultFrames;
+  }
+
+  int PlayFrames() {
+    const int64_t limit = FrameLimit();
+    float lastScale = world_->time().timeScale;
+    for (int64_t f = 1; f <= limit; ++f) {
+      if (script_) {
+        const platform::headless::ScriptPlayer::State state = player_->BeforeFrame(
+            *host_, world_->time().frameCount + 1, world_->time().time, world_->time().realtimeSinceStartup);
+        if (state == platform::headless::ScriptPlayer::State::Failed) {
+          engine::Log::Error("Script failed: {}", player_->failure());
+          return kExitWaitTimedOut;
+        }
+        if (state == platform::headless::ScriptPlayer::State::Ended && o_.frames <= 0) break;
+      }
+      if (bot_) {
+        game::SimulatedAdPanel::WatchToTheEnd(*world_);  // with --ads player
+        bot_->Tick(game::ReadBotView(), clock_.FrameSeconds(), *hands_);
+      }
+      clock_.Run(*world_, 1);
+      if (trace_.IsOpen() && world_->time().timeScale != lastScale) {
+        lastScale = world_->time().timeScale;
+        trace_.Write("timeScale", {{"value", lastScale}});
+      }
+      if (commentary_) commentary_->Flush();
+      if (camera_ && commentary_) TakeDemoShots(f);
+      if (world_->QuitRequested()) break;  // the pause panel's quit
+      if (DemoOver(f)) break;
+    }
+    return kExitOk;
+  }
+
+  // The demo's pictures, each a while after the first raise of its event.
+  void TakeDemoShots(int64_t f) {
+    for (size_t i = 0; i < std::size(kDemoShots); ++i) {
+      if (shotAt_[i] == -1 && host_->EventCount(kDemoShots[i].event) > 0) shotAt_[i] = f + kDemoShots[i].delayFrames;
+      if (shotAt_[i] < 0 || f < shotAt_[i]) continue;
+      shotAt_[i] = -2;  // taken
+      const std::string folder = saveFolder_ + "/screenshots";
+      std::error_code ec;
+      std::filesystem::create_directories(folder, ec);
+      const std::string path = fmt::format("{}/demo-{}-{}.png", folder, ++shotsTaken_, kDemoShots[i].name);
+      camera_->Draw(*world_);
+      if (camera_->SavePng(path)) std::printf("Screenshot: %s\n", path.c_str());
+    }
+  }
+
+  // The demo ends a while after its last round, unless --frames says how long it runs.
+  bool DemoOver(int64_t f) {
+    if (!commentary_ || o_.frames > 0) return false;
+    if (demoEndsAt_ < 0 && commentary_->RoundsEnded() >= kDemoRounds) demoEndsAt_ = f + kDemoAfterRoundFrames;
+    return demoEndsAt_ >= 0 && f >= demoEndsAt_;
+  }
+
+  int Finish(int code) {
+    if (camera_ && !o_.screenshot.empty()) {
+      camera_->Draw(*world_);
+      if (!camera_->SavePng(o_.screenshot) && code == kExitOk) code = kExitStartFailed;
+    } else if (!o_.screenshot.empty()) {
+      engine::Log::Error("No screenshot: this machine has no offscreen renderer");
+    }
+    if (commentary_) {
+      if (commentary_->RoundsEnded() == 0) std::printf("The demo ran out of time before the round ended.\n");
+      std::printf("Demo over after %.1f s of game time.\n", world_->time().time);
+      commentary_.reset();
+    }
+    if (!o_.dumpState.empty()) DumpState(o_.dumpState, *store_);
+    game::IntEvent::SetObserver(nullptr, nullptr);
+    if (logSink_ >= 0) engine::Log::RemoveSink(logSink_);
+    logSink_ = -1;
+    engine::Log::CloseFile();
+    return code;
+  }
+
+  const Options& o_;
+  std::optional<platform::headless::Script> script_;
+  std::string saveFolder_;
+  std::unique_ptr<engine::World> world_;
+  platform::headless::Trace trace_;
+  int logSink_ = -1;
+  std::unique_ptr<engine::SqliteStore> store_;
+  std::unique_ptr<Host> host_;
+  HubWatch watch_;
+  std::unique_ptr<platform::headless::ScriptPlayer> player_;
+  std::unique_ptr<game::EngineBotHands> hands_;
+  std::unique_ptr<game::PlayerBot> bot_;
+  const platform::headless::HeadlessClock clock_;
+  std::unique_ptr<game::FightCommentary> commentary_;
+  std::unique_ptr<platform::sdl::OffscreenRenderer> camera_;
+  std::array<int64_t, std::size(kDemoShots)> shotAt_{};
+  int shotsTaken_ = 0;
+  int64_t demoEndsAt_ = -1;
+};
+
 }  // namespace
 
 int RunHeadless(const Options& o) {
-  // The script is checked before anything runs.
-  std::optional<platform::headless::Script> script;
-  if (!o.script.empty()) {
-    platform::headless::ScriptParseResult parsed =
-        platform::headless::LoadScript(o.script, platform::headless::ScriptVocabulary{game::EventNames(), KeyNames()});
-    if (!parsed.script) {
-      std::fprintf(stderr, "brawl: --script refused: %s\n", parsed.error.c_str());
-      return 2;
-    }
-    script = std::move(parsed.script);
-  }
-
-  const std::string saveFolder = engine::ResolveSaveFolder(o.dataDir, game::kGameFolderName);
-  engine::Log::SetStderr(!o.demo);
-  engine::Log::OpenFile(saveFolder + "/brawl.log");
-
-  // Fixed device answers: the frame-rate choice must not depend on the machine running the run.
-  platform::headless::InstallHeadlessDevice();
-  engine::World world(engine::WorldOptions{o.contentDir, o.seed});
-  platform::headless::Trace trace;
-  int logSink = -1;
-  if (!o.trace.empty() && trace.Open(o.trace)) {
-    trace.SetClock(&world);
-    // Where the run's files happen to live is not part of what happened.
-    trace.AddRedaction(saveFolder, "<data>");
-    if (!o.script.empty()) trace.AddRedaction(o.script, "<script>");
-    if (!o.contentDir.empty()) trace.AddRedaction(o.contentDir, "<content>");
-    if (!o.screenshot.empty()) trace.AddRedaction(o.screenshot, "<screenshot>");
-    logSink = engine::Log::AddSink([&trace](engine::LogLevel level, std::string_view line) {
-      trace.Write("log", {{"level", LevelName(level)}, {"text", std::string(line)}});
-    });
-    world.AddSceneLoadedListener([&trace](engine::Scene& s) { trace.Write("scene", {{"name", s.Name()}}); });
-  }
-
-  auto store = std::make_unique<engine::SqliteStore>(saveFolder + "/" + engine::kStoreFileName);
-  if (trace.IsOpen()) {
-    store->AddWriteListener([&trace](std::string_view key, const engine::StoreValue& v) {
-      nlohmann::json f = {{"key", std::string(key)}};
-      if (v.type != engine::StoreValue::Type::None) f["value"] = ToJson(v);
-      trace.Write("store", std::move(f));
-    });
-  }
-
-  Host host(world);
-  HubWatch watch{&host, &trace};
-  game::IntEvent::SetObserver(&HubWatch::Observe, &watch);
-  game::StartOptions start;
-  start.store = store.get();
-  start.saveFolder = saveFolder;
-  start.scene = o.scene;
-  start.abOverrides = o.ab;
-  start.settings = o.settings;
-  start.ads = o.ads;
-  if (trace.IsOpen()) {
-    // The trace stamps its own frame and time.
-    start.publisherObserver = [&trace](std::string_view kind, const nlohmann::json& fields) {
-      nlohmann::json f = fields;
-      f.erase("frame");
-      trace.Write(kind, std::move(f));
-    };
-    platform::headless::InstallHeadlessHaptics(world, [&trace](const nlohmann::json& record) {
-      nlohmann::json f = record;
-      f.erase("frame");
-      f.erase("time");
-      trace.Write("haptic", std::move(f));
-    });
-    platform::headless::InstallHeadlessAudio(world, [&trace](const nlohmann::json& record) {
-      nlohmann::json f = record;
-      f.erase("frame");
-      f.erase("time");
-      trace.Write("audio", std::move(f));
-    });
-  } else {
-    platform::headless::InstallHeadlessHaptics(world);
-    platform::headless::InstallHeadlessAudio(world);
-  }
-  if (!game::Start(world, start)) {
-    if (o.demo) {
-      std::printf(
-          "The demo cannot run: this build has no playable arena yet (scene \"%s\" is missing; see %s/brawl.log).\n",
-          o.scene.empty() ? game::kFirstScene : o.scene.c_str(), saveFolder.c_str());
-    } else {
-      std::fprintf(stderr, "The game could not start (see the log in %s)\n", saveFolder.c_str());
-    }
-    game::IntEvent::SetObserver(nullptr, nullptr);
-    if (logSink >= 0) engine::Log::RemoveSink(logSink);
-    return 1;
-  }
-
-  platform::headless::ScriptPlayer player(script ? *script : platform::headless::Script{});
-  // The bot draws from a stream of its own, so turning it on does not shift the fight's draws.
-  std::unique_ptr<game::PlayerBot> bot;
-  game::EngineBotHands hands(world);
-  if (o.bot || o.demo) bot = std::make_unique<game::PlayerBot>(o.botSkill, game::PlayerBot::SeedFor(o.seed));
-  const platform::headless::HeadlessClock clock;
-  const int64_t limit = o.frames > 0 ? o.frames : script ? kScriptFrameCap : o.demo ? kDemoFrameCap : kDefaultFrames;
-  std::unique_ptr<game::FightCommentary> commentary;
-  if (o.demo) {
-    std::printf("Brio Brawl, headless demo: the bot (skill %.2f) fights the computer. Seed %llu.\n", double(o.botSkill),
-                static_cast<unsigned long long>(o.seed));
-    commentary = std::make_unique<game::FightCommentary>(world, [](const std::string& line) {
-      std::printf("%s\n", line.c_str());
-      std::fflush(stdout);
-    });
-  }
-  int64_t demoEndsAt = -1;
-
-  // The offscreen renderer, where this machine has GL: for --screenshot and the demo's pictures.
-  std::unique_ptr<platform::sdl::OffscreenRenderer> camera;
-  if (!o.screenshot.empty() || o.demo) {
-    camera = platform::sdl::OffscreenRenderer::Create(kShotWidth, kShotHeight);
-    if (camera) {
-      camera->Attach(world);
-    } else if (o.demo) {
-      std::printf("No offscreen renderer on this machine: the demo runs without screenshots.\n");
-    }
-  }
-  std::array<int64_t, std::size(kDemoShots)> shotAt;
-  shotAt.fill(-1);
-  int shotsTaken = 0;
-  const std::string shotFolder = saveFolder + "/screenshots";
-  float lastScale = world.time().timeScale;
-  int exitCode = 0;
-  for (int64_t f = 1; f <= limit; ++f) {
-    if (script) {
-      const auto state =
-          player.BeforeFrame(host, world.time().frameCount + 1, world.time().time, world.time().realtimeSinceStartup);
-      if (state == platform::headless::ScriptPlayer::State::Failed) {
-        engine::Log::Error("Script failed: {}", player.failure());
-        exitCode = 3;
-        break;
-      }
-      if (state == platform::headless::ScriptPlayer::State::Ended && o.frames <= 0) break;
-    }
-    if (bot) {
-      game::SimulatedAdPanel::WatchToTheEnd(world);  // with --ads player
-      bot->Tick(game::ReadBotView(), clock.FrameSeconds(), hands);
-    }
-    clock.Run(world, 1);
-    if (trace.IsOpen() && world.time().timeScale != lastScale) {
-      lastScale = world.time().timeScale;
-      trace.Write("timeScale", {{"value", lastScale}});
-    }
-    if (commentary) commentary->Flush();
-    if (camera && commentary) {
-      for (size_t i = 0; i < std::size(kDemoShots); ++i) {
-        if (shotAt[i] == -1 && host.EventCount(kDemoShots[i].event) > 0) shotAt[i] = f + kDemoShots[i].delayFrames;
-        if (shotAt[i] >= 0 && f >= shotAt[i]) {
-          shotAt[i] = -2;  // taken
-          std::error_code ec;
-          std::filesystem::create_directories(shotFolder, ec);
-          const std::string path = fmt::format("{}/demo-{}-{}.png", shotFolder, ++shotsTaken, kDemoShots[i].name);
-          camera->Draw(world);
-          if (camera->SavePng(path)) std::printf("Screenshot: %s\n", path.c_str());
-        }
-      }
-    }
-    if (world.QuitRequested()) break;  // the pause panel's quit
-    if (commentary && o.frames <= 0) {
-      if (demoEndsAt < 0 && commentary->RoundsEnded() >= kDemoRounds) demoEndsAt = f + kDemoAfterRoundFrames;
-      if (demoEndsAt >= 0 && f >= demoEndsAt) break;
-    }
-  }
-  if (camera && !o.screenshot.empty()) {
-    camera->Draw(world);
-    if (!camera->SavePng(o.screenshot)) exitCode = exitCode ? exitCode : 1;
-  } else if (!o.screenshot.empty()) {
-    engine::Log::Error("No screenshot: this machine has no offscreen renderer");
-  }
-  if (commentary) {
-    if (commentary->RoundsEnded() == 0) std::printf("The demo ran out of time before the round ended.\n");
-    std::printf("Demo over after %.1f s of game time.\n", world.time().time);
-    commentary.reset();
-  }
-
-  if (!o.dumpState.empty()) DumpState(o.dumpState, *store);
-  game::IntEvent::SetObserver(nullptr, nullptr);
-  if (logSink >= 0) engine::Log::RemoveSink(logSink);
-  engine::Log::CloseFile();
-  return exitCode;
+  HeadlessRun run(o);
+  return run.Run();
 }
 
 }  // namespace app

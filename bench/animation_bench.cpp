@@ -15,6 +15,7 @@
 #include "engine/core/fields.h"
 #include "engine/core/world.h"
 #include "engine/tween/tweens.h"
+#include "instructions.h"
 
 namespace {
 
@@ -189,14 +190,14 @@ void WarmUp(Arena& arena) {
 void BM_AnimateTwentyFighters(benchmark::State& state) {
   Arena arena;
   WarmUp(arena);
-  const long long before = bench::Allocations();
   int64_t frames = 0;
+  const bench::LoopAllocations allocations;
   for (auto _ : state) {
     arena.Drive();
     arena.world.Frame(kFrame);
     ++frames;
   }
-  state.counters["allocs/frame"] = double(bench::Allocations() - before) / double(frames);
+  state.counters["allocs/frame"] = allocations.PerOp(frames);
   int hits = 0;
   for (auto* a : arena.animators) hits += a->GetComponent<BenchFighter>()->hits;
   state.counters["hits"] = hits;
@@ -204,11 +205,9 @@ void BM_AnimateTwentyFighters(benchmark::State& state) {
 BENCHMARK(BM_AnimateTwentyFighters);
 
 // The floor: the same twenty rigs, one idle clip sampled straight onto their bones each frame.
-void BM_SampleTwentyFightersFloor(benchmark::State& state) {
-  Arena arena;
+void SampleFloorFrame(Arena& arena, double& time) {
   const engine::AnimationClip& idle = *arena.clips[0];
-  double time = 0.0;
-  for (auto _ : state) {
+  {
     time += kFrame;
     const float t = idle.ClipTime(time / idle.length);
     for (int f = 0; f < kFighters; ++f) {
@@ -221,6 +220,12 @@ void BM_SampleTwentyFightersFloor(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(arena.bones[0][0]->LocalRotation());
   }
+}
+
+void BM_SampleTwentyFightersFloor(benchmark::State& state) {
+  Arena arena;
+  double time = 0.0;
+  for (auto _ : state) SampleFloorFrame(arena, time);
 }
 BENCHMARK(BM_SampleTwentyFightersFloor);
 
@@ -268,4 +273,35 @@ BENCHMARK(BM_TweenFrame);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The counted cases: 120 frames each way (two seconds of twenty fights), after the warm-up.
+void CountAll() {
+  constexpr int kFrames = 120;
+  {
+    Arena arena;
+    WarmUp(arena);
+    bench::CountInstructions("BM_AnimateTwentyFighters", kFrames, [&] {
+      for (int i = 0; i < kFrames; ++i) {
+        arena.Drive();
+        arena.world.Frame(kFrame);
+      }
+    });
+  }
+  Arena arena;
+  double time = 0.0;
+  SampleFloorFrame(arena, time);
+  bench::CountInstructions("BM_SampleTwentyFightersFloor", kFrames, [&] {
+    for (int i = 0; i < kFrames; ++i) SampleFloorFrame(arena, time);
+  });
+}
+
+int main(int argc, char** argv) {
+  if (bench::WantsInstructions(argc, argv)) {
+    CountAll();
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

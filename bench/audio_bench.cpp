@@ -3,6 +3,7 @@
 // update with its snapshot. Neither may allocate.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/mix.h"
 #include "engine/core/world.h"
+#include "instructions.h"
 
 namespace {
 
@@ -23,12 +25,14 @@ std::vector<float> Tone(int frames) {
   return s;
 }
 
-void BM_MixFloor(benchmark::State& state) {
-  const int voices = int(state.range(0));
-  const auto tone = Tone(48000);
-  std::vector<float> out(kBlock * 2);
+// Plainly summing the voices at unit step, one block at a time.
+struct FloorCase {
+  int voices;
+  std::vector<float> tone = Tone(48000);
+  std::vector<float> out = std::vector<float>(kBlock * 2);
   int64_t at = 0;
-  for (auto _ : state) {
+  explicit FloorCase(int count) : voices(count) {}
+  void Block() {
     std::fill(out.begin(), out.end(), 0.0f);
     for (int v = 0; v < voices; ++v) {
       const float* s = tone.data() + ((at + v * 97) % 40000) * 2;
@@ -37,29 +41,42 @@ void BM_MixFloor(benchmark::State& state) {
     at += kBlock;
     benchmark::DoNotOptimize(out.data());
   }
-}
-BENCHMARK(BM_MixFloor)->Arg(16);
+};
 
-void BM_MixVoices(benchmark::State& state) {
-  const int count = int(state.range(0));
-  const auto tone = Tone(48000);
-  std::vector<engine::MixVoice> voices(static_cast<size_t>(count));
-  for (int v = 0; v < count; ++v) {
-    voices[size_t(v)].samples = tone.data();
-    voices[size_t(v)].frames = 48000;
-    voices[size_t(v)].step = 0.8 + 0.03 * v;  // every voice resampled
-    voices[size_t(v)].loop = true;
-  }
-  std::vector<float> out(kBlock * 2);
-  const long long before = bench::Allocations();
+// The mixer: every voice resampled, with a gain ramp every block.
+struct MixCase {
+  int count;
+  std::vector<float> tone = Tone(48000);
+  std::vector<engine::MixVoice> voices;
+  std::vector<float> out = std::vector<float>(kBlock * 2);
   int n = 0;
-  for (auto _ : state) {
-    for (auto& v : voices) v.gainLeft = v.gainRight = (n & 1) ? 0.5f : 0.4f;  // a ramp every block
+  explicit MixCase(int c) : count(c), voices(size_t(c)) {
+    for (int v = 0; v < count; ++v) {
+      voices[size_t(v)].samples = tone.data();
+      voices[size_t(v)].frames = 48000;
+      voices[size_t(v)].step = 0.8 + 0.03 * v;
+      voices[size_t(v)].loop = true;
+    }
+  }
+  void Block() {
+    for (auto& v : voices) v.gainLeft = v.gainRight = (n & 1) ? 0.5f : 0.4f;
     engine::MixVoices(voices.data(), count, out.data(), kBlock);
     benchmark::DoNotOptimize(out.data());
     ++n;
   }
-  state.counters["allocs"] = double(bench::Allocations() - before);
+};
+
+void BM_MixFloor(benchmark::State& state) {
+  FloorCase c(int(state.range(0)));
+  for (auto _ : state) c.Block();
+}
+BENCHMARK(BM_MixFloor)->Arg(16);
+
+void BM_MixVoices(benchmark::State& state) {
+  MixCase c(int(state.range(0)));
+  const bench::LoopAllocations allocations;
+  for (auto _ : state) c.Block();
+  state.counters["allocs"] = allocations.PerOp(state.iterations());
 }
 BENCHMARK(BM_MixVoices)->Arg(16);
 
@@ -83,12 +100,34 @@ void BM_AudioEndOfFrame(benchmark::State& state) {
     source.Play();
   }
   world.Frame(1.0f / 60);
-  const long long before = bench::Allocations();
+  const bench::LoopAllocations allocations;
   for (auto _ : state) audio.EndOfFrame(world);
-  state.counters["allocs"] = double(bench::Allocations() - before);
+  state.counters["allocs"] = allocations.PerOp(state.iterations());
 }
 BENCHMARK(BM_AudioEndOfFrame);
 
+// The counted cases: 100 blocks of 16 voices each way, after one block to warm up.
+template <class Case>
+void CountBlocks(const char* name) {
+  constexpr int kBlocks = 100;
+  Case c(16);
+  c.Block();
+  bench::CountInstructions(name, kBlocks, [&] {
+    for (int i = 0; i < kBlocks; ++i) c.Block();
+  });
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (bench::WantsInstructions(argc, argv)) {
+    CountBlocks<FloorCase>("BM_MixFloor/16");
+    CountBlocks<MixCase>("BM_MixVoices/16");
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

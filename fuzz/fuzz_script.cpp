@@ -9,8 +9,8 @@
 
 namespace {
 
-engine::ScriptVocabulary Vocabulary() {
-  engine::ScriptVocabulary v;
+platform::headless::ScriptVocabulary Vocabulary() {
+  platform::headless::ScriptVocabulary v;
   v.eventNames = {"PlayerHit", "RoundBegin", "RoundEnd", "FinishHim"};
   for (int k = 1; k < engine::kKeyCount; ++k) v.keyNames.emplace_back(engine::KeyName(engine::Key(k)));
   return v;
@@ -19,9 +19,9 @@ engine::ScriptVocabulary Vocabulary() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const engine::ScriptVocabulary vocabulary = Vocabulary();
+  static const platform::headless::ScriptVocabulary vocabulary = Vocabulary();
   const std::string text(reinterpret_cast<const char*>(data), size);
-  const engine::ScriptParseResult r = engine::ParseScript("fuzz.json", text, vocabulary);
+  const platform::headless::ScriptParseResult r = platform::headless::ParseScript("fuzz.json", text, vocabulary);
   // Exactly one of a script and a refusal, and a refusal names the file.
   if (r.script.has_value() == !r.error.empty()) __builtin_trap();
   if (!r.script && r.error.rfind("fuzz.json: ", 0) != 0) __builtin_trap();

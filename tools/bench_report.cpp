@@ -227,8 +227,11 @@ int main(int argc, char** argv) {
        true);
   Info("  fight frame time", Micro(Time("BM_FightFrame")), " us");
   Info("  without the draw list", Micro(Time("BM_FightFrameWithoutDrawList")), " us");
-  Goal("mixing 16 resampled voices / plainly summing them", Ratio(Time("BM_MixVoices/16"), Time("BM_MixFloor/16")), "x",
-       6.0, true);
+  // Mixing against its floor: in instructions, since the time ratio moved from 4.9x to 7.3x with the
+  // machine's load (the floor's tight loop suffers less from a busy neighbour).
+  Goal("mixing 16 resampled voices / plainly summing them, instructions",
+       Ratio(instr("BM_MixVoices/16"), instr("BM_MixFloor/16")), "x", 6.0, true);
+  Info("  the same in time", Ratio(Time("BM_MixVoices/16"), Time("BM_MixFloor/16")), "x");
   const auto mix16 = Time("BM_MixVoices/16");  // per 512-frame block, 10.7 ms of sound
   Goal("share of real time the audio thread spends mixing 16 voices",
        mix16 ? std::optional<double>(*mix16 * 1e-9 / (512.0 / 48000.0)) : std::nullopt, "", 0.02, true);
@@ -242,8 +245,10 @@ int main(int argc, char** argv) {
                    {"BM_PhysicsStepResting", "allocs/step"},
                    {"BM_PointerOverInterface", "allocs"}}),
        "", 0.0, true);
-  Goal("20 animated fighters / one clip sampled onto their bones",
-       Ratio(Time("BM_AnimateTwentyFighters"), Time("BM_SampleTwentyFightersFloor")), "x", 4.0, true);
+  // In instructions: the time ratio read 2.1x to 3.6x against its limit of 4 as the load changed.
+  Goal("20 animated fighters / one clip sampled onto their bones, instructions",
+       Ratio(instr("BM_AnimateTwentyFighters"), instr("BM_SampleTwentyFightersFloor")), "x", 4.0, true);
+  Info("  the same in time", Ratio(Time("BM_AnimateTwentyFighters"), Time("BM_SampleTwentyFightersFloor")), "x");
   Goal("heap allocations per frame of 20 animated fighters", Counter("BM_AnimateTwentyFighters", "allocs/frame"), "",
        0.0, true);
   Goal("heap allocations per frame of 200 tweens, 10 made and ended", Counter("BM_TweenFrame", "allocs/frame"), "", 0.0,

@@ -425,6 +425,8 @@ json FighterTemplate(const Look& k) {
   return {{"root", root}};
 }
 
+#include "make_fighter_animation_bonus.inl"
+
 bool Write(const std::string& file, const json& doc) {
   std::ofstream out(file);
   if (!out) {
@@ -448,5 +450,6 @@ int main(int argc, char** argv) {
   ok = Write(root + "/animation/clips/Fighter/Walk.json", ClipJson(WalkClip())) && ok;
   ok = Write(root + "/animation/controllers/Fighter.json", Controller()) && ok;
   for (const Look& k : Looks()) ok = Write(root + "/resources/" + k.name + ".json", FighterTemplate(k)) && ok;
+  ok = Write(root + "/resources/" + MinionLook().name + ".json", MinionTemplate()) && ok;
   return ok ? 0 : 1;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the shop's character portraits content/sprites/portrait_p<id>.png: each character is
-equipped in the shop preview scene, the shop camera's view of it is drawn offscreen by the game
-itself (brawl --headless --scene ShopPreview --screenshot) and the fighter view is cut out of the
+equipped in the shop portrait scene (tools/make_shop_preview.py), the shop camera's view of it is drawn offscreen by the game
+itself (brawl --headless --scene ShopPortrait --screenshot) and the fighter view is cut out of the
 picture. Needs a built brawl (default build/dev/bin/brawl) and an offscreen GL. Run from the
 repository root: tools/make_portraits.py [BRAWL]."""
 import json
@@ -80,7 +80,7 @@ for cid in ids:
         json.dump({"actions": [{"do": "call", "path": "ShopCamera", "operation": "EnableCamera", "frame": 2},
                                {"do": "end", "after": 10}]}, open(script, "w"))
         shot = os.path.join(tmp, "shot.png")
-        subprocess.run([brawl, "--headless", "--scene", "ShopPreview", "--script", script, "--data-dir",
+        subprocess.run([brawl, "--headless", "--scene", "ShopPortrait", "--script", script, "--data-dir",
                         os.path.join(tmp, "data"), "--screenshot", shot], check=True, capture_output=True)
         w, h, ch, rows = read_png(shot)
         # The fighter view: 560 x 700 canvas units from 40 below the top, centred (540 x 960 picture);

@@ -58,12 +58,13 @@ button = obj("CharacterShopButton", [
     ], active=False),
 ])
 
+# Laid out for the shop panel's 900 x 880 grid area: the fighter's view on top, three rows below.
 grid = obj("ShopGrid", [rect(*STRETCH)], [
     # The equipped fighter as the shop camera sees it.
-    obj("FighterView", [rect((0.5, 1), (0.5, 1), pos=(0, -40), size=(560, 700), pivot=(0.5, 1)),
+    obj("FighterView", [rect((0.5, 1), (0.5, 1), pos=(0, 0), size=(232, 290), pivot=(0.5, 1)),
                         image("#ffffff", "rt:ShopFighter")]),
-    obj("Viewport", [rect((0, 0), (1, 1), pos=(0, -390), size=(-60, -840)), image("#1b1626c0")], [
-        obj("Content", [rect((0, 1), (1, 1), size=(0, 680), pivot=(0.5, 1))]),
+    obj("Viewport", [rect((0, 0), (1, 1), pos=(0, -150), size=(0, -300)), image("#1b1626c0")], [
+        obj("Content", [rect((0, 1), (1, 1), size=(0, 620), pivot=(0.5, 1))]),
     ]),
 ])
 

@@ -17,12 +17,12 @@ using nlohmann::json;
 using namespace jsonread;
 
 template <class V, class Mix>
-V SampleKeys(const std::vector<Key<V>>& keys, float t, Interpolation interpolation, Mix mix) {
+V SampleKeys(const std::vector<ClipKey<V>>& keys, float t, Interpolation interpolation, Mix mix) {
   if (keys.size() == 1 || t <= keys.front().time) return keys.front().value;
   if (t >= keys.back().time) return keys.back().value;
-  auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float x, const Key<V>& k) { return x < k.time; });
-  const Key<V>& k1 = *it;
-  const Key<V>& k0 = *(it - 1);
+  auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float x, const ClipKey<V>& k) { return x < k.time; });
+  const ClipKey<V>& k1 = *it;
+  const ClipKey<V>& k0 = *(it - 1);
   if (interpolation == Interpolation::Step) return k0.value;
   const float span = k1.time - k0.time;
   float u = span > 0.0f ? (t - k0.time) / span : 1.0f;
@@ -48,7 +48,7 @@ bool ReadInterpolation(const json& j, const std::string& place, Interpolation& o
 
 // Keys are [time, value] pairs in time order, inside the clip.
 template <class V, class ReadValue>
-bool ReadKeys(const json& j, const std::string& place, float length, std::vector<Key<V>>& out, ReadValue readValue,
+bool ReadKeys(const json& j, const std::string& place, float length, std::vector<ClipKey<V>>& out, ReadValue readValue,
               Context& ctx) {
   if (!j.is_array() || j.empty()) return ctx.Fail(place, "expected a list of [time, value] keys");
   out.clear();
@@ -56,7 +56,7 @@ bool ReadKeys(const json& j, const std::string& place, float length, std::vector
   for (size_t i = 0; i < j.size(); ++i) {
     const std::string at = At(place, i);
     if (!j[i].is_array() || j[i].size() != 2) return ctx.Fail(at, "expected [time, value]");
-    Key<V> k;
+    ClipKey<V> k;
     if (!Float(j[i][0], At(at, size_t(0)), k.time, ctx)) return false;
     if (k.time < 0.0f || k.time > length + 1e-4f) return ctx.Fail(At(at, size_t(0)), "key time outside the clip");
     if (!out.empty() && k.time < out.back().time) return ctx.Fail(At(at, size_t(0)), "keys out of time order");

@@ -17,7 +17,7 @@ namespace engine {
 enum class Interpolation : uint8_t { Linear, Smooth, Step };
 
 template <class V>
-struct Key {
+struct ClipKey {
   float time = 0.0f;  // seconds from the clip's start
   V value{};
 };
@@ -38,9 +38,9 @@ struct TransformTrack {
   HumanBone bone = HumanBone::None;  // a humanoid bone track...
   std::string path;                  // ...or a transform by path under the animated object ("" is itself)
   Interpolation interpolation = Interpolation::Linear;
-  std::vector<Key<Quat>> rotation;
-  std::vector<Key<Vec3>> position;
-  std::vector<Key<Vec3>> scale;
+  std::vector<ClipKey<Quat>> rotation;
+  std::vector<ClipKey<Vec3>> position;
+  std::vector<ClipKey<Vec3>> scale;
   void Sample(float time, SlotValue& out) const;
 };
 
@@ -51,7 +51,7 @@ struct PropertyTrack {
   std::string path;
   const AnimatedProperty* property = nullptr;
   Interpolation interpolation = Interpolation::Linear;
-  std::vector<Key<float>> keys;
+  std::vector<ClipKey<float>> keys;
   float Sample(float time) const;
 };
 
@@ -75,9 +75,9 @@ class AnimationClip {
   bool loop = false;
   std::vector<TransformTrack> tracks;
   std::vector<PropertyTrack> properties;
-  std::vector<Key<Vec3>> rootPosition;  // displacement from the clip's start, start frame
-  std::vector<Key<float>> rootYaw;      // degrees turned since the clip's start
-  std::vector<AnimationEvent> events;   // sorted by time
+  std::vector<ClipKey<Vec3>> rootPosition;  // displacement from the clip's start, start frame
+  std::vector<ClipKey<float>> rootYaw;      // degrees turned since the clip's start
+  std::vector<AnimationEvent> events;       // sorted by time
 
   bool HasRootMotion() const { return !rootPosition.empty() || !rootYaw.empty(); }
   // Root motion from normalized time a to b (b >= a; whole cycles of a looping clip count, a

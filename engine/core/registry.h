@@ -10,6 +10,7 @@
 // Field codecs live in engine/core/fields.h; include it where a type registers.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -53,6 +54,9 @@ class ComponentType {
   std::vector<FieldInfo> fields;
   std::vector<OperationInfo> operations;
   std::vector<std::type_index> bases;
+  // What the interface walk takes this type for (a rectangle, a graphic, ...), worked out the first
+  // time it meets the type; -1 until then. Kept here so the walk looks nothing up per component.
+  mutable int8_t interfaceKind = -1;
 };
 
 class TypeRegistry {

@@ -19,6 +19,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
+#include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
 
 namespace engine {
@@ -108,6 +109,15 @@ struct BodyProxy : ProxyTag {
   float sweepRadius = 0.0f;   // continuous detection: the sphere swept along each step's motion
 };
 
+struct JointProxy {
+  Joint* joint = nullptr;
+  std::unique_ptr<btTypedConstraint> constraint;
+  BodyProxy* a = nullptr;  // the joint's own body
+  BodyProxy* b = nullptr;  // the connected body, or null for the world
+  bool dirty = true;       // settings changed: made again
+  bool warned = false;     // its object has no body (said once)
+};
+
 namespace {
 
 // Lets pairs meet by the layer matrix and by the rules for moments: a trigger needs a body on one
@@ -164,6 +174,8 @@ struct PhysicsImpl {
   }
   ~PhysicsImpl() {
     // Out of the world before the objects go; the components are not touched any more.
+    for (auto& j : joints)
+      if (j->constraint) dynamics.removeConstraint(j->constraint.get());
     for (auto& c : colliders)
       if (c->inWorld) dynamics.removeCollisionObject(c->object.get());
     for (auto& b : bodies)
@@ -181,6 +193,9 @@ struct PhysicsImpl {
   void SyncMoved();
   void SyncCollider(ColliderProxy& c);
   void SyncBody(BodyProxy& b, float dt, bool forStep);
+  void SyncJoints();
+  void BuildJoint(JointProxy& j, BodyProxy& a, BodyProxy* b);
+  void DropJoint(JointProxy& j);
   void SweepFast(BodyProxy& b);
   void WriteBack();
   void FindContacts();
@@ -199,6 +214,7 @@ struct PhysicsImpl {
   Vec3 gravity{0.0f, -9.81f, 0.0f};
   std::vector<std::unique_ptr<BodyProxy>> bodies;
   std::vector<std::unique_ptr<ColliderProxy>> colliders;
+  std::vector<std::unique_ptr<JointProxy>> joints;
   uint32_t nextId = 1;
   float lastStep = 0.02f;
 
@@ -435,9 +451,11 @@ void PhysicsImpl::Configure(BodyProxy& b, float dt) {
   rb.updateInertiaTensor();
   if (becameOther) {
     // A body switched between kinematic and dynamic starts from rest.
+    // A velocity set for this step still applies.
     rb.setLinearVelocity(btVector3(0, 0, 0));
     rb.setAngularVelocity(btVector3(0, 0, 0));
-    body.velocity_ = body.angularVelocity_ = Vec3(0.0f);
+    if (!body.velocitySet_) body.velocity_ = Vec3(0.0f);
+    if (!body.angularVelocitySet_) body.angularVelocity_ = Vec3(0.0f);
   }
   rb.setAngularFactor(b.freeze ? 0.0f : 1.0f);
   if (b.freeze) rb.setAngularVelocity(btVector3(0, 0, 0));
@@ -527,10 +545,102 @@ void PhysicsImpl::Sync(float dt, bool forStep) {
   // Colliders first: they decide which compound each shape is in, then the bodies settle.
   for (auto& c : colliders) SyncCollider(*c);
   for (auto& b : bodies) SyncBody(*b, dt, forStep);
+  SyncJoints();
   // Triggers riding on bodies follow the poses the bodies were just given.
   if (!forStep) return;
   for (auto& c : colliders)
     if (c->inWorld && c->attached) SyncCollider(*c);
+}
+
+// ---- joints -----------------------------------------------------------------------------------------
+
+namespace {
+
+// A frame at `origin` whose x axis is `x` and whose z axis is `z` made square to it.
+btTransform Frame(const Vec3& origin, Vec3 x, Vec3 z) {
+  x = glm::length(x) > 1e-6f ? glm::normalize(x) : Vec3(1.0f, 0.0f, 0.0f);
+  z -= x * glm::dot(x, z);
+  if (glm::length(z) < 1e-4f) z = glm::cross(x, std::abs(x.y) < 0.9f ? kUp : kRight);
+  z = glm::normalize(z);
+  const Vec3 y = glm::cross(z, x);
+  btMatrix3x3 basis(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
+  return btTransform(basis, ToBt(origin));
+}
+
+float Radians(float degrees) { return degrees * 3.14159265f / 180.0f; }
+
+}  // namespace
+
+void PhysicsImpl::BuildJoint(JointProxy& j, BodyProxy& a, BodyProxy* b) {
+  Joint& joint = *j.joint;
+  const Vec3 anchor = joint.anchor * joint.transform().LossyScale();
+  btRigidBody& ra = *a.rb;
+  // The other side's frame is where the own frame is now, seen from the other body.
+  auto other = [&](const btTransform& frameA) {
+    const btTransform world = ra.getWorldTransform() * frameA;
+    return b ? b->rb->getWorldTransform().inverse() * world : world;
+  };
+  if (auto* hinge = dynamic_cast<HingeJoint*>(&joint)) {
+    // Bullet's hinge turns about the frame's z axis.
+    const Vec3 z = glm::length(joint.axis) > 1e-6f ? glm::normalize(joint.axis) : kRight;
+    const Vec3 x = glm::cross(std::abs(z.y) < 0.9f ? kUp : kRight, z);
+    const btTransform fa = Frame(anchor, x, z);
+    std::unique_ptr<btHingeConstraint> c = b ? std::make_unique<btHingeConstraint>(ra, *b->rb, fa, other(fa))
+                                             : std::make_unique<btHingeConstraint>(ra, fa);
+    if (hinge->useLimits) c->setLimit(Radians(hinge->minAngle), Radians(hinge->maxAngle));
+    else c->setLimit(1.0f, -1.0f);  // a low limit above the high one frees it
+    j.constraint = std::move(c);
+  } else if (auto* character = dynamic_cast<CharacterJoint*>(&joint)) {
+    // Bullet's cone twists about x symmetrically: the frame is turned to the middle of the range.
+    const float low = std::min(character->lowTwistLimit, character->highTwistLimit);
+    const float high = std::max(character->lowTwistLimit, character->highTwistLimit);
+    btTransform fa = Frame(anchor, joint.axis, character->swingAxis);
+    fa.setBasis(fa.getBasis() * btMatrix3x3(btQuaternion(btVector3(1, 0, 0), Radians(0.5f * (low + high)))));
+    const btTransform fb = other(Frame(anchor, joint.axis, character->swingAxis));
+    std::unique_ptr<btConeTwistConstraint> c = b ? std::make_unique<btConeTwistConstraint>(ra, *b->rb, fa, fb)
+                                                 : std::make_unique<btConeTwistConstraint>(ra, fa);
+    c->setLimit(Radians(std::max(0.0f, character->swing1Limit)), Radians(std::max(0.0f, character->swing2Limit)),
+                Radians(0.5f * (high - low)));
+    j.constraint = std::move(c);
+  } else {
+    const btVector3 pivot = ToBt(anchor);
+    j.constraint = b ? std::make_unique<btPoint2PointConstraint>(
+                           ra, *b->rb, pivot, b->rb->getWorldTransform().inverse() * (ra.getWorldTransform() * pivot))
+                     : std::make_unique<btPoint2PointConstraint>(ra, pivot);
+  }
+  j.a = &a;
+  j.b = b;
+  dynamics.addConstraint(j.constraint.get(), !joint.enableCollision);
+}
+
+void PhysicsImpl::DropJoint(JointProxy& j) {
+  if (j.constraint) dynamics.removeConstraint(j.constraint.get());
+  j.constraint.reset();
+  j.a = j.b = nullptr;
+}
+
+void PhysicsImpl::SyncJoints() {
+  for (auto& jp : joints) {
+    JointProxy& j = *jp;
+    Joint& joint = *j.joint;
+    auto present = [](Rigidbody* r) { return r && r->proxy_ && r->proxy_->inWorld ? r->proxy_ : nullptr; };
+    Rigidbody* own = joint.GetComponent<Rigidbody>();
+    Rigidbody* connected = joint.connectedBody.Get();
+    BodyProxy* a = present(own);
+    BodyProxy* b = present(connected);
+    if (!own && !j.warned) {
+      Log::Warning("Joint on \"{}\" has no Rigidbody on its object and holds nothing", joint.gameObject().Name());
+      j.warned = true;
+    }
+    if (j.constraint && (j.dirty || j.a != a || j.b != b)) DropJoint(j);
+    j.dirty = false;
+    if (!j.constraint) {
+      // A joint waits for its bodies; a body joined to itself holds nothing.
+      if (!a || (connected && !b) || a == b) continue;
+      BuildJoint(j, *a, b);
+    }
+    j.constraint->setEnabled(!a->kinematic || (b && !b->kinematic));
+  }
 }
 
 namespace {
@@ -896,6 +1006,8 @@ void Physics::Remove(Rigidbody& body) {
   BodyProxy* b = body.proxy_;
   if (!b) return;
   body.proxy_ = nullptr;
+  for (auto& j : impl_->joints)
+    if (j->a == b || j->b == b) impl_->DropJoint(*j);
   // Its colliders become scenery (or join a body above) at the next sync.
   for (ColliderProxy* c : std::vector<ColliderProxy*>(b->children)) impl_->Unplace(*c);
   for (auto& c : impl_->colliders)
@@ -930,6 +1042,33 @@ void Physics::Remove(Collider& collider) {
       touching.end());
   auto& list = impl_->colliders;
   list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }), list.end());
+}
+
+void Physics::Add(Joint& joint) {
+  if (joint.proxy_) return;
+  auto proxy = std::make_unique<JointProxy>();
+  proxy->joint = &joint;
+  joint.proxy_ = proxy.get();
+  impl_->joints.push_back(std::move(proxy));
+}
+
+void Physics::Remove(Joint& joint) {
+  JointProxy* j = joint.proxy_;
+  if (!j) return;
+  joint.proxy_ = nullptr;
+  impl_->DropJoint(*j);
+  auto& list = impl_->joints;
+  list.erase(std::remove_if(list.begin(), list.end(), [j](const auto& p) { return p.get() == j; }), list.end());
+}
+
+void Physics::Rebuild(Joint& joint) {
+  if (joint.proxy_) joint.proxy_->dirty = true;
+}
+
+int Physics::JointCount() const {
+  int n = 0;
+  for (const auto& j : impl_->joints) n += j->constraint != nullptr;
+  return n;
 }
 
 // ---- hits -------------------------------------------------------------------------------------------

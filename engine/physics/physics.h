@@ -7,6 +7,7 @@
 //   2. velocities set and forces added since the last step are applied, and the world steps;
 //   3. dynamic bodies write their poses back to their transforms (kinematic ones that were moved
 //      with MovePosition too);
+//      joints hold bodies together in the same step (engine/physics/joint.h);
 //   4. collision-enter and trigger-enter moments run on the enabled components of both objects
 //      (each collider's object, and its body's object if that is another), for pairs of colliders
 //      that touch now and did not touch at the end of the previous step.
@@ -27,6 +28,7 @@ namespace engine {
 
 class Collider;
 class GameObject;
+class Joint;
 class Rigidbody;
 class Transform;
 
@@ -83,6 +85,12 @@ class Physics final : public System {
   void Remove(Rigidbody& body);
   void Add(Collider& collider);
   void Remove(Collider& collider);
+  void Add(Joint& joint);
+  void Remove(Joint& joint);
+  // A joint's settings changed: its constraint is made again at the next sync.
+  void Rebuild(Joint& joint);
+  // How many joints hold now (both bodies present; resting ones included).
+  int JointCount() const;
 
  private:
   std::unique_ptr<PhysicsImpl> impl_;

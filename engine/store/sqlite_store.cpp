@@ -8,6 +8,7 @@
 #include <cctype>
 #include <climits>
 #include <filesystem>
+#include <sstream>
 #include <system_error>
 
 #include "engine/core/log.h"
@@ -77,10 +78,29 @@ bool IsDamage(const OpenError& e) {
   }
 }
 
-std::string Describe(const OpenError& e) {
+// One line of SQLite's text (its integrity report runs over many lines, headed "*** in database main
+// ***"): the first line that says something, with the whole text in the debug log.
+std::string FirstLine(const std::string& path, const std::string& text) {
+  if (text.find_first_of("\r\n") == std::string::npos) return text;
+  std::istringstream in(text);
+  std::string first;
+  int more = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    Log::Debug("Integrity report of {}: {}", path, line);
+    if (line.rfind("***", 0) == 0) continue;
+    if (first.empty()) first = line;
+    else ++more;
+  }
+  if (first.empty()) return "no details";
+  return more > 0 ? first + "; " + std::to_string(more) + " more lines in the debug log" : first;
+}
+
+std::string Describe(const std::string& path, const OpenError& e) {
   if ((e.code & 0xff) == SQLITE_NOTADB) return "not a database";
-  if (e.damaged || (e.code & 0xff) == SQLITE_CORRUPT) return "damaged (" + e.message + ")";
-  return "unreadable (" + e.message + ")";
+  if (e.damaged || (e.code & 0xff) == SQLITE_CORRUPT) return "damaged (" + FirstLine(path, e.message) + ")";
+  return "unreadable (" + FirstLine(path, e.message) + ")";
 }
 
 }  // namespace
@@ -271,7 +291,7 @@ void SqliteStore::Open() {
     if (aside.empty() || ec) {
       health_ = StoreHealth::MemoryOnly;
       Log::Error("Store: {} is {} and cannot be moved aside ({}); starting from defaults, kept in memory only", path_,
-                 Describe(error), ec ? ec.message() : "no free name");
+                 Describe(path_, error), ec ? ec.message() : "no free name");
       return;
     }
     for (const char* suffix : kCompanions) {
@@ -281,7 +301,8 @@ void SqliteStore::Open() {
       // A journal left beside the new file would be replayed into it.
       if (ec) fs::remove(companion, ec);
     }
-    Log::Warning("Store: {} is {}; moved it aside to {} and starting from defaults", path_, Describe(error), aside);
+    Log::Warning("Store: {} is {}; moved it aside to {} and starting from defaults", path_, Describe(path_, error),
+                 aside);
     movedAsideTo_ = aside;
     db = std::make_unique<Db>();
     error = db->Open(path_, false, entries_);
@@ -292,7 +313,7 @@ void SqliteStore::Open() {
     }
     health_ = StoreHealth::MemoryOnly;
     Log::Error("Store: a new {} cannot be begun ({}); progress this session is kept in memory only", path_,
-               error.message);
+               FirstLine(path_, error.message));
     return;
   }
 
@@ -302,7 +323,8 @@ void SqliteStore::Open() {
     auto reader = std::make_unique<Db>();
     if (reader->Open(path_, true, entries_).code != SQLITE_OK) entries_.clear();
   }
-  Log::Error("Store: {} cannot be written ({}); progress this session is kept in memory only", path_, error.message);
+  Log::Error("Store: {} cannot be written ({}); progress this session is kept in memory only", path_,
+             FirstLine(path_, error.message));
 }
 
 bool SqliteStore::Persist(std::string_view key, const StoreValue& value) {
@@ -335,7 +357,8 @@ bool SqliteStore::Persist(std::string_view key, const StoreValue& value) {
 void SqliteStore::NoteWriteFailure(std::string_view what) {
   if (writeFailing_) return;
   writeFailing_ = true;
-  Log::Error("Store: cannot write {} ({}); keeping values in memory until writes succeed again", path_, what);
+  Log::Error("Store: cannot write {} ({}); keeping values in memory until writes succeed again", path_,
+             FirstLine(path_, std::string(what)));
 }
 
 bool SqliteStore::CheckIntegrity() { return db_ && db_->QuickCheck(); }

@@ -45,14 +45,12 @@ Kind KindOfType(Component& c, const std::type_info& type) {
 }
 
 Kind KindOf(Component& c) {
-  // Each registered type is looked at once; this runs for every component of every element of
-  // every hit test and every drawn frame.
-  static std::unordered_map<const ComponentType*, Kind> known;
+  // Each registered type is looked at once and remembers the answer; this runs for every component
+  // of every element of every hit test and every drawn frame.
   const ComponentType* t = c.Type();
   if (!t) return KindOfType(c, typeid(c));
-  auto it = known.find(t);
-  if (it == known.end()) it = known.emplace(t, KindOfType(c, typeid(c))).first;
-  return it->second;
+  if (t->interfaceKind < 0) t->interfaceKind = int8_t(KindOfType(c, typeid(c)));
+  return Kind(t->interfaceKind);
 }
 
 Found Scan(const GameObject& o) {

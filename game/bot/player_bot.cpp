@@ -16,6 +16,8 @@
 #include "game/combat/bar_panel.h"
 #include "game/combat/fighter.h"
 #include "game/combat/fighter_controller.h"
+#include "game/combat/fighter_data.h"
+#include "game/core/attributes.h"
 #include "game/core/events.h"
 
 namespace game {
@@ -55,7 +57,13 @@ BotView ReadBotView() {
     v.playerInCombo = p->inACombo;
     v.playerStep = p->hitStep;
     v.playerGuarding = p->isDefencing;
+    if (const FighterData* data = p->fighterData.Get()) {
+      v.healthPrice = data->GetRequiredCoinUpgradeHealth();
+      v.powerPrice = data->GetRequiredCoinUpgradePower();
+    }
   }
+  v.coins = Attributes::CoinAmountCache();
+  v.progressLevel = Attributes::ProgressLevelCache();
   if (const FighterController* o = Fighter::Opponent.Get()) {
     v.opponentPresent = true;
     v.opponentDead = o->isDead;
@@ -79,11 +87,38 @@ BotView ReadBotView() {
 
 // ---- its fingers --------------------------------------------------------------------------------
 
+const char* EngineBotHands::NameOf(BotControl control) {
+  switch (control) {
+    case BotControl::AttackX:
+      return kAttackX;
+    case BotControl::AttackO:
+      return kAttackO;
+    case BotControl::Guard:
+      return kGuard;
+    case BotControl::FinishBar:
+      return kFinishBar;
+    case BotControl::Screen:
+      return "";
+    case BotControl::ClaimMore:
+      return kClaimMore;
+    case BotControl::NoThanks:
+      return kNoThanks;
+    case BotControl::Continue:
+      return kContinue;
+    case BotControl::Retry:
+      return kRetry;
+    case BotControl::Revive:
+      return kRevive;
+    case BotControl::UpgradeHealth:
+      return kUpgradeHealth;
+    case BotControl::UpgradePower:
+      return kUpgradePower;
+  }
+  return "";
+}
+
 engine::Button* EngineBotHands::FindButton(BotControl control) {
-  const char* name = control == BotControl::AttackX   ? kAttackX
-                     : control == BotControl::AttackO ? kAttackO
-                     : control == BotControl::Guard   ? kGuard
-                                                      : kFinishBar;
+  const char* name = NameOf(control);
   engine::Handle<engine::Button>& cached = buttons_[size_t(control)];
   if (engine::Button* b = cached.Get(); b && b->IsActiveAndEnabled() && b->gameObject().Name() == name) return b;
   cached.Reset();
@@ -170,6 +205,8 @@ float PlayerBot::ReactionSeconds() {
 bool PlayerBot::Chance(float probability) { return random_.Value() < probability; }
 
 void PlayerBot::RoundReset(int) {
+  shoppingDone_ = false;
+  screenAt_ = -1.0;
   roundRunning_ = false;
   wantsBegin_ = true;
   beginAt_ = now_ + 0.6 + ReactionSeconds();
@@ -194,6 +231,9 @@ void PlayerBot::RoundEnd(int) {
   wantsBegin_ = true;
   beginAt_ = now_ + 2.0 + ReactionSeconds();
   released_ = false;
+  claimTried_ = false;
+  reviveTried_ = false;
+  screenAt_ = -1.0;
 }
 
 void PlayerBot::OpponentComboBegin(int) { opponentWindUp_ = true; }
@@ -257,6 +297,7 @@ void PlayerBot::Tick(const BotView& view, float realSeconds, BotHands& hands) {
   }
   if (!roundRunning_) {
     ReleaseEverything(hands);
+    if (Screens(view, hands)) return;
     if (wantsBegin_) BeginRound(hands);
     return;
   }
@@ -275,6 +316,74 @@ void PlayerBot::Tick(const BotView& view, float realSeconds, BotHands& hands) {
   finishSeen_ = false;
   if (GuardsByHand(view.scheme)) Guard(view, hands);
   if (!guarding_) Attack(view, hands);
+}
+
+// The screens, as a player goes through them: it reads each one for a moment, then
+//   win screen:    claims the multiplier about two times in three (the advertisement decides); after a
+//                  claim that paid nothing, it takes the plain reward;
+//   unlock screen: continues to the next level;
+//   loss screen:   takes the revival when it is offered and it has not tried it for this loss, else
+//                  retries;
+//   upgrade panel: buys, for coins only, the cheaper of the two upgrades while it can pay for one
+//                  (health on a tie), one press a reaction time apart; then it begins the round.
+bool PlayerBot::Screens(const BotView& view, BotHands& hands) {
+  BotControl press = BotControl::Screen;
+  if (hands.CanReach(BotControl::ClaimMore) || hands.CanReach(BotControl::NoThanks)) {
+    const bool claim = !claimTried_ && hands.CanReach(BotControl::ClaimMore) && Chance(0.67f);
+    press = claim ? BotControl::ClaimMore : BotControl::NoThanks;
+    if (!claim && !hands.CanReach(BotControl::NoThanks)) return true;
+  } else if (hands.CanReach(BotControl::Continue)) {
+    press = BotControl::Continue;
+  } else if (hands.CanReach(BotControl::Revive) && !reviveTried_) {
+    press = BotControl::Revive;
+  } else if (hands.CanReach(BotControl::Retry)) {
+    press = BotControl::Retry;
+  } else if (!shoppingDone_ &&
+             (hands.CanReach(BotControl::UpgradeHealth) || hands.CanReach(BotControl::UpgradePower))) {
+    const bool healthOk = view.healthPrice > 0 && view.coins >= view.healthPrice;
+    const bool powerOk = view.powerPrice > 0 && view.coins >= view.powerPrice;
+    if (!healthOk && !powerOk) {
+      shoppingDone_ = true;
+      return false;
+    }
+    press = healthOk && (!powerOk || view.healthPrice <= view.powerPrice) ? BotControl::UpgradeHealth
+                                                                          : BotControl::UpgradePower;
+    if (!hands.CanReach(press)) {
+      shoppingDone_ = true;
+      return false;
+    }
+  } else {
+    screenAt_ = -1.0;
+    return false;
+  }
+  // Reading the screen first.
+  if (screenAt_ < 0) screenAt_ = now_ + 0.8 + 2.0 * ReactionSeconds();
+  if (now_ < screenAt_) return true;
+  screenAt_ = now_ + 0.6 + ReactionSeconds();
+  TapControl(press, hands);
+  switch (press) {
+    case BotControl::ClaimMore:
+      claimTried_ = true;
+      ++stats_.claims;
+      break;
+    case BotControl::NoThanks:
+      ++stats_.noThanks;
+      break;
+    case BotControl::Revive:
+      reviveTried_ = true;
+      ++stats_.revivals;
+      break;
+    case BotControl::Retry:
+      ++stats_.retries;
+      break;
+    case BotControl::UpgradeHealth:
+    case BotControl::UpgradePower:
+      ++stats_.upgrades;
+      break;
+    default:
+      break;
+  }
+  return true;
 }
 
 void PlayerBot::BeginRound(BotHands& hands) {

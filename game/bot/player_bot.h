@@ -27,9 +27,24 @@ class World;
 
 namespace game {
 
-// The things a finger can go down on.
-enum class BotControl { AttackX, AttackO, Guard, FinishBar, Screen };
-inline constexpr int kBotControlCount = 5;
+// The things a finger can go down on: the fight's controls, then the buttons of the screens between
+// rounds (the win screen's claim and no-thanks, the unlock screen's continue, the loss screen's
+// retry and revival, the upgrade panel's two buttons).
+enum class BotControl {
+  AttackX,
+  AttackO,
+  Guard,
+  FinishBar,
+  Screen,
+  ClaimMore,
+  NoThanks,
+  Continue,
+  Retry,
+  Revive,
+  UpgradeHealth,
+  UpgradePower,
+};
+inline constexpr int kBotControlCount = 12;
 
 // What the bot sees of the fight: what a player reads off the screen (the fighters, the stamina
 // bars, the panels and the opponent's wind-up).
@@ -55,6 +70,11 @@ struct BotView {
   float needleSpeed = 0.0f;
   float needleCoast = 0.0f;
   float frameSeconds = 1.0f / 60.0f;  // the frame's real time
+  // The top bar's coins and the upgrade panel's prices.
+  int coins = 0;
+  int healthPrice = 0;
+  int powerPrice = 0;
+  int progressLevel = 1;
 };
 
 // Reads the view off the live game: the fighter registry, the settings and the finishing bar.
@@ -86,6 +106,14 @@ class EngineBotHands final : public BotHands {
   static constexpr const char* kAttackO = "O";
   static constexpr const char* kGuard = "Defence";
   static constexpr const char* kFinishBar = "BarButton";
+  static constexpr const char* kClaimMore = "GetExtraCoinBtn";
+  static constexpr const char* kNoThanks = "NoThanksBtn";
+  static constexpr const char* kContinue = "ContinueBtn";
+  static constexpr const char* kRetry = "RetryBtn";
+  static constexpr const char* kRevive = "ReviveBtn";
+  static constexpr const char* kUpgradeHealth = "HealthUpgradeBtn";
+  static constexpr const char* kUpgradePower = "PowerUpgradeBtn";
+  static const char* NameOf(BotControl control);
 
  private:
   bool Point(BotControl control, engine::Vec2& out);
@@ -93,7 +121,12 @@ class EngineBotHands final : public BotHands {
 
   engine::World& world_;
   std::array<engine::Handle<engine::Button>, kBotControlCount> buttons_{};
-  std::array<int, kBotControlCount> finger_{-1, -1, -1, -1, -1};
+  std::array<int, kBotControlCount> finger_ = NoFingers();
+  static std::array<int, kBotControlCount> NoFingers() {
+    std::array<int, kBotControlCount> a{};
+    a.fill(-1);
+    return a;
+  }
   std::array<engine::Vec2, kBotControlCount> at_{};
   std::vector<engine::Button*> scratch_;
 };
@@ -104,6 +137,11 @@ struct BotStats {
   int guards = 0;    // times it took up its guard
   int mistakes = 0;  // slips its skill let through
   int finishTaps = 0;
+  int claims = 0;    // claim-more presses (the advertisement decides the rest)
+  int noThanks = 0;  // plain rewards taken
+  int revivals = 0;  // revival presses
+  int retries = 0;
+  int upgrades = 0;  // upgrades bought with coins
 };
 
 class PlayerBot {
@@ -145,6 +183,8 @@ class PlayerBot {
   void Attack(const BotView& view, BotHands& hands);
   void Finish(const BotView& view, BotHands& hands);
   BotControl PickAttack(const BotView& view);
+  // Between rounds: the result screens and the upgrade panel. True while one of them holds it.
+  bool Screens(const BotView& view, BotHands& hands);
 
   float skill_;
   engine::Random random_;
@@ -177,6 +217,12 @@ class PlayerBot {
   float startCondition_ = 0.9f;  // the stamina it waits for before opening a combo
   double doubleTapAt_ = -1.0;    // a slip: the same button again a moment later
   BotControl lastAttack_ = BotControl::AttackX;
+
+  // The screens between rounds.
+  double screenAt_ = -1.0;     // when it presses the next screen button (negative: not planned)
+  bool claimTried_ = false;    // this win's claim was pressed (a refused advertisement leaves no thanks)
+  bool reviveTried_ = false;   // this loss's revival was pressed
+  bool shoppingDone_ = false;  // this reset's upgrades are bought
 
   // Finishing bar.
   bool finishSeen_ = false;

@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/path/path_component.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/tween/tweens.h"
 #include "game/combat/fighter.h"
 #include "game/combat/fighter_controller.h"
@@ -58,6 +59,12 @@ void OpponentPlacer::OnCreate() {
   if (!WaitingOpponentList.count(overrideIndex)) WaitingOpponentList[overrideIndex] = this;
   animator_ = GetComponent<engine::Animator>();
   prevPosition_ = transform().Position();
+  // The placer walks the figure itself (the strolls, the walk-in): its body follows, and falls and
+  // collides again as a fighter's once the placer is done.
+  if (engine::Rigidbody* body = GetComponent<engine::Rigidbody>()) {
+    bodyWasKinematic_ = body->isKinematic;
+    body->isKinematic = true;
+  }
   path.clear();
   for (const auto& point : wayPoints)
     if (const engine::GameObject* o = point.Get()) path.push_back(o->transform().Position());
@@ -97,6 +104,7 @@ void OpponentPlacer::OnDestroy() {
   BrioBase::OnDestroy();
   LeaveList();
   moveTween_.Kill();
+  if (engine::Rigidbody* body = GetComponent<engine::Rigidbody>()) body->isKinematic = bodyWasKinematic_;
 }
 
 void OpponentPlacer::PathStart(int val) {

@@ -80,6 +80,7 @@ class OpponentPlacer : public BrioBase {
   engine::Vec3 prevPosition_{0.0f};
   double sleepTime_ = 0.0;
   engine::Tween moveTween_;
+  bool bodyWasKinematic_ = false;
 };
 
 }  // namespace game

@@ -16,6 +16,7 @@
 #include "game/flow/game_loop.h"
 #include "game/flow/level_selector.h"
 #include "game/ui/ui_animation_item.h"
+#include "game/ui/ui_controller.h"
 
 namespace game {
 
@@ -71,19 +72,23 @@ void ArenaHud::FinishHim(int) { SetCaption("FINISH HIM!"); }
 void ArenaHud::PlayerWin(int) { RoundOver(Phase::Won); }
 
 void ArenaHud::PlayerLost(int) {
-  Attributes::AddCoin(25 * Attributes::ProgressLevel());
+  if (!UIController::Instance) Attributes::AddCoin(25 * Attributes::ProgressLevel());
   RoundOver(Phase::Lost);
 }
 
 // After the win the level has already moved on (the fighter data hears PlayerWin, raised before
 // this), so the level won is one below the level now.
-void ArenaHud::OpponentLost(int) { Attributes::AddCoin(100 * Attributes::ProgressLevelCache() - 100); }
+void ArenaHud::OpponentLost(int) {
+  if (!UIController::Instance) Attributes::AddCoin(100 * Attributes::ProgressLevelCache() - 100);
+}
 
 // The knock-out plays first: the result (and a tap that leads on) waits for it.
+// With the result screens in the interface, they pay and lead on: the HUD only clears its caption.
 void ArenaHud::RoundOver(Phase result) {
   phase = result;
   resultShown = false;
   SetCaption("");
+  if (UIController::Instance) return;
   StartRoutine(ShowResult());
 }
 
@@ -126,11 +131,6 @@ void ArenaHud::Continue() {
   if (GameLoop* loop = world().FindObjectOfType<GameLoop>()) loop->RoundBegin(0);
 }
 
-void ArenaHud::ClaimCallBack(int) {
-  if (phase != Phase::Won) return;
-  LevelSelector::ShowRewardedAd("Claim5x", Attributes::ProgressLevel() - 1, nullptr, true);
-}
-
 namespace {
 const engine::Registration<ArenaHud> kArenaHud("ArenaHud", [](auto& t) {
   t.template Base<BrioBase>();
@@ -141,7 +141,6 @@ const engine::Registration<ArenaHud> kArenaHud("ArenaHud", [](auto& t) {
   t.Field("resultDelay", &ArenaHud::resultDelay);
   t.Field("longestKnockOut", &ArenaHud::longestKnockOut);
   t.Operation("Continue", &ArenaHud::Continue);
-  t.Operation("ClaimCallBack", &ArenaHud::ClaimCallBack);
 });
 }  // namespace
 

@@ -5,6 +5,8 @@
 // played out (the slow motion, the fall, the knock-out camera's move); from then on one tap starts
 // the next fight: the next level after a win, the same level again after a loss. Like the result
 // screens it pays the round's coins at the knock-out: 100 x the level won, 25 x the level lost.
+// Once the interface holds the result screens (a UIController), they pay the coins and lead on to the
+// next fight, and the HUD keeps to the health bars, the caption of the fight and the buttons' panel.
 #pragma once
 
 #include "engine/core/handle.h"
@@ -42,10 +44,6 @@ class ArenaHud : public BrioBase {
   // Starts the next fight after a result: the round is reset (the next level after a win, the same
   // one after a loss) and begun at once, as the tap that begins a round would.
   void Continue();
-  // The won screen's claim, until the screens are built: a rewarded advertisement "Claim5x" for
-  // the level just won that, when watched, spares the player the next interstitial. The coins of
-  // the multiplier belong to the result screen.
-  void ClaimCallBack(int multiplier);
   // The result is up and a tap leads on.
   bool ResultShown() const { return resultShown; }
 

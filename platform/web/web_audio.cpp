@@ -4,6 +4,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -25,10 +26,14 @@ namespace {
 constexpr int kBlockFrames = 1024;
 constexpr int kBlocks = 4;
 
+class WebAudioDevice;
+WebAudioDevice* g_device = nullptr;  // the one installed, for WebAudioNow
+
 class WebAudioDevice final : public AudioDevice {
  public:
   WebAudioDevice() : mixer_(feed_), mix_(size_t(kBlockFrames) * kMixChannels), pcm_(mix_.size()) {}
   ~WebAudioDevice() override {
+    if (g_device == this) g_device = nullptr;
     if (source_) {
       alSourceStop(source_);
       alDeleteSources(1, &source_);
@@ -80,7 +85,11 @@ class WebAudioDevice final : public AudioDevice {
       const ALuint b = free_.back();
       free_.pop_back();
       mixer_.Render(mix_.data(), kBlockFrames);
-      for (size_t i = 0; i < mix_.size(); ++i) pcm_[i] = int16_t(std::lround(mix_[i] * 32767.0f));
+      for (size_t i = 0; i < mix_.size(); ++i) {
+        pcm_[i] = int16_t(std::lround(mix_[i] * 32767.0f));
+        stats_.peak = std::max(stats_.peak, std::fabs(mix_[i]));
+      }
+      ++stats_.blocks;
       alBufferData(b, AL_FORMAT_STEREO16, pcm_.data(), ALsizei(pcm_.size() * sizeof(int16_t)), kMixRate);
       alSourceQueueBuffers(source_, 1, &b);
     }
@@ -89,6 +98,18 @@ class WebAudioDevice final : public AudioDevice {
     // Ran dry after a stall (or never started): play again from what is queued.
     if (state != AL_PLAYING) alSourcePlay(source_);
   }
+
+ public:
+  WebAudioStats Stats() const {
+    WebAudioStats s = stats_;
+    ALint state = 0;
+    alGetSourcei(source_, AL_SOURCE_STATE, &state);
+    s.playing = state == AL_PLAYING;
+    return s;
+  }
+
+ private:
+  WebAudioStats stats_;
 
   VoiceFeed feed_;
   DeviceMixer mixer_;
@@ -104,12 +125,15 @@ class WebAudioDevice final : public AudioDevice {
 
 }  // namespace
 
+WebAudioStats WebAudioNow() { return g_device ? g_device->Stats() : WebAudioStats{}; }
+
 bool InstallWebAudio(World& world) {
   auto device = std::make_unique<WebAudioDevice>();
   if (!device->Open()) {
     Log::Warning("Audio: the browser gives no sound output; playing silently");
     return false;
   }
+  g_device = device.get();  // the audio system keeps it as long as the page
   world.GetSystem<AudioSystem>().SetDevice(std::move(device));
   return true;
 }

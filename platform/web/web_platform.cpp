@@ -136,9 +136,9 @@ struct WebApp {
     const int right = cover(safe[1], drawWidth - view.x - view.width, view.width);
     const int bottom = cover(safe[2], view.y, view.height);
     const int left = cover(safe[3], view.x, view.width);
-    if (top || right || bottom || left)
-      screen.SetSafeArea(
-          Rect(float(left), float(bottom), float(view.width - left - right), float(view.height - top - bottom)));
+    // Set every time: insets that went back to none (the phone turned round) clear the old ones.
+    screen.SetSafeArea(
+        Rect(float(left), float(bottom), float(view.width - left - right), float(view.height - top - bottom)));
     Log::Info("Canvas: {}x{} CSS pixels at {:.2f}, game view {}x{}, safe insets {} {} {} {}", w, h, ratio, view.width,
               view.height, top, right, bottom, left);
   }

@@ -83,9 +83,9 @@ TEST(Analytics, RetryingLevelFiveReportsItFailedAndStartedAgainWithTheLowerSpeed
   WriteFile(d / "s.json", R"({"actions": [
       {"do": "touchBegin", "x": 540, "y": 1100, "frame": 30}, {"do": "touchEnd", "x": 540, "y": 1100, "after": 2},
       {"do": "waitEvent", "event": "RoundEnd", "timeout": 120},
-      {"do": "touchBegin", "x": 540, "y": 1100, "after": 420,
-       "comment": "the result shows once the knock-out has played out (at most 6 s), then a tap retries"}, {"do": "touchEnd", "x": 540, "y": 1100, "after": 2},
-      {"do": "waitEvent", "event": "RoundRestart", "timeout": 5}, {"do": "end", "after": 2}]})");
+      {"do": "click", "path": "Canvas/LoseScreen/RetryBtn", "after": 300,
+       "comment": "the loss screen opens a second of game time after the knock-out; its retry retries"},
+      {"do": "end", "after": 2}]})");
   const e2e::GameRun run = e2e::RunGame(
       {"--headless", "--seed", "5", "--script", d / "s.json", "--data-dir", d / "data", "--trace", d / "t.jsonl"},
       d.Path());

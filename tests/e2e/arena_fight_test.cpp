@@ -21,6 +21,7 @@
 #include "game/core/attributes.h"
 #include "game/flow/game_loop.h"
 #include "game/game.h"
+#include "game/ui/ui_controller.h"
 #include "platform/headless/headless_clock.h"
 #include "support/event_recorder.h"
 #include "support/temp_dir.h"
@@ -194,6 +195,17 @@ class ArenaFight : public ::testing::Test {
     Frames(3);
   }
 
+  // Presses a screen button once it is up (within `seconds` of game frames).
+  void TapButton(BotControl c, float seconds = 8.0f) {
+    for (int i = 0; i < int(seconds * 60.0f) && !hands->CanReach(c); ++i) Frames(1);
+    ASSERT_TRUE(hands->CanReach(c)) << EngineBotHands::NameOf(c) << " is not up";
+    hands->Press(c);
+    Frames(3);
+    hands->Release(c);
+    Frames(3);
+  }
+  const UIController& Screens() const { return *UIController::Instance; }
+
   // The HUD's one caption.
   std::string Caption() const {
     const engine::GameObject* o = world->Find("Canvas/HUD/Caption");
@@ -248,8 +260,10 @@ TEST_F(ArenaFight, TheGameStartsInTheArenaAndATapBeginsTheRound) {
 // The fighters are bodies of the physics: they stand on the mat through a whole fight, a body
 // thrown upwards is held down at 0.1, and a knocked-out fighter's body keeps its rotation.
 TEST_F(ArenaFight, TheFightersAreBodiesThatStayOnTheGround) {
-  Start(2);
-  Frames(30);  // the start-up scene hands over to the arena
+  // Level 1: both fighters come from their templates (the next levels' opponents walk in from
+  // the arena's background, their bodies carried by their placer until they stand).
+  Start(1);
+  Frames(3);  // the start-up scene hands over to the arena, whose first reset places the opponent
   for (const engine::Handle<FighterController>* f : {&Fighter::Player, &Fighter::Opponent}) {
     const engine::Rigidbody* body = (*f)->GetComponent<engine::Rigidbody>();
     ASSERT_TRUE(body) << "from the template";
@@ -348,14 +362,16 @@ TEST_F(ArenaFight, ASensibleFighterBeatsTheFirstOpponentAndTheRoundEndsInOrder) 
   const auto names = events.Names({"RoundBegin", "PlayerHit"});
   EXPECT_EQ(names.front(), "RoundBegin");
 
-  // A tap on the result goes on to the next level against a tougher opponent, and the fight begins.
-  ASSERT_NE(Caption().find("YOU WIN!"), std::string::npos);
+  // The win screen's plain reward, then the unlock screen's continue, go on to the next level against
+  // a tougher opponent, and a tap begins the fight.
   events.Clear();
-  TapScreen();
-  EXPECT_EQ(events.Names({"RoundRestart", "RoundReset", "RoundBegin"}),
-            (std::vector<std::string>{"RoundReset", "RoundBegin"}));
+  TapButton(BotControl::NoThanks);
+  TapButton(BotControl::Continue);
+  EXPECT_EQ(events.Names({"RoundRestart", "RoundReset", "RoundBegin"}), (std::vector<std::string>{"RoundReset"}));
   EXPECT_EQ(events.Values("RoundReset"), (std::vector<int>{2}));
   EXPECT_FLOAT_EQ(Health(Fighter::Opponent), 125.0f);
+  TapScreen();
+  EXPECT_EQ(events.Count("RoundBegin"), 1);
   EXPECT_TRUE(GameLoop::IsGameStarted);
 }
 
@@ -373,19 +389,17 @@ TEST_F(ArenaFight, AFighterWhoStandsAfterItsFirstComboLoses) {
   EXPECT_EQ(tail, (std::vector<std::string>{"OpponentWin", "PlayerLost", "RoundEnd", "OpponentHit"}));
   EXPECT_EQ(events.Count("FinishHim"), 0);
 
-  // A tap on the result retries the level.
-  Frames(240);
+  // The loss screen's retry retries the level.
   events.Clear();
-  TapScreen();
+  TapButton(BotControl::Retry);
   EXPECT_EQ(events.Names({"RoundRestart", "RoundReset"}), (std::vector<std::string>{"RoundRestart", "RoundReset"}));
   EXPECT_EQ(events.Values("RoundReset"), (std::vector<int>{1}));
   EXPECT_FLOAT_EQ(Health(Fighter::Player), 100.0f);
 }
 
-// The result comes after the knock-out: the beaten rival falls (in slow motion) before "YOU WIN!"
-// shows, and taps in the meantime neither show it early nor cut the fall short. Then one tap starts
-// the next fight.
-TEST_F(ArenaFight, TheResultWaitsForTheKnockOutToPlayOut) {
+// The result screen comes a second of game time after the knock-out (the slow motion stretches it),
+// and taps on the arena in the meantime lead nowhere. Then its button leads on to the next fight.
+TEST_F(ArenaFight, TheResultScreenWaitsForTheKnockOut) {
   for (const bool won : {true, false}) {
     SCOPED_TRACE(won ? "a win" : "a loss");
     if (!won) {
@@ -403,31 +417,34 @@ TEST_F(ArenaFight, TheResultWaitsForTheKnockOutToPlayOut) {
     fallen.Die(true);
     EXPECT_EQ(Attributes::CoinAmount() - coinsBefore, won ? 100 : 25) << "the round pays at the knock-out";
     const double koAt = Now();
-    // Taps all through the fall.
-    while (fallen.animator->GetCurrentAnimatorStateInfo(0).name.rfind("KnockOut", 0) != 0 || !fallen.knockOutDown ||
-           Caption().empty()) {
-      EXPECT_EQ(Caption().find(won ? "YOU WIN!" : "YOU LOSE"), std::string::npos)
-          << "shown " << Now() - koAt << " s after the knock-out, before the fall ended";
-      ASSERT_LT(Now() - koAt, 8.0) << "no result";
+    const double koGameAt = world->time().time;
+    auto shown = [&] { return won ? Screens().WinShown() : Screens().LostShown(); };
+    while (!shown()) {
+      ASSERT_LT(Now() - koAt, 8.0) << "no result screen";
       EXPECT_EQ(events.Count("RoundReset"), 1) << "a tap during the knock-out led on";
-      TapScreen();
-      if (HasFailure()) return;
+      if (hands->CanReach(BotControl::Screen)) TapScreen();
+      Frames(1);
     }
-    EXPECT_TRUE(fallen.knockOutDown);
-    EXPECT_FLOAT_EQ(world->time().timeScale, 1.0f) << "the slow motion is over";
-    EXPECT_GT(Now() - koAt, 1.5) << "the fall takes its time";
-    std::printf("[ result   ] %s shown %.2f s after the knock-out\n", won ? "YOU WIN!" : "YOU LOSE", Now() - koAt);
-    EXPECT_NE(Caption().find(won ? "YOU WIN!" : "YOU LOSE"), std::string::npos);
+    EXPECT_GE(world->time().time - koGameAt, 0.95) << "a second of game time";
+    EXPECT_GT(Now() - koAt, 1.0) << "the slow motion stretched it";
+    EXPECT_FALSE(hands->CanReach(BotControl::Screen)) << "the screen covers the arena";
+    EXPECT_EQ(Caption(), "");
+    std::printf("[ result   ] %s screen shown %.2f s after the knock-out\n", won ? "win" : "loss", Now() - koAt);
 
-    // One tap: the next fight is on.
-    Frames(30);
+    // Its button: the next fight is on after one tap.
     events.Clear();
+    if (won) {
+      TapButton(BotControl::NoThanks);
+      TapButton(BotControl::Continue);
+    } else {
+      TapButton(BotControl::Retry);
+    }
     TapScreen();
     EXPECT_EQ(events.Names({"RoundRestart", "RoundReset", "PlayerReady", "RoundBegin"}),
               won ? (std::vector<std::string>{"RoundReset", "PlayerReady", "RoundBegin"})
                   : (std::vector<std::string>{"RoundRestart", "RoundReset", "PlayerReady", "RoundBegin"}));
     EXPECT_TRUE(GameLoop::IsGameStarted);
-    EXPECT_EQ(Caption(), "");
+    EXPECT_FALSE(Screens().WinShown() || Screens().LostShown() || Screens().UnlockShown());
     EXPECT_TRUE(hands->CanReach(BotControl::AttackX) || (Frames(30), hands->CanReach(BotControl::AttackX)));
   }
 }
@@ -446,8 +463,9 @@ TEST_F(ArenaFight, ARetryFramesTheFightersAsTheFirstRoundDid) {
   Fighter::Player->GetComponent<FighterData>()->attributes.healthCurrent = 0.5f;
   Fighter::Player->Die(true);
   Frames(400);
-  ASSERT_NE(Caption().find("YOU LOSE"), std::string::npos);
+  ASSERT_TRUE(Screens().LostShown());
   EXPECT_GT(FightersApart(), firstApart + 0.5f) << "the fall threw the player back";
+  TapButton(BotControl::Retry);
   TapScreen();
   Frames(120);
   ASSERT_TRUE(GameLoop::IsGameStarted);

@@ -25,8 +25,9 @@ TEST(Demo, PlaysThreeRoundsTellsTheirCoinsAndEndsByItself) {
   const std::string& out = run.out;
   EXPECT_EQ(CountOf(out, "Round begins, level "), 3) << out;
   EXPECT_EQ(CountOf(out, "KNOCK-OUT!"), 3) << out;
-  // Every round pays: 100 coins a level won, 25 a level lost; each line gives the total too.
-  EXPECT_EQ(CountOf(out, " coins ("), 3) << out;
+  // Every round pays: 100 coins a level won, 25 a level lost, and a claimed multiplier pays more on
+  // the win screen; each line gives the total too.
+  EXPECT_GE(CountOf(out, " coins ("), 3) << out;
   EXPECT_NE(out.find("+100 coins (100 in all)."), std::string::npos) << out;
   EXPECT_EQ(out.find("through your guard"), std::string::npos);
   EXPECT_NE(out.find("on your guard"), std::string::npos) << "the bot guards the opponent's combos";

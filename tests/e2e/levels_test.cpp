@@ -165,7 +165,8 @@ TEST(Stages, FromLevelSixEveryResetButTheFirstAsksForAnInterstitial) {
   TempDir dir;
   StoreLevel(dir, 7, 30);
   WriteFile(dir / "s.json", Script(5));
-  const e2e::GameRun run = RunBrawl(dir, {"--bot", "--bot-skill", "1", "--script", dir / "s.json"});
+  // Refused advertisements: the bot's claims on the win screens spare no interstitial.
+  const e2e::GameRun run = RunBrawl(dir, {"--bot", "--bot-skill", "1", "--script", dir / "s.json", "--ads", "deny"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::vector<json> trace = Trace(dir);
   EXPECT_EQ(Scenes(trace), (std::vector<std::string>{"Loader", "Space", "Delivery"}));
@@ -179,7 +180,8 @@ TEST(Stages, InterstitialsOffOrSkippedAfterAWatchedClaim) {
   const std::string script = R"({"actions": [
       {"do": "waitEvent", "event": "RoundReset", "timeout": 5},
       {"do": "waitEvent", "event": "PlayerWin", "timeout": 60},
-      {"do": "call", "path": "Canvas/HUD", "operation": "ClaimCallBack", "argument": 5, "after": 30},
+      {"do": "click", "path": "Canvas/WinScreen/Claim/GetExtraCoinBtn", "afterSeconds": 1.5,
+       "comment": "the win screen is up a second of game time after the knock-out: claim before the bot chooses"},
       {"do": "waitEvent", "event": "RoundReset", "timeout": 60},
       {"do": "waitEvent", "event": "RoundReset", "timeout": 60},
       {"do": "end", "after": 2}]})";
@@ -198,7 +200,10 @@ TEST(Stages, InterstitialsOffOrSkippedAfterAWatchedClaim) {
     TempDir dir;
     StoreLevel(dir, 6, 30);
     WriteFile(dir / "s.json", script);
-    const e2e::GameRun run = RunBrawl(dir, {"--bot", "--bot-skill", "1", "--script", dir / "s.json", "--ads", "grant"});
+    // The script's claim is watched; the bot's own claims later are refused.
+    WriteFile(dir / "ads.txt", "grant\n");
+    const e2e::GameRun run =
+        RunBrawl(dir, {"--bot", "--bot-skill", "1", "--script", dir / "s.json", "--ads", dir / "ads.txt"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<json> trace = Trace(dir);
     bool claimed = false;

@@ -151,6 +151,8 @@ test("the page loads, a tap begins the round and the attack buttons land blows",
   // The blows were felt, and the first tap turned the sound on.
   assert.ok((await page.evaluate(() => window.brioVibrations.length)) > 0, "hits vibrate the phone");
   assert.ok(await page.evaluate(() => Module.brioAudioUnlocked), "the tap unlocked the sound");
+  const audio = await page.evaluate(() => JSON.parse(Module.ccall("brio_audio_json", "string", [], [])));
+  assert.ok(audio.playing && audio.blocks > 0 && audio.peak > 0.01, `the fight is heard: ${JSON.stringify(audio)}`);
 
   // Two fingers at once: the guard held while an attack is tapped, then both lifted.
   const guard = await buttonPoint("Defence");
@@ -223,6 +225,13 @@ test("a damaged save in the browser's storage is moved aside, the game starts fr
   assert.equal((await store()).ProgressLevel ?? 1, 1, "play goes on from defaults");
   const files = await page.evaluate(() => FS.readdir("/data"));
   assert.ok(files.some((f) => /^prefs\.db\.corrupt-\d+$/.test(f)), `kept beside the new one: ${files}`);
+
+  // The phone turned on its side: the canvas fits again and the game keeps to 9:16 in the middle.
+  const turned = lines.length;
+  await page.setViewportSize({ width: 844, height: 390 });
+  await waitForLine(/^Canvas: 844x390 CSS pixels at 1\.00, game view 219x390/, turned, 5000);
+  await page.setViewportSize({ width: 390, height: 844 });
+  await waitForLine(/^Canvas: 390x844 CSS pixels at 1\.00, game view 390x844/, turned, 5000);
 
   // The mouse is a finger: a click on the arena begins the round.
   const size = page.viewportSize();

@@ -174,6 +174,36 @@ TEST_F(Scenes, TemplatesInstantiateUnderAParentAndListInOrder) {
   EXPECT_EQ(world.resources().ListResources("Data"), (std::vector<std::string>{"Data/a", "Data/b"}));
 }
 
+// Objects nested `levels` deep as JSON text: {"name":"n", "children":[ ... ]}, the innermost `inner`.
+std::string Nested(int levels, const std::string& inner = R"({"name":"leaf"})") {
+  std::string s;
+  for (int i = 0; i < levels; ++i) s += R"({"name":"n","children":[)";
+  s += inner;
+  for (int i = 0; i < levels; ++i) s += "]}";
+  return s;
+}
+const std::string kTenThousandDeep = R"({"objects":[)" + Nested(10000) + "]}";
+
+// Templates inside templates can build a hierarchy deeper than any one file holds: the builder stops
+// at its own limit, naming the file and the place.
+TEST(SceneLimits, ObjectsNestedPastTheLimitThroughTemplatesAreRefused) {
+  testsupport::TempDir temp;
+  const std::string dir = temp.Path();
+  std::filesystem::create_directories(dir + "/scenes");
+  std::filesystem::create_directories(dir + "/resources/T");
+  std::ofstream(dir + "/resources/T/Deep.json") << R"({"root":)" + Nested(40) + "}";
+  std::ofstream(dir + "/scenes/Deep.json") << R"({"objects":[)" + Nested(30, R"({"template":"T/Deep"})") + "]}";
+  std::ofstream(dir + "/scenes/Fits.json") << R"({"objects":[)" + Nested(10, R"({"template":"T/Deep"})") + "]}";
+  World world(WorldOptions{dir});
+  LogCapture capture;
+  EXPECT_FALSE(world.LoadSceneNow("Deep"));
+  EXPECT_TRUE(capture.Contains("scenes/Deep.json: /objects/0")) << capture.All();
+  EXPECT_TRUE(capture.Contains("resources/T/Deep.json: /root/children/0")) << capture.All();
+  EXPECT_TRUE(capture.Contains("objects nested deeper than 64 levels")) << capture.All();
+  EXPECT_EQ(world.Objects().size(), 0u);
+  EXPECT_TRUE(world.LoadSceneNow("Fits")) << capture.All();
+}
+
 struct BadCase {
   const char* name;
   const char* json;     // written as a scene file; nullptr: the file is not written
@@ -212,6 +242,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NotAScene", "[1, 2, 3]", "scenes/NotAScene.json: /: expected a scene"},
         BadCase{"NumberTooLarge", R"({"objects":[{"position":[1e999, 0, 0]}]})",
                 "scenes/NumberTooLarge.json: line 1, column 26: malformed JSON: number overflow"},
+        // Nesting that would exhaust the stack of whatever walks it is refused at the parse.
+        BadCase{"NestedTenThousandDeep", kTenThousandDeep.c_str(),
+                "scenes/NestedTenThousandDeep.json: line 1, column 1525: nested deeper than 128 levels"},
+        BadCase{"IntegerPast32Bits", R"({"objects":[{"components":[{"type":"TestWidget","count":4294967296}]}]})",
+                "/objects/0/components/0/count: expected an integer of 32 bits"},
         BadCase{"UnknownType", R"({"objects":[{"components":[{"type":"Nope"}]}]})",
                 "/objects/0/components/0/type: unknown component type \"Nope\""},
         BadCase{"UnknownField", R"({"objects":[{"components":[{"type":"TestWidget","sped":1}]}]})",

@@ -77,6 +77,17 @@ const BadFile kBadFiles[] = {
        WriteFile(path, bytes);
      },
      true, true, false, 1},
+    {"damaged leaf page",
+     [](auto&, auto& path) {
+       WriteValidSave(path);
+       std::string bytes = ReadFile(path);
+       // The fragmented-bytes count of a leaf page (page 3): the tree reads, the integrity check
+       // reports it over several lines.
+       const size_t at = size_t(2 * PageSize(bytes) + 7);
+       bytes[at] = char(~bytes[at]);
+       WriteFile(path, bytes);
+     },
+     true, true, false, 1},
     {"not a database", [](auto&, auto& path) { WriteFile(path, "{\"ProgressLevel\": 12, \"CoinAmount\": 900}\n"); },
      true, true, false, 1},
     {"unreadable",
@@ -112,6 +123,8 @@ std::string OpenAndCheck(const BadFile& c, const std::string& path) {
     expect(store.SetInt("CoinAmount", 31) == c.writable, "second set reported wrongly");
     expect(store.GetInt("CoinAmount") == 31, "value not kept in memory");
     expect(StoreLogLines(log) == c.logLines, "log said: " + log.All());
+    // SQLite's reports run over several lines; the log takes one, the rest goes to the debug log.
+    for (const auto& line : log.lines) expect(line.find('\n') == std::string::npos, "a line of many: " + line);
   }
   if (c.writable) {
     SqliteStore reopened(path);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 
 namespace platform::headless {
@@ -51,8 +52,54 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{"ArgumentNotInt", R"({"actions":[{"do":"call","path":"a","operation":"b","argument":"1"}]})",
             "/actions/0/argument: expected an integer"},
         Bad{"StrayKey", R"({"actions":[{"do":"end","path":"x"}]})",
-            "/actions/0/path: unknown key \"path\" for \"end\""}),
+            "/actions/0/path: unknown key \"path\" for \"end\""},
+        // What came in from outside: numbers past every range, never wrapped round or thrown.
+        Bad{"NumberBeyondDouble", R"({"actions":[{"do":"end","time":1e400}]})",
+            "line 1, column 32: malformed JSON: number overflow"},
+        Bad{"FingerPast32Bits", R"({"actions":[{"do":"touchBegin","x":1,"y":2,"finger":4294967296}]})",
+            "/actions/0/finger: expected a finger id from 0 to 9"},
+        Bad{"FingerNegative", R"({"actions":[{"do":"touchBegin","x":1,"y":2,"finger":-1}]})",
+            "/actions/0/finger: expected a finger id from 0 to 9"},
+        Bad{"ArgumentPast32Bits", R"({"actions":[{"do":"call","path":"a","operation":"b","argument":2147483648}]})",
+            "/actions/0/argument: expected an integer of 32 bits"},
+        Bad{"FramePast64Bits", R"({"actions":[{"do":"end","frame":18446744073709551615}]})",
+            "/actions/0/frame: expected a frame number from 0 to"},
+        Bad{"AfterAsFloat", R"({"actions":[{"do":"end","after":1.5}]})", "/actions/0/after: expected a frame number"},
+        Bad{"HugeTimeout", R"({"actions":[{"do":"waitEvent","event":"RoundBegin","timeout":1e300}]})",
+            "/actions/0/timeout: expected more than 0 and at most"},
+        Bad{"TouchFarOffTheCanvas", R"({"actions":[{"do":"touchBegin","x":1e300,"y":2}]})",
+            "/actions/0/x: expected a canvas position"},
+        Bad{"InvalidUtf8", "{\"actions\":[{\"do\":\"\xff\"}]}", "malformed JSON"},
+        Bad{"NestedTooDeep",
+            "{\"actions\":[{\"do\":\"end\",\"comment\":[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+            "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[",
+            "line 1, column 160: nested deeper than 128 levels"}),
     [](const ::testing::TestParamInfo<Bad>& p) { return std::string(p.param.name); });
+
+// Files that are not scripts at all are refused before a byte of them is parsed.
+TEST(ScriptFiles, DevicesFoldersAndHugeFilesAreRefusedWithoutReadingThem) {
+  const std::string big = ::testing::TempDir() + "/big-script.json";
+  {
+    std::FILE* f = std::fopen(big.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fseek(f, long(kMaxScriptBytes), SEEK_SET);
+    std::fputc(' ', f);
+    std::fclose(f);
+  }
+  struct Case {
+    std::string file;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"/dev/zero", "/dev/zero: not a regular file"}, Case{"/tmp", "/tmp: not a regular file"},
+                        Case{big, "big-script.json: larger than the limit of 4 MiB"},
+                        Case{"/nonexistent/s.json", "/nonexistent/s.json: cannot be read"}}) {
+    SCOPED_TRACE(c.file);
+    const ScriptParseResult r = LoadScript(c.file, kVocab);
+    EXPECT_FALSE(r.script);
+    EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
+  }
+  std::remove(big.c_str());
+}
 
 struct RecordingHost : ScriptHost {
   std::vector<std::string> log;

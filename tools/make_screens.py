@@ -1,0 +1,453 @@
+#!/usr/bin/env python3
+"""Writes the interface's screens as templates under content/resources/UI/ and binds them in a scene.
+
+  tools/make_screens.py                      the templates only
+  tools/make_screens.py content/scenes/X.json  ... and the scene's canvas and screen controller
+
+Templates: TopBar (level, stage bar, coins, shop and settings buttons), UpgradePanel, WinScreen
+(reward, claim bar, claim and no-thanks buttons), UnlockScreen (progress toward the next
+character, continue), LoseScreen (reward, revival, retry), ShopPanel and SettingsPanel. Each is one
+`{"template": ...}` entry of the canvas; the scene binds their buttons to the screen controller
+(the "UIController" object, which carries UIController and UIEvents) through overrides, because a
+template's own references stay inside it.
+
+The canvas is 1080 x 1920 (portrait phone); positions below are in those units.
+"""
+import json
+import os
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+UI = os.path.join(ROOT, "content", "resources", "UI")
+
+INK = "#15101f"
+CREAM = "#fff6d8"
+GOLD = "#ffd34a"
+GREEN = "#48d126"
+PANEL = "#1b1626f2"
+CARD = "#2a2340"
+DIM = "#0d0b16c8"
+
+
+def rect(amin=(0.5, 0.5), amax=None, pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5)):
+    amax = amax or amin
+    return {"type": "RectTransform", "anchorMin": list(amin), "anchorMax": list(amax),
+            "anchoredPosition": list(pos), "sizeDelta": list(size), "pivot": list(pivot)}
+
+
+def fill_rect(inset=0):
+    return rect((0, 0), (1, 1), (0, 0), (-inset, -inset))
+
+
+def image(color, sprite=None, raycast=False, **extra):
+    c = {"type": "Image", "color": color, "raycastTarget": raycast}
+    if sprite:
+        c["sprite"] = sprite
+    c.update(extra)
+    return c
+
+
+def text(t, size, color=CREAM, bold=True, outline=6, align=4):
+    c = {"type": "Text", "text": t, "fontSize": size, "color": color, "alignment": align, "bold": bold}
+    if outline:
+        c["outlineColor"] = INK
+        c["outlineWidth"] = outline
+    return c
+
+
+def obj(name, components, children=None, active=True, rot=None):
+    o = {"name": name, "components": components}
+    if rot:
+        o["rotation"] = [0, 0, rot]
+    if children:
+        o["children"] = children
+    if not active:
+        o["active"] = False
+    return o
+
+
+def label(name, t, size, pos=(0, 0), box=(900, 120), color=CREAM, outline=6, amin=(0.5, 0.5)):
+    return obj(name, [rect(amin, amin, pos, box), text(t, size, color, outline=outline)])
+
+
+def coin_icon(name, pos, d=70):
+    return obj(name, [rect((0.5, 0.5), (0.5, 0.5), pos, (d, d)), image("#f5b400", "builtin/circle")], [
+        obj("Face", [fill_rect(d * 0.28), image(GOLD, "builtin/circle")]),
+        obj("Mark", [fill_rect(d * 0.55), image("#f5b400", "builtin/star")]),
+    ])
+
+
+def ad_icon(name, pos, d=64):
+    # A small "play" badge: the advertisement's sign.
+    return obj(name, [rect((0.5, 0.5), (0.5, 0.5), pos, (d, d)), image("#ffffff", "builtin/rounded")], [
+        obj("Play", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (d * 0.5, d * 0.5)),
+                     image("#e83a5a", "builtin/triangle")], rot=-90),
+    ])
+
+
+def button(name, pos, size, color, label_text, label_size=58, label_color=INK, children=None, active=True):
+    kids = [obj("Shine", [rect((0, 0.5), (1, 1), (0, -6), (-24, -18)), image("#ffffff2a", "builtin/rounded")])]
+    if label_text is not None:
+        kids.append(obj("Label", [fill_rect(), text(label_text, label_size, label_color, outline=0)]))
+    kids += children or []
+    return obj(name, [rect((0.5, 0.5), (0.5, 0.5), pos, size), image(color, "builtin/rounded", raycast=True),
+                      {"type": "Button", "pressedColor": "#d0d0d0", "disabledColor": "#8a8a8a"}],
+               kids, active)
+
+
+def animated(components, duration=0.25, slide=None):
+    parts = [{"type": "CanvasGroup", "alpha": 0, "blocksRaycasts": False},
+             {"type": "UIAnimationItem", "animationDuration": duration}, {"type": "UIFadeAnim"}]
+    if slide:
+        parts.append({"type": "UIPositionAnim", "openedPosition": [slide[0][0], slide[0][1], 0],
+                      "closedPosition": [slide[1][0], slide[1][1], 0], "animationType": "OutBack"})
+    return components + parts
+
+
+def full_screen(name, children, extra=None):
+    return obj(name, animated([rect((0, 0), (1, 1), (0, 0), (0, 0))]) + (extra or []), children, active=False)
+
+
+def backdrop():
+    return obj("Dim", [fill_rect(), image(DIM, raycast=True)])
+
+
+def rays(name, pos, color="#ffd34a30"):
+    # A burst of light behind a title: rotated star shapes, big and faint.
+    return obj(name, [rect((0.5, 0.5), (0.5, 0.5), pos, (1300, 1300))], [
+        obj("Ray%d" % i, [fill_rect(), image(color, "builtin/star")], rot=i * 36) for i in range(2)
+    ])
+
+
+def card(name, pos, size, children, color=PANEL):
+    return obj(name, [rect((0.5, 0.5), (0.5, 0.5), pos, size), image(color, "builtin/rounded")], children)
+
+
+# ---- the top bar ---------------------------------------------------------------------------------
+
+def top_bar():
+    # The stage bar: the four levels of the stage as discs (the fourth, the bonus level, with a star);
+    # the levels played and the one being played shine, the ones to come are faded, a lost one is red.
+    stage = []
+    for k in range(4):
+        x = -165 + 110 * k
+        kids = [obj("Number", [fill_rect(), text(str(k + 1), 40, INK, outline=0)])]
+        if k == 3:
+            kids = [obj("Star", [fill_rect(22), image(INK, "builtin/star")])]
+        stage.append(obj("L%d" % (k + 1), [rect((0.5, 0.5), (0.5, 0.5), (x, 0), (80, 80)), image("#ffffff", "builtin/circle")],
+                         kids))
+    stage_bar = obj("StageBar", [rect((0.5, 1), (0.5, 1), (0, -420), (470, 100)),
+                                 {"type": "LevelProgressBar", "alternativeBar": True}], stage)
+    stage_bar = obj("Stage", [rect((0.5, 1), (0.5, 1), (0, -420), (470, 100))], [
+        obj("Track", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (340, 12)), image("#ffffff50", "builtin/rounded")]),
+        dict(stage_bar, components=[rect((0, 0), (1, 1), (0, 0), (0, 0)), {"type": "LevelProgressBar", "alternativeBar": True}])])
+    return {"root": obj("TopBar", [rect((0, 0), (1, 1), (0, 0), (0, 0))], [
+        obj("Level", [rect((0.5, 1), (0.5, 1), (0, -320), (420, 96)), image("#1b1626d8", "builtin/rounded")], [
+            obj("Text", [fill_rect(), text("LEVEL 1", 60, CREAM, outline=5)])]),
+        stage_bar,
+        obj("Coins", [rect((1, 1), (1, 1), (-40, -320), (300, 96), (1, 0.5)), image("#1b1626d8", "builtin/rounded")], [
+            coin_icon("Icon", (-100, 0), 74),
+            obj("Text", [rect((0.5, 0.5), (0.5, 0.5), (40, 0), (200, 90)), text("0", 56, GOLD, outline=5)])]),
+        obj("Settings", [rect((0, 1), (0, 1), (40, -320), (110, 110), (0, 0.5)),
+                         image("#1b1626d8", "builtin/rounded", raycast=True),
+                         {"type": "Button"}], [
+            obj("Gear", [fill_rect(), text("\u2699", 80, CREAM, outline=0)])]),
+        obj("ShopButton", animated([rect((1, 1), (1, 1), (-40, -450), (220, 100), (1, 0.5)),
+                                    image("#ffffff00", raycast=True), {"type": "Button"}]), [
+            obj("Face", [fill_rect(), image("#8f5cff", "builtin/rounded")]),
+            obj("Label", [fill_rect(), text("SHOP", 50, CREAM, outline=5)])], active=False),
+    ])}
+
+
+# ---- the upgrade panel ---------------------------------------------------------------------------
+
+def upgrade_button(name, x, title, color, icon):
+    return obj(name, [rect((0.5, 0.5), (0.5, 0.5), (x, 0), (440, 380)), image(color, "builtin/rounded", raycast=True),
+                      {"type": "Button", "disabledColor": "#6a6a6a"}, {"type": "CanvasGroup"}], [
+        obj("Shine", [rect((0, 0.5), (1, 1), (0, -8), (-30, -24)), image("#ffffff22", "builtin/rounded")]),
+        obj("Icon", [rect((0.5, 1), (0.5, 1), (0, -105), (130, 130)), image("#ffffffe0", icon)]),
+        obj("Title", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (420, 80)), text(title, 50, CREAM, outline=5)]),
+        obj("CoinPanel", [rect((0.5, 0), (0.5, 0), (0, 70), (360, 100)), image("#15101fb0", "builtin/rounded")], [
+            obj("GetWithCoin", [fill_rect()], [
+                coin_icon("Coin", (-90, 0), 62),
+                obj("Price", [rect((0.5, 0.5), (0.5, 0.5), (40, 0), (220, 90)), text("0", 54, GOLD, outline=4)])]),
+            obj("GetWithAd", [fill_rect()], [
+                ad_icon("Ad", (-110, 0), 62),
+                obj("Free", [rect((0.5, 0.5), (0.5, 0.5), (40, 0), (240, 90)), text("FREE", 54, CREAM, outline=4)])],
+                active=False),
+        ]),
+        obj("UpIcon", [rect((1, 1), (1, 1), (-10, -10), (90, 90), (1, 1)), image(GREEN, "builtin/circle")], [
+            obj("Arrow", [fill_rect(36), image("#ffffff", "builtin/triangle")])]),
+        obj("NotEnough", [rect((0.5, 0), (0.5, 0), (0, -40), (440, 60)),
+                          text("NOT ENOUGH COINS", 34, "#ff8a7a", outline=4)], active=False),
+    ])
+
+
+def upgrade_panel():
+    return {"root": obj("UpgradePanel", animated([rect((0.5, 0), (0.5, 0), (0, 330), (1000, 560), (0.5, 0))],
+                                                 slide=((0, 330), (0, 100))), [
+        obj("Title", [rect((0.5, 1), (0.5, 1), (0, -20), (900, 80)), text("UPGRADE YOUR FIGHTER", 50, CREAM, outline=5)]),
+        obj("Buttons", [rect((0.5, 0.5), (0.5, 0.5), (0, -40), (1000, 400))], [
+            upgrade_button("HealthUpgradeBtn", -240, "(0) HEALTH", "#e8465f", "builtin/heart"),
+            upgrade_button("PowerUpgradeBtn", 240, "POWER (0)", "#3b82f6", "builtin/diamond"),
+        ]),
+    ], active=False)}
+
+
+# ---- the win screen ------------------------------------------------------------------------------
+
+def claim_bar():
+    bands = [("x2", "#fb0a03", 0.0, 0.12), ("x3", "#ff8a00", 0.12, 0.245), ("x4", "#fed400", 0.245, 0.37),
+             ("x5", GREEN, 0.37, 0.63), ("x4", "#fed400", 0.63, 0.755), ("x3", "#ff8a00", 0.755, 0.88),
+             ("x2", "#fb0a03", 0.88, 1.0)]
+    band_objs = []
+    for i, (t, color, a, b) in enumerate(bands):
+        band_objs.append(obj("Band%d" % (i + 1), [rect((a, 0), (b, 1), (0, 0), (0, 0)), image(color)], [
+            obj("Label", [fill_rect(), text(t, 40 if t != "x5" else 50, INK if t != "x2" else CREAM, outline=0)])]))
+    return obj("Bar", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (560, 96)), image(INK, "builtin/rounded"),
+                       {"type": "Animator", "controller": "UI/TimingBar", "applyRootMotion": False},
+                       {"type": "BarController", "coinText": "Claim/GetExtraCoinBtn/Amount"}], [
+        obj("Bands", [fill_rect(16)], band_objs),
+        obj("Needle", [rect((0, 0.5), (0, 0.5), (0, 0), (30, 150))], [
+            obj("Shadow", [fill_rect(), image(INK, "builtin/rounded")]),
+            obj("Core", [fill_rect(12), image("#ffffff", "builtin/rounded")]),
+            obj("Tip", [rect((0.5, 1), (0.5, 1), (0, 16), (50, 36)), image("#ffffff", "builtin/triangle")], rot=180),
+        ]),
+    ])
+
+
+def win_screen():
+    return {"root": full_screen("WinScreen", [
+        backdrop(),
+        obj("Extra", [fill_rect()], [rays("Rays", (0, 560)),
+                                     label("Stage", "STAGE CLEAR!", 60, (0, 380), color=GOLD)]),
+        obj("BGAlt", [rect((0.5, 0.5), (0.5, 0.5), (0, 60), (980, 1200)), image("#1b1626e0", "builtin/rounded")],
+            active=False),
+        label("Title", "YOU WIN!", 150, (0, 560), (1000, 200), GOLD, outline=10),
+        obj("Stars", [rect((0.5, 0.5), (0.5, 0.5), (0, 740), (600, 160))], [
+            obj("S%d" % i, [rect((0.5, 0.5), (0.5, 0.5), ((i - 1) * 170, -20 if i != 1 else 10),
+                                 (130, 130) if i != 1 else (170, 170)), image(GOLD, "builtin/star")]) for i in range(3)]),
+        card("Reward", (0, 180), (700, 200), [
+            label("Caption", "REWARD", 44, (0, 55), (600, 60), "#c9c0e0", outline=0),
+            coin_icon("Coin", (-150, -25), 90),
+            obj("Amount", [rect((0.5, 0.5), (0.5, 0.5), (60, -25), (360, 110)), text("0", 90, GOLD, outline=6)]),
+        ]),
+        obj("Claim", [rect((0.5, 0.5), (0.5, 0.5), (0, -300), (1000, 700))], [
+            label("Hint", "STOP THE NEEDLE TO MULTIPLY!", 44, (0, 270), (1000, 70), CREAM, outline=4),
+            obj("BarHolder", [rect((0.5, 0.5), (0.5, 0.5), (0, 150), (600, 130)), image(CARD, "builtin/rounded")],
+                [claim_bar()]),
+            button("GetExtraCoinBtn", (0, -50), (720, 170), GREEN, None, children=[
+                ad_icon("Ad", (-270, 0), 80),
+                obj("Claim", [rect((0.5, 0.5), (0.5, 0.5), (-90, 0), (300, 110)), text("CLAIM", 70, CREAM, outline=6)]),
+                coin_icon("Coin", (90, 0), 70),
+                obj("Amount", [rect((0.5, 0.5), (0.5, 0.5), (220, 0), (220, 110)), text("0", 70, GOLD, outline=6)]),
+            ]),
+            obj("NoThanksBtn", [rect((0.5, 0.5), (0.5, 0.5), (0, -240), (600, 110)),
+                                image("#ffffff00", "builtin/rounded", raycast=True), {"type": "Button"}], [
+                obj("Label", [rect((0.5, 0.5), (0.5, 0.5), (-70, 0), (400, 100)),
+                              text("NO THANKS, TAKE", 40, "#c9c0e0", outline=0)]),
+                obj("NoThanksText", [rect((0.5, 0.5), (0.5, 0.5), (190, 0), (160, 100)), text("0", 44, GOLD, outline=3)]),
+            ]),
+        ]),
+    ])}
+
+
+# ---- the unlock-progress screen -------------------------------------------------------------------
+
+def unlock_screen():
+    return {"root": full_screen("UnlockScreen", [
+        backdrop(),
+        obj("UX", [fill_rect(), {"type": "CanvasGroup"}], [
+            rays("Rays", (0, 330), "#8f5cff30"),
+            label("Title", "NEW FIGHTER", 96, (0, 620), (1000, 140), CREAM, outline=8),
+            obj("Silhouette", [rect((0.5, 0.5), (0.5, 0.5), (0, 330), (340, 340)), image("#2a2340", "builtin/circle")], [
+                obj("Head", [rect((0.5, 0.5), (0.5, 0.5), (0, 70), (120, 120)), image("#15101f", "builtin/circle")]),
+                obj("Body", [rect((0.5, 0.5), (0.5, 0.5), (0, -60), (190, 150)), image("#15101f", "builtin/rounded")]),
+                obj("Lock", [rect((0.5, 0.5), (0.5, 0.5), (110, -110), (90, 90)), image(GOLD, "builtin/circle")], [
+                    obj("Q", [fill_rect(), text("?", 60, INK, outline=0)])]),
+            ]),
+            obj("Progress", [rect((0.5, 0.5), (0.5, 0.5), (0, 60), (760, 70)), image(INK, "builtin/rounded")], [
+                obj("Fill", [fill_rect(14), image("#8f5cff", "builtin/rounded", imageType=1, fillMethod=0,
+                                                   fillOrigin=0, fillAmount=0)]),
+                obj("Percent", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (300, 70)), text("0%", 44, CREAM, outline=4)]),
+            ]),
+            label("Caption", "UNLOCKS AT THE END OF THE STAGE", 38, (0, -20), (1000, 60), "#c9c0e0", outline=0),
+            obj("GetCurrent", [rect((0.5, 0.5), (0.5, 0.5), (0, -230), (700, 200)), image(PANEL, "builtin/rounded")], [
+                label("Caption", "YOU EARNED", 44, (0, 55), (600, 60), "#c9c0e0", outline=0),
+                obj("GainedReward", [rect((0.5, 0.5), (0.5, 0.5), (0, -25), (600, 110))], [
+                    coin_icon("Coin", (-150, 0), 90),
+                    obj("CoinAmountText", [rect((0.5, 0.5), (0.5, 0.5), (60, 0), (360, 110)), text("0", 90, GOLD, outline=6)]),
+                ]),
+            ]),
+            button("ContinueBtn", (0, -560), (640, 170), GOLD, "CONTINUE", 70),
+        ]),
+    ], [{"type": "UIBonusIntro", "percentImg": "UX/Progress/Fill", "percentText": "UX/Progress/Percent",
+         }])}
+
+
+# ---- the loss screen -----------------------------------------------------------------------------
+
+def lose_screen():
+    return {"root": full_screen("LoseScreen", [
+        backdrop(),
+        label("Title", "YOU LOSE", 150, (0, 560), (1000, 200), "#ff6b6b", outline=10),
+        card("Reward", (0, 270), (700, 200), [
+            label("Caption", "CONSOLATION", 44, (0, 55), (600, 60), "#c9c0e0", outline=0),
+        ]),
+        obj("GainedReward", [rect((0.5, 0.5), (0.5, 0.5), (0, 245), (600, 110))], [
+            coin_icon("Coin", (-150, 0), 90),
+            obj("CoinAmountText", [rect((0.5, 0.5), (0.5, 0.5), (60, 0), (360, 110)), text("0", 90, GOLD, outline=6)]),
+        ]),
+        button("ReviveBtn", (0, -120), (760, 190), GREEN, None, children=[
+            ad_icon("Ad", (-290, 0), 84),
+            obj("Label", [rect((0.5, 0.5), (0.5, 0.5), (30, 18), (560, 90)), text("REVIVE", 76, CREAM, outline=6)]),
+            obj("Sub", [rect((0.5, 0.5), (0.5, 0.5), (30, -50), (560, 50)),
+                        text("ONE MORE COMBO TO WIN", 32, "#eaffe0", outline=0)]),
+        ]),
+        button("RetryBtn", (0, -380), (600, 150), GOLD, "RETRY", 66),
+    ])}
+
+
+# ---- the shop and settings panels ----------------------------------------------------------------
+
+def shop_panel():
+    # The character grid and the fighter's view are the shop's own template (tools/make_shop_ui.py).
+    grid = {"template": "UI/ShopGrid", "name": "ShopGrid"}
+    return {"root": full_screen("ShopPanel", [
+        backdrop(),
+        card("Box", (0, 0), (960, 1300), [
+            label("Title", "FIGHTERS", 90, (0, 540), (900, 130), GOLD, outline=7),
+            label("Hint", "WIN STAGES TO UNLOCK NEW FIGHTERS", 36, (0, 450), (900, 60), "#c9c0e0", outline=0),
+            obj("Grid", [rect((0.5, 0.5), (0.5, 0.5), (0, -25), (900, 880))], [grid]),
+            button("CloseShopBtn", (0, -540), (520, 140), GOLD, "CLOSE", 60),
+        ]),
+    ])}
+
+
+def toggle(name, y, title):
+    return obj(name, [rect((0.5, 0.5), (0.5, 0.5), (0, y), (760, 150)), image("#ffffff00", "builtin/rounded", raycast=True),
+                      {"type": "Button"}], [
+        obj("Face", [fill_rect(), image(CARD, "builtin/rounded")]),
+        obj("Title", [rect((0, 0.5), (0, 0.5), (50, 0), (420, 100), (0, 0.5)), text(title, 56, CREAM, outline=0, align=3)]),
+        obj("On", [rect((1, 0.5), (1, 0.5), (-40, 0), (200, 100), (1, 0.5)), image(GREEN, "builtin/rounded")], [
+            obj("Label", [fill_rect(), text("ON", 52, CREAM, outline=4)])]),
+        obj("Off", [rect((1, 0.5), (1, 0.5), (-40, 0), (200, 100), (1, 0.5)), image("#5a5170", "builtin/rounded")], [
+            obj("Label", [fill_rect(), text("OFF", 52, "#c9c0e0", outline=0)])], active=False),
+    ])
+
+
+def settings_panel():
+    return {"root": full_screen("SettingsPanel", [
+        backdrop(),
+        card("Box", (0, 0), (900, 1000), [
+            label("Title", "SETTINGS", 90, (0, 380), (800, 130), GOLD, outline=7),
+            toggle("Sound", 170, "SOUND"),
+            toggle("Music", 0, "MUSIC"),
+            toggle("Vibration", -170, "VIBRATION"),
+            button("CloseSettingsBtn", (0, -390), (520, 140), GOLD, "CLOSE", 60),
+        ]),
+    ], [{"type": "SettingsController", "soundEffectMixer": "Audio/SoundEffects",
+         "soundEffectMixerUnscaled": "Audio/SoundEffectsUnscaled", "musicMixer": "Audio/Music",
+         "musicMixerUnscaled": "Audio/MusicUnscaled", "soundBtn": "Box/Sound", "musicBtn": "Box/Music",
+         "hapticBtn": "Box/Vibration"}])}
+
+
+TEMPLATES = {
+    "TopBar": top_bar, "UpgradePanel": upgrade_panel, "WinScreen": win_screen, "UnlockScreen": unlock_screen,
+    "LoseScreen": lose_screen, "ShopPanel": shop_panel, "SettingsPanel": settings_panel,
+}
+
+
+# ---- the scene's side ----------------------------------------------------------------------------
+
+C = "UIController"
+
+
+def call(op, component=C, target=C, argument=None):
+    c = {"target": target, "component": component, "operation": op}
+    if argument is not None:
+        c["argument"] = argument
+    return c
+
+
+def clicks(*calls):
+    return {"Button": {"onClick": list(calls)}}
+
+
+def settings_call(op):
+    return call(op, "SettingsController", "Canvas/SettingsPanel")
+
+
+SCREENS = [
+    ("TopBar", {"Settings": clicks(call("BtnOpenSettings", "UIEvents")),
+                "ShopButton": clicks(call("BtnOpenShop", "UIEvents"))}),
+    ("UpgradePanel", {"Buttons/HealthUpgradeBtn": clicks(call("UpgradeHealth", "UIEvents")),
+                      "Buttons/PowerUpgradeBtn": clicks(call("UpgradePower", "UIEvents"))}),
+    ("WinScreen", {"Claim/GetExtraCoinBtn": clicks(call("ClaimMore")),
+                   "Claim/NoThanksBtn": clicks(call("ShowUnlockPercent"))}),
+    ("UnlockScreen", {"UX/ContinueBtn": clicks(call("Next"))}),
+    ("LoseScreen", {"ReviveBtn": clicks(call("Resurrect", "UIEvents")), "RetryBtn": clicks(call("Restart"))}),
+    ("ShopPanel", {"Box/CloseShopBtn": clicks(call("BtnCloseShop", "UIEvents"))}),
+    ("SettingsPanel", {"Box/Sound": clicks(settings_call("ToggleSoundEffect")),
+                       "Box/Music": clicks(settings_call("ToggleMusic")),
+                       "Box/Vibration": clicks(settings_call("ToggleHaptic")),
+                       "Box/CloseSettingsBtn": clicks(call("BtnCloseSettings", "UIEvents"))}),
+]
+
+CONTROLLER = {
+    "type": "UIController",
+    "topBar": "Canvas/TopBar",
+    "win": "Canvas/WinScreen",
+    "lost": "Canvas/LoseScreen",
+    "unlockPercent": "Canvas/UnlockScreen",
+    "levelText": "Canvas/TopBar/Level/Text",
+    "healthButtonText": "Canvas/UpgradePanel/Buttons/HealthUpgradeBtn/Title",
+    "healthUpgradeRequiredText": "Canvas/UpgradePanel/Buttons/HealthUpgradeBtn/CoinPanel/GetWithCoin/Price",
+    "powerButtonText": "Canvas/UpgradePanel/Buttons/PowerUpgradeBtn/Title",
+    "powerUpgradeRequiredText": "Canvas/UpgradePanel/Buttons/PowerUpgradeBtn/CoinPanel/GetWithCoin/Price",
+    "coinText": "Canvas/TopBar/Coins/Text",
+    "upgradePanelObj": "Canvas/UpgradePanel",
+    "healthUpgradeButton": "Canvas/UpgradePanel/Buttons/HealthUpgradeBtn",
+    "powerUpgradeButton": "Canvas/UpgradePanel/Buttons/PowerUpgradeBtn",
+    "shopButton": "Canvas/TopBar/ShopButton",
+    "shopPanel": "Canvas/ShopPanel",
+    "settingsPanel": "Canvas/SettingsPanel",
+    "claimMoreParent": "Canvas/WinScreen/Claim",
+    "claimBar": "Canvas/WinScreen/Claim/BarHolder/Bar",
+    "reviveButton": "Canvas/LoseScreen/ReviveBtn",
+    "winRewardText": "Canvas/WinScreen/Reward/Amount",
+}
+
+
+def bind_scene(path):
+    with open(path) as f:
+        scene = json.load(f)
+    roots = scene["objects"]
+    canvas = next(o for o in roots if o.get("name") == "Canvas")
+    names = {s for s, _ in SCREENS}
+    kids = [c for c in canvas.get("children", []) if c.get("template", "")[3:] not in names]
+    # The top bar and the upgrade panel sit under the fight's widgets; the result screens and the
+    # panels over everything, the finishing bar included.
+    first = [{"template": "UI/" + n, "name": n, "overrides": ov} for n, ov in SCREENS[:2]]
+    last = [{"template": "UI/" + n, "name": n, "overrides": ov} for n, ov in SCREENS[2:]]
+    canvas["children"] = first + kids + last
+    controller = next(o for o in roots if o.get("name") == C)
+    comps = [c for c in controller["components"] if c.get("type") != "UIController"]
+    controller["components"] = [CONTROLLER] + comps
+    with open(path, "w") as f:
+        json.dump(scene, f, indent=1)
+        f.write("\n")
+
+
+def main():
+    os.makedirs(UI, exist_ok=True)
+    for name, make in TEMPLATES.items():
+        with open(os.path.join(UI, name + ".json"), "w") as f:
+            json.dump(make(), f, indent=1)
+            f.write("\n")
+    for scene in sys.argv[1:]:
+        bind_scene(scene)
+
+
+if __name__ == "__main__":
+    main()
