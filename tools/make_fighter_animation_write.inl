@@ -393,6 +393,15 @@ std::vector<Look> Looks() {
   return looks;
 }
 
+// Every bone on its fighter's layer, so a camera can draw one side alone (the shop's camera shows the
+// player's fighter without the opponent standing between them).
+json OnLayer(json bone, const char* layer) {
+  bone["layer"] = layer;
+  if (bone.contains("children"))
+    for (json& child : bone["children"]) child = OnLayer(child, layer);
+  return bone;
+}
+
 // A fighter template: the rig under a root that carries the fighter's components.
 json FighterTemplate(const Look& k) {
   json components = json::array();
@@ -421,7 +430,7 @@ json FighterTemplate(const Look& k) {
                {"layer", k.opponent ? "Opponent" : "Player"},
                {"scale", Vec(Vec3(k.scale))},
                {"components", components},
-               {"children", json::array({Rig(k)})}};
+               {"children", json::array({OnLayer(Rig(k), k.opponent ? "Opponent" : "Player")})}};
   return {{"root", root}};
 }
 

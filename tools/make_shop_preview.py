@@ -17,7 +17,8 @@ scene = {"objects": [
     {"name": "Shop", "components": [{"type": "Shop", "content": "Canvas/Frame/ShopGrid/Viewport/Content",
                                      "contentCharacterShopButtonHeight": 190}]},
     {"name": "ShopCamera", "components": [
-        {"type": "Camera", "enabled": False, "fieldOfView": 32, "clearFlags": 1, "backgroundColor": "#3a2f5c", "depth": -5, "targetTexture": "ShopFighter", "targetTextureSize": [560, 700]},
+        {"type": "Camera", "enabled": False, "fieldOfView": 32, "clearFlags": 1, "backgroundColor": "#3a2f5c",
+         "cullingMask": ["Player"], "depth": -5, "targetTexture": "ShopFighter", "targetTextureSize": [560, 700]},
         {"type": "ShopCameraEnabler"}]},
     {"name": "Canvas", "components": [
         {"type": "RectTransform"},
