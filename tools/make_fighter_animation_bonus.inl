@@ -100,7 +100,7 @@ json TargetTemplate(const TargetLook& t) {
            {{"name", rootName},
             {"layer", "Opponent"},
             {"components", components},
-            {"children", json::array({body, camera})}}}};
+            {"children", json::array({OnLayer(body, "Opponent"), OnLayer(camera, "Opponent")})}}}};
 }
 
 std::vector<TargetLook> TargetLooks() {
@@ -186,6 +186,6 @@ json DressBoss(const Look& k, json doc) {
                                             {"startColorAlt", "#ffffff"},
                                             {"gravity", -0.12f},
                                             {"additive", true}}})}};
-  doc["root"]["children"].push_back(aura);
+  doc["root"]["children"].push_back(OnLayer(aura, "Opponent"));
   return doc;
 }
