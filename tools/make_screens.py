@@ -24,7 +24,7 @@ INK = "#15101f"
 CREAM = "#fff6d8"
 GOLD = "#ffd34a"
 GREEN = "#48d126"
-PANEL = "#1b1626f2"
+PANEL = "#1b1626"
 CARD = "#2a2340"
 DIM = "#0d0b16c8"
 
