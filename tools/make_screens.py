@@ -24,7 +24,7 @@ INK = "#15101f"
 CREAM = "#fff6d8"
 GOLD = "#ffd34a"
 GREEN = "#48d126"
-PANEL = "#1b1626f2"
+PANEL = "#1b1626"
 CARD = "#2a2340"
 DIM = "#0d0b16c8"
 
@@ -80,8 +80,7 @@ def coin_icon(name, pos, d=70):
 def ad_icon(name, pos, d=64):
     # A small "play" badge: the advertisement's sign.
     return obj(name, [rect((0.5, 0.5), (0.5, 0.5), pos, (d, d)), image("#ffffff", "builtin/rounded")], [
-        obj("Play", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (d * 0.5, d * 0.5)),
-                     image("#e83a5a", "builtin/triangle")], rot=-90),
+        obj("Play", [rect((0.5, 0.5), (0.5, 0.5), (d * 0.05, 0), (d, d)), text("\u25b6", d * 0.6, "#e83a5a", outline=0)]),
     ])
 
 
@@ -112,11 +111,9 @@ def backdrop():
     return obj("Dim", [fill_rect(), image(DIM, raycast=True)])
 
 
-def rays(name, pos, color="#ffd34a30"):
-    # A burst of light behind a title: rotated star shapes, big and faint.
-    return obj(name, [rect((0.5, 0.5), (0.5, 0.5), pos, (1300, 1300))], [
-        obj("Ray%d" % i, [fill_rect(), image(color, "builtin/star")], rot=i * 36) for i in range(2)
-    ])
+def rays(name, pos, color="#ffd34a40"):
+    # A glow of light behind a title.
+    return obj(name, [rect((0.5, 0.5), (0.5, 0.5), pos, (1200, 900)), image(color, "builtin/soft")])
 
 
 def card(name, pos, size, children, color=PANEL):
@@ -219,21 +216,23 @@ def claim_bar():
 def win_screen():
     return {"root": full_screen("WinScreen", [
         backdrop(),
-        obj("Extra", [fill_rect()], [rays("Rays", (0, 560)),
-                                     label("Stage", "STAGE CLEAR!", 60, (0, 380), color=GOLD)]),
+        # The full celebration (stage ends, and the default layout): the glow and the stars.
+        obj("Extra", [fill_rect()], [
+            rays("Rays", (0, 600)),
+            obj("Stars", [rect((0.5, 0.5), (0.5, 0.5), (0, 760), (600, 160))], [
+                obj("S%d" % i, [rect((0.5, 0.5), (0.5, 0.5), ((i - 1) * 170, -20 if i != 1 else 10),
+                                     (130, 130) if i != 1 else (170, 170)), image(GOLD, "builtin/star")])
+                for i in range(3)])]),
         obj("BGAlt", [rect((0.5, 0.5), (0.5, 0.5), (0, 60), (980, 1200)), image("#1b1626e0", "builtin/rounded")],
             active=False),
         label("Title", "YOU WIN!", 150, (0, 560), (1000, 200), GOLD, outline=10),
-        obj("Stars", [rect((0.5, 0.5), (0.5, 0.5), (0, 740), (600, 160))], [
-            obj("S%d" % i, [rect((0.5, 0.5), (0.5, 0.5), ((i - 1) * 170, -20 if i != 1 else 10),
-                                 (130, 130) if i != 1 else (170, 170)), image(GOLD, "builtin/star")]) for i in range(3)]),
         card("Reward", (0, 180), (700, 200), [
             label("Caption", "REWARD", 44, (0, 55), (600, 60), "#c9c0e0", outline=0),
             coin_icon("Coin", (-150, -25), 90),
             obj("Amount", [rect((0.5, 0.5), (0.5, 0.5), (60, -25), (360, 110)), text("0", 90, GOLD, outline=6)]),
         ]),
         obj("Claim", [rect((0.5, 0.5), (0.5, 0.5), (0, -300), (1000, 700))], [
-            label("Hint", "STOP THE NEEDLE TO MULTIPLY!", 44, (0, 270), (1000, 70), CREAM, outline=4),
+            label("Hint", "STOP THE NEEDLE TO MULTIPLY!", 44, (0, 300), (1000, 70), CREAM, outline=4),
             obj("BarHolder", [rect((0.5, 0.5), (0.5, 0.5), (0, 150), (600, 130)), image(CARD, "builtin/rounded")],
                 [claim_bar()]),
             button("GetExtraCoinBtn", (0, -50), (720, 170), GREEN, None, children=[
@@ -311,21 +310,14 @@ def lose_screen():
 # ---- the shop and settings panels ----------------------------------------------------------------
 
 def shop_panel():
-    slots = []
-    for i in range(6):
-        x = -290 + 290 * (i % 3)
-        y = 170 - 330 * (i // 3)
-        slots.append(obj("Slot%d" % (i + 1), [rect((0.5, 0.5), (0.5, 0.5), (x, y), (250, 300)), image(CARD, "builtin/rounded")], [
-            obj("Figure", [rect((0.5, 0.5), (0.5, 0.5), (0, 30), (150, 150)), image("#15101f", "builtin/circle")]),
-            obj("Level", [rect((0.5, 0), (0.5, 0), (0, 45), (240, 60)),
-                          text("LEVEL %d" % (4 * (i + 1)), 36, "#c9c0e0", outline=0)]),
-        ]))
+    # The character grid and the fighter's view are the shop's own template (tools/make_shop_ui.py).
+    grid = {"template": "UI/ShopGrid", "name": "ShopGrid"}
     return {"root": full_screen("ShopPanel", [
         backdrop(),
         card("Box", (0, 0), (960, 1300), [
             label("Title", "FIGHTERS", 90, (0, 540), (900, 130), GOLD, outline=7),
             label("Hint", "WIN STAGES TO UNLOCK NEW FIGHTERS", 36, (0, 450), (900, 60), "#c9c0e0", outline=0),
-            obj("Grid", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (900, 700))], slots),
+            obj("Grid", [rect((0.5, 0.5), (0.5, 0.5), (0, -25), (900, 880))], [grid]),
             button("CloseShopBtn", (0, -540), (520, 140), GOLD, "CLOSE", 60),
         ]),
     ])}

@@ -232,6 +232,7 @@ void PlayerBot::RoundEnd(int) {
   beginAt_ = now_ + 2.0 + ReactionSeconds();
   released_ = false;
   claimTried_ = false;
+  claimDecided_ = false;
   reviveTried_ = false;
   screenAt_ = -1.0;
 }
@@ -329,7 +330,11 @@ void PlayerBot::Tick(const BotView& view, float realSeconds, BotHands& hands) {
 bool PlayerBot::Screens(const BotView& view, BotHands& hands) {
   BotControl press = BotControl::Screen;
   if (hands.CanReach(BotControl::ClaimMore) || hands.CanReach(BotControl::NoThanks)) {
-    const bool claim = !claimTried_ && hands.CanReach(BotControl::ClaimMore) && Chance(0.67f);
+    if (!claimDecided_) {
+      claimDecided_ = true;
+      wantsClaim_ = Chance(0.67f);
+    }
+    const bool claim = wantsClaim_ && !claimTried_ && hands.CanReach(BotControl::ClaimMore);
     press = claim ? BotControl::ClaimMore : BotControl::NoThanks;
     if (!claim && !hands.CanReach(BotControl::NoThanks)) return true;
   } else if (hands.CanReach(BotControl::Continue)) {
@@ -356,8 +361,9 @@ bool PlayerBot::Screens(const BotView& view, BotHands& hands) {
     screenAt_ = -1.0;
     return false;
   }
-  // Reading the screen first.
-  if (screenAt_ < 0) screenAt_ = now_ + 0.8 + 2.0 * ReactionSeconds();
+  // Reading each new screen first.
+  if (screenAt_ < 0 || press != screenSeen_) screenAt_ = now_ + 0.8 + 2.0 * ReactionSeconds();
+  screenSeen_ = press;
   if (now_ < screenAt_) return true;
   screenAt_ = now_ + 0.6 + ReactionSeconds();
   TapControl(press, hands);

@@ -219,8 +219,11 @@ class PlayerBot {
   BotControl lastAttack_ = BotControl::AttackX;
 
   // The screens between rounds.
-  double screenAt_ = -1.0;     // when it presses the next screen button (negative: not planned)
+  double screenAt_ = -1.0;                      // when it presses the next screen button (negative: not planned)
+  BotControl screenSeen_ = BotControl::Screen;  // the button it has been reading up to
   bool claimTried_ = false;    // this win's claim was pressed (a refused advertisement leaves no thanks)
+  bool claimDecided_ = false;  // whether it claims this win is drawn once
+  bool wantsClaim_ = false;
   bool reviveTried_ = false;   // this loss's revival was pressed
   bool shoppingDone_ = false;  // this reset's upgrades are bought
 
