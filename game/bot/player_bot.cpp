@@ -113,6 +113,14 @@ const char* EngineBotHands::NameOf(BotControl control) {
       return kUpgradeHealth;
     case BotControl::UpgradePower:
       return kUpgradePower;
+    case BotControl::OpenShop:
+      return kOpenShop;
+    case BotControl::CloseShop:
+      return kCloseShop;
+    case BotControl::OpenSettings:
+      return kOpenSettings;
+    case BotControl::CloseSettings:
+      return kCloseSettings;
   }
   return "";
 }
@@ -206,6 +214,7 @@ bool PlayerBot::Chance(float probability) { return random_.Value() < probability
 
 void PlayerBot::RoundReset(int) {
   shoppingDone_ = false;
+  browsed_ = false;
   screenAt_ = -1.0;
   roundRunning_ = false;
   wantsBegin_ = true;
@@ -326,10 +335,16 @@ void PlayerBot::Tick(const BotView& view, float realSeconds, BotHands& hands) {
 //   loss screen:   takes the revival when it is offered and it has not tried it for this loss, else
 //                  retries;
 //   upgrade panel: buys, for coins only, the cheaper of the two upgrades while it can pay for one
-//                  (health on a tie), one press a reaction time apart; then it begins the round.
+//                  (health on a tie), one press a reaction time apart; then it begins the round;
+//   top bar:       now and then (one reset in eight) looks into the shop or the settings before
+//                  the round, and closes the panel again.
 bool PlayerBot::Screens(const BotView& view, BotHands& hands) {
   BotControl press = BotControl::Screen;
-  if (hands.CanReach(BotControl::ClaimMore) || hands.CanReach(BotControl::NoThanks)) {
+  if (hands.CanReach(BotControl::CloseShop)) {
+    press = BotControl::CloseShop;
+  } else if (hands.CanReach(BotControl::CloseSettings)) {
+    press = BotControl::CloseSettings;
+  } else if (hands.CanReach(BotControl::ClaimMore) || hands.CanReach(BotControl::NoThanks)) {
     if (!claimDecided_) {
       claimDecided_ = true;
       wantsClaim_ = Chance(0.67f);
@@ -349,14 +364,18 @@ bool PlayerBot::Screens(const BotView& view, BotHands& hands) {
     const bool powerOk = view.powerPrice > 0 && view.coins >= view.powerPrice;
     if (!healthOk && !powerOk) {
       shoppingDone_ = true;
-      return false;
+      return true;
     }
     press = healthOk && (!powerOk || view.healthPrice <= view.powerPrice) ? BotControl::UpgradeHealth
                                                                           : BotControl::UpgradePower;
     if (!hands.CanReach(press)) {
       shoppingDone_ = true;
-      return false;
+      return true;
     }
+  } else if (!browsed_ && wantsBegin_ && hands.CanReach(BotControl::OpenSettings)) {
+    browsed_ = true;
+    if (!Chance(0.125f)) return false;
+    press = hands.CanReach(BotControl::OpenShop) && Chance(0.5f) ? BotControl::OpenShop : BotControl::OpenSettings;
   } else {
     screenAt_ = -1.0;
     return false;
@@ -385,6 +404,10 @@ bool PlayerBot::Screens(const BotView& view, BotHands& hands) {
     case BotControl::UpgradeHealth:
     case BotControl::UpgradePower:
       ++stats_.upgrades;
+      break;
+    case BotControl::OpenShop:
+    case BotControl::OpenSettings:
+      ++stats_.panels;
       break;
     default:
       break;

@@ -43,8 +43,12 @@ enum class BotControl {
   Revive,
   UpgradeHealth,
   UpgradePower,
+  OpenShop,
+  CloseShop,
+  OpenSettings,
+  CloseSettings,
 };
-inline constexpr int kBotControlCount = 12;
+inline constexpr int kBotControlCount = 16;
 
 // What the bot sees of the fight: what a player reads off the screen (the fighters, the stamina
 // bars, the panels and the opponent's wind-up).
@@ -113,6 +117,10 @@ class EngineBotHands final : public BotHands {
   static constexpr const char* kRevive = "ReviveBtn";
   static constexpr const char* kUpgradeHealth = "HealthUpgradeBtn";
   static constexpr const char* kUpgradePower = "PowerUpgradeBtn";
+  static constexpr const char* kOpenShop = "ShopButton";
+  static constexpr const char* kCloseShop = "CloseShopBtn";
+  static constexpr const char* kOpenSettings = "Settings";
+  static constexpr const char* kCloseSettings = "CloseSettingsBtn";
   static const char* NameOf(BotControl control);
 
  private:
@@ -142,6 +150,7 @@ struct BotStats {
   int revivals = 0;  // revival presses
   int retries = 0;
   int upgrades = 0;  // upgrades bought with coins
+  int panels = 0;    // looks into the shop or the settings panel
 };
 
 class PlayerBot {
@@ -226,6 +235,7 @@ class PlayerBot {
   bool wantsClaim_ = false;
   bool reviveTried_ = false;   // this loss's revival was pressed
   bool shoppingDone_ = false;  // this reset's upgrades are bought
+  bool browsed_ = false;       // this reset's look into the shop or the settings is decided
 
   // Finishing bar.
   bool finishSeen_ = false;
