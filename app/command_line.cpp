@@ -186,9 +186,8 @@ std::optional<int> Check(const Raw& raw, Options& o) {
                                       std::pair{!o.dumpState.empty(), "--dump-state"}})
       if (given) return Refuse(std::string(name) + " works in the headless game only (add --headless)");
   } else {
-    for (const auto& [given, name] :
-         {std::pair{!o.size.empty(), "--size"}, std::pair{!o.safeArea.empty(), "--safe-area"},
-          std::pair{o.fullscreen, "--fullscreen"}, std::pair{o.windowed, "--windowed"}})
+    for (const auto& [given, name] : {std::pair{!o.size.empty(), "--size"}, std::pair{o.fullscreen, "--fullscreen"},
+                                      std::pair{o.windowed, "--windowed"}})
       if (given) return Refuse(std::string(name) + " works in the window only (the headless game draws 540x960)");
   }
   return std::nullopt;
@@ -236,7 +235,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
   cli.add_flag("--windowed", o.windowed, "Window: open in a window rather than full screen (the default)");
   cli.add_option("--size", o.size, "Window: size WxH in pixels; default 9:16, about 85% of the display's height")
       ->type_name("WxH");
-  cli.add_option("--safe-area", o.safeArea, "Window: simulate a notch, TOP,BOTTOM insets in pixels")
+  cli.add_option("--safe-area", o.safeArea,
+                 "Simulate a notch and a home bar, TOP,BOTTOM insets in pixels (headless: of its 540x960 pictures)")
       ->type_name("TOP,BOTTOM");
   cli.footer("Exit codes: 0 normal end, 1 the game could not start, 2 refused, 3 a script wait timed out.");
   try {

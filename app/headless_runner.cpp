@@ -2,6 +2,7 @@
 // trace and a state dump. See docs/headless.md.
 #include "app/headless_runner.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "engine/store/save_folder.h"
 #include "engine/store/store.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/screen.h"
 #include "game/bot/fight_commentary.h"
 #include "game/bot/player_bot.h"
 #include "game/combat/fighter.h"
@@ -45,6 +47,19 @@ constexpr int64_t kDemoAfterRoundFrames = 60 * 3;  // the knock-out plays out be
 // Screenshots: the desktop window's size.
 constexpr int kShotWidth = 540;
 constexpr int kShotHeight = 960;
+
+// --safe-area TOP,BOTTOM (already checked by the command line): the screen takes the pictures' size
+// and loses that many pixels at its top and bottom, each at most a third of it, as the window does.
+void SimulateNotch(engine::World& world, const std::string& text) {
+  int top = 0, bottom = 0;
+  if (std::sscanf(text.c_str(), "%d,%d", &top, &bottom) != 2) return;
+  engine::Screen& screen = world.GetSystem<engine::Screen>();
+  screen.SetSize(kShotWidth, kShotHeight);
+  top = std::clamp(top, 0, kShotHeight / 3);
+  bottom = std::clamp(bottom, 0, kShotHeight / 3);
+  if (top || bottom)
+    screen.SetSafeArea(engine::Rect(0.0f, float(bottom), float(kShotWidth), float(kShotHeight - top - bottom)));
+}
 
 // The demo's pictures: a moment of the fight (the first raise of an event) and how long after it.
 struct DemoShot {
@@ -280,6 +295,7 @@ class HeadlessRun {
   }
 
   bool StartGame() {
+    if (!o_.safeArea.empty()) SimulateNotch(*world_, o_.safeArea);
     host_ = std::make_unique<Host>(*world_);
     watch_ = HubWatch{host_.get(), &trace_};
     game::IntEvent::SetObserver(&HubWatch::Observe, &watch_);

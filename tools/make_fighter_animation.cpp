@@ -7,6 +7,7 @@
 // straight, facing +Z). Positive X pitches a limb backward, negative forward; Z raises an arm
 // sideways (right arm +Z, left arm -Z); Y turns about the vertical.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <functional>

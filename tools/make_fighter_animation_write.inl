@@ -265,12 +265,34 @@ struct Look {
   bool opponent;
   float scale;  // the whole fighter
   std::string skin, top, pants, gloves, shoes, accent;
-  enum Detail { Headband, Mohawk, Bald, Cap, Helmet, Visor, Topknot, Mask, Hardhat } detail;
+  enum Detail {
+    Headband,
+    Mohawk,
+    Bald,
+    Cap,
+    Helmet,
+    Visor,
+    Topknot,
+    Mask,
+    Hardhat,  // the opponents' too
+    BigGloves,
+    KnightHelmet,
+    HornedHelmet,
+    NinjaHood,
+    LuchaMask,
+    Crown  // the playable characters'
+  } detail;
+  // Proportions (the playable characters' own builds): torso width and depth, limb thickness, head
+  // size, glove size; and a cape down the back.
+  float bulk = 1.0f, limbs = 1.0f, head = 1.0f, gloveSize = 1.0f;
+  bool cape = false;
 };
 
-// The opponents' own head details (make_fighter_animation_opponents.inl).
+// The opponents' and the playable characters' own head details (make_fighter_animation_opponents.inl,
+// make_fighter_animation_players.inl); each adds nothing for a detail of the other's.
 json Part(const char* mesh, const Vec3& offset, const Vec3& size, const std::string& color);
 void AddOpponentDetail(json& head, const Look& k);
+void AddPlayerDetail(json& head, const Look& k);
 
 json Part(const char* mesh, const Vec3& offset, const Vec3& size, const std::string& color) {
   return {{"type", "MeshRenderer"}, {"mesh", mesh}, {"offset", Vec(offset)}, {"size", Vec(size)}, {"color", color}};
@@ -286,37 +308,39 @@ json Bone(const std::string& name, const Vec3& at, json parts, json children = j
 // The humanoid rig: bone objects named after the humanoid bones (the animator finds them by name),
 // each drawing its limb as rounded primitives.
 json Rig(const Look& k) {
+  const float b = k.bulk, l = k.limbs, h = k.head, g = k.gloveSize;
   auto arm = [&](const char* side, float s) {
     const std::string S = side;
     return Bone(
         S + "Shoulder", Vec3(0.07f * s, 0.19f, 0), json::array(),
         json::array({Bone(
-            S + "UpperArm", Vec3(0.13f * s, 0, 0),
-            json::array({Part("Sphere", Vec3(0), Vec3(0.15f), k.top),
-                         Part("Capsule", Vec3(0, -0.13f, 0), Vec3(0.11f, 0.3f, 0.11f), k.skin)}),
+            S + "UpperArm", Vec3((0.13f + 0.1f * (b - 1.0f)) * s, 0, 0),
+            json::array({Part("Sphere", Vec3(0), Vec3(0.15f * l), k.top),
+                         Part("Capsule", Vec3(0, -0.13f, 0), Vec3(0.11f * l, 0.3f, 0.11f * l), k.skin)}),
             json::array({Bone(
                 S + "LowerArm", Vec3(0, -0.27f, 0),
-                json::array({Part("Capsule", Vec3(0, -0.12f, 0), Vec3(0.1f, 0.27f, 0.1f), k.skin)}),
+                json::array({Part("Capsule", Vec3(0, -0.12f, 0), Vec3(0.1f * l, 0.27f, 0.1f * l), k.skin)}),
                 json::array({Bone(
                     S + "Hand", Vec3(0, -0.25f, 0),
-                    json::array({Part("Sphere", Vec3(0, -0.05f, 0.01f), Vec3(0.15f, 0.14f, 0.15f), k.gloves),
-                                 Part("Cylinder", Vec3(0, 0.02f, 0), Vec3(0.12f, 0.05f, 0.12f), k.accent)}))}))}))}));
+                    json::array({Part("Sphere", Vec3(0, -0.05f * g, 0.01f), Vec3(0.15f, 0.14f, 0.15f) * g, k.gloves),
+                                 Part("Cylinder", Vec3(0, 0.02f, 0), Vec3(0.12f, 0.05f, 0.12f) * (0.5f + 0.5f * g),
+                                      k.accent)}))}))}))}));
   };
   auto leg = [&](const char* side, float s) {
     const std::string S = side;
     return Bone(
         S + "UpperLeg", Vec3(0.1f * s, -0.04f, 0),
-        json::array({Part("Capsule", Vec3(0, -0.2f, 0), Vec3(0.16f, 0.46f, 0.16f), k.pants)}),
+        json::array({Part("Capsule", Vec3(0, -0.2f, 0), Vec3(0.16f * l, 0.46f, 0.16f * l), k.pants)}),
         json::array({Bone(
             S + "LowerLeg", Vec3(0, -0.43f, 0),
-            json::array({Part("Capsule", Vec3(0, -0.2f, 0), Vec3(0.13f, 0.44f, 0.13f), k.pants)}),
+            json::array({Part("Capsule", Vec3(0, -0.2f, 0), Vec3(0.13f * l, 0.44f, 0.13f * l), k.pants)}),
             json::array({Bone(S + "Foot", Vec3(0, -0.42f, 0),
                               json::array({Part("Box", Vec3(0, -0.025f, 0.05f), Vec3(0.12f, 0.07f, 0.24f), k.shoes)}),
                               json::array({Bone(S + "Toes", Vec3(0, -0.04f, 0.13f), json::array())}))}))}));
   };
-  json head = json::array({Part("Sphere", Vec3(0, 0.12f, 0.01f), Vec3(0.25f, 0.28f, 0.26f), k.skin),
-                           Part("Sphere", Vec3(-0.05f, 0.14f, 0.12f), Vec3(0.035f), "#1b1b24"),
-                           Part("Sphere", Vec3(0.05f, 0.14f, 0.12f), Vec3(0.035f), "#1b1b24")});
+  json head = json::array({Part("Sphere", Vec3(0, 0.12f, 0.01f) * h, Vec3(0.25f, 0.28f, 0.26f) * h, k.skin),
+                           Part("Sphere", Vec3(-0.05f, 0.14f, 0.12f) * h, Vec3(0.035f), "#1b1b24"),
+                           Part("Sphere", Vec3(0.05f, 0.14f, 0.12f) * h, Vec3(0.035f), "#1b1b24")});
   if (k.detail == Look::Headband) {
     head.push_back(Part("Cylinder", Vec3(0, 0.19f, 0.01f), Vec3(0.262f, 0.05f, 0.272f), k.accent));
     head.push_back(Part("Box", Vec3(0, 0.18f, -0.15f), Vec3(0.04f, 0.12f, 0.03f), k.accent));
@@ -325,24 +349,32 @@ json Rig(const Look& k) {
     head.push_back(Part("Box", Vec3(0, 0.06f, 0.12f), Vec3(0.12f, 0.03f, 0.03f), "#3a2a22"));
   } else {
     AddOpponentDetail(head, k);
+    AddPlayerDetail(head, k);
   }
-  json chest = Bone(
-      "Chest", Vec3(0, 0.16f, 0), json::array({Part("Capsule", Vec3(0, 0.1f, 0), Vec3(0.44f, 0.32f, 0.26f), k.top)}),
-      json::array({Bone("Neck", Vec3(0, 0.24f, 0),
-                        json::array({Part("Cylinder", Vec3(0, 0.03f, 0), Vec3(0.09f, 0.08f, 0.09f), k.skin)}),
-                        json::array({Bone("Head", Vec3(0, 0.08f, 0), head)})),
-                   arm("Left", -1), arm("Right", 1)}));
-  json spine =
-      Bone("Spine", Vec3(0, 0.1f, 0),
-           json::array({Part("Capsule", Vec3(0, 0.07f, 0), Vec3(0.34f, 0.22f, 0.22f), k.top)}), json::array({chest}));
+  json chestParts = json::array({Part("Capsule", Vec3(0, 0.1f, 0), Vec3(0.44f * b, 0.32f, 0.26f * b), k.top)});
+  if (k.cape) {
+    // Hung from the shoulders down the back, a little wider at the hem.
+    chestParts.push_back(Part("Box", Vec3(0, 0.2f, -0.15f * b), Vec3(0.4f * b, 0.06f, 0.05f), k.accent));
+    chestParts.push_back(Part("Box", Vec3(0, -0.12f, -0.17f * b), Vec3(0.46f * b, 0.62f, 0.025f), k.accent));
+  }
+  json chest =
+      Bone("Chest", Vec3(0, 0.16f, 0), chestParts,
+           json::array({Bone("Neck", Vec3(0, 0.24f, 0),
+                             json::array({Part("Cylinder", Vec3(0, 0.03f, 0), Vec3(0.09f, 0.08f, 0.09f), k.skin)}),
+                             json::array({Bone("Head", Vec3(0, 0.08f, 0), head)})),
+                        arm("Left", -1), arm("Right", 1)}));
+  json spine = Bone("Spine", Vec3(0, 0.1f, 0),
+                    json::array({Part("Capsule", Vec3(0, 0.07f, 0), Vec3(0.34f * b, 0.22f, 0.22f * b), k.top)}),
+                    json::array({chest}));
   json hips = Bone("Hips", Vec3(0, kHipsHeight, 0),
-                   json::array({Part("Capsule", Vec3(0, 0, 0), Vec3(0.34f, 0.2f, 0.22f), k.pants),
-                                Part("Cylinder", Vec3(0, 0.07f, 0), Vec3(0.35f, 0.05f, 0.23f), k.accent)}),
+                   json::array({Part("Capsule", Vec3(0, 0, 0), Vec3(0.34f * b, 0.2f, 0.22f * b), k.pants),
+                                Part("Cylinder", Vec3(0, 0.07f, 0), Vec3(0.35f * b, 0.05f, 0.23f * b), k.accent)}),
                    json::array({spine, leg("Left", -1), leg("Right", 1)}));
   return hips;
 }
 
 #include "make_fighter_animation_opponents.inl"
+#include "make_fighter_animation_players.inl"
 
 std::vector<Look> Looks() {
   std::vector<Look> looks = {
@@ -356,7 +388,18 @@ std::vector<Look> Looks() {
   // The first opponent above keeps its place; the stages' opponents follow.
   for (const Look& k : OpponentLooks())
     if (k.name != "OpponentPrefab/o1") looks.push_back(k);
+  // The characters the shop unlocks, one at the end of each stage.
+  for (const Look& k : PlayerLooks()) looks.push_back(k);
   return looks;
+}
+
+// Every bone on its fighter's layer, so a camera can draw one side alone (the shop's camera shows the
+// player's fighter without the opponent standing between them).
+json OnLayer(json bone, const char* layer) {
+  bone["layer"] = layer;
+  if (bone.contains("children"))
+    for (json& child : bone["children"]) child = OnLayer(child, layer);
+  return bone;
 }
 
 // A fighter template: the rig under a root that carries the fighter's components.
@@ -387,7 +430,7 @@ json FighterTemplate(const Look& k) {
                {"layer", k.opponent ? "Opponent" : "Player"},
                {"scale", Vec(Vec3(k.scale))},
                {"components", components},
-               {"children", json::array({Rig(k)})}};
+               {"children", json::array({OnLayer(Rig(k), k.opponent ? "Opponent" : "Player")})}};
   return {{"root", root}};
 }
 
@@ -415,7 +458,11 @@ int main(int argc, char** argv) {
   for (const Clip& c : AllClips()) ok = Write(root + "/animation/clips/Fighter/" + c.name + ".json", ClipJson(c)) && ok;
   ok = Write(root + "/animation/clips/Fighter/Walk.json", ClipJson(WalkClip())) && ok;
   ok = Write(root + "/animation/controllers/Fighter.json", Controller()) && ok;
-  for (const Look& k : Looks()) ok = Write(root + "/resources/" + k.name + ".json", FighterTemplate(k)) && ok;
+  for (const Look& k : Looks())
+    ok = Write(root + "/resources/" + k.name + ".json", DressBoss(k, FighterTemplate(k))) && ok;
   ok = Write(root + "/resources/" + MinionLook().name + ".json", MinionTemplate()) && ok;
+  // The bonus levels' targets take the place of those stages' humanoid bosses.
+  for (const TargetLook& t : TargetLooks())
+    ok = Write(root + "/resources/" + t.name + ".json", TargetTemplate(t)) && ok;
   return ok ? 0 : 1;
 }

@@ -310,21 +310,14 @@ def lose_screen():
 # ---- the shop and settings panels ----------------------------------------------------------------
 
 def shop_panel():
-    slots = []
-    for i in range(6):
-        x = -290 + 290 * (i % 3)
-        y = 170 - 330 * (i // 3)
-        slots.append(obj("Slot%d" % (i + 1), [rect((0.5, 0.5), (0.5, 0.5), (x, y), (250, 300)), image(CARD, "builtin/rounded")], [
-            obj("Figure", [rect((0.5, 0.5), (0.5, 0.5), (0, 30), (150, 150)), image("#15101f", "builtin/circle")]),
-            obj("Level", [rect((0.5, 0), (0.5, 0), (0, 45), (240, 60)),
-                          text("LEVEL %d" % (4 * (i + 1)), 36, "#c9c0e0", outline=0)]),
-        ]))
+    # The character grid and the fighter's view are the shop's own template (tools/make_shop_ui.py).
+    grid = {"template": "UI/ShopGrid", "name": "ShopGrid"}
     return {"root": full_screen("ShopPanel", [
         backdrop(),
         card("Box", (0, 0), (960, 1300), [
             label("Title", "FIGHTERS", 90, (0, 540), (900, 130), GOLD, outline=7),
             label("Hint", "WIN STAGES TO UNLOCK NEW FIGHTERS", 36, (0, 450), (900, 60), "#c9c0e0", outline=0),
-            obj("Grid", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (900, 700))], slots),
+            obj("Grid", [rect((0.5, 0.5), (0.5, 0.5), (0, -25), (900, 880))], [grid]),
             button("CloseShopBtn", (0, -540), (520, 140), GOLD, "CLOSE", 60),
         ]),
     ])}

@@ -99,6 +99,8 @@ void FighterAutoPlayer::Hit(int touchType) {
     if (FighterController* self = Self(); self && self->animator) self->animator->SetInteger("Hit", 1);
     return;
   }
+  // A non-humanoid target (a punching bag, a vending machine) takes blows and never strikes back.
+  if (const FighterController* self = Self(); self && self->isNotHumanoid) return;
   Events::OpponentInputDecided(touchType);
 }
 

@@ -108,6 +108,31 @@ void UIPositionAnim::PlayAnimation() {
   if (engine::ClipPlayer* player = GetComponent<engine::ClipPlayer>()) player->Play();
 }
 
+// ---- UIOpenWithDelay ----------------------------------------------------------------------------
+
+void UIOpenWithDelay::OpenAnim(float) { OpenAnimWithParam(openWithDelayTime); }
+
+void UIOpenWithDelay::OpenAnimWithParam(float duration) {
+  engine::Tweens::Kill(this);
+  gameObject().SetActive(false);
+  if (duration <= 0.0f) {
+    gameObject().SetActive(true);
+    return;
+  }
+  // A tween of nothing, for its real-time wait: it keeps running while the object is inactive.
+  engine::Tweens::Value(this, 0.0f, 1.0f, duration, [](float) {})
+      .SetRealTime()
+      .OnComplete([self = engine::Handle<UIOpenWithDelay>(this)] {
+        if (self) self->gameObject().SetActive(true);
+      });
+}
+
+void UIOpenWithDelay::CloseAnim(float) {
+  // A close before the delay ran out must not bring the object back afterwards.
+  engine::Tweens::Kill(this);
+  gameObject().SetActive(false);
+}
+
 namespace {
 const engine::Registration<UIAnimationItem> kUIAnimationItem("UIAnimationItem", [](auto& t) {
   t.Field("animationDuration", &UIAnimationItem::animationDuration);
@@ -125,6 +150,9 @@ const engine::Registration<UIPositionAnim> kUIPositionAnim("UIPositionAnim", [](
   t.Field("playAnimOnComplete", &UIPositionAnim::playAnimOnComplete);
   t.Field("uiItem", &UIPositionAnim::uiItem);
   t.Operation("PlayAnimation", &UIPositionAnim::PlayAnimation);
+});
+const engine::Registration<UIOpenWithDelay> kUIOpenWithDelay("UIOpenWithDelay", [](auto& t) {
+  t.Field("openWithDelayTime", &UIOpenWithDelay::openWithDelayTime);
 });
 }  // namespace
 

@@ -5,6 +5,8 @@
 //
 //   UIFadeAnim      fades the canvas group on its object; it takes touches only while open
 //   UIPositionAnim  slides a rectangle between a closed and an open anchored position
+//   UIOpenWithDelay hides its object as the item opens and shows it again a moment later (a badge
+//                   or a button that appears after the panel), hides it at once as the item closes
 #pragma once
 
 #include <vector>
@@ -83,6 +85,15 @@ class UIPositionAnim : public engine::Component, public IUIAnimation {
 
  private:
   engine::RectTransform* Item();
+};
+
+class UIOpenWithDelay : public engine::Component, public IUIAnimation {
+ public:
+  float openWithDelayTime = 0.0f;  // real seconds before the object shows again
+
+  void OpenAnim(float animationDuration) override;  // the duration is not used: the object pops in
+  void OpenAnimWithParam(float duration);           // the same with this delay
+  void CloseAnim(float animationDuration) override;
 };
 
 }  // namespace game

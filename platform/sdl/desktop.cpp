@@ -34,19 +34,6 @@ std::string ScreenshotName() {
 
 }  // namespace
 
-ViewRect LetterboxView(int dw, int dh) {
-  dw = std::max(dw, 1);
-  dh = std::max(dh, 1);
-  ViewRect v{0, 0, dw, dh};
-  const double aspect = double(dw) / double(dh);
-  constexpr double kWidest = 9.0 / 16.0, kTallest = 9.0 / 21.0;
-  if (aspect > kWidest) v.width = std::max(1, int(std::lround(dh * kWidest)));
-  if (aspect < kTallest) v.height = std::max(1, int(std::lround(dw / kTallest)));
-  v.x = (dw - v.width) / 2;
-  v.y = (dh - v.height) / 2;
-  return v;
-}
-
 namespace {
 
 // A 9:16 window about 85% of the display's usable height, or the reference half size.

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "engine/core/world.h"
+#include "platform/letterbox.h"
 #include "platform/sdl/controller_keys.h"
 
 namespace platform::sdl {
@@ -51,11 +52,8 @@ struct DesktopOptions {
 // when there is no window or GL (logged) or setup refused, or the screenshot failed.
 int RunDesktop(const DesktopOptions& options, const std::function<bool(engine::World&)>& setup);
 
-// The game view inside a drawable of the given size: the largest rectangle between 9:21 and 9:16
-// (width to height), centred, in pixels from the bottom-left.
-struct ViewRect {
-  int x = 0, y = 0, width = 1, height = 1;
-};
-ViewRect LetterboxView(int drawableWidth, int drawableHeight);
+// The game view inside a drawable of the given size (platform/letterbox.h).
+using platform::LetterboxView;
+using platform::ViewRect;
 
 }  // namespace platform::sdl

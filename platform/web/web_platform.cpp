@@ -268,19 +268,6 @@ void FrameCallback(void* data) { static_cast<WebApp*>(data)->Frame(); }
 
 }  // namespace
 
-WebViewRect FitWebView(int dw, int dh) {
-  dw = std::max(dw, 1);
-  dh = std::max(dh, 1);
-  WebViewRect v{0, 0, dw, dh};
-  const double aspect = double(dw) / double(dh);
-  constexpr double kWidest = 9.0 / 16.0, kTallest = 9.0 / 21.0;
-  if (aspect > kWidest) v.width = std::max(1, int(std::lround(dh * kWidest)));
-  if (aspect < kTallest) v.height = std::max(1, int(std::lround(dw / kTallest)));
-  v.x = (dw - v.width) / 2;
-  v.y = (dh - v.height) / 2;
-  return v;
-}
-
 World* WebWorld() { return g_app ? g_app->world.get() : nullptr; }
 
 Vec2 WebViewToPage(Vec2 p) {

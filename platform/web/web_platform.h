@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "engine/core/world.h"
+#include "platform/letterbox.h"
 
 namespace platform::web {
 
@@ -39,9 +40,7 @@ engine::Vec2 WebViewToPage(engine::Vec2 viewPoint);
 
 // The game view inside a canvas of the given size: the largest rectangle between 9:21 and 9:16
 // (width to height), centred, in pixels from the bottom-left.
-struct WebViewRect {
-  int x = 0, y = 0, width = 1, height = 1;
-};
-WebViewRect FitWebView(int canvasWidth, int canvasHeight);
+using WebViewRect = platform::ViewRect;
+inline WebViewRect FitWebView(int canvasWidth, int canvasHeight) { return LetterboxView(canvasWidth, canvasHeight); }
 
 }  // namespace platform::web

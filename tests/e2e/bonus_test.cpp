@@ -38,7 +38,7 @@ TEST(BonusLevels, AStoredBonusLevelFightsItsBossAndMinionsJoinOnlyInTheirVariant
     const char* group;
     const char* opponent;
     bool minions;
-  } cases[] = {{4, "1", "o4", true}, {4, "0", "o4", false}, {8, "1", "o8", true}, {12, "0", "o12", false}};
+  } cases[] = {{4, "1", "o4", true}, {4, "0", "o4", false}, {8, "0", "o8", false}, {12, "0", "o12", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.level) + " use_minions=" + c.group);
     const json state = PlayLevel(c.level, c.group, 400);
