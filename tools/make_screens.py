@@ -94,6 +94,9 @@ def button(name, pos, size, color, label_text, label_size=58, label_color=INK, c
                kids, active)
 
 
+NOTCH = {"type": "BrioResolveNotch"}  # fits a panel to the screen's safe area
+
+
 def animated(components, duration=0.25, slide=None):
     parts = [{"type": "CanvasGroup", "alpha": 0, "blocksRaycasts": False},
              {"type": "UIAnimationItem", "animationDuration": duration}, {"type": "UIFadeAnim"}]
@@ -104,11 +107,12 @@ def animated(components, duration=0.25, slide=None):
 
 
 def full_screen(name, children, extra=None):
-    return obj(name, animated([rect((0, 0), (1, 1), (0, 0), (0, 0))]) + (extra or []), children, active=False)
+    # Fitted to the safe area; its backdrop stretches back over the whole screen.
+    return obj(name, animated([rect((0, 0), (1, 1), (0, 0), (0, 0)), NOTCH]) + (extra or []), children, active=False)
 
 
 def backdrop():
-    return obj("Dim", [fill_rect(), image(DIM, raycast=True)])
+    return obj("Dim", [fill_rect(), {"type": "BrioNotchDisabler"}, image(DIM, raycast=True)])
 
 
 def rays(name, pos, color="#ffd34a40"):
@@ -138,7 +142,7 @@ def top_bar():
     stage_bar = obj("Stage", [rect((0.5, 1), (0.5, 1), (0, -420), (470, 100))], [
         obj("Track", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (340, 12)), image("#ffffff50", "builtin/rounded")]),
         dict(stage_bar, components=[rect((0, 0), (1, 1), (0, 0), (0, 0)), {"type": "LevelProgressBar", "alternativeBar": True}])])
-    return {"root": obj("TopBar", [rect((0, 0), (1, 1), (0, 0), (0, 0))], [
+    return {"root": obj("TopBar", [rect((0, 0), (1, 1), (0, 0), (0, 0)), NOTCH], [
         obj("Level", [rect((0.5, 1), (0.5, 1), (0, -320), (420, 96)), image("#1b1626d8", "builtin/rounded")], [
             obj("Text", [fill_rect(), text("LEVEL 1", 60, CREAM, outline=5)])]),
         stage_bar,
