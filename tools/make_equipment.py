@@ -114,7 +114,7 @@ def item(name, make, style, bonus, sounds, volume):
 
 root = os.path.join("content", "resources", "Equipment")
 os.makedirs(root, exist_ok=True)
-docs = {name: item(name, *spec) for name, spec in ITEMS.items()}
+docs = {name: item(name, *look) for name, look in ITEMS.items()}
 # Bare hands: holding nothing, in the bare-hands style; enabling it throws a held weapon away.
 docs["BareHands"] = {"root": {"name": "BareHands", "components": [
     {"type": "EquipmentPlacer", "enabled": False, "animSet": 0, "destroyable": True, "extraPowerPercent": 0}]}}
