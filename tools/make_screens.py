@@ -7,8 +7,9 @@
 Templates: TopBar (level, stage bar, coins, shop and settings buttons), UpgradePanel, FightStatus
 (both health bars with their numbers and the opponent's perfect text), FightOffers (the boost,
 heal-up and equipment offers), WinScreen (reward, claim bar, claim and no-thanks buttons),
-UnlockScreen (progress toward the next character, continue), LoseScreen (reward, revival, retry),
-ShopPanel and SettingsPanel. Each is one
+UnlockScreen (progress toward the next character, continue, and at a stage's end the new character
+with its claim and decline), LoseScreen (reward, revival, retry), ShopPanel and SettingsPanel. Each
+is one
 `{"template": ...}` entry of the canvas; the scene binds their buttons to the screen controller
 (the "UIController" object, which carries UIController and UIEvents) through overrides, because a
 template's own references stay inside it.
@@ -286,8 +287,38 @@ def unlock_screen():
             ]),
             button("ContinueBtn", (0, -560), (640, 170), GOLD, "CONTINUE", 70),
         ]),
+        new_fighter(),
     ], [{"type": "UIBonusIntro", "percentImg": "UX/Progress/Fill", "percentText": "UX/Progress/Percent",
-         }])}
+         "noThanksButton": "UX/ContinueBtn", "animations": [""]},
+        # The stage's end: the full bar pulses and the mystery fighter swells, then the new fighter
+        # shows (the clip's last event, RevealNewCharacter).
+        {"type": "ClipPlayer", "clip": "UI/UnlockReveal", "playAutomatically": False}])}
+
+
+def new_fighter():
+    # The unlock part: the character due at the end of the stage, in the shop camera's view (the
+    # render target "ShopFighter"), with its claim for an advertisement and the decline.
+    return obj("UnlockScreen", [fill_rect()], [
+        rays("Rays", (0, 300), "#ffd34a50"),
+        label("Title", "NEW FIGHTER!", 120, (0, 660), (1000, 170), GOLD, outline=10),
+        label("Caption", "STAGE CLEARED", 44, (0, 555), (900, 60), "#c9c0e0", outline=0),
+        obj("Frame", [rect((0.5, 0.5), (0.5, 0.5), (0, 180), (580, 700)), image(GOLD, "builtin/rounded")], [
+            obj("Back", [fill_rect(20), image("#2a2340", "builtin/rounded")]),
+            obj("FighterView", [fill_rect(40), image("#ffffff", "rt:ShopFighter")]),
+        ]),
+        obj("Buttons", [rect((0.5, 0.5), (0.5, 0.5), (0, -440), (1000, 500))], [
+            button("GetCharacterBtn", (0, 90), (780, 200), GREEN, None, children=[
+                ad_icon("Ad", (-300, 0), 90),
+                obj("Label", [rect((0.5, 0.5), (0.5, 0.5), (40, 22), (600, 100)), text("GET IT", 84, CREAM, outline=6)]),
+                obj("Sub", [rect((0.5, 0.5), (0.5, 0.5), (40, -52), (600, 50)),
+                            text("WATCH A VIDEO TO KEEP THIS FIGHTER", 30, "#eaffe0", outline=0)]),
+            ]),
+            obj("NoThanksBtn", [rect((0.5, 0.5), (0.5, 0.5), (0, -110), (560, 110)),
+                                image("#ffffff00", "builtin/rounded", raycast=True), {"type": "Button"},
+                                {"type": "UIOpenWithDelay"}], [
+                obj("Label", [fill_rect(), text("NO THANKS", 46, "#c9c0e0", outline=0)])]),
+        ]),
+    ], active=False)
 
 
 # ---- the loss screen -----------------------------------------------------------------------------
@@ -486,6 +517,10 @@ def clicks(*calls):
     return {"Button": {"onClick": list(calls)}}
 
 
+def unlock_call(op):
+    return call(op, "UIBonusIntro", "Canvas/UnlockScreen")
+
+
 def settings_call(op):
     return call(op, "SettingsController", "Canvas/SettingsPanel")
 
@@ -511,7 +546,9 @@ SCREENS = UNDER + [
                      "EquipmentBtn": clicks(call("UseEquipment", "UIEvents"))}),
     ("WinScreen", {"Claim/GetExtraCoinBtn": clicks(call("ClaimMore")),
                    "Claim/NoThanksBtn": clicks(call("ShowUnlockPercent"))}),
-    ("UnlockScreen", {"UX/ContinueBtn": clicks(call("Next"))}),
+    ("UnlockScreen", {"UX/ContinueBtn": clicks(call("Next")),
+                      "UnlockScreen/Buttons/GetCharacterBtn": clicks(unlock_call("ApplyNewCharacter")),
+                      "UnlockScreen/Buttons/NoThanksBtn": clicks(unlock_call("HideUnlockScreen"))}),
     ("LoseScreen", {"ReviveBtn": clicks(call("Resurrect", "UIEvents")), "RetryBtn": clicks(call("Restart"))}),
     ("ShopPanel", {"Box/CloseShopBtn": clicks(call("BtnCloseShop", "UIEvents"))}),
     ("SettingsPanel", {"Box/Sound": clicks(settings_call("ToggleSoundEffect")),
