@@ -70,7 +70,10 @@ void IntroAnimController::NonDirectorBegin(int) {
   engine::Animator* actorAnimator = GetComponent<engine::Animator>();
   if (fighterAnimator) fighterAnimator->SetEnabled(false);
   if (actorAnimator && fighterAnimator) actorAnimator->SetAvatar(fighterAnimator->GetAvatar());
-  // The body keeps its size on the actor (a boss is bigger than the actor's stand-in).
+  // The actor stands where its fighter stands (the fighters' place on the path carries over from
+  // level to level) and the body keeps its size (a boss is bigger than the actor's stand-in).
+  transform().SetPosition(fighter->transform().Position());
+  transform().SetRotation(fighter->transform().Rotation());
   ownScale_ = transform().LocalScale();
   transform().SetLocalScale(fighter->transform().LocalScale());
   MoveChildren(fighter->transform(), transform());
