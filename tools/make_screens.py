@@ -315,9 +315,9 @@ def new_fighter():
     # render target "ShopFighter"), with its claim for an advertisement and the decline.
     return obj("UnlockScreen", [fill_rect()], [
         rays("Rays", (0, 300), "#ffd34a50"),
-        label("Title", "NEW FIGHTER!", 120, (0, 660), (1000, 170), GOLD, outline=10),
-        label("Caption", "STAGE CLEARED", 44, (0, 555), (900, 60), "#c9c0e0", outline=0),
-        obj("Frame", [rect((0.5, 0.5), (0.5, 0.5), (0, 180), (580, 700)), image(GOLD, "builtin/rounded")], [
+        label("Title", "NEW FIGHTER!", 120, (0, 610), (1000, 170), GOLD, outline=10),
+        label("Caption", "STAGE CLEARED", 44, (0, 490), (900, 60), "#c9c0e0", outline=0),
+        obj("Frame", [rect((0.5, 0.5), (0.5, 0.5), (0, 130), (540, 650)), image(GOLD, "builtin/rounded")], [
             obj("Back", [fill_rect(20), image("#2a2340", "builtin/rounded")]),
             obj("FighterView", [fill_rect(40), image("#ffffff", "rt:ShopFighter")]),
         ]),
