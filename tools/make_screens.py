@@ -6,7 +6,9 @@
 
 Templates: TopBar (level, stage bar, coins, shop and settings buttons), UpgradePanel, WinScreen
 (reward, claim bar, claim and no-thanks buttons), UnlockScreen (progress toward the next
-character, continue), LoseScreen (reward, revival, retry), ShopPanel and SettingsPanel. Each is one
+character, continue), LoseScreen (reward, revival, retry), ShopPanel and SettingsPanel, and the
+fight's ButtonPanel (the attack and guard buttons, their flames, the tutorial's dimming and combo
+banner) and TutorialFinger (the tutorial's hint without buttons). Each is one
 `{"template": ...}` entry of the canvas; the scene binds their buttons to the screen controller
 (the "UIController" object, which carries UIController and UIEvents) through overrides, because a
 template's own references stay inside it.
@@ -355,9 +357,85 @@ def settings_panel():
          "hapticBtn": "Box/Vibration"}])}
 
 
+# ---- the fight's buttons -------------------------------------------------------------------------
+
+# The buttons stand in the bottom right-hand corner (anchored there), where a right thumb reaches:
+# "X" and "O" for the attacks, the guard to their left. The single-attack scheme moves "X" and the
+# guard to the positions ButtonPanel gives (a one-thumb pair on the right).
+GUARD_REST = 0.7  # the guard button rests at this scale; the tutorial's pulse grows it to 0.8
+
+
+def flame(name, pos):
+    # Burns behind an attack button while the power boost is on: the button stands in its foot.
+    return obj(name, [rect((1, 0), (1, 0), (pos[0], pos[1] + 95), (330, 440)),
+                      image("#ffffff", "sprites/ui/flame.png"),
+                      {"type": "Animator", "controller": "UI/ButtonFlame", "applyRootMotion": False}], active=False)
+
+
+def fight_button(name, pos, size, color, shape, label_text, label_size, inset, extra=None, scale=None):
+    o = obj(name, [rect((1, 0), (1, 0), pos, (size, size)),
+                   image("#ffffffc0", "builtin/soft", enabled=False),
+                   {"type": "Button", "targetGraphic": name + "/Icon"},
+                   {"type": "ButtonEffect", "isGuardButton": name == "Defence"}] + (extra or []), [
+        obj("Icon", [fill_rect(inset), image(color, shape, raycast=True)]),
+        obj("Rim", [fill_rect(inset), image("#ffffff50", "builtin/ring")]),
+        obj("Label", [fill_rect(), text(label_text, label_size, "#ffffff", outline=5)]),
+    ])
+    if scale:
+        o["scale"] = [scale, scale, 1]
+    return o
+
+
+def button_panel():
+    guard = fight_button("Defence", (-870, 260), 430, "#7c8aa5", "builtin/diamond", "GUARD", 77, 69,
+                         [{"type": "KeyShortcut", "key": "Space", "alternateKey": "L"}], scale=GUARD_REST)
+    # The guard step's call, over the button (shown by the tutorial only).
+    guard["children"].append(obj("Text", [rect((0.5, 1), (0.5, 1), (0, 70), (700, 110)),
+                                          text("HOLD TO GUARD!", 84, GOLD, outline=8)], active=False))
+    return {"root": obj("Buttons", [
+        rect((0, 0), (1, 1), (0, 0), (0, 0), (0.5, 0)), NOTCH, {"type": "CanvasGroup", "alpha": 0, "blocksRaycasts": False},
+        {"type": "UIAnimationItem", "animationDuration": 0.25}, {"type": "UIFadeAnim"},
+        {"type": "UIPositionAnim", "openedPosition": [0, 0, 0], "closedPosition": [0, -160, 0], "animationType": 17},
+        {"type": "ButtonPanel", "comboPanelShadow": "ComboBanner", "alternativeBtnImage": "builtin/star",
+         "alternativeBtnColor": "#ff9f1c"}], [
+        flame("FlameX", (-370, 200)),
+        flame("FlameO", (-150, 400)),
+        fight_button("X", (-370, 200), 250, "#3b82f6", "builtin/circle", "X", 120, 40,
+                     [{"type": "KeyShortcut", "key": "J", "alternateKey": "X"}]),
+        fight_button("O", (-150, 400), 250, "#ef4444", "builtin/circle", "O", 120, 40,
+                     [{"type": "KeyShortcut", "key": "K", "alternateKey": "O"}]),
+        guard,
+        # The tutorial's dimming: it lets touches through, so every button still works.
+        obj("Shadow", [fill_rect(), {"type": "BrioNotchDisabler"}, image("#0d0b16b0"),
+                       {"type": "CanvasGroup", "alpha": 0, "blocksRaycasts": False}], active=False),
+        # The tutorial's frozen moment after the first full combo.
+        obj("ComboBanner", [fill_rect(), {"type": "BrioNotchDisabler"}, image("#0d0b16"),
+                            {"type": "CanvasGroup", "alpha": 0, "blocksRaycasts": False}], [
+            obj("Combo", [rect((0.5, 0.5), (0.5, 0.5), (0, 250), (1800, 900))], [
+                obj("Burst", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (1300, 1300)), image("#ffd34a60", "builtin/star")]),
+                obj("Title", [rect((0.5, 0.5), (0.5, 0.5), (0, 60), (1800, 360)),
+                              text("COMBO!", 300, "#7df9ff", outline=16)]),
+                obj("Hint", [rect((0.5, 0.5), (0.5, 0.5), (0, -220), (1800, 200)),
+                             text("X  O  X", 150, CREAM, outline=10)]),
+            ])], active=False),
+    ])}
+
+
+def tutorial_finger():
+    # The hint of the scheme without buttons: a finger tapping the open arena.
+    return {"root": obj("TutorialFinger", [rect((0.5, 0), (0.5, 0), (0, 520), (600, 600)),
+                                           {"type": "Animator", "controller": "UI/TutorialFinger",
+                                            "applyRootMotion": False}], [
+        obj("Ring", [rect((0.5, 0.5), (0.5, 0.5), (-20, 120), (220, 220)), image("#ffffff90", "builtin/ring")]),
+        obj("Hand", [rect((0.5, 0.5), (0.5, 0.5), (0, -20), (300, 300)), image("#ffffff", "sprites/ui/finger.png")]),
+        obj("Label", [rect((0.5, 0.5), (0.5, 0.5), (0, -250), (900, 110)), text("TAP TO HIT!", 80, GOLD, outline=8)]),
+    ], active=False)}
+
+
 TEMPLATES = {
     "TopBar": top_bar, "UpgradePanel": upgrade_panel, "WinScreen": win_screen, "UnlockScreen": unlock_screen,
     "LoseScreen": lose_screen, "ShopPanel": shop_panel, "SettingsPanel": settings_panel,
+    "ButtonPanel": button_panel, "TutorialFinger": tutorial_finger,
 }
 
 
@@ -422,6 +500,45 @@ CONTROLLER = {
 }
 
 
+def fight_button_calls(name, argument=None, guard=False):
+    at = "Canvas/Buttons/" + name
+    press = [call("HoverBegin", "ButtonEffect", at)]
+    release = [call("HoverEnd", "ButtonEffect", at)]
+    if guard:
+        press += [call("GuardBegin", "ButtonEffect", at), call("Button", "UIEvents", argument=-1)]
+        release.append(call("GuardEnd", "ButtonEffect", at))
+    else:
+        press.insert(0, call("Button", "UIEvents", argument=argument))
+    return {"Button": {"onPress": press, "onRelease": release}}
+
+
+# The fight's widgets bound in the scene: the buttons' panel (its tutorial's finger and the combo text
+# it hides are outside the template) and the finger, drawn over the panel.
+FIGHT = [
+    ("ButtonPanel", "Buttons", {"": {"ButtonPanel": {"tutorialFinger": "Canvas/TutorialFinger",
+                                                     "comboText": "Canvas/HUD/ComboText"}},
+                                "X": fight_button_calls("X", 1), "O": fight_button_calls("O", 2),
+                                "Defence": fight_button_calls("Defence", guard=True)}),
+    ("TutorialFinger", "TutorialFinger", {}),
+]
+
+
+def bind_fight(canvas):
+    names = {n for _, n, _ in FIGHT}
+    kids = canvas.get("children", [])
+    at = next(i for i, c in enumerate(kids) if c.get("name") == "Buttons")
+    kids = [c for i, c in enumerate(kids) if i == at or c.get("name") not in names]
+    at = next(i for i, c in enumerate(kids) if c.get("name") == "Buttons")
+    made = [{"template": "UI/" + t, "name": n, "overrides": ov} if ov else {"template": "UI/" + t, "name": n}
+            for t, n, ov in FIGHT]
+    canvas["children"] = kids[:at] + made + kids[at + 1:]
+    # The panel opens and closes itself: the stand-in HUD no longer holds it.
+    for c in canvas["children"]:
+        for comp in c.get("components", []):
+            if comp.get("type") == "ArenaHud":
+                comp.pop("buttonPanel", None)
+
+
 def bind_scene(path):
     with open(path) as f:
         scene = json.load(f)
@@ -434,6 +551,7 @@ def bind_scene(path):
     first = [{"template": "UI/" + n, "name": n, "overrides": ov} for n, ov in SCREENS[:2]]
     last = [{"template": "UI/" + n, "name": n, "overrides": ov} for n, ov in SCREENS[2:]]
     canvas["children"] = first + kids + last
+    bind_fight(canvas)
     controller = next(o for o in roots if o.get("name") == C)
     comps = [c for c in controller["components"] if c.get("type") != "UIController"]
     controller["components"] = [CONTROLLER] + comps

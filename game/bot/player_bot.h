@@ -79,6 +79,12 @@ struct BotView {
   int healthPrice = 0;
   int powerPrice = 0;
   int progressLevel = 1;
+  // The first level's button tutorial: it is running, and what it asks for now (a pulsing button or
+  // the finger hint; Guard for the guard button). A new prompt has a new number.
+  bool tutorialRunning = false;
+  bool tutorialWaits = false;
+  BotControl tutorialControl = BotControl::Screen;
+  int tutorialPrompt = 0;
 };
 
 // Reads the view off the live game: the fighter registry, the settings and the finishing bar.
@@ -191,6 +197,8 @@ class PlayerBot {
   void Guard(const BotView& view, BotHands& hands);
   void Attack(const BotView& view, BotHands& hands);
   void Finish(const BotView& view, BotHands& hands);
+  // Does what the button tutorial asks, a reaction time after it asks. True while it holds the bot.
+  bool FollowTutorial(const BotView& view, BotHands& hands);
   BotControl PickAttack(const BotView& view);
   // Between rounds: the result screens and the upgrade panel. True while one of them holds it.
   bool Screens(const BotView& view, BotHands& hands);
@@ -238,6 +246,10 @@ class PlayerBot {
   bool browsed_ = false;                      // this reset's look into the shop or the settings is decided
   BotControl browseTo_ = BotControl::Screen;  // the panel it will open (Screen: none)
   double panelWait_ = -1.0;                   // until then it waits for the panel it opened
+
+  // The button tutorial.
+  int tutorialAnswered_ = 0;  // the prompt number it has answered (or is answering)
+  double tutorialAt_ = -1.0;  // when it answers the prompt (negative: answered)
 
   // Finishing bar.
   bool finishSeen_ = false;

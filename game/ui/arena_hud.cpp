@@ -15,7 +15,6 @@
 #include "game/core/events.h"
 #include "game/flow/game_loop.h"
 #include "game/flow/level_selector.h"
-#include "game/ui/ui_animation_item.h"
 #include "game/ui/ui_controller.h"
 
 namespace game {
@@ -34,7 +33,6 @@ float HealthShare(const engine::Handle<FighterController>& fighter) {
 void ArenaHud::OnEnable() {
   AddEvent(EventName::RoundReset, IntAction::Of<&ArenaHud::RoundReset>(this));
   AddEvent(EventName::RoundBegin, IntAction::Of<&ArenaHud::RoundBegin>(this));
-  AddEvent(EventName::RoundEnd, IntAction::Of<&ArenaHud::RoundEnd>(this));
   AddEvent(EventName::FinishHim, IntAction::Of<&ArenaHud::FinishHim>(this));
   AddEvent(EventName::PlayerWin, IntAction::Of<&ArenaHud::PlayerWin>(this));
   AddEvent(EventName::PlayerLost, IntAction::Of<&ArenaHud::PlayerLost>(this));
@@ -54,17 +52,11 @@ void ArenaHud::SetCaption(const char* text) {
 void ArenaHud::RoundReset(int) {
   phase = Phase::Waiting;
   SetCaption("TAP TO FIGHT");
-  if (UIAnimationItem* panel = buttonPanel.Get()) panel->CloseUIItem(false);
 }
 
 void ArenaHud::RoundBegin(int) {
   phase = Phase::Fighting;
   SetCaption("");
-  if (UIAnimationItem* panel = buttonPanel.Get()) panel->OpenUIItem();
-}
-
-void ArenaHud::RoundEnd(int) {
-  if (UIAnimationItem* panel = buttonPanel.Get()) panel->CloseUIItem(false);
 }
 
 void ArenaHud::FinishHim(int) { SetCaption("FINISH HIM!"); }
@@ -137,7 +129,6 @@ const engine::Registration<ArenaHud> kArenaHud("ArenaHud", [](auto& t) {
   t.Field("playerHealthFill", &ArenaHud::playerHealthFill);
   t.Field("opponentHealthFill", &ArenaHud::opponentHealthFill);
   t.Field("caption", &ArenaHud::caption);
-  t.Field("buttonPanel", &ArenaHud::buttonPanel);
   t.Field("resultDelay", &ArenaHud::resultDelay);
   t.Field("longestKnockOut", &ArenaHud::longestKnockOut);
   t.Operation("Continue", &ArenaHud::Continue);

@@ -1,12 +1,12 @@
 // A minimal fight HUD for the test arena, standing in for the screens and the fight HUD until they
 // are built: both fighters' health as fill bars, one caption that says what to do ("tap to fight",
-// the finishing call, the result), the fight buttons' panel opened for the round and closed after
-// it, and the step from a finished round to the next one. The result shows once the knock-out has
+// the finishing call, the result) and the step from a finished round to the next one (the fight
+// buttons' panel opens and closes itself, ButtonPanel). The result shows once the knock-out has
 // played out (the slow motion, the fall, the knock-out camera's move); from then on one tap starts
 // the next fight: the next level after a win, the same level again after a loss. Like the result
 // screens it pays the round's coins at the knock-out: 100 x the level won, 25 x the level lost.
 // Once the interface holds the result screens (a UIController), they pay the coins and lead on to the
-// next fight, and the HUD keeps to the health bars, the caption of the fight and the buttons' panel.
+// next fight, and the HUD keeps to the health bars and the caption of the fight.
 #pragma once
 
 #include "engine/core/handle.h"
@@ -20,22 +20,18 @@ class Text;
 
 namespace game {
 
-class UIAnimationItem;
-
 class ArenaHud : public BrioBase {
  public:
   // Set in the scene.
   engine::Handle<engine::Image> playerHealthFill;
   engine::Handle<engine::Image> opponentHealthFill;
   engine::Handle<engine::Text> caption;
-  engine::Handle<UIAnimationItem> buttonPanel;
   float resultDelay = 0.3f;      // real seconds the result shows before a tap is taken
   float longestKnockOut = 6.0f;  // real seconds after which the result shows whatever still moves
 
   // Handlers.
   void RoundReset(int);
   void RoundBegin(int);
-  void RoundEnd(int);
   void FinishHim(int);
   void PlayerWin(int);
   void PlayerLost(int);
