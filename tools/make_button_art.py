@@ -79,19 +79,30 @@ def flame_half_width(y, tongue):
     return 0.55 * (1 - t) ** 1.25 * (1 + tongue * math.sin(t * 9.0) * t)
 
 
-def flame(x, y):
+def tongue(x, y, cx, scale):
+    # One tongue of fire: (colour, alpha) at the point, or None outside it.
     colours = (hexc("#fff8d0"), hexc("#ffd34a"), hexc("#ff8a1c"), hexc("#e8322a"))
+    x, y = (x - cx) / scale, (y + 0.95) / scale - 0.95
     outer = flame_half_width(y, 0.22)
-    inner = flame_half_width(y + 0.25, 0.1) * 0.62
     if outer <= 0 or abs(x) > outer:
-        return (0, 0, 0, 0)
+        return None
+    inner = flame_half_width(y + 0.25, 0.1) * 0.62
     u = abs(x) / outer  # 0 at the middle, 1 at the edge
     h = (y + 0.95) / 1.85  # 0 at the foot, 1 at the tip
     c = mix(colours[2], colours[3], max(u, h) ** 1.5)
     if inner > 0 and abs(x) < inner:
         c = mix(colours[0], colours[1], abs(x) / inner)
-    edge = min(1.0, (outer - abs(x)) / 0.06)
-    return (*c, edge * (1 - 0.25 * h))
+    edge = min(1.0, (outer - abs(x)) / (0.06 * scale))
+    return c, edge * (1 - 0.25 * h)
+
+
+def flame(x, y):
+    # A tall middle tongue in front of two shorter ones that lean out.
+    for cx, scale in ((0.0, 1.0), (-0.42, 0.62), (0.42, 0.62)):
+        hit = tongue(x + (0.18 * (y + 0.95) * (1 if cx > 0 else -1) if cx else 0.0), y, cx, scale)
+        if hit:
+            return (*hit[0], hit[1])
+    return (0, 0, 0, 0)
 
 
 # ---- the finger -----------------------------------------------------------------------------------

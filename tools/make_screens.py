@@ -367,7 +367,7 @@ GUARD_REST = 0.7  # the guard button rests at this scale; the tutorial's pulse g
 
 def flame(name, pos):
     # Burns behind an attack button while the power boost is on: the button stands in its foot.
-    return obj(name, [rect((1, 0), (1, 0), (pos[0], pos[1] + 95), (330, 440)),
+    return obj(name, [rect((1, 0), (1, 0), (pos[0], pos[1] + 95), (440, 460)),
                       image("#ffffff", "sprites/ui/flame.png"),
                       {"type": "Animator", "controller": "UI/ButtonFlame", "applyRootMotion": False}], active=False)
 
@@ -411,12 +411,17 @@ def button_panel():
         # The tutorial's frozen moment after the first full combo.
         obj("ComboBanner", [fill_rect(), {"type": "BrioNotchDisabler"}, image("#0d0b16"),
                             {"type": "CanvasGroup", "alpha": 0, "blocksRaycasts": False}], [
-            obj("Combo", [rect((0.5, 0.5), (0.5, 0.5), (0, 250), (1800, 900))], [
-                obj("Burst", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (1300, 1300)), image("#ffd34a60", "builtin/star")]),
+            # Opaque over the dimming's 0.6; it goes by scaling to nothing.
+            obj("Combo", [rect((0.5, 0.5), (0.5, 0.5), (0, 250), (1800, 900)),
+                          {"type": "CanvasGroup", "ignoreParentGroups": True, "blocksRaycasts": False}], [
+                # A sticker: a gold star with an ink edge, the title across it.
+                obj("Edge", [rect((0.5, 0.5), (0.5, 0.5), (0, -10), (1420, 1420)), image(INK, "builtin/star")]),
+                obj("Burst", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (1300, 1300)), image("#ff9f1c", "builtin/star")]),
+                obj("Core", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (980, 980)), image(GOLD, "builtin/star")]),
                 obj("Title", [rect((0.5, 0.5), (0.5, 0.5), (0, 60), (1800, 360)),
-                              text("COMBO!", 300, "#7df9ff", outline=16)]),
-                obj("Hint", [rect((0.5, 0.5), (0.5, 0.5), (0, -220), (1800, 200)),
-                             text("X  O  X", 150, CREAM, outline=10)]),
+                              text("COMBO!", 300, "#7df9ff", outline=18)]),
+                obj("Hint", [rect((0.5, 0.5), (0.5, 0.5), (0, -190), (1800, 200)),
+                             text("X  O  X", 140, INK, outline=0)]),
             ])], active=False),
     ])}
 

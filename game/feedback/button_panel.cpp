@@ -344,6 +344,7 @@ void ButtonPanel::ComboBanner() {
     return;
   }
   banner->SetActive(true);
+  banner->transform().SetAsLastSibling();  // over the buttons the pulses brought forward
   engine::CanvasGroup* group = banner->GetComponent<engine::CanvasGroup>();
   engine::Transform* combo = banner->transform().Find("Combo");
   if (combo) combo->SetLocalScale(engine::Vec3(0.0f));
