@@ -157,11 +157,6 @@ void ButtonPanel::SetPrompt(Prompt prompt) {
   if (prompt != Prompt::None) ++promptNumber_;
 }
 
-void ButtonPanel::CallUIController(const char* operation) {
-  // The fight HUD's boost offers.
-  if (UIController* ui = UIController::Instance.Get()) ui->gameObject().SendMessage(operation, 0);
-}
-
 void ButtonPanel::SlowDown() {
   TimeControl::SmoothChangeTimeScale(kSlowScale, kSlowSpeed, Ctl::AddToQueue, true, 0.0f);
 }
@@ -254,9 +249,11 @@ void ButtonPanel::BeginTutorialInputStep1(int) {
       shadowTween_.Kill();
       engine::Handle<ButtonPanel> self(this);
       shadowTween_ = engine::Tweens::Fade(*group, 1.0f, kShadowFade).SetDelay(0.35f).SetRealTime().OnComplete([self] {
-        if (ButtonPanel* p = self.Get()) {
-          p->CallUIController("HidePowerBoostButton");
-          p->CallUIController("HideGuardBoostButton");
+        // The fight HUD's boost offers wait for the tutorial.
+        if (!self.Get()) return;
+        if (UIController* ui = UIController::Instance.Get()) {
+          ui->HidePowerBoostButton(0);
+          ui->HideGuardBoostButton(0);
         }
       });
     }
@@ -424,7 +421,7 @@ void ButtonPanel::TutorialComplete(int) {
   KillPulse();
   FadeShadow(0.0f, 0.0f, true);
   if (engine::GameObject* text = ComboText()) text->SetActive(true);
-  CallUIController("ShowRandomBoost");
+  if (UIController* ui = UIController::Instance.Get()) ui->ShowRandomBoost(0);
   tutorialArmed_ = false;
   SetPrompt(Prompt::None);
   PlayerPrefs().SetInt(kTutorialDoneKey, 1);

@@ -96,7 +96,6 @@ class ButtonPanel : public BrioBase {
   engine::GameObject* Flame(int index) const;
   engine::GameObject* Shadow() const;
   engine::GameObject* ComboText() const;
-  void CallUIController(const char* operation);
   // The common pieces.
   void SlowDown();
   void Resume();
