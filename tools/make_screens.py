@@ -687,6 +687,7 @@ CONTROLLER = {
     "guardBoostButton": "Canvas/FightOffers/GuardBoostBtn",
     "healUpButton": "Canvas/FightOffers/HealUpBtn",
     "equipmentButton": "Canvas/FightOffers/EquipmentBtn",
+    "kOParent": "Canvas/KOSign",
 }
 
 # The HUD's own health bars and names, which the fight's status replaced.
