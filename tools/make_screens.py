@@ -600,8 +600,9 @@ def upgrade_tutorial():
     return {"root": obj("UpgradeTutorial", [fill_rect(), {"type": "Tutorials"}], [
         obj("BottomShadow", [fill_rect(), {"type": "CanvasGroup", "alpha": 0, "blocksRaycasts": False}], [
             obj("Band", [rect((0, 0), (1, 0), (0, 0), (0, 1000), (0.5, 0)), image("#0d0b16c0")]),
-            obj("Edge", [rect((0, 0), (1, 0), (0, 1000), (0, 420), (0.5, 0.5)), image("#0d0b16c0", "builtin/soft")]),
-        ], active=False),
+        ] + [obj("Fade%d" % (k + 1), [rect((0, 0), (1, 0), (0, 1000 + 40 * k), (0, 40), (0.5, 0)),
+                                        image("#0d0b16%02x" % int(0xc0 * (1 - (k + 1) / 7.0)))]) for k in range(6)],
+            active=False),
     ])}
 
 
