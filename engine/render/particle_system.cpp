@@ -63,6 +63,8 @@ void ParticleSystem::OnCreate() {
 
 void ParticleSystem::OnEnable() {
   world().GetSystem<RenderSystem>().Register(*this);
+  // Room for every particle up front, so an effect's first play in a fight allocates nothing.
+  if (particles_.capacity() < size_t(Cap())) particles_.reserve(size_t(Cap()));
   if (playOnAwake) Play(false);
 }
 
