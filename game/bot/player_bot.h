@@ -47,8 +47,13 @@ enum class BotControl {
   CloseShop,
   OpenSettings,
   CloseSettings,
+  // The fight's offers (each for a rewarded advertisement).
+  PowerBoost,
+  GuardBoost,
+  HealUp,
+  Equipment,
 };
-inline constexpr int kBotControlCount = 16;
+inline constexpr int kBotControlCount = 20;
 
 // What the bot sees of the fight: what a player reads off the screen (the fighters, the stamina
 // bars, the panels and the opponent's wind-up).
@@ -79,6 +84,9 @@ struct BotView {
   int healthPrice = 0;
   int powerPrice = 0;
   int progressLevel = 1;
+  // The health bars, 0..1.
+  float playerHealth = 1.0f;
+  float opponentHealth = 1.0f;
 };
 
 // Reads the view off the live game: the fighter registry, the settings and the finishing bar.
@@ -121,6 +129,10 @@ class EngineBotHands final : public BotHands {
   static constexpr const char* kCloseShop = "CloseShopBtn";
   static constexpr const char* kOpenSettings = "Settings";
   static constexpr const char* kCloseSettings = "CloseSettingsBtn";
+  static constexpr const char* kPowerBoost = "PowerBoostBtn";
+  static constexpr const char* kGuardBoost = "GuardBoostBtn";
+  static constexpr const char* kHealUp = "HealUpBtn";
+  static constexpr const char* kEquipment = "EquipmentBtn";
   static const char* NameOf(BotControl control);
 
  private:
@@ -151,6 +163,7 @@ struct BotStats {
   int retries = 0;
   int upgrades = 0;  // upgrades bought with coins
   int panels = 0;    // looks into the shop or the settings panel
+  int offers = 0;    // fight offers pressed (the advertisement decides the rest)
 };
 
 class PlayerBot {
@@ -194,6 +207,9 @@ class PlayerBot {
   BotControl PickAttack(const BotView& view);
   // Between rounds: the result screens and the upgrade panel. True while one of them holds it.
   bool Screens(const BotView& view, BotHands& hands);
+  // During the fight: takes an offer that its policy wants (see docs/fight-hud.md). True on the
+  // frame it presses one.
+  bool TakeOffer(const BotView& view, BotHands& hands);
 
   float skill_;
   engine::Random random_;
@@ -238,6 +254,10 @@ class PlayerBot {
   bool browsed_ = false;                      // this reset's look into the shop or the settings is decided
   BotControl browseTo_ = BotControl::Screen;  // the panel it will open (Screen: none)
   double panelWait_ = -1.0;                   // until then it waits for the panel it opened
+
+  // The fight's offers: each pressed at most once a round, a moment after it was seen.
+  std::array<bool, 4> offerTried_{};
+  double offerAt_ = -1.0;  // when it presses the offer it has seen (negative: none seen)
 
   // Finishing bar.
   bool finishSeen_ = false;
