@@ -424,7 +424,7 @@ def equipment_icon(kind):
         "Wrench": [part("Handle", (-6, -6), (24, 110), "#b8c0cc", rot=-45), part("Head", (30, 30), (56, 56), "#b8c0cc", "builtin/ring")],
         "Pillow": [part("Case", (0, 0), (120, 84), "#fbe3ee"), part("Seam", (0, 0), (96, 60), "#f6c6da")],
     }[kind]
-    return obj(kind, [rect((0.5, 0.5), (0.5, 0.5), (0, 14), (130, 130))], parts, active=kind == EQUIPMENTS[0])
+    return obj(kind, [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (130, 130))], parts, active=kind == EQUIPMENTS[0])
 
 
 def offer(name, side, y, color, icon_children, caption):
@@ -452,7 +452,8 @@ def fight_offers():
     heal = [obj("Heart", [rect((0.5, 0.5), (0.5, 0.5), (0, 8), (120, 110)), image("#ff4d6d", "builtin/heart")]),
             obj("Plus", [rect((0.5, 0.5), (0.5, 0.5), (0, 12), (100, 80)), text("+", 70, "#ffffff", outline=0)])]
     equipment = offer("EquipmentBtn", 1, -60, "#8f5cff", [], None)
-    equipment["children"][2]["children"] = [obj("EquipmentIcons", [fill_rect()], [equipment_icon(k) for k in EQUIPMENTS])]
+    equipment["children"][2] = obj("EquipmentIcons", [rect((0.5, 0.5), (0.5, 0.5), (0, 18), (130, 130))],
+                                   [equipment_icon(k) for k in EQUIPMENTS])
     equipment["children"][3] = obj("PowText", [rect((0.5, 0), (0.5, 0), (0, 26), (OFFER + 20, 56)),
                                                text("+0%", 44, GOLD, outline=5)])
     return {"root": obj("FightOffers", [rect((0, 0), (1, 1), (0, 0), (0, 0)), NOTCH], [
