@@ -4,10 +4,12 @@
   tools/make_screens.py                      the templates only
   tools/make_screens.py content/scenes/X.json  ... and the scene's canvas and screen controller
 
-Templates: TopBar (level, stage bar, coins, shop and settings buttons), UpgradePanel, FightStatus
-(both health bars with their numbers and the opponent's perfect text), FightOffers (the boost,
-heal-up and equipment offers), WinScreen (reward, claim bar, claim and no-thanks buttons),
-UnlockScreen (progress toward the next character, continue), LoseScreen (reward, revival, retry),
+Templates: TopBar (level, stage bar, coins, shop and settings buttons), UpgradeTutorial (its shadow),
+UpgradePanel (with the tutorial's glows), FightStatus (both health bars with their numbers and the
+opponent's perfect text), FightTexts (the floating hit texts, the combo step markers and the
+tap-to-fight prompt), FightOffers (the boost, heal-up and equipment offers), WinScreen (reward, claim
+bar, claim and no-thanks buttons), UnlockScreen (progress toward the next character, continue, and at
+a stage's end the new character with its claim and decline), LoseScreen (reward, revival, retry),
 ShopPanel and SettingsPanel. Each is one
 `{"template": ...}` entry of the canvas; the scene binds their buttons to the screen controller
 (the "UIController" object, which carries UIController and UIEvents) through overrides, because a
@@ -186,11 +188,25 @@ def upgrade_button(name, x, title, color, icon):
     ])
 
 
+def upgrade_glow(name, x):
+    # The upgrade tutorial's pointer at a button: a pulsing halo behind it and an arrow under it
+    # that bobs up at it. Shown by the tutorial; never in the way of a touch.
+    return obj(name, [rect((0.5, 0.5), (0.5, 0.5), (x, 0), (440, 380)),
+                      {"type": "Animator", "controller": "UI/UpgradeGlow", "applyRootMotion": False}], [
+        obj("Halo", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (600, 540)), image("#ffd34ae0", "builtin/soft")]),
+        obj("Rim", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (470, 410)), image(GOLD, "builtin/rounded")]),
+        obj("Arrow", [rect((0.5, 0.5), (0.5, 0.5), (0, -270), (180, 150)), image(INK, "builtin/triangle")], [
+            obj("Face", [rect((0.5, 0.5), (0.5, 0.5), (0, -7), (128, 106)), image(GOLD, "builtin/triangle")])]),
+    ], active=False)
+
+
 def upgrade_panel():
     return {"root": obj("UpgradePanel", animated([rect((0.5, 0), (0.5, 0), (0, 330), (1000, 560), (0.5, 0))],
                                                  slide=((0, 330), (0, 100))), [
         obj("Title", [rect((0.5, 1), (0.5, 1), (0, -20), (900, 80)), text("UPGRADE YOUR FIGHTER", 50, CREAM, outline=5)]),
         obj("Buttons", [rect((0.5, 0.5), (0.5, 0.5), (0, -40), (1000, 400))], [
+            upgrade_glow("HealthGlow", -240),
+            upgrade_glow("PowerGlow", 240),
             upgrade_button("HealthUpgradeBtn", -240, "(0) HEALTH", "#e8465f", "builtin/heart"),
             upgrade_button("PowerUpgradeBtn", 240, "POWER (0)", "#3b82f6", "builtin/diamond"),
         ]),
@@ -286,8 +302,38 @@ def unlock_screen():
             ]),
             button("ContinueBtn", (0, -560), (640, 170), GOLD, "CONTINUE", 70),
         ]),
+        new_fighter(),
     ], [{"type": "UIBonusIntro", "percentImg": "UX/Progress/Fill", "percentText": "UX/Progress/Percent",
-         }])}
+         "noThanksButton": "UX/ContinueBtn", "animations": [""]},
+        # The stage's end: the full bar pulses and the mystery fighter swells, then the new fighter
+        # shows (the clip's last event, RevealNewCharacter).
+        {"type": "ClipPlayer", "clip": "UI/UnlockReveal", "playAutomatically": False}])}
+
+
+def new_fighter():
+    # The unlock part: the character due at the end of the stage, in the shop camera's view (the
+    # render target "ShopFighter"), with its claim for an advertisement and the decline.
+    return obj("UnlockScreen", [fill_rect()], [
+        rays("Rays", (0, 300), "#ffd34a50"),
+        label("Title", "NEW FIGHTER!", 120, (0, 660), (1000, 170), GOLD, outline=10),
+        label("Caption", "STAGE CLEARED", 44, (0, 555), (900, 60), "#c9c0e0", outline=0),
+        obj("Frame", [rect((0.5, 0.5), (0.5, 0.5), (0, 180), (580, 700)), image(GOLD, "builtin/rounded")], [
+            obj("Back", [fill_rect(20), image("#2a2340", "builtin/rounded")]),
+            obj("FighterView", [fill_rect(40), image("#ffffff", "rt:ShopFighter")]),
+        ]),
+        obj("Buttons", [rect((0.5, 0.5), (0.5, 0.5), (0, -440), (1000, 500))], [
+            button("GetCharacterBtn", (0, 90), (780, 200), GREEN, None, children=[
+                ad_icon("Ad", (-300, 0), 90),
+                obj("Label", [rect((0.5, 0.5), (0.5, 0.5), (40, 22), (600, 100)), text("GET IT", 84, CREAM, outline=6)]),
+                obj("Sub", [rect((0.5, 0.5), (0.5, 0.5), (40, -52), (600, 50)),
+                            text("WATCH A VIDEO TO KEEP THIS FIGHTER", 30, "#eaffe0", outline=0)]),
+            ]),
+            obj("NoThanksBtn", [rect((0.5, 0.5), (0.5, 0.5), (0, -110), (560, 110)),
+                                image("#ffffff00", "builtin/rounded", raycast=True), {"type": "Button"},
+                                {"type": "UIOpenWithDelay"}], [
+                obj("Label", [fill_rect(), text("NO THANKS", 46, "#c9c0e0", outline=0)])]),
+        ]),
+    ], active=False)
 
 
 # ---- the loss screen -----------------------------------------------------------------------------
@@ -464,10 +510,84 @@ def fight_offers():
     ])}
 
 
+# ---- the upgrade tutorial ------------------------------------------------------------------------
+
+def upgrade_tutorial():
+    # The bottom of the screen dims under the upgrade panel (the panel and its glows are drawn over
+    # it): a solid band with a soft top edge. It takes no touch: the buttons and the arena below it
+    # stay as they were.
+    return {"root": obj("UpgradeTutorial", [fill_rect(), {"type": "Tutorials"}], [
+        obj("BottomShadow", [fill_rect(), {"type": "CanvasGroup", "alpha": 0, "blocksRaycasts": False}], [
+            obj("Band", [rect((0, 0), (1, 0), (0, 0), (0, 1000), (0.5, 0)), image("#0d0b16c0")]),
+            obj("Edge", [rect((0, 0), (1, 0), (0, 1000), (0, 420), (0.5, 0.5)), image("#0d0b16c0", "builtin/soft")]),
+        ], active=False),
+    ])}
+
+
+# ---- the fight's texts ---------------------------------------------------------------------------
+
+def count_label(order):
+    # A blow's damage with its compliment above it; placed over the opponent by its ComboCountUI.
+    return obj("CountLabel%d" % order, [
+        rect((0, 0), (0, 0), (-10000, -10000), (420, 240)),
+        {"type": "CanvasGroup", "alpha": 0, "blocksRaycasts": False},
+        {"type": "Animator", "controller": "UI/ComboCount", "applyRootMotion": False},
+        {"type": "ComboCountUI", "order": order}], [
+        obj("Count", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (420, 120)), text("-1", 84, "#ff5c5c", outline=7)], [
+            obj("Compliment", [rect((0.5, 0.5), (0.5, 0.5), (0, 100), (560, 80)),
+                               text("PERFECT!", 60, GOLD, outline=6)])]),
+    ])
+
+
+def guard_icon(order):
+    # The guard's sign beside the player: the guard button's diamond with its rim, and a word.
+    return obj("GuardIcon%d" % order, [
+        rect((0, 0), (0, 0), (-10000, -10000), (170, 220)),
+        {"type": "CanvasGroup", "alpha": 0, "blocksRaycasts": False},
+        {"type": "Animator", "controller": "UI/GuardIcon", "applyRootMotion": False},
+        {"type": "ComboCountUI", "order": order, "isGuard": True}], [
+        obj("Icon", [rect((0.5, 0.5), (0.5, 0.5), (0, 25), (150, 150)), image(INK, "builtin/diamond")], [
+            obj("Face", [fill_rect(22), image("#7c8aa5", "builtin/diamond")]),
+            obj("Rim", [fill_rect(22), image("#ffffff90", "builtin/ring")])]),
+        obj("Word", [rect((0.5, 0.5), (0.5, 0.5), (0, -75), (300, 60)), text("GUARD!", 46, CREAM, outline=5)]),
+    ])
+
+
+def step_row(name, player):
+    # One marker per step of a combo, under the fighter's stamina bar; a landed step lights a star.
+    side = 0 if player else 1
+    markers = []
+    for i in range(3):
+        x = 22 + 60 * i if player else -22 - 60 * i
+        markers.append(obj("Step%d" % (i + 1), [rect((side, 0.5), (side, 0.5), (x, 0), (48, 48)),
+                                                 image("#1b1626d0", "builtin/circle"),
+                                                 {"type": "ComboHitUI", "isPlayer": player, "index": i}], [
+            obj("Lit", [fill_rect(-6), image(GOLD, "builtin/star")], active=False)]))
+    pos = (40, -228) if player else (-40, -228)
+    return obj(name, [rect((side, 1), (side, 1), pos, (200, 52), (side, 1))], markers)
+
+
+def fight_texts():
+    # Drawn over the fight's widgets and under the result screens. The labels stand over the arena
+    # (the whole screen); the rows and the prompt keep to the safe area.
+    return {"root": obj("FightTexts", [fill_rect()], [
+        obj("Labels", [fill_rect()], [count_label(i) for i in range(3)] + [guard_icon(i) for i in range(2)]),
+        obj("Fitted", [fill_rect(), NOTCH], [
+            step_row("PlayerSteps", True),
+            step_row("OpponentSteps", False),
+            dict(obj("TapToFight", [rect((0.5, 0.5), (0.5, 0.5), (0, 330), (1000, 200)),
+                                    text("TAP TO FIGHT", 110, CREAM, outline=9),
+                                    {"type": "TextTrigger", "playOn": ["RoundReset"], "stopOn": ["RoundBegin"],
+                                     "playDelay": 0.35}]), scale=[0, 0, 0]),
+        ]),
+    ])}
+
+
 TEMPLATES = {
     "TopBar": top_bar, "UpgradePanel": upgrade_panel, "FightStatus": fight_status, "FightOffers": fight_offers,
     "WinScreen": win_screen, "UnlockScreen": unlock_screen,
     "LoseScreen": lose_screen, "ShopPanel": shop_panel, "SettingsPanel": settings_panel,
+    "UpgradeTutorial": upgrade_tutorial, "FightTexts": fight_texts,
 }
 
 
@@ -487,32 +607,47 @@ def clicks(*calls):
     return {"Button": {"onClick": list(calls)}}
 
 
+def unlock_call(op):
+    return call(op, "UIBonusIntro", "Canvas/UnlockScreen")
+
+
 def settings_call(op):
     return call(op, "SettingsController", "Canvas/SettingsPanel")
+
+
+TUTORIAL = {"": {"Tutorials": {
+    "healthUpgradeGlow": "Canvas/UpgradePanel/Buttons/HealthGlow",
+    "powerUpgradeGlow": "Canvas/UpgradePanel/Buttons/PowerGlow",
+    "tapToFight": "Canvas/FightTexts/Fitted/TapToFight",
+    "bottomShadow": "Canvas/UpgradeTutorial/BottomShadow"}}}
 
 
 # The boost buttons' skills: 1 doubles the player's blows, 0 stuns the opponent.
 POWER_BOOST_SKILL = 1
 GUARD_BOOST_SKILL = 0
 
-# Under the fight's widgets: the top bar, the upgrade panel and the fight's status.
+# Under the fight's widgets: the top bar, the upgrade tutorial's shadow, the upgrade panel and the fight's status.
 UNDER = [
     ("TopBar", {"Settings": clicks(call("BtnOpenSettings", "UIEvents")),
                 "ShopButton": clicks(call("BtnOpenShop", "UIEvents"))}),
+    ("UpgradeTutorial", TUTORIAL),
     ("UpgradePanel", {"Buttons/HealthUpgradeBtn": clicks(call("UpgradeHealth", "UIEvents")),
                       "Buttons/PowerUpgradeBtn": clicks(call("UpgradePower", "UIEvents"))}),
     ("FightStatus", {}),
 ]
 
-# Over everything, the finishing bar included: the offers, the result screens and the panels.
+# Over everything, the finishing bar included: the fight's texts and offers, the result screens and the panels.
 SCREENS = UNDER + [
+    ("FightTexts", {}),
     ("FightOffers", {"PowerBoostBtn": clicks(call("UsePowerCombo", argument=POWER_BOOST_SKILL)),
                      "GuardBoostBtn": clicks(call("UsePowerCombo", argument=GUARD_BOOST_SKILL)),
                      "HealUpBtn": clicks(call("HealUPNow")),
                      "EquipmentBtn": clicks(call("UseEquipment", "UIEvents"))}),
     ("WinScreen", {"Claim/GetExtraCoinBtn": clicks(call("ClaimMore")),
                    "Claim/NoThanksBtn": clicks(call("ShowUnlockPercent"))}),
-    ("UnlockScreen", {"UX/ContinueBtn": clicks(call("Next"))}),
+    ("UnlockScreen", {"UX/ContinueBtn": clicks(call("Next")),
+                      "UnlockScreen/Buttons/GetCharacterBtn": clicks(unlock_call("ApplyNewCharacter")),
+                      "UnlockScreen/Buttons/NoThanksBtn": clicks(unlock_call("HideUnlockScreen"))}),
     ("LoseScreen", {"ReviveBtn": clicks(call("Resurrect", "UIEvents")), "RetryBtn": clicks(call("Restart"))}),
     ("ShopPanel", {"Box/CloseShopBtn": clicks(call("BtnCloseShop", "UIEvents"))}),
     ("SettingsPanel", {"Box/Sound": clicks(settings_call("ToggleSoundEffect")),
@@ -565,6 +700,9 @@ def bind_scene(path):
     canvas = next(o for o in roots if o.get("name") == "Canvas")
     names = {s for s, _ in SCREENS}
     kids = [c for c in canvas.get("children", []) if c.get("template", "")[3:] not in names]
+    # Under the fight's widgets: the top bar, the upgrade tutorial's shadow, the upgrade panel and
+    # the fight's status; over them the fight's texts and offers, the result screens and the
+    # panels, the finishing bar included.
     def entry(n, ov):
         e = {"template": "UI/" + n, "name": n}
         if ov:
@@ -579,6 +717,7 @@ def bind_scene(path):
             if comp.get("type") == "ArenaHud":
                 comp.pop("playerHealthFill", None)
                 comp.pop("opponentHealthFill", None)
+                comp["sayTapToFight"] = False  # the fight's texts have a prompt of their own
     controller = next(o for o in roots if o.get("name") == C)
     comps = [c for c in controller["components"] if c.get("type") != "UIController"]
     for comp in comps:

@@ -33,7 +33,7 @@ void ArenaHud::SetCaption(const char* text) {
 
 void ArenaHud::RoundReset(int) {
   phase = Phase::Waiting;
-  SetCaption("TAP TO FIGHT");
+  SetCaption(sayTapToFight ? "TAP TO FIGHT" : "");
   if (UIAnimationItem* panel = buttonPanel.Get()) panel->CloseUIItem(false);
 }
 
@@ -116,6 +116,7 @@ const engine::Registration<ArenaHud> kArenaHud("ArenaHud", [](auto& t) {
   t.template Base<BrioBase>();
   t.Field("caption", &ArenaHud::caption);
   t.Field("buttonPanel", &ArenaHud::buttonPanel);
+  t.Field("sayTapToFight", &ArenaHud::sayTapToFight);
   t.Field("resultDelay", &ArenaHud::resultDelay);
   t.Field("longestKnockOut", &ArenaHud::longestKnockOut);
   t.Operation("Continue", &ArenaHud::Continue);

@@ -28,6 +28,7 @@ class ArenaHud : public BrioBase {
   engine::Handle<UIAnimationItem> buttonPanel;
   float resultDelay = 0.3f;      // real seconds the result shows before a tap is taken
   float longestKnockOut = 6.0f;  // real seconds after which the result shows whatever still moves
+  bool sayTapToFight = true;     // the caption asks for the tap (off where a prompt of its own does)
 
   // Handlers.
   void RoundReset(int);

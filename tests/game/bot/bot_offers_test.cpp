@@ -1,5 +1,6 @@
 // The bot and the fight's offers, with hands that see a given set of them: it takes the heal-up and
-// the equipment whenever they are up, a boost only while the opponent keeps a third of its health,
+// the equipment whenever they are up, a boost only while it is behind and the opponent keeps a third
+// of its health,
 // each at most once a round (a refused advertisement leaves the offer up), and never while an
 // exchange of blows is on.
 #include <gtest/gtest.h>
@@ -29,20 +30,28 @@ TEST(BotOffers, TakesTheOffersItsPolicyWantsOnceARound) {
   struct Case {
     const char* what;
     std::set<BotControl> up;
+    float playerHealth;
     float opponentHealth;
     bool opponentAttacking;
     std::vector<BotControl> presses;
   };
   const std::vector<Case> cases = {
-      {"the heal-up", {BotControl::HealUp}, 1.0f, false, {BotControl::HealUp}},
-      {"a boost against a fresh opponent", {BotControl::PowerBoost}, 1.0f, false, {BotControl::PowerBoost}},
-      {"no boost against an opponent nearly down", {BotControl::PowerBoost, BotControl::GuardBoost}, 0.3f, false, {}},
+      {"the heal-up", {BotControl::HealUp}, 0.3f, 1.0f, false, {BotControl::HealUp}},
+      {"a boost when behind", {BotControl::PowerBoost}, 0.6f, 1.0f, false, {BotControl::PowerBoost}},
+      {"no boost when ahead", {BotControl::PowerBoost}, 0.8f, 0.6f, false, {}},
+      {"no boost against an opponent nearly down",
+       {BotControl::PowerBoost, BotControl::GuardBoost},
+       0.2f,
+       0.3f,
+       false,
+       {}},
       {"the equipment before a boost",
        {BotControl::GuardBoost, BotControl::Equipment},
+       0.4f,
        0.5f,
        false,
        {BotControl::Equipment, BotControl::GuardBoost}},
-      {"nothing while the opponent attacks", {BotControl::HealUp, BotControl::Equipment}, 1.0f, true, {}},
+      {"nothing while the opponent attacks", {BotControl::HealUp, BotControl::Equipment}, 0.3f, 1.0f, true, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -52,6 +61,7 @@ TEST(BotOffers, TakesTheOffersItsPolicyWantsOnceARound) {
     BotView view;
     view.playerPresent = view.opponentPresent = view.playerReady = true;
     view.playerCondition = 0.5f;  // too tired to open a combo: it only looks at the offers
+    view.playerHealth = c.playerHealth;
     view.opponentHealth = c.opponentHealth;
     view.opponentInCombo = c.opponentAttacking;
     bot.RoundBegin(0);
