@@ -35,7 +35,7 @@ def impact_flash(color, size):
         duration=0.05, emissionRate=0, bursts=[{"time": 0, "count": 1}], shape="Point",
         startLifetime=[0.14, 0.16], startSpeed=[0, 0], startSize=[size, size * 1.15], startColor=color,
         startRotation=[0, 360], colorOverLife=["#ffffff", "#ffffffc0", "#ffffff00"], sizeOverLife=[0.7, 1.2, 1.3],
-        particleShape="Star", maxParticles=2)]}
+        particleShape="Star", cameraOffset=0.35, maxParticles=2)]}
 
 
 def sparks(colors, count, speed, size):
@@ -44,7 +44,7 @@ def sparks(colors, count, speed, size):
         duration=0.1, emissionRate=0, bursts=[{"time": 0, "count": count}], shape="Sphere", shapeRadius=0.05,
         startLifetime=[0.25, 0.5], startSpeed=list(speed), startSize=list(size), startColor=first,
         startColorAlt=alt, colorOverLife=["#ffffff", end, end[:7] + "00"], sizeOverLife=[1, 0.3],
-        gravity=0.8, drag=3.0, particleShape="Disc", maxParticles=count + 8)
+        gravity=0.8, drag=3.0, particleShape="Disc", cameraOffset=0.3, maxParticles=count + 8)
 
 
 def hit_spark(name, layer, event, colors, flash):
@@ -62,13 +62,13 @@ def heavy_spark():
         duration=0.05, emissionRate=0, bursts=[{"time": 0, "count": 18}], shape="Sphere", shapeRadius=0.02,
         startLifetime=[0.22, 0.28], startSpeed=[4.5, 5.0], startSize=[0.07, 0.09], startColor="#ffffff",
         colorOverLife=["#fffbe0", "#ffd06000"], drag=9.0, particleShape="Disc", additive=True,
-        maxParticles=24)]}
+        cameraOffset=0.3, maxParticles=24)]}
     return effect("PlayerHeavySpark", "Player", [
         particles(duration=0.1, emissionRate=0, bursts=[{"time": 0, "count": 14}], shape="Sphere",
                   shapeRadius=0.06, startLifetime=[0.35, 0.6], startSpeed=[2.0, 4.2], startSize=[0.12, 0.2],
                   startColor="#fff3a0", startColorAlt="#ffc040", colorOverLife=["#ffffff", "#ffb030", "#ff602000"],
                   startRotation=[0, 360], rotationSpeed=[-360, 360], sizeOverLife=[1, 0.4], gravity=0.5,
-                  drag=2.5, particleShape="Star", additive=True, maxParticles=20),
+                  drag=2.5, particleShape="Star", additive=True, cameraOffset=0.3, maxParticles=20),
         trigger(["PlayerHit"], checkIndexMatch=True, checkIndex=2),
         {"type": "ParticleTriggerBoneTrack"}], [ring])
 
@@ -78,7 +78,7 @@ def stun(name, layer, play, stop, is_player):
     return effect(name, layer, [
         particles(looping=True, duration=1.0, emissionRate=6, bursts=[{"time": 0, "count": 5}],
                   shape="Sphere", shapeRadius=0.2, worldSpace=False, startLifetime=[1.0, 1.4],
-                  startSpeed=[0.05, 0.15], startSize=[0.11, 0.16], startColor="#ffe65c", startColorAlt="#fff6c0",
+                  startSpeed=[0.05, 0.15], startSize=[0.15, 0.22], startColor="#ffe65c", startColorAlt="#fff6c0",
                   colorOverLife=["#ffffff00", "#ffffff", "#ffffff", "#ffffff00"], startRotation=[0, 360],
                   rotationSpeed=[120, 260], particleShape="Star", maxParticles=14),
         trigger(play, stop, stopParticleImmediately=True),
