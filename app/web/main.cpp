@@ -92,11 +92,17 @@ EMSCRIPTEN_KEEPALIVE const char* brio_button_point(const char* name) {
   return "null";
 }
 
-// What the sound output has played: {"blocks":…,"peak":…,"playing":…}.
+// What the sound output has done: {"blocks":…,"played":…,"underruns":…,"peak":…,"playing":…}.
 EMSCRIPTEN_KEEPALIVE const char* brio_audio_json() {
   if (!g_game) return "null";
   const platform::web::WebAudioStats a = platform::web::WebAudioNow();
-  g_game->scratch = nlohmann::json{{"blocks", a.blocks}, {"peak", a.peak}, {"playing", a.playing}}.dump();
+  g_game->scratch = nlohmann::json{
+      {"blocks", a.blocks},
+      {"played", a.played},
+      {"underruns", a.underruns},
+      {"peak", a.peak},
+      {"playing",
+       a.playing}}.dump();
   return g_game->scratch.c_str();
 }
 

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -19,6 +21,7 @@
 #include "game/combat/fighter_data.h"
 #include "game/core/attributes.h"
 #include "game/core/events.h"
+#include "game/shop/shop.h"
 
 namespace game {
 namespace {
@@ -72,6 +75,21 @@ BotView ReadBotView() {
     v.opponentStunned = o->finishHimModeEnabled;
     v.opponentInCombo = o->inACombo && !o->finishHimModeEnabled;
   }
+  if (const Shop* shop = Shop::Instance.Get()) {
+    const int equipped = Attributes::PlayerEquiptCharacterID();
+    for (const CharacterData& c : shop->characterDatas) {
+      if (!shop->IsOwned(c.id) && c.requiredLevel < v.progressLevel) {
+        v.shopClaimable = c.id;
+        break;
+      }
+    }
+    for (auto it = shop->ownedItems.rbegin(); it != shop->ownedItems.rend(); ++it) {
+      if (*it != equipped && shop->Find(*it)) {
+        v.shopOwnedOther = *it;
+        break;
+      }
+    }
+  }
   v.finishBarWaiting = BarPanel::WaitingForBarTap;
   const BarPanel* panel = BarPanel::Current.Get();
   if (const BarController* bar = panel && v.finishBarWaiting ? panel->barController.Get() : nullptr) {
@@ -121,20 +139,58 @@ const char* EngineBotHands::NameOf(BotControl control) {
       return kOpenSettings;
     case BotControl::CloseSettings:
       return kCloseSettings;
+    case BotControl::GetCharacter:
+      return kGetCharacter;
+    case BotControl::DeclineCharacter:
+      return kDeclineCharacter;
+    case BotControl::ShopCharacter:
+      return kShopCharacter;
   }
   return "";
 }
 
+namespace {
+
+// The object's name is `name`, or, for a name with a "/", its path ends with it.
+bool Named(const engine::GameObject& o, std::string_view name) {
+  const size_t slash = name.rfind('/');
+  if (slash == std::string_view::npos) return o.Name() == name;
+  if (o.Name() != name.substr(slash + 1)) return false;
+  const engine::Transform* parent = o.transform().Parent();
+  return parent && Named(parent->gameObject(), name.substr(0, slash));
+}
+
+// A shop cell: "Character" and the id in decimal.
+bool IsCell(const engine::GameObject& o, int id) {
+  const std::string& n = o.Name();
+  constexpr std::string_view prefix = EngineBotHands::kShopCharacter;
+  if (n.size() <= prefix.size() || n.compare(0, prefix.size(), prefix) != 0) return false;
+  int value = 0;
+  for (size_t i = prefix.size(); i < n.size(); ++i) {
+    if (n[i] < '0' || n[i] > '9' || value > 100000) return false;
+    value = value * 10 + (n[i] - '0');
+  }
+  return value == id;
+}
+
+}  // namespace
+
 engine::Button* EngineBotHands::FindButton(BotControl control) {
   const char* name = NameOf(control);
+  const bool cell = control == BotControl::ShopCharacter;
+  if (cell && character < 0) return nullptr;
+  auto matches = [&](const engine::Button& b) {
+    return b.IsActiveAndEnabled() && (cell ? IsCell(b.gameObject(), character) : Named(b.gameObject(), name));
+  };
   engine::Handle<engine::Button>& cached = buttons_[size_t(control)];
-  if (engine::Button* b = cached.Get(); b && b->IsActiveAndEnabled() && b->gameObject().Name() == name) return b;
+  if (engine::Button* b = cached.Get(); b && matches(*b) && (!cell || cachedCharacter_ == character)) return b;
   cached.Reset();
   scratch_.clear();  // keeps its capacity: a search after the first allocates nothing
   world_.FindObjectsOfType(scratch_);
   for (engine::Button* b : scratch_) {
-    if (b->gameObject().Name() == name && b->IsActiveAndEnabled()) {
+    if (matches(*b)) {
       cached = b;
+      cachedCharacter_ = character;
       return b;
     }
   }
@@ -243,6 +299,8 @@ void PlayerBot::RoundEnd(int) {
   claimTried_ = false;
   claimDecided_ = false;
   reviveTried_ = false;
+  unlockDecided_ = false;
+  characterTried_ = false;
   screenAt_ = -1.0;
 }
 
@@ -331,20 +389,32 @@ void PlayerBot::Tick(const BotView& view, float realSeconds, BotHands& hands) {
 // The screens, as a player goes through them: it reads each one for a moment, then
 //   win screen:    claims the multiplier about two times in three (the advertisement decides); after a
 //                  claim that paid nothing, it takes the plain reward;
-//   unlock screen: continues to the next level;
+//   unlock screen: continues to the next level; at a stage's end, once the new fighter shows, claims
+//                  it (the advertisement) three times in four, drawn once per stage, and declines it
+//                  otherwise or when the advertisement was refused (its "NO THANKS" shows after a
+//                  moment), then continues;
 //   loss screen:   takes the revival when it is offered and it has not tried it for this loss, else
 //                  retries;
 //   upgrade panel: buys, for coins only, the cheaper of the two upgrades while it can pay for one
 //                  (health on a tie), one press a reaction time apart; then it begins the round;
 //   top bar:       now and then (one reset in eight) looks into the shop or the settings before
-//                  the round, and closes the panel again.
+//                  the round, and closes the panel again;
+//   shop:          presses one cell per look: a character claimable for an advertisement when there
+//                  is one, else, one look in two, the owned character added last that it is not
+//                  fighting as (equipped at once); then it closes the shop.
 bool PlayerBot::Screens(const BotView& view, BotHands& hands) {
   BotControl press = BotControl::Screen;
   const bool panelUp = hands.CanReach(BotControl::CloseShop) || hands.CanReach(BotControl::CloseSettings);
   // A panel it opened is still fading in: its fingers wait for it rather than tap through it.
   if (!panelUp && now_ < panelWait_) return true;
   if (hands.CanReach(BotControl::CloseShop)) {
-    press = BotControl::CloseShop;
+    if (shopTarget_ == -2) {
+      const bool other = view.shopOwnedOther >= 0 && Chance(0.5f);
+      shopTarget_ = view.shopClaimable >= 0 ? view.shopClaimable : other ? view.shopOwnedOther : -1;
+    }
+    hands.character = shopTarget_;
+    press = shopTarget_ >= 0 && hands.CanReach(BotControl::ShopCharacter) ? BotControl::ShopCharacter
+                                                                          : BotControl::CloseShop;
   } else if (hands.CanReach(BotControl::CloseSettings)) {
     press = BotControl::CloseSettings;
   } else if (hands.CanReach(BotControl::ClaimMore) || hands.CanReach(BotControl::NoThanks)) {
@@ -355,6 +425,14 @@ bool PlayerBot::Screens(const BotView& view, BotHands& hands) {
     const bool claim = wantsClaim_ && !claimTried_ && hands.CanReach(BotControl::ClaimMore);
     press = claim ? BotControl::ClaimMore : BotControl::NoThanks;
     if (!claim && !hands.CanReach(BotControl::NoThanks)) return true;
+  } else if (hands.CanReach(BotControl::GetCharacter) || hands.CanReach(BotControl::DeclineCharacter)) {
+    if (!unlockDecided_) {
+      unlockDecided_ = true;
+      wantsCharacter_ = Chance(0.75f);
+    }
+    const bool claim = wantsCharacter_ && !characterTried_ && hands.CanReach(BotControl::GetCharacter);
+    press = claim ? BotControl::GetCharacter : BotControl::DeclineCharacter;
+    if (!claim && !hands.CanReach(BotControl::DeclineCharacter)) return true;
   } else if (hands.CanReach(BotControl::Continue)) {
     press = BotControl::Continue;
   } else if (hands.CanReach(BotControl::Revive) && !reviveTried_) {
@@ -417,7 +495,22 @@ bool PlayerBot::Screens(const BotView& view, BotHands& hands) {
     case BotControl::UpgradePower:
       ++stats_.upgrades;
       break;
+    case BotControl::GetCharacter:
+      characterTried_ = true;
+      ++stats_.characterClaims;
+      break;
+    case BotControl::ShopCharacter:
+      // One cell a look: the next press closes the shop.
+      if (shopTarget_ == view.shopClaimable) {
+        ++stats_.characterClaims;
+      } else {
+        ++stats_.characterEquips;
+      }
+      shopTarget_ = -1;
+      break;
     case BotControl::OpenShop:
+      shopTarget_ = -2;
+      [[fallthrough]];
     case BotControl::OpenSettings:
       ++stats_.panels;
       browseTo_ = BotControl::Screen;

@@ -60,6 +60,7 @@ bool SetGameSetting(std::string_view name, int32_t value) {
                              {"OpponentDifficulty", &GameSetting::OpponentDifficulty}};
   static const Switch switches[] = {{"UseEquipmentChangeInStages", &GameSetting::UseEquipmentChangeInStages},
                                     {"EnableNewSoundEffects", &GameSetting::EnableNewSoundEffects},
+                                    {"ShowUpgradeTutorial", &GameSetting::ShowUpgradeTutorial},
                                     {"UseMinions", &GameSetting::UseMinions},
                                     {"UseEntryAnim", &GameSetting::UseEntryAnim},
                                     {"SetEasierOnLost", &GameSetting::SetEasierOnLost}};
