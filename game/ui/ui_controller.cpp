@@ -21,8 +21,8 @@
 #include "game/feedback/perfect_text.h"
 #include "game/flow/game_loop.h"
 #include "game/flow/level_selector.h"
-#include "game/ui/progress_widgets.h"
 #include "game/presentation/fight_effects.h"
+#include "game/ui/progress_widgets.h"
 #include "game/ui/ui_animation_item.h"
 
 namespace game {
