@@ -260,8 +260,8 @@ void ButtonPanel::BeginTutorialInputStep1(int) {
   }
   if (engine::GameObject* text = ComboText()) text->SetActive(false);
   if (Scheme(PlayType::NoButtons)) {
+    // No dimming without buttons; the fade still runs out and puts the boost offers away.
     ShowFinger();
-    shadowTween_.Kill();
     if (engine::GameObject* shadow = Shadow()) shadow->SetActive(false);
     return;
   }
