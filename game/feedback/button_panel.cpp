@@ -407,9 +407,7 @@ void ButtonPanel::TutorialGuardStep1(int) {
   KillPulse();
   SetPrompt(Prompt::Guard);
   engine::GameObject* defence = Child("Defence");
-  engine::GameObject* label =
-      defence ? (defence->transform().Find("Text") ? &defence->transform().Find("Text")->gameObject() : nullptr)
-              : nullptr;
+  engine::GameObject* label = Child("Defence/Text");
   if (label) label->SetActive(true);
   Pulse(defence, 0.8f, 0.6f, engine::Ease::InBack, 0.0f, 0.7f, label);
 }

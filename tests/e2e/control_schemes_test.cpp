@@ -137,6 +137,8 @@ TEST_P(EveryScheme, ShowsItsButtonsAndTheBotWinsTheFirstLevelWithThem) {
     EXPECT_EQ(events.Count("PlayerWin"), 1);
     EXPECT_GE(events.Count("PlayerHit"), 3);
     EXPECT_FALSE(Panel().isActive) << "the panel closes with the win";
+    Panel().ShowPanel(0);
+    EXPECT_FALSE(Panel().isActive) << "not over a knocked-out opponent";
     EXPECT_FALSE(Panel().TutorialRunning());
     EXPECT_EQ(store.GetInt(ButtonPanel::kTutorialDoneKey, 0), tutorial ? 1 : 0);
   }
