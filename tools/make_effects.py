@@ -35,7 +35,7 @@ def impact_flash(color, size):
         duration=0.05, emissionRate=0, bursts=[{"time": 0, "count": 1}], shape="Point",
         startLifetime=[0.14, 0.16], startSpeed=[0, 0], startSize=[size, size * 1.15], startColor=color,
         startRotation=[0, 360], colorOverLife=["#ffffff", "#ffffffc0", "#ffffff00"], sizeOverLife=[0.7, 1.2, 1.3],
-        particleShape="Star", maxParticles=2)]}
+        particleShape="Star", cameraOffset=0.35, maxParticles=2)]}
 
 
 def sparks(colors, count, speed, size):
@@ -44,7 +44,7 @@ def sparks(colors, count, speed, size):
         duration=0.1, emissionRate=0, bursts=[{"time": 0, "count": count}], shape="Sphere", shapeRadius=0.05,
         startLifetime=[0.25, 0.5], startSpeed=list(speed), startSize=list(size), startColor=first,
         startColorAlt=alt, colorOverLife=["#ffffff", end, end[:7] + "00"], sizeOverLife=[1, 0.3],
-        gravity=0.8, drag=3.0, particleShape="Disc", maxParticles=count + 8)
+        gravity=0.8, drag=3.0, particleShape="Disc", cameraOffset=0.3, maxParticles=count + 8)
 
 
 def hit_spark(name, layer, event, colors, flash):
@@ -62,13 +62,13 @@ def heavy_spark():
         duration=0.05, emissionRate=0, bursts=[{"time": 0, "count": 18}], shape="Sphere", shapeRadius=0.02,
         startLifetime=[0.22, 0.28], startSpeed=[4.5, 5.0], startSize=[0.07, 0.09], startColor="#ffffff",
         colorOverLife=["#fffbe0", "#ffd06000"], drag=9.0, particleShape="Disc", additive=True,
-        maxParticles=24)]}
+        cameraOffset=0.3, maxParticles=24)]}
     return effect("PlayerHeavySpark", "Player", [
         particles(duration=0.1, emissionRate=0, bursts=[{"time": 0, "count": 14}], shape="Sphere",
                   shapeRadius=0.06, startLifetime=[0.35, 0.6], startSpeed=[2.0, 4.2], startSize=[0.12, 0.2],
                   startColor="#fff3a0", startColorAlt="#ffc040", colorOverLife=["#ffffff", "#ffb030", "#ff602000"],
                   startRotation=[0, 360], rotationSpeed=[-360, 360], sizeOverLife=[1, 0.4], gravity=0.5,
-                  drag=2.5, particleShape="Star", additive=True, maxParticles=20),
+                  drag=2.5, particleShape="Star", cameraOffset=0.3, maxParticles=20),
         trigger(["PlayerHit"], checkIndexMatch=True, checkIndex=2),
         {"type": "ParticleTriggerBoneTrack"}], [ring])
 
@@ -78,7 +78,7 @@ def stun(name, layer, play, stop, is_player):
     return effect(name, layer, [
         particles(looping=True, duration=1.0, emissionRate=6, bursts=[{"time": 0, "count": 5}],
                   shape="Sphere", shapeRadius=0.2, worldSpace=False, startLifetime=[1.0, 1.4],
-                  startSpeed=[0.05, 0.15], startSize=[0.11, 0.16], startColor="#ffe65c", startColorAlt="#fff6c0",
+                  startSpeed=[0.05, 0.15], startSize=[0.15, 0.22], startColor="#ffe65c", startColorAlt="#fff6c0",
                   colorOverLife=["#ffffff00", "#ffffff", "#ffffff", "#ffffff00"], startRotation=[0, 360],
                   rotationSpeed=[120, 260], particleShape="Star", maxParticles=14),
         trigger(play, stop, stopParticleImmediately=True),
@@ -101,9 +101,8 @@ def guard_shield():
     return effect("PlayerGuardShield", "Player", [
         particles(looping=True, duration=0.6, emissionRate=40, bursts=[{"time": 0, "count": 12}],
                   shape="Sphere", shapeRadius=0.55, startLifetime=[0.3, 0.45], startSpeed=[0.0, 0.1],
-                  startSize=[0.08, 0.14], startColor="#7fd4ff", startColorAlt="#d8f2ff",
-                  colorOverLife=["#ffffff00", "#ffffffb0", "#ffffff00"], particleShape="Soft", additive=True,
-                  maxParticles=40),
+                  startSize=[0.1, 0.16], startColor="#3fa8ff", startColorAlt="#9fd8ff",
+                  colorOverLife=["#ffffff00", "#ffffffc0", "#ffffff00"], particleShape="Soft", maxParticles=40),
         trigger(["PlayerGuardAnimBegin"], ["PlayerGuardAnimEnd", "RoundReset", "PlayerLost"], targetType=0,
                 positionOffset=[0, 0.95, 0], unsetParent=True, followTargetIfUnsetParent=True,
                 followTargetSpeedIfUnsetParent=14.0)])
@@ -114,9 +113,9 @@ def boost_burst():
     return effect("PlayerBoostBurst", "Player", [
         particles(duration=0.1, emissionRate=0, bursts=[{"time": 0, "count": 40}], shape="Sphere",
                   shapeRadius=0.3, startLifetime=[0.6, 1.0], startSpeed=[1.5, 3.0], startSize=[0.08, 0.16],
-                  startColor="#ffe070", startColorAlt="#fff8d0", colorOverLife=["#ffffff", "#ffc040", "#ff800000"],
+                  startColor="#ffd23a", startColorAlt="#ffb020", colorOverLife=["#ffffff", "#ffc040", "#ff800000"],
                   startRotation=[0, 360], rotationSpeed=[-180, 180], gravity=-0.1, drag=2.0, particleShape="Star",
-                  additive=True, maxParticles=48),
+                  cameraOffset=0.3, maxParticles=48),
         trigger(["PowerBoostUse"], targetType=0, positionOffset=[0, 1.0, 0], playDelay=0.02)])
 
 
@@ -125,35 +124,36 @@ def heal_up():
     return effect("PlayerHealUp", "Player", [
         particles(duration=0.8, emissionRate=30, bursts=[{"time": 0, "count": 10}], shape="Box",
                   boxSize=[0.7, 0.1, 0.7], startLifetime=[0.8, 1.2], startSpeed=[0.0, 0.1], startSize=[0.07, 0.12],
-                  startColor="#6dff8a", startColorAlt="#d0ffd8", colorOverLife=["#ffffff00", "#ffffff", "#ffffff00"],
-                  gravity=-0.15, particleShape="Square", additive=True, maxParticles=48),
+                  startColor="#2ee05a", startColorAlt="#8dff9a", colorOverLife=["#ffffff00", "#ffffff", "#ffffff00"],
+                  gravity=-0.15, particleShape="Square", maxParticles=48),
         trigger(["HealUp"], targetType=0, positionOffset=[0, 0.1, 0])])
 
 
 def knockout_burst():
-    # The knock-out: confetti and stars bursting over the fallen opponent.
+    # The knock-out: confetti and stars bursting over the fallen opponent, in real time, so the
+    # knock-out's slow motion does not hold them back.
     return effect("KnockOutBurst", "Opponent", [
         particles(duration=0.1, emissionRate=0, bursts=[{"time": 0, "count": 60}], shape="Hemisphere",
                   shapeRadius=0.2, startLifetime=[1.0, 1.6], startSpeed=[2.5, 5.0], startSize=[0.07, 0.13],
                   startColor="#ff5a7a", startColorAlt="#5ad8ff", colorOverLife=["#ffffff", "#ffffff", "#ffffff00"],
                   startRotation=[0, 360], rotationSpeed=[-400, 400], gravity=0.6, drag=1.2, particleShape="Square",
-                  maxParticles=64),
+                  useUnscaledTime=True, maxParticles=64),
         trigger(["PlayerWin"], targetType=1, positionOffset=[0, 0.9, 0])],
         [{"name": "Stars", "components": [particles(
             duration=0.1, emissionRate=0, bursts=[{"time": 0, "count": 16}], shape="Sphere", shapeRadius=0.2,
             startLifetime=[0.6, 0.9], startSpeed=[1.5, 3.0], startSize=[0.15, 0.24], startColor="#fff3a0",
             colorOverLife=["#ffffff", "#ffd04000"], startRotation=[0, 360], rotationSpeed=[-200, 200],
-            drag=2.0, particleShape="Star", additive=True, maxParticles=20)]}],
+            drag=2.0, particleShape="Star", additive=True, useUnscaledTime=True, maxParticles=20)]}],
         rotation=[-90, 0, 0])
 
 
 def boss_hand():
     # In a boss fight the player's fist burns for the whole round.
     return {"name": "BossHand", "layer": "Player", "components": [
-        particles(looping=True, duration=1.0, emissionRate=30, shape="Sphere", shapeRadius=0.07,
-                  startLifetime=[0.3, 0.5], startSpeed=[0.1, 0.35], startSize=[0.06, 0.11], startColor="#ff7a20",
-                  startColorAlt="#ffe060", colorOverLife=["#ffffff", "#ff6020", "#a0100000"], sizeOverLife=[1, 0.2],
-                  gravity=-0.25, particleShape="Soft", additive=True, maxParticles=24),
+        particles(looping=True, duration=1.0, emissionRate=45, shape="Sphere", shapeRadius=0.08,
+                  startLifetime=[0.3, 0.5], startSpeed=[0.1, 0.35], startSize=[0.13, 0.21], startColor="#ff7a20",
+                  startColorAlt="#ffd040", colorOverLife=["#ffffff", "#ff5010", "#a0100000"], sizeOverLife=[1, 0.2],
+                  gravity=-0.25, particleShape="Soft", cameraOffset=0.15, maxParticles=32),
         {"type": "HandParticle", "connectBone": "RightHand"}]}
 
 
@@ -161,9 +161,9 @@ def boss_power():
     # ... and power rises at its feet as the round begins.
     return {"name": "BossPower", "layer": "Player", "rotation": [-90, 0, 0], "components": [
         particles(duration=1.2, emissionRate=50, bursts=[{"time": 0, "count": 24}], shape="Cone", coneAngle=12,
-                  shapeRadius=0.45, startLifetime=[0.7, 1.1], startSpeed=[1.2, 2.4], startSize=[0.07, 0.14],
-                  startColor="#c060ff", startColorAlt="#ff70c0", colorOverLife=["#ffffff00", "#ffffff", "#ffffff00"],
-                  drag=0.8, particleShape="Soft", additive=True, maxParticles=90),
+                  shapeRadius=0.45, startLifetime=[0.7, 1.1], startSpeed=[1.2, 2.4], startSize=[0.1, 0.18],
+                  startColor="#a040ff", startColorAlt="#ff50b0", colorOverLife=["#ffffff00", "#ffffff", "#ffffff00"],
+                  drag=0.8, particleShape="Soft", maxParticles=90),
         {"type": "PowerParticle"}]}
 
 
@@ -171,9 +171,9 @@ def feet_dust(right):
     # Gold dust kicked up at each foot while the power boost runs.
     comps = [particles(looping=True, duration=1.0, emissionRate=18, bursts=[{"time": 0, "count": 6}],
                        shape="Hemisphere", shapeRadius=0.12, startLifetime=[0.4, 0.7], startSpeed=[0.3, 0.7],
-                       startSize=[0.08, 0.15], startColor="#ffd870", startColorAlt="#fff0c0",
-                       colorOverLife=["#ffffffc0", "#ffffff00"], sizeOverLife=[0.6, 1.5], gravity=0.15,
-                       particleShape="Soft", additive=True, maxParticles=24),
+                       startSize=[0.12, 0.22], startColor="#ffc23a", startColorAlt="#e09a28",
+                       colorOverLife=["#ffffffe0", "#ffffff00"], sizeOverLife=[0.6, 1.5], gravity=0.15,
+                       particleShape="Soft", maxParticles=24),
              {"type": "FighterFeetParticle", "isRightFoot": right}]
     if right:
         comps.append({"type": "AudioSource", "clip": "sounds/whoosh_3.wav", "output": "Audio/SoundEffects",

@@ -105,7 +105,7 @@ def hit_effect(name):
         "rotationSpeed": [-240, 240] if floats else [0, 0],
         "colorOverLife": ["#ffffff", end, end + "00"], "sizeOverLife": [1, 0.6] if floats else [1, 0.25],
         "gravity": 0.12 if floats else 0.9, "drag": 2.5 if floats else 3.0, "particleShape": shape,
-        "additive": glow, "maxParticles": count + 8}
+        "additive": glow, "cameraOffset": 0.3, "maxParticles": count + 8}
     return {"name": "HitEffect", "components": [
         particles,
         {"type": "ParticleTrigger", "playParticleOn": ["PlayerHit"], "mirrorEventsOnOpponentSide": True,

@@ -516,8 +516,8 @@ def health_bar(name, side, title, color):
 
 
 def perfect_text():
-    # The opponent's compliment, under its health bar; its clip pops it in and lets it go.
-    return obj("OpponentPerfect", [rect((1, 1), (1, 1), (-40, -200), (460, 100), (1, 0.5)),
+    # The opponent's compliment, over its head under the top bar; its clip pops it in and lets it go.
+    return obj("OpponentPerfect", [rect((1, 1), (1, 1), (-40, -570), (460, 100), (1, 0.5)),
                                    text("PERFECT!", 76, GOLD, outline=7, align=5),
                                    {"type": "CanvasGroup", "alpha": 0}, {"type": "CanvasGroupEvents"},
                                    {"type": "Animator", "controller": "UI/PerfectText", "enabled": False},
@@ -541,18 +541,20 @@ EQUIPMENTS = ["Bat", "Pan", "FoamSword", "Wrench", "Pillow"]  # UIEvents.equipme
 
 def equipment_icon(kind):
     # Each item drawn from simple shapes, in a 130 x 130 box.
-    def part(name, pos, size, color, sprite="builtin/rounded", rot=None):
-        return obj(name, [rect((0.5, 0.5), (0.5, 0.5), pos, size), image(color, sprite)], rot=rot)
+    def part(name, pos, size, color, sprite="builtin/rounded"):
+        return obj(name, [rect((0.5, 0.5), (0.5, 0.5), pos, size), image(color, sprite)])
+    # (upright: the interface draws no rotated images)
     parts = {
-        "Bat": [part("Barrel", (8, 8), (40, 120), "#c48a48", rot=-40), part("Grip", (-34, -38), (22, 44), "#5a3a1e", rot=-40)],
-        "Pan": [part("Handle", (-34, -34), (22, 70), "#4a4a55", rot=45), part("Pan", (14, 14), (92, 92), "#2e2e36", "builtin/circle"),
-                part("Inside", (14, 14), (66, 66), "#5b5b68", "builtin/circle")],
-        "FoamSword": [part("Blade", (10, 10), (28, 116), "#7df9ff", rot=-45), part("Guard", (-22, -22), (62, 16), "#ffd34a", rot=-45),
-                      part("Hilt", (-36, -36), (18, 34), "#8f5cff", rot=-45)],
-        "Wrench": [part("Handle", (-6, -6), (24, 110), "#b8c0cc", rot=-45), part("Head", (30, 30), (56, 56), "#b8c0cc", "builtin/ring")],
+        "Bat": [part("Barrel", (0, 16), (44, 96), "#c48a48"), part("Knob", (0, -54), (30, 16), "#5a3a1e"),
+                part("Grip", (0, -40), (22, 34), "#5a3a1e")],
+        "Pan": [part("Handle", (44, 0), (56, 20), "#4a4a55"), part("Pan", (-14, 0), (92, 92), "#2e2e36", "builtin/circle"),
+                part("Inside", (-14, 0), (66, 66), "#5b5b68", "builtin/circle")],
+        "FoamSword": [part("Blade", (0, 18), (28, 92), "#7df9ff"), part("Guard", (0, -30), (74, 16), "#ffd34a"),
+                      part("Hilt", (0, -50), (18, 28), "#8f5cff")],
+        "Wrench": [part("Handle", (0, -14), (26, 96), "#b8c0cc"), part("Head", (0, 40), (58, 58), "#b8c0cc", "builtin/ring")],
         "Pillow": [part("Case", (0, 0), (120, 84), "#fbe3ee"), part("Seam", (0, 0), (96, 60), "#f6c6da")],
     }[kind]
-    return obj(kind, [rect((0.5, 0.5), (0.5, 0.5), (0, 14), (130, 130))], parts, active=kind == EQUIPMENTS[0])
+    return obj(kind, [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (130, 130))], parts, active=kind == EQUIPMENTS[0])
 
 
 def offer(name, side, y, color, icon_children, caption):
@@ -580,7 +582,8 @@ def fight_offers():
     heal = [obj("Heart", [rect((0.5, 0.5), (0.5, 0.5), (0, 8), (120, 110)), image("#ff4d6d", "builtin/heart")]),
             obj("Plus", [rect((0.5, 0.5), (0.5, 0.5), (0, 12), (100, 80)), text("+", 70, "#ffffff", outline=0)])]
     equipment = offer("EquipmentBtn", 1, -60, "#8f5cff", [], None)
-    equipment["children"][2]["children"] = [obj("EquipmentIcons", [fill_rect()], [equipment_icon(k) for k in EQUIPMENTS])]
+    equipment["children"][2] = obj("EquipmentIcons", [rect((0.5, 0.5), (0.5, 0.5), (0, 18), (130, 130))],
+                                   [equipment_icon(k) for k in EQUIPMENTS])
     equipment["children"][3] = obj("PowText", [rect((0.5, 0), (0.5, 0), (0, 26), (OFFER + 20, 56)),
                                                text("+0%", 44, GOLD, outline=5)])
     return {"root": obj("FightOffers", [rect((0, 0), (1, 1), (0, 0), (0, 0)), NOTCH], [
@@ -600,8 +603,9 @@ def upgrade_tutorial():
     return {"root": obj("UpgradeTutorial", [fill_rect(), {"type": "Tutorials"}], [
         obj("BottomShadow", [fill_rect(), {"type": "CanvasGroup", "alpha": 0, "blocksRaycasts": False}], [
             obj("Band", [rect((0, 0), (1, 0), (0, 0), (0, 1000), (0.5, 0)), image("#0d0b16c0")]),
-            obj("Edge", [rect((0, 0), (1, 0), (0, 1000), (0, 420), (0.5, 0.5)), image("#0d0b16c0", "builtin/soft")]),
-        ], active=False),
+        ] + [obj("Fade%d" % (k + 1), [rect((0, 0), (1, 0), (0, 1000 + 40 * k), (0, 40), (0.5, 0)),
+                                        image("#0d0b16%02x" % int(0xc0 * (1 - (k + 1) / 7.0)))]) for k in range(6)],
+            active=False),
     ])}
 
 

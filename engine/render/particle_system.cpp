@@ -38,6 +38,7 @@ const Registration<ParticleSystem> kParticleSystem("ParticleSystem", [](auto& t)
   t.Field("drag", &ParticleSystem::drag);
   t.Field("particleShape", &ParticleSystem::particleShape);
   t.Field("additive", &ParticleSystem::additive);
+  t.Field("cameraOffset", &ParticleSystem::cameraOffset);
   t.Operation("Play", static_cast<void (ParticleSystem::*)()>(&ParticleSystem::Play));
   t.Operation("Stop", static_cast<void (ParticleSystem::*)()>(&ParticleSystem::Stop));
   t.Operation("Clear", static_cast<void (ParticleSystem::*)()>(&ParticleSystem::Clear));
