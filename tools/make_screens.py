@@ -487,7 +487,20 @@ def tutorial_finger():
 
 # ---- the fight's status: health bars and the opponent's perfect text ------------------------------
 
-BAR_W, BAR_H = 460, 46
+BAR_H = 46
+PORTRAIT = 116  # the fighter's head, filmed by its portrait camera, at the bar's outer end
+BAR_X = 40 + PORTRAIT + 10
+BAR_W = 1080 // 2 - BAR_X - 40
+
+
+def portrait(left):
+    # The render target its side's portrait camera draws into, in a dark rounded frame beside the bar.
+    anchor = (0, 0.5) if left else (1, 0.5)
+    target = "rt:PlayerPortrait" if left else "rt:OpponentPortrait"
+    return obj("Portrait", [rect(anchor, anchor, (-10 if left else 10, 0), (PORTRAIT, PORTRAIT), (1, 0.5) if left else (0, 0.5)),
+                            image("#1b1626f0", "builtin/rounded")], [
+        obj("Face", [fill_rect(12), image("#ffffff", target)]),
+    ])
 
 
 def health_bar(name, side, title, color):
@@ -499,7 +512,7 @@ def health_bar(name, side, title, color):
     inner = BAR_W - 8
     fill = dict(imageType=1, fillMethod=0, fillOrigin=0 if left else 1, fillAmount=1.0)
     mark_anchor = (0, 0.5) if left else (1, 0.5)
-    return obj(name, [rect(anchor, anchor, (40 * -side, -120), (BAR_W, BAR_H), anchor), image("#1b1626d0", "builtin/rounded"),
+    return obj(name, [rect(anchor, anchor, (BAR_X * -side, -120), (BAR_W, BAR_H), anchor), image("#1b1626d0", "builtin/rounded"),
                       {"type": "HealthBar", "fillImage": name + "/Fill", "fillRedImage": name + "/Trail",
                        "whiteMark": name + "/Mark", "fillRedDuration": 0.5,
                        "whiteMarkMinimumXPos": 4 if left else -4,
@@ -512,6 +525,7 @@ def health_bar(name, side, title, color):
                      text(title, 44, "#ffffff", outline=4, align=3 if left else 5)]),
         obj("Status", [rect((1, 1) if left else (0, 1), (1, 1) if left else (0, 1), (0, 62), (200, 56),
                             (1, 1) if left else (0, 1)), text("100", 40, CREAM, outline=4, align=5 if left else 3)]),
+        portrait(left),
     ])
 
 
