@@ -14,6 +14,7 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/store/store.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/bot/player_bot.h"
@@ -23,6 +24,7 @@
 #include "game/core/attributes.h"
 #include "game/core/events.h"
 #include "game/core/game_settings.h"
+#include "game/feedback/perfect_text.h"
 #include "game/flow/game_loop.h"
 #include "game/game.h"
 #include "game/shop/equipment_placer.h"
@@ -387,6 +389,12 @@ TEST_F(FightOffers, TheOpponentsPerfectTextPlaysForAFullUnguardedCombo) {
   combo(3, false);
   ASSERT_TRUE(world->Find(kText));
   EXPECT_EQ(TextAt(kText), "PERFECT!");
+  const engine::Text& text = *world->Find(kText)->GetComponent<engine::Text>();
+  const PerfectText& perfect = *Ui().opponentPerfectText;
+  EXPECT_EQ(text.color, perfect.perfectInnterText);
+  EXPECT_EQ(text.outlineColor, perfect.perfectOutlineText);
+  EXPECT_TRUE(WaitFor([&] { return world->Find(kText)->GetComponent<engine::CanvasGroup>()->alpha == 0.0f; }))
+      << "it pops up and goes";
   GameLoop::ResetRound(true);
   Frames(2);
   EXPECT_FALSE(world->Find(kText));
