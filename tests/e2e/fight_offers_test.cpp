@@ -13,6 +13,8 @@
 #include "engine/animation/animator.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/input/keys.h"
 #include "engine/store/store.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -280,6 +282,21 @@ TEST_F(FightOffers, AWatchedAdvertisementGivesTheOfferAndARefusedOneNothing) {
       }
     }
   }
+}
+
+// On the desktop the number keys press the offers that are up (1 the power boost, 3 the heal-up).
+TEST_F(FightOffers, TheNumberKeysPressTheOffersThatAreUp) {
+  Start(2);
+  OpenOffer(Offer::HealUp);
+  auto& input = world->GetSystem<engine::InputSystem>();
+  for (const engine::Key key : {engine::Key::Digit4, engine::Key::Digit3}) {
+    input.FeedKey(key, true);
+    Frames(2);
+    input.FeedKey(key, false);
+    Frames(10);
+  }
+  EXPECT_EQ(events.Count("HealUp"), 1) << "4 had nothing to press, 3 the heal-up";
+  EXPECT_FLOAT_EQ(Attrs(Player()).healthCurrent, float(Attrs(Player()).healthCapacity));
 }
 
 // The heal-up opens below 40 % of the health and takes the place of an open equipment offer; the
