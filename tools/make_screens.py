@@ -571,14 +571,15 @@ def equipment_icon(kind):
     return obj(kind, [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (130, 130))], parts, active=kind == EQUIPMENTS[0])
 
 
-def offer(name, side, y, color, icon_children, caption):
+def offer(name, side, y, color, icon_children, caption, key):
     # An offer on the screen's edge (side -1 left, +1 right) that slides in from beyond it; the
-    # play badge says it costs an advertisement.
+    # play badge says it costs an advertisement. On the desktop a number key presses it.
     anchor = (0, 0.5) if side < 0 else (1, 0.5)
     x = -side * (OFFER / 2 + 24)
     hidden = side * (OFFER / 2 + 40)
     return obj(name, animated([rect(anchor, anchor, (x, y), (OFFER, OFFER)), image("#ffffff00", raycast=True),
-                               {"type": "Button"}], slide=((x, y), (hidden, y))), [
+                               {"type": "Button"}, {"type": "KeyShortcut", "key": key}],
+                              slide=((x, y), (hidden, y))), [
         obj("Face", [fill_rect(), image(color, "builtin/rounded")]),
         obj("Shine", [rect((0, 0.5), (1, 1), (0, -6), (-24, -18)), image("#ffffff2a", "builtin/rounded")]),
         obj("Icon", [rect((0.5, 0.5), (0.5, 0.5), (0, 18), (130, 130))], icon_children),
@@ -595,15 +596,15 @@ def fight_offers():
         for k, x in enumerate((-44, 0, 44))]
     heal = [obj("Heart", [rect((0.5, 0.5), (0.5, 0.5), (0, 8), (120, 110)), image("#ff4d6d", "builtin/heart")]),
             obj("Plus", [rect((0.5, 0.5), (0.5, 0.5), (0, 12), (100, 80)), text("+", 70, "#ffffff", outline=0)])]
-    equipment = offer("EquipmentBtn", 1, -60, "#8f5cff", [], None)
+    equipment = offer("EquipmentBtn", 1, -60, "#8f5cff", [], None, "4")
     equipment["children"][2] = obj("EquipmentIcons", [rect((0.5, 0.5), (0.5, 0.5), (0, 18), (130, 130))],
                                    [equipment_icon(k) for k in EQUIPMENTS])
     equipment["children"][3] = obj("PowText", [rect((0.5, 0), (0.5, 0), (0, 26), (OFFER + 20, 56)),
                                                text("+0%", 44, GOLD, outline=5)])
     return {"root": obj("FightOffers", [rect((0, 0), (1, 1), (0, 0), (0, 0)), NOTCH], [
-        offer("PowerBoostBtn", -1, 200, "#ff8a00", power, "POWER"),
-        offer("GuardBoostBtn", -1, -60, "#3b82f6", stun, "STUN"),
-        offer("HealUpBtn", 1, 200, "#e8465f", heal, "HEAL"),
+        offer("PowerBoostBtn", -1, 200, "#ff8a00", power, "POWER", "1"),
+        offer("GuardBoostBtn", -1, -60, "#3b82f6", stun, "STUN", "2"),
+        offer("HealUpBtn", 1, 200, "#e8465f", heal, "HEAL", "3"),
         equipment,
     ])}
 
