@@ -9,6 +9,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
@@ -92,11 +93,17 @@ EMSCRIPTEN_KEEPALIVE const char* brio_button_point(const char* name) {
   return "null";
 }
 
-// What the sound output has played: {"blocks":…,"peak":…,"playing":…}.
+// What the sound output has done: {"blocks":…,"played":…,"underruns":…,"peak":…,"playing":…}.
 EMSCRIPTEN_KEEPALIVE const char* brio_audio_json() {
   if (!g_game) return "null";
   const platform::web::WebAudioStats a = platform::web::WebAudioNow();
-  g_game->scratch = nlohmann::json{{"blocks", a.blocks}, {"peak", a.peak}, {"playing", a.playing}}.dump();
+  g_game->scratch = nlohmann::json{
+      {"blocks", a.blocks},
+      {"played", a.played},
+      {"underruns", a.underruns},
+      {"peak", a.peak},
+      {"playing",
+       a.playing}}.dump();
   return g_game->scratch.c_str();
 }
 
@@ -130,6 +137,16 @@ int main() {
   };
   options.afterFrame = [](engine::World&) { platform::web::FlushWebSave(); };
   const std::string scene = Query("scene");
+  // The control scheme (?controls=full|autoguard|single|none) and the first level's button tutorial
+  // (?tutorial=1), as the desktop's --controls and --setting ShowButtonTutorials=1.
+  std::vector<std::string> settings;
+  const std::string controls = Query("controls");
+  const char* const kSchemes[] = {"full", "autoguard", "single", "none"};
+  for (int i = 0; i < 4; ++i)
+    if (controls == kSchemes[i]) settings.push_back("FightPlayType=" + std::to_string(i + 1));
+  if (!controls.empty() && settings.empty())
+    engine::Log::Warning("?controls= takes full, autoguard, single or none; the default scheme plays");
+  if (Query("tutorial") == "1") settings.push_back("ShowButtonTutorials=1");
   const bool ok = platform::web::RunWeb(options, [&](engine::World& world) {
     platform::web::InstallWebAudio(world);
     platform::web::InstallWebHaptics(world);
@@ -138,6 +155,7 @@ int main() {
     start.saveFolder = saveFolder;
     start.scene = scene;
     start.ads = "player";
+    start.settings = settings;
     if (!game::Start(world, start)) return false;
     if (useBot) {
       web->hands = std::make_unique<game::EngineBotHands>(world);

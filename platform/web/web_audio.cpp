@@ -22,9 +22,12 @@ using namespace engine;
 namespace {
 
 // Four blocks of 1024 frames: about 85 ms queued at 48 kHz, enough to ride over a slow frame while
-// blows still sound with the picture.
+// blows still sound with the picture. A device whose frames are slower than that (a phone under
+// load, a browser drawing in software) runs dry; each time it does, one more block is kept queued,
+// up to eight (about 170 ms), trading a little delay for sound without gaps.
 constexpr int kBlockFrames = 1024;
 constexpr int kBlocks = 4;
+constexpr int kMaxBlocks = 8;
 
 class WebAudioDevice;
 WebAudioDevice* g_device = nullptr;  // the one installed, for WebAudioNow
@@ -37,7 +40,7 @@ class WebAudioDevice final : public AudioDevice {
     if (source_) {
       alSourceStop(source_);
       alDeleteSources(1, &source_);
-      alDeleteBuffers(kBlocks, buffers_.data());
+      alDeleteBuffers(kMaxBlocks, buffers_.data());
     }
     if (context_) {
       alcMakeContextCurrent(nullptr);
@@ -52,9 +55,11 @@ class WebAudioDevice final : public AudioDevice {
     context_ = alcCreateContext(device_, nullptr);
     if (!context_ || !alcMakeContextCurrent(context_)) return false;
     alGenSources(1, &source_);
-    alGenBuffers(kBlocks, buffers_.data());
+    alGenBuffers(kMaxBlocks, buffers_.data());
     if (alGetError() != AL_NO_ERROR) return false;
-    free_.assign(buffers_.begin(), buffers_.end());
+    spare_.assign(buffers_.begin() + kBlocks, buffers_.end());
+    free_.assign(buffers_.begin(), buffers_.begin() + kBlocks);
+    free_.reserve(kMaxBlocks);
     Log::Info("Audio: Web Audio through OpenAL, {} Hz, {} blocks of {} frames", kMixRate, kBlocks, kBlockFrames);
     return true;
   }
@@ -76,10 +81,21 @@ class WebAudioDevice final : public AudioDevice {
   void Pump() {
     ALint done = 0;
     alGetSourcei(source_, AL_BUFFERS_PROCESSED, &done);
+    stats_.played += done;
     while (done-- > 0) {
       ALuint b = 0;
       alSourceUnqueueBuffers(source_, 1, &b);
       free_.push_back(b);
+    }
+    ALint state = 0;
+    alGetSourcei(source_, AL_SOURCE_STATE, &state);
+    // Ran dry after a stall: queue one block more from now on, while there are spare ones.
+    if (state == AL_STOPPED) {
+      ++stats_.underruns;
+      if (!spare_.empty()) {
+        free_.push_back(spare_.back());
+        spare_.pop_back();
+      }
     }
     while (!free_.empty()) {
       const ALuint b = free_.back();
@@ -93,9 +109,7 @@ class WebAudioDevice final : public AudioDevice {
       alBufferData(b, AL_FORMAT_STEREO16, pcm_.data(), ALsizei(pcm_.size() * sizeof(int16_t)), kMixRate);
       alSourceQueueBuffers(source_, 1, &b);
     }
-    ALint state = 0;
-    alGetSourcei(source_, AL_SOURCE_STATE, &state);
-    // Ran dry after a stall (or never started): play again from what is queued.
+    // Ran dry (or never started): play again from what is queued.
     if (state != AL_PLAYING) alSourcePlay(source_);
   }
 
@@ -116,8 +130,9 @@ class WebAudioDevice final : public AudioDevice {
   ALCdevice* device_ = nullptr;
   ALCcontext* context_ = nullptr;
   ALuint source_ = 0;
-  std::array<ALuint, kBlocks> buffers_{};
-  std::vector<ALuint> free_;
+  std::array<ALuint, kMaxBlocks> buffers_{};
+  std::vector<ALuint> free_;   // ready to be filled and queued
+  std::vector<ALuint> spare_;  // kept back until the output runs dry
   std::vector<float> mix_;
   std::vector<int16_t> pcm_;
   bool paused_ = false;

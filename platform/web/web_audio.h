@@ -14,10 +14,13 @@ namespace platform::web {
 // its recording device (one log line), so the game plays on in silence. True when sound is live.
 bool InstallWebAudio(engine::World& world);
 
-// What the output has played so far: blocks queued, the loudest sample, and whether the source is
-// playing now (the page's test reads it; all zero without an output).
+// What the output has done so far: blocks queued, blocks the browser has played through, times it ran
+// dry, the loudest sample, and whether the source is playing at this moment (the page's test reads
+// it; all zero without an output).
 struct WebAudioStats {
   int blocks = 0;
+  int played = 0;
+  int underruns = 0;
   float peak = 0.0f;
   bool playing = false;
 };

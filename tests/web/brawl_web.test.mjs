@@ -152,7 +152,10 @@ test("the page loads, a tap begins the round and the attack buttons land blows",
   assert.ok((await page.evaluate(() => window.brioVibrations.length)) > 0, "hits vibrate the phone");
   assert.ok(await page.evaluate(() => Module.brioAudioUnlocked), "the tap unlocked the sound");
   const audio = await page.evaluate(() => JSON.parse(Module.ccall("brio_audio_json", "string", [], [])));
-  assert.ok(audio.playing && audio.blocks > 0 && audio.peak > 0.01, `the fight is heard: ${JSON.stringify(audio)}`);
+  console.log(`sound: ${JSON.stringify(audio)}`);
+  // Played through by the browser's clock, not merely queued; whether the source is playing at this
+  // very moment depends on the last frame's length, so it is not asked.
+  assert.ok(audio.played > 0 && audio.peak > 0.01, `the fight is heard: ${JSON.stringify(audio)}`);
 
   // Two fingers at once: the guard held while an attack is tapped, then both lifted.
   const guard = await buttonPoint("Defence");
