@@ -21,6 +21,7 @@
 #include "game/combat/fighter_data.h"
 #include "game/core/attributes.h"
 #include "game/core/events.h"
+#include "game/feedback/button_panel.h"
 #include "game/shop/shop.h"
 
 namespace game {
@@ -78,6 +79,19 @@ BotView ReadBotView() {
     v.opponentInCombo = o->inACombo && !o->finishHimModeEnabled;
     if (const FighterData* data = o->fighterData.Get(); data && data->attributes.healthCapacity > 0)
       v.opponentHealth = data->attributes.healthCurrent / float(data->attributes.healthCapacity);
+  }
+  if (const ButtonPanel* panel = ButtonPanel::Current.Get(); panel && panel->TutorialRunning()) {
+    v.tutorialRunning = true;
+    v.tutorialWaits = panel->TutorialPrompt() != ButtonPanel::Prompt::None;
+    v.tutorialPrompt = panel->PromptNumber();
+    const engine::GameObject* lit = panel->HighlightedButton();
+    if (panel->TutorialPrompt() == ButtonPanel::Prompt::Guard) {
+      v.tutorialControl = BotControl::Guard;
+    } else if (v.scheme == PlayType::NoButtons) {
+      v.tutorialControl = BotControl::Screen;
+    } else {
+      v.tutorialControl = lit && lit->Name() == EngineBotHands::kAttackO ? BotControl::AttackO : BotControl::AttackX;
+    }
   }
   if (const Shop* shop = Shop::Instance.Get()) {
     const int equipped = Attributes::PlayerEquiptCharacterID();
@@ -428,9 +442,47 @@ void PlayerBot::Tick(const BotView& view, float realSeconds, BotHands& hands) {
     return;
   }
   finishSeen_ = false;
+  if (FollowTutorial(view, hands)) return;
   if (!guarding_ && TakeOffer(view, hands)) return;
   if (GuardsByHand(view.scheme)) Guard(view, hands);
   if (!guarding_) Attack(view, hands);
+}
+
+// The tutorial slows the game down and waits for the button it shows: a player presses that one.
+// Its own combo bookkeeping then waits for the combo to play out before it plays on by itself.
+bool PlayerBot::FollowTutorial(const BotView& view, BotHands& hands) {
+  if (!view.tutorialWaits) return false;
+  if (view.tutorialPrompt != tutorialAnswered_) {
+    tutorialAnswered_ = view.tutorialPrompt;
+    tutorialAt_ = now_ + ReactionSeconds();
+  }
+  if (tutorialAt_ < 0) return false;
+  if (now_ < tutorialAt_) return true;
+  const BotControl c = view.tutorialControl;
+  if (c == BotControl::Guard) {
+    if (guarding_) {
+      tutorialAt_ = -1.0;
+      return false;
+    }
+    if (!hands.CanReach(c)) return true;
+    hands.Press(c);
+    guarding_ = true;
+    released_ = false;
+    guardSince_ = now_;
+    opponentQuietSince_ = -1.0;
+    guardAt_ = -1.0;
+    sent_ = 0;
+    ++stats_.guards;
+  } else {
+    if (!hands.CanReach(c)) return true;
+    TapControl(c, hands);
+    lastAttack_ = c;
+    ++stats_.attacks;
+    sent_ = 3;
+    comboDeadline_ = now_ + kComboStepTimeout;
+  }
+  tutorialAt_ = -1.0;
+  return true;
 }
 
 // The screens, as a player goes through them: it reads each one for a moment, then

@@ -88,6 +88,12 @@ struct BotView {
   int healthPrice = 0;
   int powerPrice = 0;
   int progressLevel = 1;
+  // The first level's button tutorial: it is running, and what it asks for now (a pulsing button or
+  // the finger hint; Guard for the guard button). A new prompt has a new number.
+  bool tutorialRunning = false;
+  bool tutorialWaits = false;
+  BotControl tutorialControl = BotControl::Screen;
+  int tutorialPrompt = 0;
   // The shop's grid as its cells show it: a character claimable for an advertisement (the first in
   // the grid's order), and the owned character added last that is not the one equipped; -1 for none.
   int shopClaimable = -1;
@@ -220,6 +226,8 @@ class PlayerBot {
   void Guard(const BotView& view, BotHands& hands);
   void Attack(const BotView& view, BotHands& hands);
   void Finish(const BotView& view, BotHands& hands);
+  // Does what the button tutorial asks, a reaction time after it asks. True while it holds the bot.
+  bool FollowTutorial(const BotView& view, BotHands& hands);
   BotControl PickAttack(const BotView& view);
   // Between rounds: the result screens and the upgrade panel. True while one of them holds it.
   bool Screens(const BotView& view, BotHands& hands);
@@ -275,6 +283,9 @@ class PlayerBot {
   bool characterTried_ = false;  // this new fighter's claim was pressed
   int shopTarget_ = -2;          // the cell it presses in the open shop (-1 none, -2 not decided yet)
 
+  // The button tutorial.
+  int tutorialAnswered_ = 0;  // the prompt number it has answered (or is answering)
+  double tutorialAt_ = -1.0;  // when it answers the prompt (negative: answered)
   // The fight's offers: each pressed at most once a round, a moment after it was seen.
   std::array<bool, 4> offerTried_{};
   double offerAt_ = -1.0;  // when it presses the offer it has seen (negative: none seen)

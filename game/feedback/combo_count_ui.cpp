@@ -5,6 +5,7 @@
 
 #include "engine/animation/animator.h"
 #include "engine/core/fields.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/ui/rect_transform.h"
@@ -75,6 +76,8 @@ void ComboCountUI::ShowCount(int) {
     }
   }
   Pop(*opponent, -0.5f, 1.7f, false);
+  engine::Log::Debug("Hit text \"{}\": {} {}", gameObject().Name(), DamageText(opponent->lastHitDamage),
+                     complimentText && complimentText->Enabled() ? complimentText->text.str() : std::string("-"));
 }
 
 // The hit moment comes a moment before the blow lands, when the victim's last damage is still that
@@ -82,7 +85,10 @@ void ComboCountUI::ShowCount(int) {
 void ComboCountUI::UpdateCount(int) {
   if (!awaitingBlow_ || Turn(uiCount - 1, kCountLabels) != order) return;
   awaitingBlow_ = false;
-  if (const FighterController* opponent = Fighter::Opponent.Get()) SetCount(opponent->lastHitDamage);
+  const FighterController* opponent = Fighter::Opponent.Get();
+  if (!opponent) return;
+  SetCount(opponent->lastHitDamage);
+  engine::Log::Debug("Hit text \"{}\": the blow lands, {}", gameObject().Name(), DamageText(opponent->lastHitDamage));
 }
 
 void ComboCountUI::ShowGuardIcon(int) {
@@ -90,6 +96,7 @@ void ComboCountUI::ShowGuardIcon(int) {
   FighterController* player = Fighter::Player.Get();
   if (!player || player->moveCondition <= 0.75f) return;
   Pop(*player, 0.5f, 1.75f, true);
+  engine::Log::Debug("Guard icon \"{}\"", gameObject().Name());
 }
 
 void ComboCountUI::SetCount(float damage) {

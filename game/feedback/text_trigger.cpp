@@ -2,6 +2,7 @@
 #include "game/feedback/text_trigger.h"
 
 #include "engine/core/fields.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/tween/tweens.h"
 #include "game/flow/level_selector.h"
@@ -47,7 +48,11 @@ void TextTrigger::OnDisable() {
 }
 
 void TextTrigger::Set(int) {
+  // A prompt put away (its object inactive) can still be reached by a raise that began before; it
+  // stays as it is until it is back.
+  if (!IsActiveAndEnabled()) return;
   if (dontShowOnBonusLevel && LevelSelector::IsBonus) return;
+  engine::Log::Debug("Prompt \"{}\": in", gameObject().Name());
   shakeTw.Kill(false);
   engine::Handle<TextTrigger> self(this);
   shakeTw = engine::Tweens::Scale(transform(), kLarge, beginDuration)
@@ -74,6 +79,7 @@ void TextTrigger::Breathe(bool in) {
 }
 
 void TextTrigger::Unset(int) {
+  engine::Log::Debug("Prompt \"{}\": out", gameObject().Name());
   shakeTw.Kill(false);
   engine::Tweens::Scale(transform(), 0.0f, endDuration).SetEase(engine::Ease::InBack).SetRealTime();
 }

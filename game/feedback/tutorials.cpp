@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/fields.h"
+#include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/tween/tweens.h"
@@ -41,6 +42,14 @@ void SetActive(const engine::Handle<engine::GameObject>& o, bool on) {
   if (engine::GameObject* g = o.Get()) g->SetActive(on);
 }
 
+// A glow lit (one log line each, so a trace shows the tutorial's steps).
+void Light(const engine::Handle<engine::GameObject>& glow, const char* which) {
+  engine::GameObject* g = glow.Get();
+  if (!g) return;
+  if (!g->ActiveSelf()) engine::Log::Debug("Upgrade tutorial: the {} glow", which);
+  g->SetActive(true);
+}
+
 }  // namespace
 
 void Tutorials::OnEnable() {
@@ -69,7 +78,7 @@ void Tutorials::ShowUpgradeTutorial(int) {
 // Health first: its glow stays while health has never been bought or cannot be paid for now.
 void Tutorials::ShowHealthUpgradeTutorial() {
   if (Attributes::HealthLevel() == 0 || !HealthAffordable()) {
-    SetActive(healthUpgradeGlow, true);
+    Light(healthUpgradeGlow, "health");
     return;
   }
   SetActive(healthUpgradeGlow, false);
@@ -77,7 +86,7 @@ void Tutorials::ShowHealthUpgradeTutorial() {
 }
 
 void Tutorials::ShowPowerUpgradeTutorial() {
-  if (PowerAffordable()) SetActive(powerUpgradeGlow, true);
+  if (PowerAffordable()) Light(powerUpgradeGlow, "power");
   else HideUpgradeTutorial(0);
 }
 
@@ -102,6 +111,7 @@ void Tutorials::HidePowerUpgradeTutorial(int) {
 void Tutorials::HideUpgradeTutorial(int) {
   if (!isShown) return;
   isShown = false;
+  engine::Log::Debug("Upgrade tutorial: ends");
   SetActive(healthUpgradeGlow, false);
   SetActive(powerUpgradeGlow, false);
   HideBottomShadow(0);

@@ -21,6 +21,7 @@
 #include "game/feedback/perfect_text.h"
 #include "game/flow/game_loop.h"
 #include "game/flow/level_selector.h"
+#include "game/presentation/fight_effects.h"
 #include "game/ui/progress_widgets.h"
 #include "game/ui/ui_animation_item.h"
 
@@ -111,6 +112,9 @@ void UIController::OnEnable() {
   AddEvent(EventName::RoundReset, IntAction::Of<&UIController::HideOpponentPerfectAnim>(this));
   // The perfect text counts the blows of one combo of the opponent's.
   AddEvent(EventName::OpponentComboBegin, IntAction::Of<&UIController::OnOpponentComboBegin>(this));
+  AddEvent(EventName::PlayerWin, IntAction::Of<&UIController::PlayKOAnim>(this));
+  AddEvent(EventName::PlayerLost, IntAction::Of<&UIController::PlayLoseKoAnim>(this));
+  AddEvent(EventName::RoundReset, IntAction::Of<&UIController::HideKOAnim>(this));
 }
 
 void UIController::OnDisable() {
@@ -219,6 +223,20 @@ void UIController::OpenSettingsPanel(int) { Open(settingsPanel); }
 void UIController::CloseSettingsPanel(int) { Close(settingsPanel); }
 void UIController::OpenShopPanel(int) { Open(shopPanel); }
 void UIController::CloseShopPanel(int) { Close(shopPanel); }
+
+void UIController::PlayKOAnim(int) {
+  if (KOParent* ko = kOParent.Get()) ko->PlayKOEffect();
+}
+
+void UIController::PlayLoseKoAnim(int) {
+  const FighterController* opponent = Fighter::Opponent.Get();
+  if (opponent && opponent->isNotHumanoid) return;
+  if (KOParent* ko = kOParent.Get()) ko->PlayKOEffect();
+}
+
+void UIController::HideKOAnim(int) {
+  if (KOParent* ko = kOParent.Get()) ko->HideKOEffect();
+}
 
 // ---- the win ------------------------------------------------------------------------------------
 
@@ -373,6 +391,7 @@ const engine::Registration<UIController> kUIController("UIController", [](auto& 
   t.Field("powerUpgradeButton", &UIController::powerUpgradeButton);
   t.Field("shopButton", &UIController::shopButton);
   t.Field("shopPanel", &UIController::shopPanel);
+  t.Field("kOParent", &UIController::kOParent);
   t.Field("settingsPanel", &UIController::settingsPanel);
   t.Field("claimMoreParent", &UIController::claimMoreParent);
   t.Field("claimCurrentParent", &UIController::claimCurrentParent);
@@ -406,6 +425,9 @@ const engine::Registration<UIController> kUIController("UIController", [](auto& 
   t.Operation("CloseSettingsPanel", &UIController::CloseSettingsPanel);
   t.Operation("OpenShopPanel", &UIController::OpenShopPanel);
   t.Operation("CloseShopPanel", &UIController::CloseShopPanel);
+  t.Operation("PlayKOAnim", &UIController::PlayKOAnim);
+  t.Operation("PlayLoseKoAnim", &UIController::PlayLoseKoAnim);
+  t.Operation("HideKOAnim", &UIController::HideKOAnim);
   t.Operation("ToggleUI", &UIController::ToggleUI);
   t.Operation("UpdatePlayerStatus", &UIController::UpdatePlayerStatus);
   t.Operation("UpdateOpponentStatus", &UIController::UpdateOpponentStatus);

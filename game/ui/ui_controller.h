@@ -43,6 +43,7 @@ namespace game {
 class BarController;
 class HealthBar;
 class PerfectText;
+class KOParent;
 class UIAnimationItem;
 
 class UIController : public BrioBase {
@@ -75,7 +76,8 @@ class UIController : public BrioBase {
   engine::Handle<BarController> claimBar;  // the win screen's multiplier bar
   // The loss screen's revival button: hidden once a revived round has been lost again.
   engine::Handle<engine::GameObject> reviveButton;
-  float resultDelay = 1.0f;  // game seconds from the knock-out to the result screen
+  engine::Handle<KOParent> kOParent;  // the knock-out sign
+  float resultDelay = 1.0f;           // game seconds from the knock-out to the result screen
 
   bool coinTextUpdateEnabled = true;
   int multiplier = 0;
@@ -128,6 +130,11 @@ class UIController : public BrioBase {
   void CloseSettingsPanel(int);
   void OpenShopPanel(int);
   void CloseShopPanel(int);
+  // The knock-out sign: on the player's win; on the player's loss only to a humanoid opponent (a
+  // target that is no fighter knocks nobody out); hidden at every round reset.
+  void PlayKOAnim(int);
+  void PlayLoseKoAnim(int);
+  void HideKOAnim(int);
   // Hides the whole interface, or shows it again (a debug shortcut).
   void ToggleUI(int);
 
