@@ -168,8 +168,7 @@ struct Intro {
   int playerTaunt = 1, opponentTaunt = 2;       // Fighter/Provoke<n>
 };
 
-// Hanging ropes across the waiting opponents' walk: a gate of rope pieces each of them pushes
-// through (and that then hangs where it came to rest).
+// The colours of the hanging ropes behind the opponent (two alternating) and of their bar.
 struct Ropes {
   std::string rope = "#e8e8e8", alt = "#d8342c", frame = "#2b2b33";
 };
@@ -295,13 +294,14 @@ void AddRoundAndCameras(Scene& s, const Arena& a) {
        {"components",
         json::array({{{"type", "Camera"}, {"fieldOfView", 50}, {"farClipPlane", 90}, {"clearFlags", 0}},
                      {{"type", "CameraBrain"}, {"blendSeconds", 0.7}, {"blendEase", 4}, {"ignoreTimeScale", true}}})},
-       // At a win the winner is drawn once more over the scene, without fog and in front of every prop.
+       // At a win the winner is drawn once more, without fog (its colours true whatever the arena's
+       // fog), against the scene's depth.
        {"children", json::array({{{"name", "WinnerCam"},
                                   {"components", json::array({{{"type", "Camera"},
                                                                {"enabled", false},
                                                                {"fieldOfView", 50},
                                                                {"farClipPlane", 90},
-                                                               {"clearFlags", 2},
+                                                               {"clearFlags", 3},
                                                                {"depth", 1},
                                                                {"cullingMask", json::array({"Player"})}},
                                                               {{"type", "CameraFogDisabler"}}})}}})}});
@@ -484,46 +484,39 @@ json IntroTimeline(const Arena& a) {
                                                 call(kIntroLength, "TimeLineEnded")})}}})}};
 }
 
-// A gate of hanging rope pieces across each waiting opponent's walk. Each piece hangs from a ball
-// joint at its top, kinematic (still) until a fighter pushes into it (RopeTrigger).
-void AddRopeGates(Scene& s, const Arena& a) {
-  for (const Stroll& w : a.waiting) {
-    const V3 p = w.points[0], q = w.points[1];
-    const V3 mid{(p.x + q.x) * 0.5f, 0, (p.z + q.z) * 0.5f};
-    const float yaw = std::atan2(q.x - p.x, q.z - p.z) * 57.29578f + 90.0f;  // across the walk
-    const std::string gate = "RopeGate" + std::to_string(w.slot);
-    const float half = 0.9f, top = 2.1f, length = 1.45f;
-    json pieces = json::array();
-    for (int i = 0; i < 7; ++i) {
-      const float x = -half + 2.0f * half * float(i) / 6.0f;
-      pieces.push_back(
-          {{"name", "Rope" + std::to_string(i)},
-           {"position", Vec({x, top, 0})},
-           {"components",
-            json::array(
-                {PartJson(Caps({0, -length * 0.5f, 0}, {0.07f, length, 0.07f}, i % 2 ? a.ropes.alt : a.ropes.rope)),
-                 {{"type", "Rigidbody"}, {"mass", 1.5}, {"isKinematic", true}, {"drag", 0.4}, {"angularDrag", 1.2}},
-                 {{"type", "CapsuleCollider"},
-                  {"center", Vec({0, -length * 0.5f, 0})},
-                  {"radius", 0.06},
-                  {"height", length}},
-                 {{"type", "CharacterJoint"},
-                  {"axis", Vec({0, -1, 0})},
-                  {"swingAxis", Vec({1, 0, 0})},
-                  {"swing1Limit", 75},
-                  {"swing2Limit", 75}},
-                 {{"type", "RopeTrigger"}}})}});
-    }
-    json frame = {
-        {"name", "Frame"},
-        {"components",
-         json::array({PartJson(Box({0, top + 0.05f, 0}, {2 * half + 0.5f, 0.12f, 0.12f}, a.ropes.frame)),
-                      PartJson(Box({-half - 0.25f, top * 0.5f, 0}, {0.12f, top + 0.1f, 0.12f}, a.ropes.frame)),
-                      PartJson(Box({half + 0.25f, top * 0.5f, 0}, {0.12f, top + 0.1f, 0.12f}, a.ropes.frame))})}};
-    pieces.push_back(frame);
-    s.Group("RopeGates")["children"].push_back(
-        {{"name", gate}, {"position", Vec(mid)}, {"rotation", Vec({0, yaw, 0})}, {"children", pieces}});
+// Hanging ropes behind the opponent's stand, where a long combo or a knock-out throws it back: a
+// row of rope pieces across the fight's line, each hanging from a ball joint at its top, kinematic
+// (still) until a fighter's body runs into it (RopeTrigger); the bar they hang from is held by two
+// cables from high above.
+void AddRopes(Scene& s, const Arena& a) {
+  const float x = 3.05f, top = 2.35f, length = 1.75f, half = 0.75f;
+  json pieces = json::array();
+  for (int i = 0; i < 7; ++i) {
+    const float z = -half + 2.0f * half * float(i) / 6.0f;
+    pieces.push_back(
+        {{"name", "Rope" + std::to_string(i)},
+         {"position", Vec({0, top, z})},
+         {"components",
+          json::array(
+              {PartJson(Caps({0, -length * 0.5f, 0}, {0.07f, length, 0.07f}, i % 2 ? a.ropes.alt : a.ropes.rope)),
+               {{"type", "Rigidbody"}, {"mass", 1.5}, {"isKinematic", true}, {"drag", 0.4}, {"angularDrag", 1.2}},
+               {{"type", "CapsuleCollider"},
+                {"center", Vec({0, -length * 0.5f, 0})},
+                {"radius", 0.06},
+                {"height", length}},
+               {{"type", "CharacterJoint"},
+                {"axis", Vec({0, -1, 0})},
+                {"swingAxis", Vec({0, 0, 1})},
+                {"swing1Limit", 75},
+                {"swing2Limit", 75}},
+               {{"type", "RopeTrigger"}}})}});
   }
+  pieces.push_back({{"name", "Bar"},
+                    {"components",
+                     json::array({PartJson(Box({0, top + 0.05f, 0}, {0.12f, 0.12f, 2 * half + 0.3f}, a.ropes.frame)),
+                                  PartJson(Cyl({0, top + 3.0f, -half - 0.1f}, {0.04f, 6.0f, 0.04f}, a.ropes.frame)),
+                                  PartJson(Cyl({0, top + 3.0f, half + 0.1f}, {0.04f, 6.0f, 0.04f}, a.ropes.frame))})}});
+  s.objects.push_back({{"name", "Ropes"}, {"position", Vec({x, 0, 0})}, {"children", pieces}});
 }
 
 json BuildArena(const Arena& a, uint32_t seed) {
@@ -535,7 +528,7 @@ json BuildArena(const Arena& a, uint32_t seed) {
   AddPath(s);
   AddRoundAndCameras(s, a);
   AddWaiting(s, a);
-  AddRopeGates(s, a);
+  AddRopes(s, a);
   AddIntro(s, a);
   return {{"objects", s.objects}};
 }

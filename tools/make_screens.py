@@ -10,7 +10,9 @@ opponent's perfect text), FightTexts (the floating hit texts, the combo step mar
 tap-to-fight prompt), FightOffers (the boost, heal-up and equipment offers), WinScreen (reward, claim
 bar, claim and no-thanks buttons), UnlockScreen (progress toward the next character, continue, and at
 a stage's end the new character with its claim and decline), LoseScreen (reward, revival, retry),
-ShopPanel and SettingsPanel. Each is one
+ShopPanel and SettingsPanel, and the fight's ButtonPanel (the attack and guard buttons, their
+flames, the button tutorial's dimming and combo banner) and TutorialFinger (that tutorial's hint
+without buttons). Each is one
 `{"template": ...}` entry of the canvas; the scene binds their buttons to the screen controller
 (the "UIController" object, which carries UIController and UIEvents) through overrides, because a
 template's own references stay inside it.
@@ -315,9 +317,9 @@ def new_fighter():
     # render target "ShopFighter"), with its claim for an advertisement and the decline.
     return obj("UnlockScreen", [fill_rect()], [
         rays("Rays", (0, 300), "#ffd34a50"),
-        label("Title", "NEW FIGHTER!", 120, (0, 660), (1000, 170), GOLD, outline=10),
-        label("Caption", "STAGE CLEARED", 44, (0, 555), (900, 60), "#c9c0e0", outline=0),
-        obj("Frame", [rect((0.5, 0.5), (0.5, 0.5), (0, 180), (580, 700)), image(GOLD, "builtin/rounded")], [
+        label("Title", "NEW FIGHTER!", 120, (0, 610), (1000, 170), GOLD, outline=10),
+        label("Caption", "STAGE CLEARED", 44, (0, 490), (900, 60), "#c9c0e0", outline=0),
+        obj("Frame", [rect((0.5, 0.5), (0.5, 0.5), (0, 130), (540, 650)), image(GOLD, "builtin/rounded")], [
             obj("Back", [fill_rect(20), image("#2a2340", "builtin/rounded")]),
             obj("FighterView", [fill_rect(40), image("#ffffff", "rt:ShopFighter")]),
         ]),
@@ -403,9 +405,102 @@ def settings_panel():
          "hapticBtn": "Box/Vibration"}])}
 
 
+# ---- the fight's buttons -------------------------------------------------------------------------
+
+# The buttons stand in the bottom right-hand corner (anchored there), where a right thumb reaches:
+# "X" and "O" for the attacks, the guard to their left. The single-attack scheme moves "X" and the
+# guard to the positions ButtonPanel gives (a one-thumb pair on the right).
+GUARD_REST = 0.7  # the guard button rests at this scale; the tutorial's pulse grows it to 0.8
+
+
+def flame(name, pos):
+    # Burns behind an attack button while the power boost is on: the button stands in its foot.
+    return obj(name, [rect((1, 0), (1, 0), (pos[0], pos[1] + 95), (440, 460)),
+                      image("#ffffff", "sprites/ui/flame.png"),
+                      {"type": "Animator", "controller": "UI/ButtonFlame", "applyRootMotion": False}], active=False)
+
+
+def fight_button(name, pos, size, color, shape, label_text, label_size, inset, extra=None, scale=None):
+    o = obj(name, [rect((1, 0), (1, 0), pos, (size, size)),
+                   image("#ffffffc0", "builtin/soft", enabled=False),
+                   {"type": "Button", "targetGraphic": name + "/Icon"},
+                   {"type": "ButtonEffect", "isGuardButton": name == "Defence"}] + (extra or []), [
+        obj("Icon", [fill_rect(inset), image(color, shape, raycast=True)]),
+        obj("Rim", [fill_rect(inset), image("#ffffff50", "builtin/ring")]),
+        obj("Label", [fill_rect(), text(label_text, label_size, "#ffffff", outline=5)]),
+    ])
+    if scale:
+        o["scale"] = [scale, scale, 1]
+    return o
+
+
+def button_panel():
+    guard = fight_button("Defence", (-870, 260), 430, "#7c8aa5", "builtin/diamond", "GUARD", 77, 69,
+                         [{"type": "KeyShortcut", "key": "Space", "alternateKey": "L"}], scale=GUARD_REST)
+    # The guard step's call, over the button (shown by the tutorial only).
+    guard["children"].append(obj("Text", [rect((0.5, 1), (0.5, 1), (0, 70), (700, 110)),
+                                          text("HOLD TO GUARD!", 84, GOLD, outline=8)], active=False))
+    return {"root": obj("Buttons", [
+        rect((0, 0), (1, 1), (0, 0), (0, 0), (0.5, 0)), NOTCH, {"type": "CanvasGroup", "alpha": 0, "blocksRaycasts": False},
+        {"type": "UIAnimationItem", "animationDuration": 0.25}, {"type": "UIFadeAnim"},
+        {"type": "UIPositionAnim", "openedPosition": [0, 0, 0], "closedPosition": [0, -160, 0], "animationType": 17},
+        {"type": "ButtonPanel", "comboPanelShadow": "ComboBanner", "alternativeBtnImage": "builtin/star",
+         "alternativeBtnColor": "#ff9f1c"}], [
+        flame("FlameX", (-370, 200)),
+        flame("FlameO", (-150, 400)),
+        fight_button("X", (-370, 200), 250, "#3b82f6", "builtin/circle", "X", 120, 40,
+                     [{"type": "KeyShortcut", "key": "J", "alternateKey": "X"}]),
+        fight_button("O", (-150, 400), 250, "#ef4444", "builtin/circle", "O", 120, 40,
+                     [{"type": "KeyShortcut", "key": "K", "alternateKey": "O"}]),
+        guard,
+        # The tutorial's dimming: it lets touches through, so every button still works.
+        obj("Shadow", [fill_rect(), {"type": "BrioNotchDisabler"}, image("#0d0b16b0"),
+                       {"type": "CanvasGroup", "alpha": 0, "blocksRaycasts": False}], active=False),
+        # The tutorial's frozen moment after the first full combo.
+        obj("ComboBanner", [fill_rect(), {"type": "BrioNotchDisabler"}, image("#0d0b16"),
+                            {"type": "CanvasGroup", "alpha": 0, "blocksRaycasts": False}], [
+            # Opaque over the dimming's 0.6; it goes by scaling to nothing.
+            obj("Combo", [rect((0.5, 0.5), (0.5, 0.5), (0, 250), (1800, 900)),
+                          {"type": "CanvasGroup", "ignoreParentGroups": True, "blocksRaycasts": False}], [
+                # A sticker: a gold star with an ink edge, the title across it.
+                obj("Edge", [rect((0.5, 0.5), (0.5, 0.5), (0, -10), (1420, 1420)), image(INK, "builtin/star")]),
+                obj("Burst", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (1300, 1300)), image("#ff9f1c", "builtin/star")]),
+                obj("Core", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (980, 980)), image(GOLD, "builtin/star")]),
+                obj("Title", [rect((0.5, 0.5), (0.5, 0.5), (0, 60), (1800, 360)),
+                              text("COMBO!", 300, "#7df9ff", outline=18)]),
+                obj("Hint", [rect((0.5, 0.5), (0.5, 0.5), (0, -190), (1800, 200)),
+                             text("X  O  X", 140, INK, outline=0)]),
+            ])], active=False),
+    ])}
+
+
+def tutorial_finger():
+    # The hint of the scheme without buttons: a finger tapping the open arena.
+    return {"root": obj("TutorialFinger", [rect((0.5, 0), (0.5, 0), (0, 520), (600, 600)),
+                                           {"type": "Animator", "controller": "UI/TutorialFinger",
+                                            "applyRootMotion": False}], [
+        obj("Ring", [rect((0.5, 0.5), (0.5, 0.5), (-20, 120), (220, 220)), image("#ffffff90", "builtin/ring")]),
+        obj("Hand", [rect((0.5, 0.5), (0.5, 0.5), (0, -20), (300, 300)), image("#ffffff", "sprites/ui/finger.png")]),
+        obj("Label", [rect((0.5, 0.5), (0.5, 0.5), (0, -250), (900, 110)), text("TAP TO HIT!", 80, GOLD, outline=8)]),
+    ], active=False)}
+
+
 # ---- the fight's status: health bars and the opponent's perfect text ------------------------------
 
-BAR_W, BAR_H = 460, 46
+BAR_H = 46
+PORTRAIT = 116  # the fighter's head, filmed by its portrait camera, at the bar's outer end
+BAR_X = 40 + PORTRAIT + 10
+BAR_W = 1080 // 2 - BAR_X - 40
+
+
+def portrait(left):
+    # The render target its side's portrait camera draws into, in a dark rounded frame beside the bar.
+    anchor = (0, 0.5) if left else (1, 0.5)
+    target = "rt:PlayerPortrait" if left else "rt:OpponentPortrait"
+    return obj("Portrait", [rect(anchor, anchor, (-10 if left else 10, 0), (PORTRAIT, PORTRAIT), (1, 0.5) if left else (0, 0.5)),
+                            image("#1b1626f0", "builtin/rounded")], [
+        obj("Face", [fill_rect(12), image("#ffffff", target)]),
+    ])
 
 
 def health_bar(name, side, title, color):
@@ -417,7 +512,7 @@ def health_bar(name, side, title, color):
     inner = BAR_W - 8
     fill = dict(imageType=1, fillMethod=0, fillOrigin=0 if left else 1, fillAmount=1.0)
     mark_anchor = (0, 0.5) if left else (1, 0.5)
-    return obj(name, [rect(anchor, anchor, (40 * -side, -120), (BAR_W, BAR_H), anchor), image("#1b1626d0", "builtin/rounded"),
+    return obj(name, [rect(anchor, anchor, (BAR_X * -side, -120), (BAR_W, BAR_H), anchor), image("#1b1626d0", "builtin/rounded"),
                       {"type": "HealthBar", "fillImage": name + "/Fill", "fillRedImage": name + "/Trail",
                        "whiteMark": name + "/Mark", "fillRedDuration": 0.5,
                        "whiteMarkMinimumXPos": 4 if left else -4,
@@ -430,12 +525,13 @@ def health_bar(name, side, title, color):
                      text(title, 44, "#ffffff", outline=4, align=3 if left else 5)]),
         obj("Status", [rect((1, 1) if left else (0, 1), (1, 1) if left else (0, 1), (0, 62), (200, 56),
                             (1, 1) if left else (0, 1)), text("100", 40, CREAM, outline=4, align=5 if left else 3)]),
+        portrait(left),
     ])
 
 
 def perfect_text():
-    # The opponent's compliment, under its health bar; its clip pops it in and lets it go.
-    return obj("OpponentPerfect", [rect((1, 1), (1, 1), (-40, -200), (460, 100), (1, 0.5)),
+    # The opponent's compliment, over its head under the top bar; its clip pops it in and lets it go.
+    return obj("OpponentPerfect", [rect((1, 1), (1, 1), (-40, -570), (460, 100), (1, 0.5)),
                                    text("PERFECT!", 76, GOLD, outline=7, align=5),
                                    {"type": "CanvasGroup", "alpha": 0}, {"type": "CanvasGroupEvents"},
                                    {"type": "Animator", "controller": "UI/PerfectText", "enabled": False},
@@ -459,28 +555,31 @@ EQUIPMENTS = ["Bat", "Pan", "FoamSword", "Wrench", "Pillow"]  # UIEvents.equipme
 
 def equipment_icon(kind):
     # Each item drawn from simple shapes, in a 130 x 130 box.
-    def part(name, pos, size, color, sprite="builtin/rounded", rot=None):
-        return obj(name, [rect((0.5, 0.5), (0.5, 0.5), pos, size), image(color, sprite)], rot=rot)
+    def part(name, pos, size, color, sprite="builtin/rounded"):
+        return obj(name, [rect((0.5, 0.5), (0.5, 0.5), pos, size), image(color, sprite)])
+    # (upright: the interface draws no rotated images)
     parts = {
-        "Bat": [part("Barrel", (8, 8), (40, 120), "#c48a48", rot=-40), part("Grip", (-34, -38), (22, 44), "#5a3a1e", rot=-40)],
-        "Pan": [part("Handle", (-34, -34), (22, 70), "#4a4a55", rot=45), part("Pan", (14, 14), (92, 92), "#2e2e36", "builtin/circle"),
-                part("Inside", (14, 14), (66, 66), "#5b5b68", "builtin/circle")],
-        "FoamSword": [part("Blade", (10, 10), (28, 116), "#7df9ff", rot=-45), part("Guard", (-22, -22), (62, 16), "#ffd34a", rot=-45),
-                      part("Hilt", (-36, -36), (18, 34), "#8f5cff", rot=-45)],
-        "Wrench": [part("Handle", (-6, -6), (24, 110), "#b8c0cc", rot=-45), part("Head", (30, 30), (56, 56), "#b8c0cc", "builtin/ring")],
+        "Bat": [part("Barrel", (0, 16), (44, 96), "#c48a48"), part("Knob", (0, -54), (30, 16), "#5a3a1e"),
+                part("Grip", (0, -40), (22, 34), "#5a3a1e")],
+        "Pan": [part("Handle", (44, 0), (56, 20), "#4a4a55"), part("Pan", (-14, 0), (92, 92), "#2e2e36", "builtin/circle"),
+                part("Inside", (-14, 0), (66, 66), "#5b5b68", "builtin/circle")],
+        "FoamSword": [part("Blade", (0, 18), (28, 92), "#7df9ff"), part("Guard", (0, -30), (74, 16), "#ffd34a"),
+                      part("Hilt", (0, -50), (18, 28), "#8f5cff")],
+        "Wrench": [part("Handle", (0, -14), (26, 96), "#b8c0cc"), part("Head", (0, 40), (58, 58), "#b8c0cc", "builtin/ring")],
         "Pillow": [part("Case", (0, 0), (120, 84), "#fbe3ee"), part("Seam", (0, 0), (96, 60), "#f6c6da")],
     }[kind]
-    return obj(kind, [rect((0.5, 0.5), (0.5, 0.5), (0, 14), (130, 130))], parts, active=kind == EQUIPMENTS[0])
+    return obj(kind, [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (130, 130))], parts, active=kind == EQUIPMENTS[0])
 
 
-def offer(name, side, y, color, icon_children, caption):
+def offer(name, side, y, color, icon_children, caption, key):
     # An offer on the screen's edge (side -1 left, +1 right) that slides in from beyond it; the
-    # play badge says it costs an advertisement.
+    # play badge says it costs an advertisement. On the desktop a number key presses it.
     anchor = (0, 0.5) if side < 0 else (1, 0.5)
     x = -side * (OFFER / 2 + 24)
     hidden = side * (OFFER / 2 + 40)
     return obj(name, animated([rect(anchor, anchor, (x, y), (OFFER, OFFER)), image("#ffffff00", raycast=True),
-                               {"type": "Button"}], slide=((x, y), (hidden, y))), [
+                               {"type": "Button"}, {"type": "KeyShortcut", "key": key}],
+                              slide=((x, y), (hidden, y))), [
         obj("Face", [fill_rect(), image(color, "builtin/rounded")]),
         obj("Shine", [rect((0, 0.5), (1, 1), (0, -6), (-24, -18)), image("#ffffff2a", "builtin/rounded")]),
         obj("Icon", [rect((0.5, 0.5), (0.5, 0.5), (0, 18), (130, 130))], icon_children),
@@ -497,14 +596,15 @@ def fight_offers():
         for k, x in enumerate((-44, 0, 44))]
     heal = [obj("Heart", [rect((0.5, 0.5), (0.5, 0.5), (0, 8), (120, 110)), image("#ff4d6d", "builtin/heart")]),
             obj("Plus", [rect((0.5, 0.5), (0.5, 0.5), (0, 12), (100, 80)), text("+", 70, "#ffffff", outline=0)])]
-    equipment = offer("EquipmentBtn", 1, -60, "#8f5cff", [], None)
-    equipment["children"][2]["children"] = [obj("EquipmentIcons", [fill_rect()], [equipment_icon(k) for k in EQUIPMENTS])]
+    equipment = offer("EquipmentBtn", 1, -60, "#8f5cff", [], None, "4")
+    equipment["children"][2] = obj("EquipmentIcons", [rect((0.5, 0.5), (0.5, 0.5), (0, 18), (130, 130))],
+                                   [equipment_icon(k) for k in EQUIPMENTS])
     equipment["children"][3] = obj("PowText", [rect((0.5, 0), (0.5, 0), (0, 26), (OFFER + 20, 56)),
                                                text("+0%", 44, GOLD, outline=5)])
     return {"root": obj("FightOffers", [rect((0, 0), (1, 1), (0, 0), (0, 0)), NOTCH], [
-        offer("PowerBoostBtn", -1, 200, "#ff8a00", power, "POWER"),
-        offer("GuardBoostBtn", -1, -60, "#3b82f6", stun, "STUN"),
-        offer("HealUpBtn", 1, 200, "#e8465f", heal, "HEAL"),
+        offer("PowerBoostBtn", -1, 200, "#ff8a00", power, "POWER", "1"),
+        offer("GuardBoostBtn", -1, -60, "#3b82f6", stun, "STUN", "2"),
+        offer("HealUpBtn", 1, 200, "#e8465f", heal, "HEAL", "3"),
         equipment,
     ])}
 
@@ -518,8 +618,9 @@ def upgrade_tutorial():
     return {"root": obj("UpgradeTutorial", [fill_rect(), {"type": "Tutorials"}], [
         obj("BottomShadow", [fill_rect(), {"type": "CanvasGroup", "alpha": 0, "blocksRaycasts": False}], [
             obj("Band", [rect((0, 0), (1, 0), (0, 0), (0, 1000), (0.5, 0)), image("#0d0b16c0")]),
-            obj("Edge", [rect((0, 0), (1, 0), (0, 1000), (0, 420), (0.5, 0.5)), image("#0d0b16c0", "builtin/soft")]),
-        ], active=False),
+        ] + [obj("Fade%d" % (k + 1), [rect((0, 0), (1, 0), (0, 1000 + 40 * k), (0, 40), (0.5, 0)),
+                                        image("#0d0b16%02x" % int(0xc0 * (1 - (k + 1) / 7.0)))]) for k in range(6)],
+            active=False),
     ])}
 
 
@@ -586,6 +687,7 @@ TEMPLATES = {
     "TopBar": top_bar, "UpgradePanel": upgrade_panel, "FightStatus": fight_status, "FightOffers": fight_offers,
     "WinScreen": win_screen, "UnlockScreen": unlock_screen,
     "LoseScreen": lose_screen, "ShopPanel": shop_panel, "SettingsPanel": settings_panel,
+    "ButtonPanel": button_panel, "TutorialFinger": tutorial_finger,
     "UpgradeTutorial": upgrade_tutorial, "FightTexts": fight_texts,
 }
 
@@ -693,6 +795,45 @@ CONTROLLER = {
 OLD_HUD = {"PlayerHealth", "OpponentHealth", "PlayerName", "OpponentName"}
 
 
+def fight_button_calls(name, argument=None, guard=False):
+    at = "Canvas/Buttons/" + name
+    press = [call("HoverBegin", "ButtonEffect", at)]
+    release = [call("HoverEnd", "ButtonEffect", at)]
+    if guard:
+        press += [call("GuardBegin", "ButtonEffect", at), call("Button", "UIEvents", argument=-1)]
+        release.append(call("GuardEnd", "ButtonEffect", at))
+    else:
+        press.insert(0, call("Button", "UIEvents", argument=argument))
+    return {"Button": {"onPress": press, "onRelease": release}}
+
+
+# The fight's widgets bound in the scene: the buttons' panel (its tutorial's finger and the combo text
+# it hides are outside the template) and the finger, drawn over the panel.
+FIGHT = [
+    ("ButtonPanel", "Buttons", {"": {"ButtonPanel": {"tutorialFinger": "Canvas/TutorialFinger",
+                                                     "comboText": "Canvas/HUD/ComboText"}},
+                                "X": fight_button_calls("X", 1), "O": fight_button_calls("O", 2),
+                                "Defence": fight_button_calls("Defence", guard=True)}),
+    ("TutorialFinger", "TutorialFinger", {}),
+]
+
+
+def bind_fight(canvas):
+    names = {n for _, n, _ in FIGHT}
+    kids = canvas.get("children", [])
+    at = next(i for i, c in enumerate(kids) if c.get("name") == "Buttons")
+    kids = [c for i, c in enumerate(kids) if i == at or c.get("name") not in names]
+    at = next(i for i, c in enumerate(kids) if c.get("name") == "Buttons")
+    made = [{"template": "UI/" + t, "name": n, "overrides": ov} if ov else {"template": "UI/" + t, "name": n}
+            for t, n, ov in FIGHT]
+    canvas["children"] = kids[:at] + made + kids[at + 1:]
+    # The panel opens and closes itself: the stand-in HUD no longer holds it.
+    for c in canvas["children"]:
+        for comp in c.get("components", []):
+            if comp.get("type") == "ArenaHud":
+                comp.pop("buttonPanel", None)
+
+
 def bind_scene(path):
     with open(path) as f:
         scene = json.load(f)
@@ -718,6 +859,7 @@ def bind_scene(path):
                 comp.pop("playerHealthFill", None)
                 comp.pop("opponentHealthFill", None)
                 comp["sayTapToFight"] = False  # the fight's texts have a prompt of their own
+    bind_fight(canvas)
     controller = next(o for o in roots if o.get("name") == C)
     comps = [c for c in controller["components"] if c.get("type") != "UIController"]
     for comp in comps:

@@ -15,7 +15,10 @@
 // Moments are public so engine systems can call them; game code never calls them directly.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/handle.h"
@@ -85,8 +88,12 @@ class Component : public Tracked {
   friend class World;
   friend class RoutineScheduler;
 
+  template <class T>
+  friend T* ComponentAs(Component& c);
+
   GameObject* object_ = nullptr;
   const ComponentType* type_ = nullptr;
+  int typeIndex_ = -1;       // the registered type's number (ComponentType::index), -1 when unregistered
   bool enabled_ = true;      // the component's own flag
   bool enabledNow_ = false;  // OnEnable has run and OnDisable has not
   bool created_ = false;
@@ -96,5 +103,39 @@ class Component : public Tracked {
   int activeSlot_ = -1;  // index in the world's list of enabled components
   int routineCount_ = 0;
 };
+
+// The component as a T, or null when it is none: dynamic_cast's answer, without its cost on the
+// paths that run every frame (GetComponent walks every component of an object). For a registered
+// type the answer is worked out once per (type, T) and kept: where the T part lies in it, or that
+// there is none. Each kept answer names the exact type it was worked out for, so a component of
+// another type never reads it (a type described again under the same name, in tests). The answers
+// live in a fixed table per T, so keeping one never allocates; unregistered types, and types past
+// the table, take dynamic_cast every time.
+template <class T>
+T* ComponentAs(Component& c) {
+  static_assert(std::is_base_of_v<Component, T> || std::is_polymorphic_v<T>);
+  if constexpr (std::is_base_of_v<T, Component>) {
+    return &c;
+  } else {
+    constexpr int kKept = 256;
+    constexpr int32_t kNone = INT32_MIN;
+    struct Answer {
+      const std::type_info* type = nullptr;  // null until asked
+      int32_t offset = kNone;                // from the Component part to the T part; kNone: no T
+    };
+    static Answer answers[kKept];  // by registered type number
+    const int index = c.typeIndex_;
+    if (index < 0 || index >= kKept) return dynamic_cast<T*>(&c);
+    Answer& a = answers[index];
+    const std::type_info* type = &typeid(c);
+    if (a.type != type) {
+      T* t = dynamic_cast<T*>(&c);
+      a.type = type;
+      a.offset = t ? int32_t(reinterpret_cast<char*>(t) - reinterpret_cast<char*>(&c)) : kNone;
+      return t;
+    }
+    return a.offset == kNone ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(&c) + a.offset);
+  }
+}
 
 }  // namespace engine

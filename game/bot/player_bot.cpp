@@ -21,6 +21,7 @@
 #include "game/combat/fighter_data.h"
 #include "game/core/attributes.h"
 #include "game/core/events.h"
+#include "game/feedback/button_panel.h"
 #include "game/shop/shop.h"
 
 namespace game {
@@ -63,6 +64,8 @@ BotView ReadBotView() {
     if (const FighterData* data = p->fighterData.Get()) {
       v.healthPrice = data->GetRequiredCoinUpgradeHealth();
       v.powerPrice = data->GetRequiredCoinUpgradePower();
+      if (data->attributes.healthCapacity > 0)
+        v.playerHealth = data->attributes.healthCurrent / float(data->attributes.healthCapacity);
     }
   }
   v.coins = Attributes::CoinAmountCache();
@@ -74,6 +77,21 @@ BotView ReadBotView() {
     // never reaches), but a player sees it standing there, not attacking.
     v.opponentStunned = o->finishHimModeEnabled;
     v.opponentInCombo = o->inACombo && !o->finishHimModeEnabled;
+    if (const FighterData* data = o->fighterData.Get(); data && data->attributes.healthCapacity > 0)
+      v.opponentHealth = data->attributes.healthCurrent / float(data->attributes.healthCapacity);
+  }
+  if (const ButtonPanel* panel = ButtonPanel::Current.Get(); panel && panel->TutorialRunning()) {
+    v.tutorialRunning = true;
+    v.tutorialWaits = panel->TutorialPrompt() != ButtonPanel::Prompt::None;
+    v.tutorialPrompt = panel->PromptNumber();
+    const engine::GameObject* lit = panel->HighlightedButton();
+    if (panel->TutorialPrompt() == ButtonPanel::Prompt::Guard) {
+      v.tutorialControl = BotControl::Guard;
+    } else if (v.scheme == PlayType::NoButtons) {
+      v.tutorialControl = BotControl::Screen;
+    } else {
+      v.tutorialControl = lit && lit->Name() == EngineBotHands::kAttackO ? BotControl::AttackO : BotControl::AttackX;
+    }
   }
   if (const Shop* shop = Shop::Instance.Get()) {
     const int equipped = Attributes::PlayerEquiptCharacterID();
@@ -145,6 +163,14 @@ const char* EngineBotHands::NameOf(BotControl control) {
       return kDeclineCharacter;
     case BotControl::ShopCharacter:
       return kShopCharacter;
+    case BotControl::PowerBoost:
+      return kPowerBoost;
+    case BotControl::GuardBoost:
+      return kGuardBoost;
+    case BotControl::HealUp:
+      return kHealUp;
+    case BotControl::Equipment:
+      return kEquipment;
   }
   return "";
 }
@@ -269,6 +295,8 @@ float PlayerBot::ReactionSeconds() {
 bool PlayerBot::Chance(float probability) { return random_.Value() < probability; }
 
 void PlayerBot::RoundReset(int) {
+  offerTried_ = {};
+  offerAt_ = -1.0;
   shoppingDone_ = false;
   browsed_ = false;
   screenAt_ = -1.0;
@@ -307,6 +335,38 @@ void PlayerBot::RoundEnd(int) {
 void PlayerBot::OpponentComboBegin(int) { opponentWindUp_ = true; }
 
 void PlayerBot::FinishHim(int) { finishSeen_ = false; }
+
+// The offers, by the bot's policy: the heal-up whenever it is offered (it saves the round), the
+// equipment whenever it is offered (it lasts), a boost only while it is losing the exchange (its
+// health below the opponent's) and the opponent still has a third of its health or more (against an
+// opponent nearly down it is not worth the advertisement). It looks
+// at them only between exchanges (neither fighter attacking, its guard down), presses a reaction
+// time after it first sees one, and presses each at most once a round: a refused advertisement does
+// not keep it from the fight.
+bool PlayerBot::TakeOffer(const BotView& view, BotHands& hands) {
+  if (view.playerInCombo || view.opponentInCombo || view.opponentStunned) return false;
+  static constexpr BotControl kOffers[] = {BotControl::HealUp, BotControl::Equipment, BotControl::PowerBoost,
+                                           BotControl::GuardBoost};
+  for (size_t i = 0; i < std::size(kOffers); ++i) {
+    const BotControl offer = kOffers[i];
+    if (offerTried_[i]) continue;
+    const bool boost = offer == BotControl::PowerBoost || offer == BotControl::GuardBoost;
+    if (boost && (view.opponentHealth < 1.0f / 3.0f || view.playerHealth >= view.opponentHealth)) continue;
+    if (!hands.CanReach(offer)) continue;
+    if (offerAt_ < 0.0) {
+      offerAt_ = now_ + 0.3 + ReactionSeconds();
+      return false;
+    }
+    if (now_ < offerAt_) return false;
+    TapControl(offer, hands);
+    offerTried_[i] = true;
+    offerAt_ = -1.0;
+    ++stats_.offers;
+    return true;
+  }
+  offerAt_ = -1.0;
+  return false;
+}
 
 void PlayerBot::TapControl(BotControl control, BotHands& hands) {
   for (Tap& t : taps_) {
@@ -382,8 +442,47 @@ void PlayerBot::Tick(const BotView& view, float realSeconds, BotHands& hands) {
     return;
   }
   finishSeen_ = false;
+  if (FollowTutorial(view, hands)) return;
+  if (!guarding_ && TakeOffer(view, hands)) return;
   if (GuardsByHand(view.scheme)) Guard(view, hands);
   if (!guarding_) Attack(view, hands);
+}
+
+// The tutorial slows the game down and waits for the button it shows: a player presses that one.
+// Its own combo bookkeeping then waits for the combo to play out before it plays on by itself.
+bool PlayerBot::FollowTutorial(const BotView& view, BotHands& hands) {
+  if (!view.tutorialWaits) return false;
+  if (view.tutorialPrompt != tutorialAnswered_) {
+    tutorialAnswered_ = view.tutorialPrompt;
+    tutorialAt_ = now_ + ReactionSeconds();
+  }
+  if (tutorialAt_ < 0) return false;
+  if (now_ < tutorialAt_) return true;
+  const BotControl c = view.tutorialControl;
+  if (c == BotControl::Guard) {
+    if (guarding_) {
+      tutorialAt_ = -1.0;
+      return false;
+    }
+    if (!hands.CanReach(c)) return true;
+    hands.Press(c);
+    guarding_ = true;
+    released_ = false;
+    guardSince_ = now_;
+    opponentQuietSince_ = -1.0;
+    guardAt_ = -1.0;
+    sent_ = 0;
+    ++stats_.guards;
+  } else {
+    if (!hands.CanReach(c)) return true;
+    TapControl(c, hands);
+    lastAttack_ = c;
+    ++stats_.attacks;
+    sent_ = 3;
+    comboDeadline_ = now_ + kComboStepTimeout;
+  }
+  tutorialAt_ = -1.0;
+  return true;
 }
 
 // The screens, as a player goes through them: it reads each one for a moment, then

@@ -51,8 +51,13 @@ enum class BotControl {
   GetCharacter,
   DeclineCharacter,
   ShopCharacter,  // the cell of BotHands::character
+  // The fight's offers (each for a rewarded advertisement).
+  PowerBoost,
+  GuardBoost,
+  HealUp,
+  Equipment,
 };
-inline constexpr int kBotControlCount = 19;
+inline constexpr int kBotControlCount = 23;
 
 // What the bot sees of the fight: what a player reads off the screen (the fighters, the stamina
 // bars, the panels and the opponent's wind-up).
@@ -83,10 +88,19 @@ struct BotView {
   int healthPrice = 0;
   int powerPrice = 0;
   int progressLevel = 1;
+  // The first level's button tutorial: it is running, and what it asks for now (a pulsing button or
+  // the finger hint; Guard for the guard button). A new prompt has a new number.
+  bool tutorialRunning = false;
+  bool tutorialWaits = false;
+  BotControl tutorialControl = BotControl::Screen;
+  int tutorialPrompt = 0;
   // The shop's grid as its cells show it: a character claimable for an advertisement (the first in
   // the grid's order), and the owned character added last that is not the one equipped; -1 for none.
   int shopClaimable = -1;
   int shopOwnedOther = -1;
+  // The health bars, 0..1.
+  float playerHealth = 1.0f;
+  float opponentHealth = 1.0f;
 };
 
 // Reads the view off the live game: the fighter registry, the settings and the finishing bar.
@@ -134,6 +148,10 @@ class EngineBotHands final : public BotHands {
   static constexpr const char* kGetCharacter = "GetCharacterBtn";
   static constexpr const char* kDeclineCharacter = "Buttons/NoThanksBtn";
   static constexpr const char* kShopCharacter = "Character";  // followed by the id
+  static constexpr const char* kPowerBoost = "PowerBoostBtn";
+  static constexpr const char* kGuardBoost = "GuardBoostBtn";
+  static constexpr const char* kHealUp = "HealUpBtn";
+  static constexpr const char* kEquipment = "EquipmentBtn";
   static const char* NameOf(BotControl control);
 
  private:
@@ -167,6 +185,7 @@ struct BotStats {
   int panels = 0;           // looks into the shop or the settings panel
   int characterClaims = 0;  // new fighters claimed (unlock screen or shop; the advertisement decides)
   int characterEquips = 0;  // owned fighters equipped in the shop
+  int offers = 0;           // fight offers pressed (the advertisement decides the rest)
 };
 
 class PlayerBot {
@@ -207,9 +226,14 @@ class PlayerBot {
   void Guard(const BotView& view, BotHands& hands);
   void Attack(const BotView& view, BotHands& hands);
   void Finish(const BotView& view, BotHands& hands);
+  // Does what the button tutorial asks, a reaction time after it asks. True while it holds the bot.
+  bool FollowTutorial(const BotView& view, BotHands& hands);
   BotControl PickAttack(const BotView& view);
   // Between rounds: the result screens and the upgrade panel. True while one of them holds it.
   bool Screens(const BotView& view, BotHands& hands);
+  // During the fight: takes an offer that its policy wants (see docs/fight-hud.md). True on the
+  // frame it presses one.
+  bool TakeOffer(const BotView& view, BotHands& hands);
 
   float skill_;
   engine::Random random_;
@@ -258,6 +282,13 @@ class PlayerBot {
   bool wantsCharacter_ = false;
   bool characterTried_ = false;  // this new fighter's claim was pressed
   int shopTarget_ = -2;          // the cell it presses in the open shop (-1 none, -2 not decided yet)
+
+  // The button tutorial.
+  int tutorialAnswered_ = 0;  // the prompt number it has answered (or is answering)
+  double tutorialAt_ = -1.0;  // when it answers the prompt (negative: answered)
+  // The fight's offers: each pressed at most once a round, a moment after it was seen.
+  std::array<bool, 4> offerTried_{};
+  double offerAt_ = -1.0;  // when it presses the offer it has seen (negative: none seen)
 
   // Finishing bar.
   bool finishSeen_ = false;

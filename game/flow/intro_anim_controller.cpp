@@ -27,7 +27,7 @@ void MoveChildren(engine::Transform& from, engine::Transform& to) {
 }  // namespace
 
 void IntroAnimController::OnEnable() {
-  if (Attributes::ProgressLevelCache() % 4 == 0) {  // a bonus level opens without an intro
+  if (Attributes::ProgressLevel() % 4 == 0) {  // a bonus level opens without an intro
     gameObject().SetActive(false);
     return;
   }

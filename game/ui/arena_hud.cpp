@@ -11,7 +11,6 @@
 #include "game/core/events.h"
 #include "game/flow/game_loop.h"
 #include "game/flow/level_selector.h"
-#include "game/ui/ui_animation_item.h"
 #include "game/ui/ui_controller.h"
 
 namespace game {
@@ -19,7 +18,6 @@ namespace game {
 void ArenaHud::OnEnable() {
   AddEvent(EventName::RoundReset, IntAction::Of<&ArenaHud::RoundReset>(this));
   AddEvent(EventName::RoundBegin, IntAction::Of<&ArenaHud::RoundBegin>(this));
-  AddEvent(EventName::RoundEnd, IntAction::Of<&ArenaHud::RoundEnd>(this));
   AddEvent(EventName::FinishHim, IntAction::Of<&ArenaHud::FinishHim>(this));
   AddEvent(EventName::PlayerWin, IntAction::Of<&ArenaHud::PlayerWin>(this));
   AddEvent(EventName::PlayerLost, IntAction::Of<&ArenaHud::PlayerLost>(this));
@@ -34,17 +32,11 @@ void ArenaHud::SetCaption(const char* text) {
 void ArenaHud::RoundReset(int) {
   phase = Phase::Waiting;
   SetCaption(sayTapToFight ? "TAP TO FIGHT" : "");
-  if (UIAnimationItem* panel = buttonPanel.Get()) panel->CloseUIItem(false);
 }
 
 void ArenaHud::RoundBegin(int) {
   phase = Phase::Fighting;
   SetCaption("");
-  if (UIAnimationItem* panel = buttonPanel.Get()) panel->OpenUIItem();
-}
-
-void ArenaHud::RoundEnd(int) {
-  if (UIAnimationItem* panel = buttonPanel.Get()) panel->CloseUIItem(false);
 }
 
 void ArenaHud::FinishHim(int) { SetCaption("FINISH HIM!"); }
@@ -115,7 +107,6 @@ namespace {
 const engine::Registration<ArenaHud> kArenaHud("ArenaHud", [](auto& t) {
   t.template Base<BrioBase>();
   t.Field("caption", &ArenaHud::caption);
-  t.Field("buttonPanel", &ArenaHud::buttonPanel);
   t.Field("sayTapToFight", &ArenaHud::sayTapToFight);
   t.Field("resultDelay", &ArenaHud::resultDelay);
   t.Field("longestKnockOut", &ArenaHud::longestKnockOut);

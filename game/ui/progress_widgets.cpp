@@ -128,7 +128,9 @@ void UIBonusIntro::ShowNewCharacter() {
   prevCharacterID_ = Attributes::PlayerEquiptCharacterID();
   const int id = shop->GetCharacterUnlockAt(Attributes::ProgressLevelCache() - 1);
   shop->EquipPlayerCharacter(id, true);
-  Attributes::SetPlayerEquiptCharacterID(prevCharacterID_);
+  // The preview stores nothing: the equipped id stays (a write of the same value is skipped).
+  if (Attributes::PlayerEquiptCharacterID() != prevCharacterID_)
+    Attributes::SetPlayerEquiptCharacterID(prevCharacterID_);
   previewing_ = id != prevCharacterID_;
   if (FighterController* p = Fighter::Player.Get()) {
     if (engine::Animator* a = p->animator.Get()) {

@@ -135,7 +135,7 @@ TEST_F(UnlockScreen, TheStagesNewFighterIsClaimedForAnAdvertisementOrDeclined) {
     EXPECT_EQ(events.Values("UnlockScreenShown"), (std::vector<int>{0}));
     EXPECT_EQ(PlayerFighter(), "p1") << "the boxer stands in for the player";
     EXPECT_EQ(Fighter::Player->animator->GetInteger("Win"), 1);
-    EXPECT_EQ(Equipped(), 0) << "a preview stores nothing";
+    EXPECT_FALSE(store.HasKey("PlayerEquiptCharacterID")) << "a preview stores nothing";
     EXPECT_EQ(events.Count("CharacterEquip"), 0);
     EXPECT_EQ(Screen().PrevCharacterID(), 0);
     EXPECT_FALSE(hands->CanReach(BotControl::DeclineCharacter)) << "the decline shows after a moment";
@@ -153,6 +153,7 @@ TEST_F(UnlockScreen, TheStagesNewFighterIsClaimedForAnAdvertisementOrDeclined) {
     EXPECT_FALSE(ShopCameraOn());
     EXPECT_EQ(events.Values("CharacterEquip"), c.claimed ? std::vector<int>{1} : std::vector<int>{});
     EXPECT_EQ(Equipped(), c.claimed ? 1 : 0);
+    EXPECT_EQ(store.HasKey("PlayerEquiptCharacterID"), c.claimed);
     EXPECT_EQ(Stored("ShopCharacterData"), c.storedAfter);
     const std::string fighter = c.claimed ? "p1" : "p0";
     EXPECT_EQ(PlayerFighter(), fighter);

@@ -1,10 +1,12 @@
 // The fight's floating texts and markers: the damage labels' numbers and compliments, the labels
 // and guard icons taking turns, the combo step markers and when they clear, and the event-driven
 // prompt's pop-in, breathing, shrink and auto-hide in real time.
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/animation/animator.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
@@ -14,6 +16,7 @@
 #include "game/feedback/combo_hit_ui.h"
 #include "game/feedback/text_trigger.h"
 #include "game/flow/level_selector.h"
+#include "support/temp_dir.h"
 
 namespace game {
 namespace {
@@ -267,6 +270,34 @@ TEST_F(TextTriggerTest, AnAutoHideTimeShrinksItAndABonusLevelCanKeepItAway) {
   prompt->PublicCall();
   Frames(30);
   EXPECT_EQ(Scale(), 0.0f) << "stays as it was";
+}
+
+// Content names a prompt's events; a name that is no event refuses the file rather than leaving a
+// prompt that never shows.
+TEST(TextTriggerContent, EventListsTakeNamesOrValuesAndRefuseUnknownNames) {
+  struct Case {
+    const char* playOn;
+    bool built;
+  };
+  for (const Case& c :
+       {Case{R"(["RoundReset", 61])", true}, Case{R"(["RoundRest"])", false}, Case{R"([true])", false}}) {
+    testsupport::TempDir dir;
+    std::filesystem::create_directories(dir.Path() + "/resources");
+    testsupport::WriteFile(
+        dir.Path() + "/resources/Prompt.json",
+        std::string(R"({"root": {"name": "Prompt", "components": [{"type": "TextTrigger", "playOn": )") + c.playOn +
+            "}]}}");
+    engine::LogCapture log;
+    engine::World world(engine::WorldOptions{dir.Path(), 1});
+    engine::GameObject* o = world.Instantiate("Prompt");
+    ASSERT_EQ(o != nullptr, c.built) << c.playOn << "\n" << log.All();
+    if (!o) {
+      EXPECT_TRUE(log.Contains("playOn")) << log.All();
+      continue;
+    }
+    EXPECT_EQ(o->GetComponent<TextTrigger>()->playOn,
+              (std::vector<EventName>{EventName::RoundReset, EventName::RoundBegin}));
+  }
 }
 
 }  // namespace
