@@ -17,6 +17,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/input/keys.h"
+#include "engine/render/render_system.h"
 #include "engine/store/save_folder.h"
 #include "engine/store/store.h"
 #include "engine/ui/event_system.h"
@@ -367,6 +368,9 @@ class HeadlessRun {
       std::fprintf(stderr, "brawl: --record: cannot write %s\n", o_.record.c_str());
       return false;
     }
+    // Nobody looks at a balancing run: the renderer skips building its frames (a screenshot still
+    // draws the last one).
+    if (o_.screenshot.empty()) world_->GetSystem<engine::RenderSystem>().SetBuildFrames(false);
     recorder_ = std::make_unique<BalanceRecorder>(*world_, BalanceGoal{o_.untilLevel, o_.maxRounds}, record_, stdout);
     return true;
   }

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -130,15 +132,29 @@ engine::Button* EngineBotHands::FindButton(BotControl control) {
   engine::Handle<engine::Button>& cached = buttons_[size_t(control)];
   if (engine::Button* b = cached.Get(); b && b->IsActiveAndEnabled() && b->gameObject().Name() == name) return b;
   cached.Reset();
-  scratch_.clear();  // keeps its capacity: a search after the first allocates nothing
-  world_.FindObjectsOfType(scratch_);
-  for (engine::Button* b : scratch_) {
-    if (b->gameObject().Name() == name && b->IsActiveAndEnabled()) {
-      cached = b;
-      return b;
+  // One search of the scene a frame finds every control that shows: between rounds the bot asks for
+  // a dozen buttons a frame, most of them not there.
+  const int64_t frame = world_.time().frameCount;
+  if (searchedFrame_ == frame) return nullptr;
+  searchedFrame_ = frame;
+  // By object name first: only the objects named as a control are asked for their button.
+  static const std::array<std::string_view, kBotControlCount> kNames = [] {
+    std::array<std::string_view, kBotControlCount> names{};
+    for (int c = 0; c < kBotControlCount; ++c) names[size_t(c)] = NameOf(BotControl(c));
+    return names;
+  }();
+  for (const auto& object : world_.Objects()) {
+    if (!object || !object->ActiveInHierarchy()) continue;
+    const std::string& found = object->Name();
+    for (int c = 0; c < kBotControlCount; ++c) {
+      if (kNames[size_t(c)].empty() || found != kNames[size_t(c)]) continue;
+      engine::Handle<engine::Button>& slot = buttons_[size_t(c)];
+      const engine::Button* held = slot.Get();
+      if (held && held->IsActiveAndEnabled()) continue;  // the first one that shows counts
+      if (engine::Button* b = object->GetComponent<engine::Button>(); b && b->IsActiveAndEnabled()) slot = b;
     }
   }
-  return nullptr;
+  return cached.Get();
 }
 
 bool EngineBotHands::Point(BotControl control, engine::Vec2& out) {

@@ -136,7 +136,7 @@ class EngineBotHands final : public BotHands {
     return a;
   }
   std::array<engine::Vec2, kBotControlCount> at_{};
-  std::vector<engine::Button*> scratch_;
+  int64_t searchedFrame_ = -1;  // the frame of the last search of the scene
 };
 
 struct BotStats {
