@@ -36,6 +36,18 @@ constexpr double kLongestGuard = 4.0;
 constexpr float kAttackCondition = 0.3f;
 // The lock lifts at this stamina; a patient player opens a combo only from here.
 constexpr float kFreshCondition = 0.9f;
+// How the chance of a slip falls with skill: (1 - skill) to this power.
+constexpr float kClumsinessCurve = 0.6f;
+// At skill 0: how often it misses the opponent's wind-up (no guard), and how often it hesitates
+// after a combo, and for how long (both shrink with skill, to nothing at skill 1).
+constexpr float kMissGuardChance = 0.85f;
+constexpr float kHesitateChance = 0.7f;
+// At skill 0: how often its guard drops early, after so long.
+constexpr float kDropGuardChance = 0.6f;
+constexpr float kDropGuardMinSeconds = 0.2f;
+constexpr float kDropGuardMaxSeconds = 0.7f;
+constexpr float kHesitateMinSeconds = 0.5f;
+constexpr float kHesitateMaxSeconds = 2.0f;
 // Gives up waiting for the perfect moment on the finishing bar after this long.
 constexpr double kFinishPatience = 3.0;
 
@@ -209,7 +221,12 @@ void EngineBotHands::Release(BotControl control) {
 
 // ---- its decisions ------------------------------------------------------------------------------
 
-PlayerBot::PlayerBot(float skill, uint64_t seed) : skill_(std::clamp(skill, 0.0f, 1.0f)), random_(seed) {
+PlayerBot::PlayerBot(float skill, uint64_t seed)
+    : skill_(std::clamp(skill, 0.0f, 1.0f)),
+      // Slips fall off slowly as skill rises: a middling player still makes most of a beginner's
+      // mistakes now and then; only a sharp one has left them behind.
+      clumsiness_(std::pow(1.0f - skill_, kClumsinessCurve)),
+      random_(seed) {
   hub_.AddEvent(EventName::RoundReset, IntAction::Of<&PlayerBot::RoundReset>(this));
   hub_.AddEvent(EventName::RoundBegin, IntAction::Of<&PlayerBot::RoundBegin>(this));
   hub_.AddEvent(EventName::RoundEnd, IntAction::Of<&PlayerBot::RoundEnd>(this));
@@ -227,6 +244,9 @@ float PlayerBot::ReactionSeconds() {
 }
 
 bool PlayerBot::Chance(float probability) { return random_.Value() < probability; }
+
+// A sharp bot never slips, and draws nothing for it: its stream of choices stays as it was.
+bool PlayerBot::Slip(float chanceAtSkill0) { return clumsiness_ > 0.0f && Chance(chanceAtSkill0 * clumsiness_); }
 
 void PlayerBot::RoundReset(int) {
   shoppingDone_ = false;
@@ -461,7 +481,7 @@ void PlayerBot::Guard(const BotView& view, BotHands& hands) {
     // unless it slips and misses the wind-up.
     const bool pressing = sent_ > 0 && sent_ < 3 && view.playerCondition > kAttackCondition + 0.05f;
     if (!pressing && !guarding_) {
-      if (Chance(0.6f * (1.0f - skill_))) {
+      if (Chance(kMissGuardChance * clumsiness_)) {
         ++stats_.mistakes;
       } else {
         guardAt_ = now_ + ReactionSeconds();
@@ -475,6 +495,9 @@ void PlayerBot::Guard(const BotView& view, BotHands& hands) {
       guarding_ = true;
       released_ = false;
       guardSince_ = now_;
+      // A clumsy thumb slips off the guard button before the combo is over.
+      guardUntil_ = Slip(kDropGuardChance) ? now_ + double(random_.Range(kDropGuardMinSeconds, kDropGuardMaxSeconds))
+                                           : now_ + kLongestGuard;
       opponentQuietSince_ = -1.0;
       sent_ = 0;
       ++stats_.guards;
@@ -489,10 +512,21 @@ void PlayerBot::Guard(const BotView& view, BotHands& hands) {
     opponentQuietSince_ = now_ + ReactionSeconds();
   }
   const bool over = opponentQuietSince_ >= 0 && now_ >= opponentQuietSince_;
-  if (over || now_ - guardSince_ > kLongestGuard || !hands.CanReach(BotControl::Guard)) {
+  if (over || now_ > guardUntil_ || !hands.CanReach(BotControl::Guard)) {
     hands.Release(BotControl::Guard);
     guarding_ = false;
     nextActAt_ = std::max(nextActAt_, now_ + 0.5 * ReactionSeconds());
+  }
+}
+
+void PlayerBot::ComboOver() {
+  sent_ = 0;
+  nextActAt_ = now_ + ReactionSeconds();
+  // A clumsy player does not press on: it looks at the bars, wonders what to do next, and leaves
+  // the opponent the initiative for a while.
+  if (Slip(kHesitateChance)) {
+    nextActAt_ += random_.Range(kHesitateMinSeconds, kHesitateMaxSeconds) * (1.0f - skill_);
+    ++stats_.mistakes;
   }
 }
 
@@ -529,13 +563,13 @@ void PlayerBot::Attack(const BotView& view, BotHands& hands) {
     awaitStep_ = 0;
     stepSeen_ = false;
     comboDeadline_ = now_ + kComboStepTimeout;
-    if (Chance(0.25f * (1.0f - skill_))) {
+    if (Chance(0.25f * clumsiness_)) {
       doubleTapAt_ = now_ + 0.1;
       ++stats_.mistakes;
     }
     // How long it waits for its stamina before the next combo: a patient player waits for the
     // lock threshold; an impatient one goes earlier and may find itself locked out.
-    if (Chance(0.6f * (1.0f - skill_))) {
+    if (Chance(0.6f * clumsiness_)) {
       startCondition_ = random_.Range(kAttackCondition, 0.8f);
       ++stats_.mistakes;
     } else {
@@ -546,10 +580,7 @@ void PlayerBot::Attack(const BotView& view, BotHands& hands) {
 
   if (sent_ >= 3) {
     // The combo is complete: wait for it to play out.
-    if (!view.playerInCombo || now_ > comboDeadline_ + 2.0) {
-      sent_ = 0;
-      nextActAt_ = now_ + ReactionSeconds();
-    }
+    if (!view.playerInCombo || now_ > comboDeadline_ + 2.0) ComboOver();
     return;
   }
 
@@ -562,15 +593,13 @@ void PlayerBot::Attack(const BotView& view, BotHands& hands) {
       comboDeadline_ = now_ + kComboStepTimeout;
     } else if (now_ > comboDeadline_) {
       // The input was lost (refused, or the fighter was hit out of its attack).
-      sent_ = 0;
-      nextActAt_ = now_ + ReactionSeconds();
+      ComboOver();
     }
     return;
   }
   if (!view.playerInCombo) {
     // Played out before the next input came: the combo is over.
-    sent_ = 0;
-    nextActAt_ = now_ + ReactionSeconds();
+    ComboOver();
     return;
   }
   if (view.playerTired || view.playerCondition < kAttackCondition) {

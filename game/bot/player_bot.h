@@ -184,6 +184,7 @@ class PlayerBot {
 
   float ReactionSeconds();
   bool Chance(float probability);
+  bool Slip(float chanceAtSkill0);
   void TapControl(BotControl control, BotHands& hands);
   void LiftDueFingers(BotHands& hands);
   void ReleaseEverything(BotHands& hands);
@@ -192,10 +193,12 @@ class PlayerBot {
   void Attack(const BotView& view, BotHands& hands);
   void Finish(const BotView& view, BotHands& hands);
   BotControl PickAttack(const BotView& view);
+  void ComboOver();  // the combo is over: the next one a reaction time (and maybe a hesitation) later
   // Between rounds: the result screens and the upgrade panel. True while one of them holds it.
   bool Screens(const BotView& view, BotHands& hands);
 
   float skill_;
+  float clumsiness_;  // 0 at skill 1, 1 at skill 0: scales the chance of every slip
   engine::Random random_;
   EventRegistrations hub_;
   BotStats stats_;
@@ -215,6 +218,7 @@ class PlayerBot {
   double guardAt_ = -1.0;        // when its guard goes up (negative: not planned)
   bool guarding_ = false;
   double guardSince_ = 0.0;
+  double guardUntil_ = 0.0;  // when it lets go at the latest
   double opponentQuietSince_ = -1.0;
 
   // Attack.
