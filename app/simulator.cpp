@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -327,14 +328,21 @@ int RunSimulation(const Options& o, const char* argv0) {
     }
   }
   const double gameSeconds = double(simulatedFrames) / 60.0;
+  // The processor time the runs took (on a busy machine a process gets less than its core).
+  rusage usage = {};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  const double cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
   std::printf("%zu runs finished", data.runs.size());
   if (stopped) std::printf(", %d stopped before their end (not in the report)", stopped);
   if (failed) std::printf(", %d failed (see their stderr.txt under %s/runs)", failed, o.out.c_str());
+  const double wall = std::max(data.wallSeconds, 1e-6);
   std::printf(
-      ".\n%.0f game seconds in %.1f wall seconds on %d processes: %.0f game seconds per wall second, %.0f per "
-      "process.\n",
-      gameSeconds, data.wallSeconds, parallel, gameSeconds / std::max(data.wallSeconds, 1e-6),
-      gameSeconds / std::max(data.wallSeconds, 1e-6) / double(std::min<size_t>(parallel, jobs.size())));
+      ".\n%.0f game seconds in %.2f wall seconds on %d processes: %.0f game seconds per wall second, %.0f per "
+      "process; %.2f processor seconds, %.0f game seconds per processor second.\n",
+      gameSeconds, data.wallSeconds, parallel, gameSeconds / wall,
+      gameSeconds / wall / double(std::min<size_t>(size_t(parallel), jobs.size())), cpuSeconds,
+      gameSeconds / std::max(cpuSeconds, 1e-6));
   if (!WriteSimulationFiles(data, o.out)) {
     std::fprintf(stderr, "brawl: --out: the report could not be written into %s\n", o.out.c_str());
     return kExitStartFailed;
