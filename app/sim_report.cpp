@@ -172,7 +172,14 @@ std::string Escape(const std::string& s) {
 
 std::string Chart(const std::string& title, const std::string& xLabel, const std::string& yLabel,
                   const std::vector<Series>& series, double yFloor = 0.0, double yCeiling = NAN) {
-  constexpr double W = 600, H = 340, L = 62, R = 14, T = 30, B = 78;
+  // The legend goes under the plot, in rows of three (of two when the labels are long); the
+  // picture grows with it.
+  size_t longest = 0;
+  for (const Series& s : series) longest = std::max(longest, s.label.size());
+  const size_t perRow = longest > 24 ? 2 : 3;
+  const double legendRows = double((series.size() + perRow - 1) / perRow);
+  constexpr double W = 600, L = 62, R = 14, T = 30, kPlot = 232;
+  const double B = 52 + 14 * legendRows, H = T + kPlot + B;
   double x0 = 1e300, x1 = -1e300, y1 = -1e300;
   for (const Series& s : series)
     for (const auto& [x, y] : s.points) {
@@ -222,9 +229,8 @@ std::string Chart(const std::string& title, const std::string& xLabel, const std
       o << "<circle cx='" << X(s.points[0].first) << "' cy='" << Y(s.points[0].second) << "' r='3' fill='" << s.color
         << "'/>";
   }
-  // The legend under the plot, in rows of three.
   for (size_t i = 0; i < series.size(); ++i) {
-    const double lx = L + double(i % 3) * 178.0, ly = H - B + 48 + double(i / 3) * 14.0;
+    const double lx = L + double(i % perRow) * (W - L) / double(perRow), ly = H - B + 48 + double(i / perRow) * 14.0;
     o << "<line x1='" << lx << "' x2='" << lx + 22 << "' y1='" << ly - 4 << "' y2='" << ly - 4 << "' stroke='"
       << series[i].color << "' stroke-width='2'" << (series[i].dashed ? " stroke-dasharray='6 4'" : "") << "/>";
     o << "<text x='" << lx + 27 << "' y='" << ly << "'>" << Escape(series[i].label) << "</text>";
@@ -337,7 +343,7 @@ bool WriteSimulationFiles(const SimData& d, const std::string& folder) {
   card(Chart("Win rate per level", "level", "rounds won / rounds played",
              perLevel([](const LevelSums& s) { return double(s.wins) / s.rounds; }, false, "", main), 0.0, 1.0),
        "The share of rounds won at each level, per skill: a dip is a level where players of that skill lose "
-       "and retry; every fourth level is a bonus level with a boss.");
+       "and retry; every fourth level is a bonus level (a boss, or a target to destroy in a few combos).");
 
   // The level being played against play time, averaged over the seeds; a run that reached its goal
   // counts as past it from then on.

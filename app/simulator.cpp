@@ -189,10 +189,11 @@ void Reap(Job& job) {
   job.run.frames = job.frame;
 }
 
+// The running program itself: through /proc it stays the same build even when the file is rebuilt
+// while the simulation runs.
 std::string SelfPath(const char* argv0) {
   std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string(argv0) : exe.string();
+  return std::filesystem::exists("/proc/self/exe", ec) ? std::string("/proc/self/exe") : std::string(argv0);
 }
 
 }  // namespace
@@ -334,7 +335,7 @@ int RunSimulation(const Options& o, const char* argv0) {
   const double cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                             double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
   std::printf("%zu runs finished", data.runs.size());
-  if (stopped) std::printf(", %d stopped before their end (not in the report)", stopped);
+  if (stopped) std::printf(", %d stopped or not begun (not in the report)", stopped);
   if (failed) std::printf(", %d failed (see their stderr.txt under %s/runs)", failed, o.out.c_str());
   const double wall = std::max(data.wallSeconds, 1e-6);
   std::printf(
