@@ -75,6 +75,7 @@ constexpr ValueOption kValueOptions[] = {
     {"--ads", "grant, deny, player or an answers file"},
     {"--ab", "NAME=GROUP"},
     {"--setting", "NAME=VALUE"},
+    {"--controls", "full, autoguard, single or none"},
     {"--data-dir", "a folder"},
     {"--trace", "a file to write"},
     {"--dump-state", "a file to write"},
@@ -136,12 +137,27 @@ std::optional<int> CheckSetting(const std::string& setting) {
   const bool negative = !value.empty() && value[0] == '-';
   if (!WholeNumber(negative ? value.substr(1) : value, 0, uint64_t(std::numeric_limits<int32_t>::max())))
     return Refuse("--setting: " + name + " expects a whole number" + Got(value));
+  if (name == "FightPlayType" && (negative || !WholeNumber(value, 1, 4)))
+    return Refuse(
+        "--setting: FightPlayType expects 1 (full buttons), 2 (buttons with automatic guard), 3 (one "
+        "attack button and the guard) or 4 (no buttons)" +
+        Got(value));
   return std::nullopt;
 }
 
+// The control schemes by the names --controls takes.
+struct ControlsName {
+  const char* name;
+  game::PlayType type;
+};
+constexpr ControlsName kControls[] = {{"full", game::PlayType::FullButtons},
+                                      {"autoguard", game::PlayType::ButtonsWithAutoGuard},
+                                      {"single", game::PlayType::SingleAttackAndGuard},
+                                      {"none", game::PlayType::NoButtons}};
+
 // The values CLI11 hands over as text, checked and converted.
 struct Raw {
-  std::string botSkill, seed, frames, untilLevel, maxRounds, skills, seeds, jobs;
+  std::string botSkill, seed, frames, controls, untilLevel, maxRounds, skills, seeds, jobs;
 };
 
 // "0.1,0.5,0.9": at most 16 skills, each from 0 to 1.
@@ -227,6 +243,14 @@ std::optional<int> Check(const Raw& raw, Options& o) {
   if (auto code = CheckBalancing(raw, o)) return code;
   for (const std::string& setting : o.settings)
     if (auto code = CheckSetting(setting)) return code;
+  if (!raw.controls.empty()) {
+    const ControlsName* found = nullptr;
+    for (const ControlsName& c : kControls)
+      if (raw.controls == c.name) found = &c;
+    if (!found) return Refuse("--controls expects full, autoguard, single or none" + Got(raw.controls));
+    // After the --setting ones, so it decides the scheme.
+    o.settings.push_back("FightPlayType=" + std::to_string(int32_t(found->type)));
+  }
   if (o.ads != "grant" && o.ads != "deny" && o.ads != "player") {
     std::vector<bool> answers;
     std::string error;
@@ -292,6 +316,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
                  "Set an integer or switch tunable after the filling, NAME=VALUE (repeatable), e.g. BeginScene=2 "
                  "or AdInterval=-1")
       ->type_name("NAME=VALUE");
+  cli.add_option("--controls", raw.controls,
+                 "The control scheme: full (attack and guard buttons, the default), autoguard (attack buttons, "
+                 "automatic guard), single (one attack button and the guard) or none (a tap attacks, automatic "
+                 "guard); the same as --setting FightPlayType=1 to 4")
+      ->type_name("SCHEME");
   cli.add_option("--data-dir", o.dataDir, "Save folder (store, log, analytics); default the per-user data folder")
       ->type_name("DIR");
   cli.add_option("--trace", o.trace, "Headless: write a JSON-lines trace of everything that happened")

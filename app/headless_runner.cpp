@@ -29,6 +29,7 @@
 #include "game/combat/fighter_data.h"
 #include "game/core/int_event.h"
 #include "game/game.h"
+#include "game/presentation/effect_trace.h"
 #include "game/services/simulated_ad_panel.h"
 #include "platform/headless/headless_audio.h"
 #include "platform/headless/headless_clock.h"
@@ -212,6 +213,7 @@ class HeadlessRun {
   HeadlessRun& operator=(const HeadlessRun&) = delete;
   ~HeadlessRun() {
     game::IntEvent::SetObserver(nullptr, nullptr);
+    game::EffectTrace::SetObserver(nullptr, nullptr);
     if (logSink_ >= 0) engine::Log::RemoveSink(logSink_);
   }
 
@@ -263,6 +265,14 @@ class HeadlessRun {
       trace_.Write("log", {{"level", LevelName(level)}, {"text", std::string(line)}});
     });
     world_->AddSceneLoadedListener([this](engine::Scene& s) { trace_.Write("scene", {{"name", s.Name()}}); });
+    // Each effect as it starts and stops.
+    game::EffectTrace::SetObserver(
+        [](void* self, std::string_view component, std::string_view object, bool started) {
+          static_cast<HeadlessRun*>(self)->trace_.Write("effect", {{"component", std::string(component)},
+                                                                   {"object", std::string(object)},
+                                                                   {"action", started ? "play" : "stop"}});
+        },
+        this);
   }
 
   void OpenStore() {

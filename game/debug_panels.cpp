@@ -1,6 +1,7 @@
 // The game's windows in the desktop debug overlay: the last hub events as they were raised, the A/B
-// tests with their groups (a group for the next run can be chosen), and the advertisements (the
-// policy, the one on screen, the last requests and their answers). The overlay's time-scale slider
+// tests with their groups (a group for the next run can be chosen), the advertisements (the
+// policy, the one on screen, the last requests and their answers) and the control scheme (a choice
+// starts the game afresh from the start-up scene, stored progress kept). The overlay's time-scale slider
 // goes through the time control, so a running slow-motion change is stopped rather than fought.
 #include "engine/debug/debug_panels.h"
 
@@ -9,8 +10,11 @@
 #include <string>
 
 #include "engine/core/world.h"
+#include "game/core/game_settings.h"
 #include "game/core/int_event.h"
+#include "game/core/player_prefs.h"
 #include "game/core/time_control.h"
+#include "game/feedback/button_panel.h"
 #include "game/game.h"
 #include "game/services/offline_publisher.h"
 #include "game/services/publisher_services.h"
@@ -40,7 +44,7 @@ struct RecentEvents {
 };
 
 RecentEvents gRecent;
-int gPanels[3] = {0, 0, 0};
+int gPanels[4] = {0, 0, 0, 0};
 
 void DrawEvents(engine::DebugUi& ui) {
   ui.Checkbox("hold the list", gRecent.paused);
@@ -108,6 +112,28 @@ void DrawAds(engine::DebugUi& ui) {
   if (s.recentAds.empty()) ui.Text("no advertisement requested yet");
 }
 
+// Applies from a fresh start: the panel, the buttons and the touch attack read the scheme when
+// they are enabled.
+void Restart(const char* setting, int32_t value) {
+  AddGameSettingOverride(setting, value);
+  SetGameSetting(setting, value);
+  if (engine::World* w = engine::World::CurrentOrNull()) w->LoadScene(kFirstScene);
+}
+
+void DrawControls(engine::DebugUi& ui) {
+  ui.Text(std::string("scheme: ") + PlayTypeName(GameSettings.FightPlayType));
+  ui.Text(std::string("button tutorial on level 1: ") + (GameSettings.ShowButtonTutorials ? "on" : "off"));
+  ui.Text("a choice starts the game again from the start-up scene");
+  ui.Separator();
+  for (int32_t t = int32_t(PlayType::FullButtons); t <= int32_t(PlayType::NoButtons); ++t)
+    if (ui.Button(std::string("play ") + PlayTypeName(PlayType(t)))) Restart("FightPlayType", t);
+  if (ui.Button(GameSettings.ShowButtonTutorials ? "button tutorial off" : "button tutorial on (again)")) {
+    // Switched on, it shows again even after it was done.
+    if (!GameSettings.ShowButtonTutorials) PlayerPrefs().DeleteKey(ButtonPanel::kTutorialDoneKey);
+    Restart("ShowButtonTutorials", GameSettings.ShowButtonTutorials ? 0 : 1);
+  }
+}
+
 }  // namespace
 
 void InstallDebugPanels() {
@@ -117,6 +143,7 @@ void InstallDebugPanels() {
   gPanels[0] = engine::DebugPanels::Add("Hub events", DrawEvents);
   gPanels[1] = engine::DebugPanels::Add("A/B tests", DrawAbTests);
   gPanels[2] = engine::DebugPanels::Add("Advertisements", DrawAds);
+  gPanels[3] = engine::DebugPanels::Add("Controls", DrawControls);
   engine::DebugPanels::SetTimeScaleHandler(
       [](float scale) { TimeControl::SetImmediately(scale, /*changeMixers=*/true, /*changeFixedTimeStep=*/true); });
 }

@@ -25,6 +25,7 @@
 #include "game/flow/game_loop.h"
 #include "game/flow/level_selector.h"
 #include "game/flow/opponent_placer.h"
+#include "game/presentation/camera_options.h"
 #include "game/presentation/fighter_ui_cam_setter.h"
 #include "game/services/offline_publisher.h"
 #include "game/shop/equipment_placer.h"
@@ -99,6 +100,7 @@ void ResetStaticState() {
   EquipmentPlacer::CurrentOpponentEquipment.Reset();
   FighterUICamSetter::Player.Reset();
   FighterUICamSetter::Opponent.Reset();
+  CameraOptions::ResetStatics();
   // The feedback and the interface.
   ComboCountUI::uiCount = 0;
   ComboCountUI::guardCount = 0;

@@ -27,6 +27,7 @@ struct V3 {
 };
 
 json Vec(V3 v) { return json::array({v.x, v.y, v.z}); }
+json Vec2(float x, float y) { return json::array({x, y}); }
 
 // A small deterministic random stream, so a run of the tool writes the same arenas.
 class Rng {
@@ -108,6 +109,24 @@ Part Glow(Part p, const std::string& color) {
   return p;
 }
 
+// A prop that moves on a loop (a swaying lantern, a cheering spectator): the parts hang under a
+// "Body" child that the clip moves, and the loop starts at a random point (RandomizeAnimatorPlay),
+// so a row of them never moves in step.
+json& AnimatedProp(Scene& s, const std::string& group, const std::string& name, V3 at, std::vector<Part> parts,
+                   const std::string& controller, float yaw = 0) {
+  json body = {{"name", "Body"}, {"components", json::array()}};
+  for (const Part& p : parts) body["components"].push_back(PartJson(p));
+  json o = {{"name", name},
+            {"position", Vec(at)},
+            {"components", json::array({{{"type", "Animator"}, {"controller", controller}, {"applyRootMotion", false}},
+                                        {{"type", "RandomizeAnimatorPlay"}}})},
+            {"children", json::array({body})}};
+  if (yaw != 0) o["rotation"] = Vec({0, yaw, 0});
+  json& g = s.Group(group);
+  g["children"].push_back(o);
+  return g["children"].back();
+}
+
 // ---------------------------------------------------------------------------------------------
 // What every arena has.
 
@@ -141,8 +160,23 @@ struct Stroll {
   float speed = 1.0f;
 };
 
+// The intro's camera move: it follows the player's head, opens close on it from one side and swings
+// round to where the fight camera frames the player; the fighters taunt in turn.
+struct Intro {
+  float yaw = -55, pitch = 18, distance = 2.6;  // where the camera opens
+  float midYaw = 28, midPitch = 12;             // while the opponent taunts
+  int playerTaunt = 1, opponentTaunt = 2;       // Fighter/Provoke<n>
+};
+
+// The colours of the hanging ropes behind the opponent (two alternating) and of their bar.
+struct Ropes {
+  std::string rope = "#e8e8e8", alt = "#d8342c", frame = "#2b2b33";
+};
+
 struct Arena {
   std::string name;
+  Intro intro;
+  Ropes ropes;
   Lighting light;
   Floor floor;
   std::string music;  // a sound clip, looped on the music mixer
@@ -259,7 +293,18 @@ void AddRoundAndCameras(Scene& s, const Arena& a) {
        {"rotation", Vec({8, 0, 0})},
        {"components",
         json::array({{{"type", "Camera"}, {"fieldOfView", 50}, {"farClipPlane", 90}, {"clearFlags", 0}},
-                     {{"type", "CameraBrain"}, {"blendSeconds", 0.7}, {"blendEase", 4}, {"ignoreTimeScale", true}}})}});
+                     {{"type", "CameraBrain"}, {"blendSeconds", 0.7}, {"blendEase", 4}, {"ignoreTimeScale", true}}})},
+       // At a win the winner is drawn once more, without fog (its colours true whatever the arena's
+       // fog), against the scene's depth.
+       {"children", json::array({{{"name", "WinnerCam"},
+                                  {"components", json::array({{{"type", "Camera"},
+                                                               {"enabled", false},
+                                                               {"fieldOfView", 50},
+                                                               {"farClipPlane", 90},
+                                                               {"clearFlags", 3},
+                                                               {"depth", 1},
+                                                               {"cullingMask", json::array({"Player"})}},
+                                                              {{"type", "CameraFogDisabler"}}})}}})}});
   // The fighters live in the start-up scene, so the group is filled when they are set.
   s.objects.push_back(
       {{"name", "FightTarget"},
@@ -267,18 +312,20 @@ void AddRoundAndCameras(Scene& s, const Arena& a) {
         json::array({{{"type", "CameraTargetGroup"},
                       {"members", json::array({{{"weight", 1}, {"radius", 0.8}}, {{"weight", 1}, {"radius", 0.8}}})}},
                      {{"type", "TargetGroupSetter"}}})}});
-  s.objects.push_back({{"name", "FightCam"},
-                       {"rotation", Vec({9, 0, 0})},
-                       {"components", json::array({{{"type", "Animator"}, {"controller", "CameraShake"}},
-                                                   {{"type", "CameraRig"},
-                                                    {"priority", 10},
-                                                    {"follow", "FightTarget"},
-                                                    {"cameraDistance", 3.4},
-                                                    {"screenX", 0.5},
-                                                    {"screenY", 0.42},
-                                                    {"groupFramingSize", 0.8},
-                                                    {"maximumDistance", 9},
-                                                    {"damping", 0.25}}})}});
+  // The fight camera follows the player; each opponent's fighter data frames it (how far across the
+  // screen the player stands, how far back the camera is, its yaw), so bigger opponents are seen
+  // from further away.
+  s.objects.push_back(
+      {{"name", "FightCam"},
+       {"rotation", Vec({9, 0, 0})},
+       {"components", json::array({{{"type", "Animator"}, {"controller", "CameraShake"}},
+                                   {{"type", "CameraRig"},
+                                    {"priority", 10},
+                                    {"cameraDistance", 5.4},
+                                    {"screenX", 0.3},
+                                    {"screenY", 0.7},
+                                    {"damping", 0.25}},
+                                   {{"type", "VirtualCameraTargetSetter"}, {"targetType", 0}, {"setParams", true}}})}});
   s.objects.push_back({{"name", "DeadCam"},
                        {"rotation", Vec({15, 155, 0})},
                        {"components", json::array({{{"type", "Animator"}, {"controller", "CameraShake"}},
@@ -306,6 +353,14 @@ void AddRoundAndCameras(Scene& s, const Arena& a) {
                                                     {"output", "Audio/SoundEffects"},
                                                     {"volume", 1.0}},
                                                    {{"type", "FinisherMoment"}}})}});
+  // The player's shadow follows the player's head, so it stays under the body as it leans in.
+  s.objects.push_back({{"name", "PlayerShadow"},
+                       {"components", json::array({{{"type", "BlobShadow"},
+                                                    {"radius", Vec2(0.44f, 0.44f)},
+                                                    {"opacity", 0.45},
+                                                    {"restHeight", 1.55},
+                                                    {"fadeHeight", 2.5}},
+                                                   {{"type", "FastShadowTargetSetter"}}})}});
   if (!a.music.empty())
     s.objects.push_back({{"name", "Music"},
                          {"components", json::array({{{"type", "AudioSource"},
@@ -344,6 +399,126 @@ void AddWaiting(Scene& s, const Arena& a) {
   for (json& f : figures) s.objects.push_back(f);
 }
 
+// The intro: the director with its timeline, the camera it moves and the two actors that wear the
+// fighters' bodies, all under one object that the end of the intro switches off.
+void AddIntro(Scene& s, const Arena& a) {
+  const std::string timeline = "Intro/" + a.name;
+  json camera = {
+      {"name", "IntroCam"},
+      {"rotation", Vec({a.intro.pitch, a.intro.yaw, 0})},
+      {"components", json::array({{{"type", "CameraRig"},
+                                   {"priority", 40},
+                                   {"cameraDistance", a.intro.distance},
+                                   {"screenX", 0.5},
+                                   {"screenY", 0.45}},
+                                  {{"type", "VirtualCameraTargetSetter"}, {"targetType", 3}, {"setParams", false}}})}};
+  auto actor = [](const char* name, const char* side) {
+    return json{{"name", name},
+                {"components", json::array({{{"type", "Animator"}, {"applyRootMotion", false}},
+                                            {{"type", "IntroAnimController"}, {side, true}}})}};
+  };
+  s.objects.push_back(
+      {{"name", "Intro"},
+       {"components",
+        json::array({{{"type", "TimelinePlayer"},
+                      {"timeline", timeline},
+                      {"bindings", json::array({{{"track", "Camera"}, {"object", "Intro/IntroCam"}},
+                                                {{"track", "Player"}, {"object", "Intro/IntroPlayer"}},
+                                                {{"track", "Opponent"}, {"object", "Intro/IntroOpponent"}}})}},
+                     {{"type", "IntroAnimController"}, {"isDirector", true}, {"customTimeScale", 0.9}}})},
+       {"children", json::array({camera, actor("IntroPlayer", "isPlayer"), actor("IntroOpponent", "isOpponent")})}});
+}
+
+// The intro's timeline and its camera clip (content/animation/timelines/Intro/<arena>.json,
+// content/animation/clips/Intro/<arena>Camera.json).
+constexpr float kIntroLength = 4.8f;
+
+json IntroCameraClip(const Arena& a) {
+  const Intro& i = a.intro;
+  auto key = [](float t, json v) { return json::array({t, v}); };
+  json rotation =
+      json::array({key(0, Vec({i.pitch, i.yaw, 0})), key(1.9f, Vec({i.midPitch, i.midYaw, 0})),
+                   key(3.6f, Vec({i.midPitch - 1, i.midYaw * 0.6f, 0})), key(kIntroLength, Vec({9, 0, 0}))});
+  auto prop = [&](const char* name, std::vector<std::pair<float, float>> keys) {
+    json k = json::array();
+    for (auto& [t, v] : keys) k.push_back(json::array({t, v}));
+    return json{{"path", ""}, {"property", std::string("CameraRig.") + name}, {"keys", k}};
+  };
+  return {{"length", kIntroLength},
+          {"interpolation", "smooth"},
+          {"tracks", json::array({{{"path", ""}, {"rotation", rotation}}})},
+          {"properties",
+           json::array({prop("cameraDistance", {{0, i.distance}, {1.9f, 3.6f}, {3.6f, 4.2f}, {kIntroLength, 5.4f}}),
+                        prop("screenX", {{0, 0.5f}, {1.9f, 0.34f}, {kIntroLength, 0.3f}}),
+                        prop("screenY", {{0, 0.45f}, {1.9f, 0.42f}, {kIntroLength, 0.38f}})})}};
+}
+
+json IntroTimeline(const Arena& a) {
+  auto clip = [](const std::string& name, float start, float duration) {
+    return json{{"clip", name}, {"start", start}, {"duration", duration}};
+  };
+  const std::string playerTaunt = "Fighter/Provoke" + std::to_string(a.intro.playerTaunt);
+  const std::string opponentTaunt = "Fighter/Provoke" + std::to_string(a.intro.opponentTaunt);
+  auto call = [](float t, const char* op, int argument = 0) {
+    json c = {{"time", t}, {"operation", op}};
+    if (argument) c["argument"] = argument;
+    return c;
+  };
+  return {{"length", kIntroLength},
+          {"tracks",
+           json::array({{{"name", "Camera"},
+                         {"type", "animation"},
+                         {"clips", json::array({clip("Intro/" + a.name + "Camera", 0, kIntroLength)})}},
+                        {{"name", "Player"},
+                         {"type", "animation"},
+                         {"clips", json::array({clip("Fighter/IdleFight", 0, 0.3f), clip(playerTaunt, 0.3f, 1.4f),
+                                                clip("Fighter/IdleFight", 1.75f, kIntroLength - 1.75f)})}},
+                        {{"name", "Opponent"},
+                         {"type", "animation"},
+                         {"clips", json::array({clip("Fighter/IdleFight", 0, 1.9f), clip(opponentTaunt, 1.9f, 1.4f),
+                                                clip("Fighter/IdleFight", 3.35f, kIntroLength - 3.35f)})}},
+                        // The opponent's taunt in slow motion; the intro ends by itself if no touch came first.
+                        {{"name", "Director"},
+                         {"type", "calls"},
+                         {"calls", json::array({call(2.0f, "SetTimescale", 55), call(2.9f, "NormalizeTimescale"),
+                                                call(kIntroLength, "TimeLineEnded")})}}})}};
+}
+
+// Hanging ropes behind the opponent's stand, where a long combo or a knock-out throws it back: a
+// row of rope pieces across the fight's line, each hanging from a ball joint at its top, kinematic
+// (still) until a fighter's body runs into it (RopeTrigger); the bar they hang from is held by two
+// cables from high above.
+void AddRopes(Scene& s, const Arena& a) {
+  const float x = 3.05f, top = 2.35f, length = 1.75f, half = 0.75f;
+  json pieces = json::array();
+  for (int i = 0; i < 7; ++i) {
+    const float z = -half + 2.0f * half * float(i) / 6.0f;
+    pieces.push_back(
+        {{"name", "Rope" + std::to_string(i)},
+         {"position", Vec({0, top, z})},
+         {"components",
+          json::array(
+              {PartJson(Caps({0, -length * 0.5f, 0}, {0.07f, length, 0.07f}, i % 2 ? a.ropes.alt : a.ropes.rope)),
+               {{"type", "Rigidbody"}, {"mass", 1.5}, {"isKinematic", true}, {"drag", 0.4}, {"angularDrag", 1.2}},
+               {{"type", "CapsuleCollider"},
+                {"center", Vec({0, -length * 0.5f, 0})},
+                {"radius", 0.06},
+                {"height", length}},
+               {{"type", "CharacterJoint"},
+                {"axis", Vec({0, -1, 0})},
+                {"swingAxis", Vec({0, 0, 1})},
+                {"swing1Limit", 75},
+                {"swing2Limit", 75}},
+               {{"type", "RopeTrigger"}}})}});
+  }
+  pieces.push_back({{"name", "Bar"},
+                    {"components",
+                     json::array({PartJson(Box({0, top + 0.05f, 0}, {0.12f, 0.12f, 2 * half + 0.3f}, a.ropes.frame)),
+                                  PartJson(Cyl({0, top + 3.0f, -half - 0.1f}, {0.04f, 6.0f, 0.04f}, a.ropes.frame)),
+                                  PartJson(Cyl({0, top + 3.0f, half + 0.1f}, {0.04f, 6.0f, 0.04f}, a.ropes.frame))})}});
+  s.objects.push_back({{"name", "Ropes"}, {"position", Vec({x, 0, 0})}, {"children", pieces}});
+}
+
 json BuildArena(const Arena& a, uint32_t seed) {
   Scene s;
   Rng rng(seed);
@@ -353,6 +528,8 @@ json BuildArena(const Arena& a, uint32_t seed) {
   AddPath(s);
   AddRoundAndCameras(s, a);
   AddWaiting(s, a);
+  AddRopes(s, a);
+  AddIntro(s, a);
   return {{"objects", s.objects}};
 }
 
@@ -365,10 +542,10 @@ void Crowd(Scene& s, const std::string& group, Rng& rng, int count, float x0, fl
   for (int i = 0; i < count; ++i) {
     const float x = x0 + (x1 - x0) * (float(i) + rng.Range(0.2f, 0.8f)) / float(count);
     const float h = rng.Range(0.9f, 1.1f);
-    s.Prop(group, group + std::to_string(s.Count(group)), {x, y, z + rng.Range(-0.2f, 0.2f)},
-           {Caps({0, 0.55f * h, 0}, {0.5f, 1.1f * h, 0.4f}, shirts[size_t(rng.Pick(int(shirts.size())))]),
-            Ball({0, 1.22f * h, 0}, {0.34f, 0.36f, 0.34f}, skin)},
-           yaw);
+    AnimatedProp(s, group, group + std::to_string(s.Count(group)), {x, y, z + rng.Range(-0.2f, 0.2f)},
+                 {Caps({0, 0.55f * h, 0}, {0.5f, 1.1f * h, 0.4f}, shirts[size_t(rng.Pick(int(shirts.size())))]),
+                  Ball({0, 1.22f * h, 0}, {0.34f, 0.36f, 0.34f}, skin)},
+                 "Scenery/Cheer", yaw);
   }
 }
 
@@ -398,6 +575,8 @@ std::vector<Stroll> StageWaiting(int stage, float z, float speed = 1.0f) {
 Arena Ring() {
   Arena a;
   a.name = "Ring";
+  a.intro = {-55, 18, 2.6f, 28, 12, 1, 2};
+  a.ropes = {"#e8e8e8", "#d8342c", "#2b2b33"};
   a.light = {"#120c22", "#3a2a52", "#1a1424", "#8c90b8", "#6a5a78", "#3a2c30",
              1.0f,      "#2a2038", 14,        42,        "#fff2dc", 1.05f};
   a.floor = {14, 11, "#3f5aa6", "#4764b3", Pattern::Checker, 1.4f, "#1d2b5c", 0.3f, "#2a2233"};
@@ -440,6 +619,8 @@ Arena Ring() {
 Arena Space() {
   Arena a;
   a.name = "Space";
+  a.intro = {50, 10, 2.4f, -24, 8, 3, 4};
+  a.ropes = {"#46e0ff", "#ff5ad8", "#3a4258"};
   a.light = {"#02030c", "#0b1640", "#05081a", "#5a70c0", "#2a3a78", "#101830",   1.0f,
              "#070b22", 16,        60,        "#cfe0ff", 0.95f,     {60, -30, 0}};
   a.floor = {14, 11, "#2a3146", "#46e0ff", Pattern::Grid, 1.5f, "#141a2a", 0.2f, "#0c1020"};
@@ -451,8 +632,8 @@ Arena Space() {
            {Glow(Box({0, 0.012f, -1.2f}, {12, 0.01f, 0.1f}, ""), "#3fd8ff"),
             Glow(Box({0, 0.012f, 5.6f}, {12, 0.01f, 0.1f}, ""), "#3fd8ff")});
     for (int i = 0; i < 9; ++i)
-      s.Prop("Deck", "RimLight" + std::to_string(i), {-6.0f + 1.5f * float(i), 0.3f, 6.65f},
-             {Glow(Ball({}, {0.16f, 0.16f, 0.16f}, ""), i % 2 ? "#ff5ad8" : "#3fd8ff")});
+      AnimatedProp(s, "Deck", "RimLight" + std::to_string(i), {-6.0f + 1.5f * float(i), 0.3f, 6.65f},
+                   {Glow(Ball({}, {0.16f, 0.16f, 0.16f}, ""), i % 2 ? "#ff5ad8" : "#3fd8ff")}, "Scenery/Pulse");
     // Consoles with glowing panels, and a railing, between the deck and the window.
     for (int i = 0; i < 5; ++i) {
       const float x = -8.0f + 4.0f * float(i);
@@ -492,6 +673,8 @@ Arena Space() {
 Arena Delivery() {
   Arena a;
   a.name = "Delivery";
+  a.intro = {-40, 24, 3.0f, 20, 14, 5, 1};
+  a.ropes = {"#d8d8d0", "#f0c020", "#3a6ab0"};
   a.light = {"#6a5640", "#a88a64", "#4a3c2c", "#c8b090", "#907858", "#5a4830",  0.9f,
              "#8a7458", 14,        40,        "#fff0d0", 1.0f,      {50, 40, 0}};
   a.floor = {14, 11, "#9a9284", "#e8c020", Pattern::Stripes, 1.1f, "#5a544a", 0.1f, "#6a6458"};
@@ -551,6 +734,8 @@ Arena Delivery() {
 Arena Japan() {
   Arena a;
   a.name = "Japan";
+  a.intro = {60, 14, 2.8f, -30, 10, 2, 3};
+  a.ropes = {"#f4f0e2", "#d83a2a", "#3a2418"};
   a.light = {"#f0a8c0", "#ffd8c8", "#c89090", "#ffe0e8", "#e0b0b8", "#806060",   1.05f,
              "#f4c8cc", 16,        50,        "#fff4e8", 1.0f,      {45, -35, 0}};
   a.floor = {14, 11, "#b88a5a", "#8a6038", Pattern::Planks, 1.0f, "#5a3a24", 0.35f, "#8aa070"};
@@ -578,7 +763,7 @@ Arena Japan() {
         t.push_back(Ball({rng.Range(-1.0f, 1.2f) * size, rng.Range(2.6f, 3.4f) * size, rng.Range(-0.6f, 0.6f) * size},
                          {r, r * 0.8f, r}, k % 2 ? "#f4a8c8" : "#ffc8dc"));
       }
-      s.Prop("Garden", "Tree" + std::to_string(s.Count("Garden")), at, t);
+      AnimatedProp(s, "Garden", "Tree" + std::to_string(s.Count("Garden")), at, t, "Scenery/Sway");
     };
     tree({-7.8f, 0, 8.5f}, 1.0f);
     tree({8.5f, 0, 9.0f}, 1.15f);
@@ -610,6 +795,8 @@ Arena Japan() {
 Arena Castle() {
   Arena a;
   a.name = "Castle";
+  a.intro = {-65, 22, 3.0f, 32, 14, 4, 5};
+  a.ropes = {"#c8b898", "#b02a2a", "#4a3020"};
   a.light = {"#5a6a80", "#a8b0b8", "#606870", "#b8c0d0", "#8890a0", "#505458",  1.0f,
              "#9098a4", 14,        45,        "#f0f0ff", 0.95f,     {50, 30, 0}};
   a.floor = {14, 11, "#8a8a88", "#6e6e6e", Pattern::Checker, 1.0f, "#4a4a4c", 0.4f, "#6a6a62"};
@@ -637,10 +824,10 @@ Arena Castle() {
     // Banners hanging from the wall, and torches between them.
     for (int i = 0; i < 4; ++i) {
       const float x = -7.5f + 5.0f * float(i);
-      s.Prop("Banners", "Banner" + std::to_string(i), {x, 0, 14.1f},
-             {Box({0, 4.2f, 0}, {1.4f, 3.2f, 0.06f}, i % 2 ? "#2a4aa8" : "#b02a2a"),
-              Box({0, 4.2f, -0.04f}, {0.5f, 0.5f, 0.02f}, "#e8c040"),
-              Box({0, 5.85f, 0}, {1.7f, 0.12f, 0.12f}, "#4a3020")});
+      AnimatedProp(s, "Banners", "Banner" + std::to_string(i), {x, 5.85f, 14.1f},
+                   {Box({0, -1.65f, 0}, {1.4f, 3.2f, 0.06f}, i % 2 ? "#2a4aa8" : "#b02a2a"),
+                    Box({0, -1.65f, -0.04f}, {0.5f, 0.5f, 0.02f}, "#e8c040"), Box({}, {1.7f, 0.12f, 0.12f}, "#4a3020")},
+                   "Scenery/Flutter");
     }
     for (int i = 0; i < 3; ++i)
       s.Prop("Torches", "Torch" + std::to_string(i), {-5.0f + 5.0f * float(i), 0, 14.0f},
@@ -666,6 +853,8 @@ Arena Castle() {
 Arena Road() {
   Arena a;
   a.name = "Road";
+  a.intro = {45, 8, 2.6f, -26, 8, 1, 3};
+  a.ropes = {"#f06a1a", "#f2f2f2", "#5a5a60"};
   a.light = {"#3a2a5a", "#ff9a4a", "#4a2a30", "#ffb890", "#c07060", "#402830",   1.0f,
              "#e88a5a", 16,        55,        "#ffc890", 1.1f,      {18, -50, 0}};
   a.floor = {16, 11, "#3a3a40", "#333338", Pattern::Checker, 2.0f, "#a8a8a0", 0.12f, "#6a5a48"};
@@ -717,6 +906,8 @@ Arena Road() {
 Arena Worksite() {
   Arena a;
   a.name = "Worksite";
+  a.intro = {-50, 20, 2.8f, 24, 12, 3, 5};
+  a.ropes = {"#f0c010", "#1a1a1a", "#5a5a5a"};
   a.light = {"#4a88d0", "#c8d8e4", "#7a7060", "#b8c4d0", "#908870", "#5a4a30",  0.85f,
              "#b8c8d4", 16,        55,        "#fff4e0", 0.9f,      {55, 20, 0}};
   a.floor = {14, 11, "#8a7a60", "#7a6a4e", Pattern::Checker, 2.0f, "#1a1a1a", 0.2f, "#7a6048"};
@@ -778,6 +969,28 @@ Arena Worksite() {
   return a;
 }
 
+// The scenery's loops: each moves the "Body" of an animated prop.
+struct SceneryLoop {
+  std::string name;
+  json clip;
+};
+
+std::vector<SceneryLoop> SceneryLoops() {
+  auto loop = [](float length, const char* channel, std::vector<V3> values) {
+    json keys = json::array();
+    for (size_t i = 0; i < values.size(); ++i)
+      keys.push_back(json::array({length * float(i) / float(values.size() - 1), Vec(values[i])}));
+    return json{{"length", length},
+                {"loop", true},
+                {"interpolation", "smooth"},
+                {"tracks", json::array({{{"path", "Body"}, {channel, keys}}})}};
+  };
+  return {{"Cheer", loop(0.9f, "position", {{0, 0, 0}, {0, 0.14f, 0}, {0, 0, 0}})},
+          {"Sway", loop(3.2f, "rotation", {{0, 0, -2.5f}, {0, 0, 2.5f}, {0, 0, -2.5f}})},
+          {"Flutter", loop(2.2f, "rotation", {{-5, 0, 0}, {4, 0, 0}, {-5, 0, 0}})},
+          {"Pulse", loop(1.4f, "scale", {{1, 1, 1}, {1.5f, 1.5f, 1.5f}, {1, 1, 1}})}};
+}
+
 bool Write(const std::string& file, const json& doc) {
   std::ofstream out(file);
   if (!out) {
@@ -798,7 +1011,19 @@ int main(int argc, char** argv) {
   const std::string root = argv[1];
   bool ok = true;
   uint32_t seed = 1;
-  for (const Arena& a : {Ring(), Space(), Delivery(), Japan(), Castle(), Road(), Worksite()})
+  for (const Arena& a : {Ring(), Space(), Delivery(), Japan(), Castle(), Road(), Worksite()}) {
     ok = Write(root + "/scenes/" + a.name + ".json", BuildArena(a, seed++)) && ok;
+    ok = Write(root + "/animation/timelines/Intro/" + a.name + ".json", IntroTimeline(a)) && ok;
+    ok = Write(root + "/animation/clips/Intro/" + a.name + "Camera.json", IntroCameraClip(a)) && ok;
+  }
+  for (const SceneryLoop& l : SceneryLoops()) {
+    ok = Write(root + "/animation/clips/Scenery/" + l.name + ".json", l.clip) && ok;
+    ok = Write(root + "/animation/controllers/Scenery/" + l.name + ".json",
+               {{"layers",
+                 json::array({{{"name", "Base"},
+                               {"default", "Loop"},
+                               {"states", json::array({{{"name", "Loop"}, {"clip", "Scenery/" + l.name}}})}}})}}) &&
+         ok;
+  }
   return ok ? 0 : 1;
 }

@@ -3,7 +3,8 @@
 foam sword, a wrench, a pillow and the bare hands. Each item is an EquipmentPlacer on a root held in
 the right hand, with three looks from intact to most worn ("Look0" to "Look2"; the item shows the
 next one as its holder's opponent loses health), its own hit sounds, a damage bonus and a
-"ParticlePoint" at the striking end. The item's length runs along its local +z from the grip; the
+"ParticlePoint" at the striking end, and its own hit effect ("HitEffect": what flies off the item
+when a blow of it lands, placed by the particle point; docs/effects.md). The item's length runs along its local +z from the grip; the
 slot turns that to point out of the fist. Run from the repository root."""
 import json
 import os
@@ -78,6 +79,40 @@ def pillow(wear):
     return parts, 0.48
 
 
+# What flies off each item when its blow lands: colours (first, other, fading to), count, shape, and
+# whether the bits float (feathers, foam) rather than fly as sparks.
+HIT_EFFECTS = {
+    "Bat": (("#f0c890", "#c8893e", "#8e5e2a"), 18, "Square", False),
+    "Pan": (("#ffffff", "#fff0a0", "#ffa030"), 30, "Soft", False),
+    "FoamSword": (("#9fe8ff", "#3fc4f0", "#2d86a6"), 16, "Disc", True),
+    "Wrench": (("#fffbe0", "#ffe080", "#ff8020"), 28, "Soft", False),
+    "Pillow": (("#ffffff", "#f4e8f8", "#d8c4e0"), 22, "Square", True),
+}
+
+
+def hit_effect(name):
+    """The item's hit effect: plays on its side's blows of the item only (a blow of the body has the
+    fighter's own spark), between the particle point and the body part it reaches."""
+    (first, alt, end), count, shape, floats = HIT_EFFECTS[name]
+    glow = not floats and shape == "Soft"
+    particles = {
+        "type": "ParticleSystem", "playOnAwake": False, "looping": False, "duration": 0.1, "emissionRate": 0,
+        "bursts": [{"time": 0, "count": count}], "shape": "Sphere", "shapeRadius": 0.05,
+        "startLifetime": [0.7, 1.2] if floats else [0.25, 0.5],
+        "startSpeed": [0.8, 2.0] if floats else [1.8, 4.0],
+        "startSize": [0.06, 0.11] if floats else [0.04, 0.09],
+        "startColor": first, "startColorAlt": alt, "startRotation": [0, 360],
+        "rotationSpeed": [-240, 240] if floats else [0, 0],
+        "colorOverLife": ["#ffffff", end, end + "00"], "sizeOverLife": [1, 0.6] if floats else [1, 0.25],
+        "gravity": 0.12 if floats else 0.9, "drag": 2.5 if floats else 3.0, "particleShape": shape,
+        "additive": glow, "cameraOffset": 0.3, "maxParticles": count + 8}
+    return {"name": "HitEffect", "components": [
+        particles,
+        {"type": "ParticleTrigger", "playParticleOn": ["PlayerHit"], "mirrorEventsOnOpponentSide": True,
+         "isEquipmentParticle": True, "isGeneric": False, "connectTo": ""},
+        {"type": "ParticleTriggerBoneTrack"}]}
+
+
 ITEMS = {
     # name: (looks, style, bonus %, sounds, grip position and angles on the hand)
     "Bat": (bat, 1, 20, ["sounds/hit_bat.wav"], 0.9),
@@ -101,6 +136,7 @@ def item(name, make, style, bonus, sounds, volume):
             look["active"] = False
         looks.append(look)
     looks.append({"name": "ParticlePoint", "position": [0, 0, round(tip - 0.06, 3)]})
+    looks.append(hit_effect(name))
     return {"root": {
         "name": name,
         "components": [{

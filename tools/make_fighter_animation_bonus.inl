@@ -54,7 +54,12 @@ json TargetTemplate(const TargetLook& t) {
   json components = json::array();
   components.push_back({{"type", "Animator"}, {"controller", "Fighter"}, {"applyRootMotion", false}});
   components.push_back({{"type", "AudioSource"}, {"output", "Audio/SoundEffects"}, {"volume", 0.9}});
-  components.push_back({{"type", "FighterData"}});
+  components.push_back({{"type", "FighterData"},
+                        {"UIIconOffset", json::array({0.0f, 0.0f, 1.2f})},
+                        {"UIIconAngles", json::array({0.0f, 180.0f, 0.0f})},
+                        {"screenX", 0.3f},
+                        {"cameraDistance", 5.8f},
+                        {"cameraAngle", 0.0f}});
   components.push_back({{"type", "FighterController"},
                         {"isOpponent", true},
                         {"isNotHumanoid", true},

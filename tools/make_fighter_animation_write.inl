@@ -411,13 +411,22 @@ json FighterTemplate(const Look& k) {
   json sounds =
       json::array({"sounds/punch_light_1.wav", "sounds/punch_light_2.wav", "sounds/punch_light_3.wav",
                    "sounds/punch_heavy_1.wav", "sounds/punch_heavy_2.wav", "sounds/kick_1.wav", "sounds/kick_2.wav"});
-  components.push_back({{"type", "FighterData"}});
+  // The framing: the portrait camera a little in front of the face looking back at it, and the fight
+  // camera (which follows the player) further back against a bigger opponent.
+  components.push_back({{"type", "FighterData"},
+                        {"UIIconOffset", json::array({0.0f, 0.05f, 0.7f})},
+                        {"UIIconAngles", json::array({4.0f, 180.0f, 0.0f})},
+                        {"screenX", 0.3f},
+                        {"cameraDistance", 5.4f * k.scale},
+                        {"cameraAngle", 0.0f}});
   components.push_back({{"type", "FighterController"},
                         {"isOpponent", k.opponent},
                         {"useDefaultSoundSet", true},
                         {"punchAndKickSounds", sounds}});
-  components.push_back(
-      {{"type", "BlobShadow"}, {"radius", json::array({0.42f * k.scale, 0.42f * k.scale})}, {"opacity", 0.45}});
+  // The player's shadow is the arena's, which follows the player's head (FastShadowTargetSetter).
+  if (k.opponent)
+    components.push_back(
+        {{"type", "BlobShadow"}, {"radius", json::array({0.42f * k.scale, 0.42f * k.scale})}, {"opacity", 0.45}});
   // The body: a dynamic rigid body standing on the ground with one upright capsule, slim enough that
   // the fighters' capsules meet only in a clinch. The path following moves and turns it, the height
   // guard keeps it on the ground, and a knocked-out fighter's rotation is frozen where it fell. It lies

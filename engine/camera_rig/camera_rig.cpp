@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/animation/animated_property.h"
 #include "engine/camera_rig/camera_brain.h"
 #include "engine/camera_rig/target_group.h"
 #include "engine/core/fields.h"
@@ -87,6 +88,14 @@ const Registration<CameraRig> kCameraRig("CameraRig", [](auto& t) {
   t.Field("maximumDistance", &CameraRig::maximumDistance);
   t.Field("damping", &CameraRig::damping);
 });
+// A scripted camera move (an intro) may key the framing besides the rig's transform.
+const AnimatedFloat<CameraRig> kRigDistance(
+    "CameraRig", "cameraDistance", [](CameraRig& r, float v) { r.cameraDistance = v; },
+    [](const CameraRig& r) { return r.cameraDistance; });
+const AnimatedFloat<CameraRig> kRigScreenX(
+    "CameraRig", "screenX", [](CameraRig& r, float v) { r.screenX = v; }, [](const CameraRig& r) { return r.screenX; });
+const AnimatedFloat<CameraRig> kRigScreenY(
+    "CameraRig", "screenY", [](CameraRig& r, float v) { r.screenY = v; }, [](const CameraRig& r) { return r.screenY; });
 }  // namespace
 
 }  // namespace engine

@@ -15,7 +15,11 @@
 // Moments are public so engine systems can call them; game code never calls them directly.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/handle.h"
@@ -85,8 +89,12 @@ class Component : public Tracked {
   friend class World;
   friend class RoutineScheduler;
 
+  template <class T>
+  friend T* ComponentAs(Component& c);
+
   GameObject* object_ = nullptr;
   const ComponentType* type_ = nullptr;
+  int typeIndex_ = -1;       // the registered type's number (ComponentType::index), -1 when unregistered
   bool enabled_ = true;      // the component's own flag
   bool enabledNow_ = false;  // OnEnable has run and OnDisable has not
   bool created_ = false;
@@ -96,5 +104,39 @@ class Component : public Tracked {
   int activeSlot_ = -1;  // index in the world's list of enabled components
   int routineCount_ = 0;
 };
+
+// The component as a T, or null when it is none: dynamic_cast's answer, without its cost on the
+// paths that run every frame (GetComponent walks every component of an object). For a registered
+// type the answer is worked out once per (type, T) and kept: where the T part lies in it, or that
+// there is none. Each kept answer names the exact type it was worked out for, so a component of
+// another type never reads it (a type described again under the same name, in tests). Unregistered
+// types take dynamic_cast every time.
+template <class T>
+T* ComponentAs(Component& c) {
+  static_assert(std::is_base_of_v<Component, T> || std::is_polymorphic_v<T>);
+  if constexpr (std::is_base_of_v<T, Component>) {
+    return &c;
+  } else {
+    struct Answer {
+      const std::type_info* type = nullptr;  // null until asked
+      std::ptrdiff_t offset = 0;             // from the Component part to the T part
+      bool isT = false;
+    };
+    static std::vector<Answer> answers;  // by registered type number
+    if (c.typeIndex_ < 0) return dynamic_cast<T*>(&c);
+    const auto index = size_t(c.typeIndex_);
+    if (index >= answers.size()) answers.resize(std::max<size_t>(index + 1, 128));
+    Answer& a = answers[index];
+    const std::type_info* type = &typeid(c);
+    if (a.type != type) {
+      T* t = dynamic_cast<T*>(&c);
+      a.type = type;
+      a.isT = t != nullptr;
+      a.offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(&c) : 0;
+      return t;
+    }
+    return a.isT ? reinterpret_cast<T*>(reinterpret_cast<char*>(&c) + a.offset) : nullptr;
+  }
+}
 
 }  // namespace engine

@@ -31,6 +31,7 @@ void GameObject::Attach(std::unique_ptr<Component> component, const ComponentTyp
   Component& c = *component;
   c.object_ = this;
   c.type_ = type;
+  c.typeIndex_ = type ? type->index : -1;
   components_.push_back(std::move(component));
   if (!staged_ && activeInHierarchy_) world_->Reconcile(c);
 }

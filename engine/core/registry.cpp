@@ -21,6 +21,7 @@ ComponentType& TypeRegistry::Add(std::string name, std::type_index type) {
     }
   }
   types_.push_back(std::make_unique<ComponentType>(std::move(name), type));
+  types_.back()->index = int(types_.size()) - 1;
   return *types_.back();
 }
 

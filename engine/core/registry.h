@@ -50,6 +50,7 @@ class ComponentType {
 
   std::string name;
   std::type_index type;
+  int index = -1;                                      // the type's number, in order of registration
   std::function<std::unique_ptr<Component>()> create;  // empty for abstract types
   std::vector<FieldInfo> fields;
   std::vector<OperationInfo> operations;

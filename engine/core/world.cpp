@@ -16,6 +16,7 @@ World* gNewest = nullptr;  // the newest live world; each links to the live one 
 
 World::World(WorldOptions options)
     : random_(options.seed),
+      seed_(options.seed),
       resources_(std::make_unique<Resources>(options.contentRoot.empty() ? std::string(BRIO_CONTENT_DIR)
                                                                          : options.contentRoot)),
       in_(std::make_unique<Internals>()) {

@@ -53,6 +53,8 @@ class World {
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   Random& random() { return random_; }
+  // The seed the world's random stream started from (for streams of their own that follow it).
+  uint64_t seed() const { return seed_; }
   Resources& resources() { return *resources_; }
 
   // Objects. A new object is active and a root of the active scene unless given a parent.
@@ -187,6 +189,7 @@ class World {
 
   Time time_;
   Random random_;
+  uint64_t seed_ = 1;
   std::unique_ptr<Resources> resources_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<std::unique_ptr<Scene>> scenes_;  // [0] persistent, then the loaded scenes

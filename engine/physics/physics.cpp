@@ -597,8 +597,10 @@ void PhysicsImpl::BuildJoint(JointProxy& j, BodyProxy& a, BodyProxy* b) {
     btTransform fa = Frame(anchor, joint.axis, character->swingAxis);
     fa.setBasis(fa.getBasis() * btMatrix3x3(btQuaternion(btVector3(1, 0, 0), Radians(0.5f * (low + high)))));
     const btTransform fb = other(Frame(anchor, joint.axis, character->swingAxis));
-    std::unique_ptr<btConeTwistConstraint> c = b ? std::make_unique<btConeTwistConstraint>(ra, *b->rb, fa, fb)
-                                                 : std::make_unique<btConeTwistConstraint>(ra, fa);
+    // Held to the world, the other side is Bullet's fixed body with the frame where the own one is
+    // now (its one-body constructor would put that frame at the world's origin).
+    std::unique_ptr<btConeTwistConstraint> c =
+        std::make_unique<btConeTwistConstraint>(ra, b ? *b->rb : btTypedConstraint::getFixedBody(), fa, fb);
     c->setLimit(Radians(std::max(0.0f, character->swing1Limit)), Radians(std::max(0.0f, character->swing2Limit)),
                 Radians(0.5f * (high - low)));
     j.constraint = std::move(c);

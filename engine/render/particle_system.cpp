@@ -38,6 +38,7 @@ const Registration<ParticleSystem> kParticleSystem("ParticleSystem", [](auto& t)
   t.Field("drag", &ParticleSystem::drag);
   t.Field("particleShape", &ParticleSystem::particleShape);
   t.Field("additive", &ParticleSystem::additive);
+  t.Field("cameraOffset", &ParticleSystem::cameraOffset);
   t.Operation("Play", static_cast<void (ParticleSystem::*)()>(&ParticleSystem::Play));
   t.Operation("Stop", static_cast<void (ParticleSystem::*)()>(&ParticleSystem::Stop));
   t.Operation("Clear", static_cast<void (ParticleSystem::*)()>(&ParticleSystem::Clear));
@@ -63,6 +64,8 @@ void ParticleSystem::OnCreate() {
 
 void ParticleSystem::OnEnable() {
   world().GetSystem<RenderSystem>().Register(*this);
+  // Room for every particle up front, so an effect's first play in a fight allocates nothing.
+  if (particles_.capacity() < size_t(Cap())) particles_.reserve(size_t(Cap()));
   if (playOnAwake) Play(false);
 }
 

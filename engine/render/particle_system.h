@@ -68,6 +68,9 @@ class ParticleSystem : public Component {
   // Drawing.
   std::string particleShape = "Soft";  // "Soft", "Disc", "Square", "Star"
   bool additive = false;
+  // Metres each particle is drawn nearer the camera than it is: a spark born inside the body it
+  // strikes still shows in front of it.
+  float cameraOffset = 0.0f;
 
   // Each acts on the effects below this one too unless told otherwise (the operations data calls
   // by name always do).

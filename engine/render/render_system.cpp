@@ -297,6 +297,13 @@ void RenderSystem::BuildPass(World&, Camera& cam) {
     batch.first = uint32_t(frame_.billboards.size());
     p->AppendBillboards(frame_.billboards);
     batch.count = uint32_t(frame_.billboards.size()) - batch.first;
+    if (p->cameraOffset != 0.0f)
+      for (uint32_t i = batch.first; i < batch.first + batch.count; ++i) {
+        Billboard& b = frame_.billboards[i];
+        const Vec3 toCamera = pass.position - b.position;
+        const float distance = glm::length(toCamera);
+        if (distance > 1e-4f) b.position += toCamera * (std::min(p->cameraOffset, 0.9f * distance) / distance);
+      }
     batch.shape = p->DrawShape();
     batch.additive = p->additive;
     batch.viewDepth = glm::dot(p->transform().Position() - pass.position, forward);

@@ -66,7 +66,7 @@ float ShapeDistance(std::string_view shape, Vec2 p) {
     Vec2 q(std::abs(p.x) - rr, p.y + 0.24f + rr / k);
     if (q.x + k * q.y > 0.0f) q = Vec2(q.x - k * q.y, -k * q.x - q.y) * 0.5f;
     q.x -= std::clamp(q.x, -2.0f * rr, 0.0f);
-    return glm::length(q) * (q.y < 0.0f ? 1.0f : -1.0f);
+    return glm::length(q) * (q.y < 0.0f ? -1.0f : 1.0f);
   }
   if (shape == "star") {
     const float a = std::atan2(p.x, p.y);

@@ -21,6 +21,8 @@
 #include "game/combat/fighter_data.h"
 #include "game/core/attributes.h"
 #include "game/core/events.h"
+#include "game/feedback/button_panel.h"
+#include "game/shop/shop.h"
 
 namespace game {
 namespace {
@@ -74,6 +76,8 @@ BotView ReadBotView() {
     if (const FighterData* data = p->fighterData.Get()) {
       v.healthPrice = data->GetRequiredCoinUpgradeHealth();
       v.powerPrice = data->GetRequiredCoinUpgradePower();
+      if (data->attributes.healthCapacity > 0)
+        v.playerHealth = data->attributes.healthCurrent / float(data->attributes.healthCapacity);
     }
   }
   v.coins = Attributes::CoinAmountCache();
@@ -85,6 +89,36 @@ BotView ReadBotView() {
     // never reaches), but a player sees it standing there, not attacking.
     v.opponentStunned = o->finishHimModeEnabled;
     v.opponentInCombo = o->inACombo && !o->finishHimModeEnabled;
+    if (const FighterData* data = o->fighterData.Get(); data && data->attributes.healthCapacity > 0)
+      v.opponentHealth = data->attributes.healthCurrent / float(data->attributes.healthCapacity);
+  }
+  if (const ButtonPanel* panel = ButtonPanel::Current.Get(); panel && panel->TutorialRunning()) {
+    v.tutorialRunning = true;
+    v.tutorialWaits = panel->TutorialPrompt() != ButtonPanel::Prompt::None;
+    v.tutorialPrompt = panel->PromptNumber();
+    const engine::GameObject* lit = panel->HighlightedButton();
+    if (panel->TutorialPrompt() == ButtonPanel::Prompt::Guard) {
+      v.tutorialControl = BotControl::Guard;
+    } else if (v.scheme == PlayType::NoButtons) {
+      v.tutorialControl = BotControl::Screen;
+    } else {
+      v.tutorialControl = lit && lit->Name() == EngineBotHands::kAttackO ? BotControl::AttackO : BotControl::AttackX;
+    }
+  }
+  if (const Shop* shop = Shop::Instance.Get()) {
+    const int equipped = Attributes::PlayerEquiptCharacterID();
+    for (const CharacterData& c : shop->characterDatas) {
+      if (!shop->IsOwned(c.id) && c.requiredLevel < v.progressLevel) {
+        v.shopClaimable = c.id;
+        break;
+      }
+    }
+    for (auto it = shop->ownedItems.rbegin(); it != shop->ownedItems.rend(); ++it) {
+      if (*it != equipped && shop->Find(*it)) {
+        v.shopOwnedOther = *it;
+        break;
+      }
+    }
   }
   v.finishBarWaiting = BarPanel::WaitingForBarTap;
   const BarPanel* panel = BarPanel::Current.Get();
@@ -135,34 +169,96 @@ const char* EngineBotHands::NameOf(BotControl control) {
       return kOpenSettings;
     case BotControl::CloseSettings:
       return kCloseSettings;
+    case BotControl::GetCharacter:
+      return kGetCharacter;
+    case BotControl::DeclineCharacter:
+      return kDeclineCharacter;
+    case BotControl::ShopCharacter:
+      return kShopCharacter;
+    case BotControl::PowerBoost:
+      return kPowerBoost;
+    case BotControl::GuardBoost:
+      return kGuardBoost;
+    case BotControl::HealUp:
+      return kHealUp;
+    case BotControl::Equipment:
+      return kEquipment;
   }
   return "";
 }
 
+namespace {
+
+// The object's name is `name`, or, for a name with a "/", its path ends with it.
+bool Named(const engine::GameObject& o, std::string_view name) {
+  const size_t slash = name.rfind('/');
+  if (slash == std::string_view::npos) return o.Name() == name;
+  if (o.Name() != name.substr(slash + 1)) return false;
+  const engine::Transform* parent = o.transform().Parent();
+  return parent && Named(parent->gameObject(), name.substr(0, slash));
+}
+
+// A shop cell: "Character" and the id in decimal.
+bool IsCell(const engine::GameObject& o, int id) {
+  const std::string& n = o.Name();
+  constexpr std::string_view prefix = EngineBotHands::kShopCharacter;
+  if (n.size() <= prefix.size() || n.compare(0, prefix.size(), prefix) != 0) return false;
+  int value = 0;
+  for (size_t i = prefix.size(); i < n.size(); ++i) {
+    if (n[i] < '0' || n[i] > '9' || value > 100000) return false;
+    value = value * 10 + (n[i] - '0');
+  }
+  return value == id;
+}
+
+}  // namespace
+
 engine::Button* EngineBotHands::FindButton(BotControl control) {
   const char* name = NameOf(control);
+  const bool cell = control == BotControl::ShopCharacter;
+  if (cell && character < 0) return nullptr;
+  auto matches = [&](const engine::Button& b) {
+    return b.IsActiveAndEnabled() && (cell ? IsCell(b.gameObject(), character) : Named(b.gameObject(), name));
+  };
   engine::Handle<engine::Button>& cached = buttons_[size_t(control)];
-  if (engine::Button* b = cached.Get(); b && b->IsActiveAndEnabled() && b->gameObject().Name() == name) return b;
+  if (engine::Button* b = cached.Get(); b && matches(*b) && (!cell || cachedCharacter_ == character)) return b;
   cached.Reset();
-  // One search of the scene a frame finds every control that shows: between rounds the bot asks for
-  // a dozen buttons a frame, most of them not there.
+  if (cell) {
+    // The shop's cells: looked for only while the shop is open, one by one as they are asked for.
+    scratch_.clear();  // keeps its capacity: a search after the first allocates nothing
+    world_.FindObjectsOfType(scratch_);
+    for (engine::Button* b : scratch_) {
+      if (matches(*b)) {
+        cached = b;
+        cachedCharacter_ = character;
+        return b;
+      }
+    }
+    return nullptr;
+  }
+  // One search of the scene a frame finds every other control that shows: between rounds the bot
+  // asks for a dozen buttons a frame, most of them not there. By object name first: only the
+  // objects named as a control are asked for their button.
   const int64_t frame = world_.time().frameCount;
   if (searchedFrame_ == frame) return nullptr;
   searchedFrame_ = frame;
-  // By object name first: only the objects named as a control are asked for their button.
-  static const std::array<std::string_view, kBotControlCount> kNames = [] {
-    std::array<std::string_view, kBotControlCount> names{};
-    for (int c = 0; c < kBotControlCount; ++c) names[size_t(c)] = NameOf(BotControl(c));
-    return names;
+  static const std::array<std::string_view, kBotControlCount> kLeaves = [] {
+    std::array<std::string_view, kBotControlCount> leaves{};
+    for (int c = 0; c < kBotControlCount; ++c) {
+      const std::string_view n = NameOf(BotControl(c));
+      leaves[size_t(c)] = BotControl(c) == BotControl::ShopCharacter ? std::string_view() : n.substr(n.rfind('/') + 1);
+    }
+    return leaves;
   }();
   for (const auto& object : world_.Objects()) {
     if (!object || !object->ActiveInHierarchy()) continue;
     const std::string& found = object->Name();
     for (int c = 0; c < kBotControlCount; ++c) {
-      if (kNames[size_t(c)].empty() || found != kNames[size_t(c)]) continue;
+      if (kLeaves[size_t(c)].empty() || found != kLeaves[size_t(c)]) continue;
       engine::Handle<engine::Button>& slot = buttons_[size_t(c)];
       const engine::Button* held = slot.Get();
       if (held && held->IsActiveAndEnabled()) continue;  // the first one that shows counts
+      if (!Named(*object, NameOf(BotControl(c)))) continue;
       if (engine::Button* b = object->GetComponent<engine::Button>(); b && b->IsActiveAndEnabled()) slot = b;
     }
   }
@@ -249,6 +345,8 @@ bool PlayerBot::Chance(float probability) { return random_.Value() < probability
 bool PlayerBot::Slip(float chanceAtSkill0) { return clumsiness_ > 0.0f && Chance(chanceAtSkill0 * clumsiness_); }
 
 void PlayerBot::RoundReset(int) {
+  offerTried_ = {};
+  offerAt_ = -1.0;
   shoppingDone_ = false;
   browsed_ = false;
   screenAt_ = -1.0;
@@ -279,12 +377,46 @@ void PlayerBot::RoundEnd(int) {
   claimTried_ = false;
   claimDecided_ = false;
   reviveTried_ = false;
+  unlockDecided_ = false;
+  characterTried_ = false;
   screenAt_ = -1.0;
 }
 
 void PlayerBot::OpponentComboBegin(int) { opponentWindUp_ = true; }
 
 void PlayerBot::FinishHim(int) { finishSeen_ = false; }
+
+// The offers, by the bot's policy: the heal-up whenever it is offered (it saves the round), the
+// equipment whenever it is offered (it lasts), a boost only while it is losing the exchange (its
+// health below the opponent's) and the opponent still has a third of its health or more (against an
+// opponent nearly down it is not worth the advertisement). It looks
+// at them only between exchanges (neither fighter attacking, its guard down), presses a reaction
+// time after it first sees one, and presses each at most once a round: a refused advertisement does
+// not keep it from the fight.
+bool PlayerBot::TakeOffer(const BotView& view, BotHands& hands) {
+  if (view.playerInCombo || view.opponentInCombo || view.opponentStunned) return false;
+  static constexpr BotControl kOffers[] = {BotControl::HealUp, BotControl::Equipment, BotControl::PowerBoost,
+                                           BotControl::GuardBoost};
+  for (size_t i = 0; i < std::size(kOffers); ++i) {
+    const BotControl offer = kOffers[i];
+    if (offerTried_[i]) continue;
+    const bool boost = offer == BotControl::PowerBoost || offer == BotControl::GuardBoost;
+    if (boost && (view.opponentHealth < 1.0f / 3.0f || view.playerHealth >= view.opponentHealth)) continue;
+    if (!hands.CanReach(offer)) continue;
+    if (offerAt_ < 0.0) {
+      offerAt_ = now_ + 0.3 + ReactionSeconds();
+      return false;
+    }
+    if (now_ < offerAt_) return false;
+    TapControl(offer, hands);
+    offerTried_[i] = true;
+    offerAt_ = -1.0;
+    ++stats_.offers;
+    return true;
+  }
+  offerAt_ = -1.0;
+  return false;
+}
 
 void PlayerBot::TapControl(BotControl control, BotHands& hands) {
   for (Tap& t : taps_) {
@@ -360,27 +492,78 @@ void PlayerBot::Tick(const BotView& view, float realSeconds, BotHands& hands) {
     return;
   }
   finishSeen_ = false;
+  if (FollowTutorial(view, hands)) return;
+  if (!guarding_ && TakeOffer(view, hands)) return;
   if (GuardsByHand(view.scheme)) Guard(view, hands);
   if (!guarding_) Attack(view, hands);
+}
+
+// The tutorial slows the game down and waits for the button it shows: a player presses that one.
+// Its own combo bookkeeping then waits for the combo to play out before it plays on by itself.
+bool PlayerBot::FollowTutorial(const BotView& view, BotHands& hands) {
+  if (!view.tutorialWaits) return false;
+  if (view.tutorialPrompt != tutorialAnswered_) {
+    tutorialAnswered_ = view.tutorialPrompt;
+    tutorialAt_ = now_ + ReactionSeconds();
+  }
+  if (tutorialAt_ < 0) return false;
+  if (now_ < tutorialAt_) return true;
+  const BotControl c = view.tutorialControl;
+  if (c == BotControl::Guard) {
+    if (guarding_) {
+      tutorialAt_ = -1.0;
+      return false;
+    }
+    if (!hands.CanReach(c)) return true;
+    hands.Press(c);
+    guarding_ = true;
+    released_ = false;
+    guardSince_ = now_;
+    opponentQuietSince_ = -1.0;
+    guardAt_ = -1.0;
+    sent_ = 0;
+    ++stats_.guards;
+  } else {
+    if (!hands.CanReach(c)) return true;
+    TapControl(c, hands);
+    lastAttack_ = c;
+    ++stats_.attacks;
+    sent_ = 3;
+    comboDeadline_ = now_ + kComboStepTimeout;
+  }
+  tutorialAt_ = -1.0;
+  return true;
 }
 
 // The screens, as a player goes through them: it reads each one for a moment, then
 //   win screen:    claims the multiplier about two times in three (the advertisement decides); after a
 //                  claim that paid nothing, it takes the plain reward;
-//   unlock screen: continues to the next level;
+//   unlock screen: continues to the next level; at a stage's end, once the new fighter shows, claims
+//                  it (the advertisement) three times in four, drawn once per stage, and declines it
+//                  otherwise or when the advertisement was refused (its "NO THANKS" shows after a
+//                  moment), then continues;
 //   loss screen:   takes the revival when it is offered and it has not tried it for this loss, else
 //                  retries;
 //   upgrade panel: buys, for coins only, the cheaper of the two upgrades while it can pay for one
 //                  (health on a tie), one press a reaction time apart; then it begins the round;
 //   top bar:       now and then (one reset in eight) looks into the shop or the settings before
-//                  the round, and closes the panel again.
+//                  the round, and closes the panel again;
+//   shop:          presses one cell per look: a character claimable for an advertisement when there
+//                  is one, else, one look in two, the owned character added last that it is not
+//                  fighting as (equipped at once); then it closes the shop.
 bool PlayerBot::Screens(const BotView& view, BotHands& hands) {
   BotControl press = BotControl::Screen;
   const bool panelUp = hands.CanReach(BotControl::CloseShop) || hands.CanReach(BotControl::CloseSettings);
   // A panel it opened is still fading in: its fingers wait for it rather than tap through it.
   if (!panelUp && now_ < panelWait_) return true;
   if (hands.CanReach(BotControl::CloseShop)) {
-    press = BotControl::CloseShop;
+    if (shopTarget_ == -2) {
+      const bool other = view.shopOwnedOther >= 0 && Chance(0.5f);
+      shopTarget_ = view.shopClaimable >= 0 ? view.shopClaimable : other ? view.shopOwnedOther : -1;
+    }
+    hands.character = shopTarget_;
+    press = shopTarget_ >= 0 && hands.CanReach(BotControl::ShopCharacter) ? BotControl::ShopCharacter
+                                                                          : BotControl::CloseShop;
   } else if (hands.CanReach(BotControl::CloseSettings)) {
     press = BotControl::CloseSettings;
   } else if (hands.CanReach(BotControl::ClaimMore) || hands.CanReach(BotControl::NoThanks)) {
@@ -391,6 +574,14 @@ bool PlayerBot::Screens(const BotView& view, BotHands& hands) {
     const bool claim = wantsClaim_ && !claimTried_ && hands.CanReach(BotControl::ClaimMore);
     press = claim ? BotControl::ClaimMore : BotControl::NoThanks;
     if (!claim && !hands.CanReach(BotControl::NoThanks)) return true;
+  } else if (hands.CanReach(BotControl::GetCharacter) || hands.CanReach(BotControl::DeclineCharacter)) {
+    if (!unlockDecided_) {
+      unlockDecided_ = true;
+      wantsCharacter_ = Chance(0.75f);
+    }
+    const bool claim = wantsCharacter_ && !characterTried_ && hands.CanReach(BotControl::GetCharacter);
+    press = claim ? BotControl::GetCharacter : BotControl::DeclineCharacter;
+    if (!claim && !hands.CanReach(BotControl::DeclineCharacter)) return true;
   } else if (hands.CanReach(BotControl::Continue)) {
     press = BotControl::Continue;
   } else if (hands.CanReach(BotControl::Revive) && !reviveTried_) {
@@ -453,7 +644,22 @@ bool PlayerBot::Screens(const BotView& view, BotHands& hands) {
     case BotControl::UpgradePower:
       ++stats_.upgrades;
       break;
+    case BotControl::GetCharacter:
+      characterTried_ = true;
+      ++stats_.characterClaims;
+      break;
+    case BotControl::ShopCharacter:
+      // One cell a look: the next press closes the shop.
+      if (shopTarget_ == view.shopClaimable) {
+        ++stats_.characterClaims;
+      } else {
+        ++stats_.characterEquips;
+      }
+      shopTarget_ = -1;
+      break;
     case BotControl::OpenShop:
+      shopTarget_ = -2;
+      [[fallthrough]];
     case BotControl::OpenSettings:
       ++stats_.panels;
       browseTo_ = BotControl::Screen;

@@ -29,7 +29,8 @@ namespace game {
 
 // The things a finger can go down on: the fight's controls, then the buttons of the screens between
 // rounds (the win screen's claim and no-thanks, the unlock screen's continue, the loss screen's
-// retry and revival, the upgrade panel's two buttons).
+// retry and revival, the upgrade panel's two buttons, the top bar's panels), then the new fighter's
+// claim and decline on the unlock screen and a character's cell in the shop.
 enum class BotControl {
   AttackX,
   AttackO,
@@ -47,8 +48,16 @@ enum class BotControl {
   CloseShop,
   OpenSettings,
   CloseSettings,
+  GetCharacter,
+  DeclineCharacter,
+  ShopCharacter,  // the cell of BotHands::character
+  // The fight's offers (each for a rewarded advertisement).
+  PowerBoost,
+  GuardBoost,
+  HealUp,
+  Equipment,
 };
-inline constexpr int kBotControlCount = 16;
+inline constexpr int kBotControlCount = 23;
 
 // What the bot sees of the fight: what a player reads off the screen (the fighters, the stamina
 // bars, the panels and the opponent's wind-up).
@@ -79,6 +88,19 @@ struct BotView {
   int healthPrice = 0;
   int powerPrice = 0;
   int progressLevel = 1;
+  // The first level's button tutorial: it is running, and what it asks for now (a pulsing button or
+  // the finger hint; Guard for the guard button). A new prompt has a new number.
+  bool tutorialRunning = false;
+  bool tutorialWaits = false;
+  BotControl tutorialControl = BotControl::Screen;
+  int tutorialPrompt = 0;
+  // The shop's grid as its cells show it: a character claimable for an advertisement (the first in
+  // the grid's order), and the owned character added last that is not the one equipped; -1 for none.
+  int shopClaimable = -1;
+  int shopOwnedOther = -1;
+  // The health bars, 0..1.
+  float playerHealth = 1.0f;
+  float opponentHealth = 1.0f;
 };
 
 // Reads the view off the live game: the fighter registry, the settings and the finishing bar.
@@ -87,6 +109,7 @@ BotView ReadBotView();
 class BotHands {
  public:
   virtual ~BotHands() = default;
+  int character = -1;  // the character whose shop cell BotControl::ShopCharacter is
   // The control is on screen and a finger put there now would press it (for Screen: some spot that
   // no interface element covers).
   virtual bool CanReach(BotControl control) = 0;
@@ -111,7 +134,8 @@ class EngineBotHands final : public BotHands {
   static constexpr const char* kGuard = "Defence";
   static constexpr const char* kFinishBar = "BarButton";
   static constexpr const char* kClaimMore = "GetExtraCoinBtn";
-  static constexpr const char* kNoThanks = "NoThanksBtn";
+  // A name with a "/" is the end of the button's path (two screens have a "NoThanksBtn").
+  static constexpr const char* kNoThanks = "Claim/NoThanksBtn";
   static constexpr const char* kContinue = "ContinueBtn";
   static constexpr const char* kRetry = "RetryBtn";
   static constexpr const char* kRevive = "ReviveBtn";
@@ -121,6 +145,13 @@ class EngineBotHands final : public BotHands {
   static constexpr const char* kCloseShop = "CloseShopBtn";
   static constexpr const char* kOpenSettings = "Settings";
   static constexpr const char* kCloseSettings = "CloseSettingsBtn";
+  static constexpr const char* kGetCharacter = "GetCharacterBtn";
+  static constexpr const char* kDeclineCharacter = "Buttons/NoThanksBtn";
+  static constexpr const char* kShopCharacter = "Character";  // followed by the id
+  static constexpr const char* kPowerBoost = "PowerBoostBtn";
+  static constexpr const char* kGuardBoost = "GuardBoostBtn";
+  static constexpr const char* kHealUp = "HealUpBtn";
+  static constexpr const char* kEquipment = "EquipmentBtn";
   static const char* NameOf(BotControl control);
 
  private:
@@ -136,7 +167,9 @@ class EngineBotHands final : public BotHands {
     return a;
   }
   std::array<engine::Vec2, kBotControlCount> at_{};
-  int64_t searchedFrame_ = -1;  // the frame of the last search of the scene
+  std::vector<engine::Button*> scratch_;
+  int cachedCharacter_ = -1;    // the character of the cached ShopCharacter button
+  int64_t searchedFrame_ = -1;  // the frame of the last search of the scene for the other controls
 };
 
 struct BotStats {
@@ -149,8 +182,11 @@ struct BotStats {
   int noThanks = 0;  // plain rewards taken
   int revivals = 0;  // revival presses
   int retries = 0;
-  int upgrades = 0;  // upgrades bought with coins
-  int panels = 0;    // looks into the shop or the settings panel
+  int upgrades = 0;         // upgrades bought with coins
+  int panels = 0;           // looks into the shop or the settings panel
+  int characterClaims = 0;  // new fighters claimed (unlock screen or shop; the advertisement decides)
+  int characterEquips = 0;  // owned fighters equipped in the shop
+  int offers = 0;           // fight offers pressed (the advertisement decides the rest)
 };
 
 class PlayerBot {
@@ -192,10 +228,15 @@ class PlayerBot {
   void Guard(const BotView& view, BotHands& hands);
   void Attack(const BotView& view, BotHands& hands);
   void Finish(const BotView& view, BotHands& hands);
+  // Does what the button tutorial asks, a reaction time after it asks. True while it holds the bot.
+  bool FollowTutorial(const BotView& view, BotHands& hands);
   BotControl PickAttack(const BotView& view);
   void ComboOver();  // the combo is over: the next one a reaction time (and maybe a hesitation) later
   // Between rounds: the result screens and the upgrade panel. True while one of them holds it.
   bool Screens(const BotView& view, BotHands& hands);
+  // During the fight: takes an offer that its policy wants (see docs/fight-hud.md). True on the
+  // frame it presses one.
+  bool TakeOffer(const BotView& view, BotHands& hands);
 
   float skill_;
   float clumsiness_;  // 0 at skill 1, 1 at skill 0: scales the chance of every slip
@@ -242,6 +283,17 @@ class PlayerBot {
   bool browsed_ = false;                      // this reset's look into the shop or the settings is decided
   BotControl browseTo_ = BotControl::Screen;  // the panel it will open (Screen: none)
   double panelWait_ = -1.0;                   // until then it waits for the panel it opened
+  bool unlockDecided_ = false;                // whether it claims this stage's new fighter is drawn once
+  bool wantsCharacter_ = false;
+  bool characterTried_ = false;  // this new fighter's claim was pressed
+  int shopTarget_ = -2;          // the cell it presses in the open shop (-1 none, -2 not decided yet)
+
+  // The button tutorial.
+  int tutorialAnswered_ = 0;  // the prompt number it has answered (or is answering)
+  double tutorialAt_ = -1.0;  // when it answers the prompt (negative: answered)
+  // The fight's offers: each pressed at most once a round, a moment after it was seen.
+  std::array<bool, 4> offerTried_{};
+  double offerAt_ = -1.0;  // when it presses the offer it has seen (negative: none seen)
 
   // Finishing bar.
   bool finishSeen_ = false;

@@ -20,6 +20,15 @@ void SetGameSettingOverrides(std::vector<std::pair<std::string, int32_t>> overri
   Overrides() = std::move(overrides);
 }
 
+void AddGameSettingOverride(std::string name, int32_t value) {
+  auto& list = Overrides();
+  for (auto& [n, v] : list)
+    if (n == name) v = value;
+  bool found = false;
+  for (const auto& entry : list) found = found || entry.first == name;
+  if (!found) list.emplace_back(std::move(name), value);
+}
+
 void FillGameSettings() {
   GameSetting& s = GameSettings;
   s.AdInterval = 1;
@@ -60,9 +69,16 @@ bool SetGameSetting(std::string_view name, int32_t value) {
                              {"OpponentDifficulty", &GameSetting::OpponentDifficulty}};
   static const Switch switches[] = {{"UseEquipmentChangeInStages", &GameSetting::UseEquipmentChangeInStages},
                                     {"EnableNewSoundEffects", &GameSetting::EnableNewSoundEffects},
+                                    {"ShowUpgradeTutorial", &GameSetting::ShowUpgradeTutorial},
                                     {"UseMinions", &GameSetting::UseMinions},
                                     {"UseEntryAnim", &GameSetting::UseEntryAnim},
-                                    {"SetEasierOnLost", &GameSetting::SetEasierOnLost}};
+                                    {"SetEasierOnLost", &GameSetting::SetEasierOnLost},
+                                    {"ShowButtonTutorials", &GameSetting::ShowButtonTutorials}};
+  if (name == "FightPlayType") {
+    if (!IsPlayType(value)) return false;
+    s.FightPlayType = PlayType(value);
+    return true;
+  }
   for (const Int& i : ints)
     if (name == i.name) {
       s.*(i.field) = value;
@@ -78,9 +94,27 @@ bool SetGameSetting(std::string_view name, int32_t value) {
 
 bool IsGameSettingName(std::string_view name) {
   GameSetting probe = GameSettings;
-  const bool known = SetGameSetting(name, 0);
+  const bool known = SetGameSetting(name, name == "FightPlayType" ? int32_t(PlayType::FullButtons) : 0);
   GameSettings = probe;
   return known;
+}
+
+bool IsPlayType(int32_t value) {
+  return value >= int32_t(PlayType::FullButtons) && value <= int32_t(PlayType::NoButtons);
+}
+
+const char* PlayTypeName(PlayType type) {
+  switch (type) {
+    case PlayType::FullButtons:
+      return "FullButtons";
+    case PlayType::ButtonsWithAutoGuard:
+      return "ButtonsWithAutoGuard";
+    case PlayType::SingleAttackAndGuard:
+      return "SingleAttackAndGuard";
+    case PlayType::NoButtons:
+      return "NoButtons";
+  }
+  return "none";
 }
 
 void ResetGameSettings() {

@@ -66,14 +66,21 @@ bool IsAutoGuardActive();
 // 60 frames per second with 4x anti-aliasing on a capable device, else 30 without.
 void SetFPSCap();
 // Sets one integer or switch tunable by its name ("BeginScene", "AdInterval", "UseMinions" with
-// 0 or 1, ...) after the filling: the developer's way to try a variant (the runners' --setting).
-// False, changing nothing, for a name that is no such tunable.
+// 0 or 1, "FightPlayType" with a PlayType value, ...) after the filling: the developer's way to try a
+// variant (the runners' --setting, --controls). False, changing nothing, for a name that is no such
+// tunable or a FightPlayType that is no scheme.
 bool SetGameSetting(std::string_view name, int32_t value);
 // Whether SetGameSetting knows the name.
 bool IsGameSettingName(std::string_view name);
+// Whether the value is a control scheme (1 to 4).
+bool IsPlayType(int32_t value);
+// "FullButtons", "ButtonsWithAutoGuard", "SingleAttackAndGuard", "NoButtons" ("none" for another value).
+const char* PlayTypeName(PlayType type);
 // Settings that every later filling applies again after its own values (the runners' --setting):
 // the filling may run more than once a run (the analytics component fills too).
 void SetGameSettingOverrides(std::vector<std::pair<std::string, int32_t>> overrides);
+// One more such setting (replacing an earlier one of the same name): the debug overlay's choice.
+void AddGameSettingOverride(std::string name, int32_t value);
 // False on a known low battery (strictly between 0 and 0.1) or under 2048 MB of memory; otherwise
 // whether the OS API level is above 23.
 bool IsPerformanceGoodEnough();

@@ -1,50 +1,28 @@
-// The test arena's stand-in HUD (see arena_hud.h).
+// The fight's caption and buttons' panel (see arena_hud.h).
 #include "game/ui/arena_hud.h"
-
-#include <algorithm>
 
 #include "engine/camera_rig/camera_brain.h"
 #include "engine/core/fields.h"
 #include "engine/core/world.h"
-#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/combat/fighter.h"
 #include "game/combat/fighter_controller.h"
-#include "game/combat/fighter_data.h"
 #include "game/core/attributes.h"
 #include "game/core/events.h"
 #include "game/flow/game_loop.h"
 #include "game/flow/level_selector.h"
-#include "game/ui/ui_animation_item.h"
 #include "game/ui/ui_controller.h"
 
 namespace game {
 
-namespace {
-
-float HealthShare(const engine::Handle<FighterController>& fighter) {
-  const FighterController* f = fighter.Get();
-  const FighterData* data = f ? f->fighterData.Get() : nullptr;
-  if (!data || data->attributes.healthCapacity <= 0) return 0.0f;
-  return std::clamp(data->attributes.healthCurrent / float(data->attributes.healthCapacity), 0.0f, 1.0f);
-}
-
-}  // namespace
-
 void ArenaHud::OnEnable() {
   AddEvent(EventName::RoundReset, IntAction::Of<&ArenaHud::RoundReset>(this));
   AddEvent(EventName::RoundBegin, IntAction::Of<&ArenaHud::RoundBegin>(this));
-  AddEvent(EventName::RoundEnd, IntAction::Of<&ArenaHud::RoundEnd>(this));
   AddEvent(EventName::FinishHim, IntAction::Of<&ArenaHud::FinishHim>(this));
   AddEvent(EventName::PlayerWin, IntAction::Of<&ArenaHud::PlayerWin>(this));
   AddEvent(EventName::PlayerLost, IntAction::Of<&ArenaHud::PlayerLost>(this));
   AddEvent(EventName::OpponentLost, IntAction::Of<&ArenaHud::OpponentLost>(this));
   AddEvent(EventName::TouchEnd, IntAction::Of<&ArenaHud::TouchEnd>(this));
-}
-
-void ArenaHud::OnUpdate() {
-  if (engine::Image* fill = playerHealthFill.Get()) fill->fillAmount = HealthShare(Fighter::Player);
-  if (engine::Image* fill = opponentHealthFill.Get()) fill->fillAmount = HealthShare(Fighter::Opponent);
 }
 
 void ArenaHud::SetCaption(const char* text) {
@@ -53,18 +31,12 @@ void ArenaHud::SetCaption(const char* text) {
 
 void ArenaHud::RoundReset(int) {
   phase = Phase::Waiting;
-  SetCaption("TAP TO FIGHT");
-  if (UIAnimationItem* panel = buttonPanel.Get()) panel->CloseUIItem(false);
+  SetCaption(sayTapToFight ? "TAP TO FIGHT" : "");
 }
 
 void ArenaHud::RoundBegin(int) {
   phase = Phase::Fighting;
   SetCaption("");
-  if (UIAnimationItem* panel = buttonPanel.Get()) panel->OpenUIItem();
-}
-
-void ArenaHud::RoundEnd(int) {
-  if (UIAnimationItem* panel = buttonPanel.Get()) panel->CloseUIItem(false);
 }
 
 void ArenaHud::FinishHim(int) { SetCaption("FINISH HIM!"); }
@@ -134,10 +106,8 @@ void ArenaHud::Continue() {
 namespace {
 const engine::Registration<ArenaHud> kArenaHud("ArenaHud", [](auto& t) {
   t.template Base<BrioBase>();
-  t.Field("playerHealthFill", &ArenaHud::playerHealthFill);
-  t.Field("opponentHealthFill", &ArenaHud::opponentHealthFill);
   t.Field("caption", &ArenaHud::caption);
-  t.Field("buttonPanel", &ArenaHud::buttonPanel);
+  t.Field("sayTapToFight", &ArenaHud::sayTapToFight);
   t.Field("resultDelay", &ArenaHud::resultDelay);
   t.Field("longestKnockOut", &ArenaHud::longestKnockOut);
   t.Operation("Continue", &ArenaHud::Continue);

@@ -1,12 +1,12 @@
-// A minimal fight HUD for the test arena, standing in for the screens and the fight HUD until they
-// are built: both fighters' health as fill bars, one caption that says what to do ("tap to fight",
-// the finishing call, the result), the fight buttons' panel opened for the round and closed after
-// it, and the step from a finished round to the next one. The result shows once the knock-out has
-// played out (the slow motion, the fall, the knock-out camera's move); from then on one tap starts
-// the next fight: the next level after a win, the same level again after a loss. Like the result
-// screens it pays the round's coins at the knock-out: 100 x the level won, 25 x the level lost.
-// Once the interface holds the result screens (a UIController), they pay the coins and lead on to the
-// next fight, and the HUD keeps to the health bars, the caption of the fight and the buttons' panel.
+// The fight's caption: one caption that says what to do ("tap to fight", the finishing call, the
+// result) and, in an interface without the result screens (the test arenas), the step from a finished
+// round to the next one. The health displays are the screen controller's (UIController); the fight
+// buttons' panel opens and closes itself (ButtonPanel). The result shows once the knock-out has played
+// out (the slow motion, the fall, the knock-out camera's move); from then on one tap starts the next
+// fight: the next level after a win, the same level again after a loss. Like the result screens it
+// pays the round's coins at the knock-out: 100 x the level won, 25 x the level lost. Once the interface
+// holds the result screens (a UIController), they pay the coins and lead on to the next fight, and the
+// HUD keeps to the caption of the fight.
 #pragma once
 
 #include "engine/core/handle.h"
@@ -14,28 +14,22 @@
 #include "game/core/brio_base.h"
 
 namespace engine {
-class Image;
 class Text;
 }  // namespace engine
 
 namespace game {
 
-class UIAnimationItem;
-
 class ArenaHud : public BrioBase {
  public:
   // Set in the scene.
-  engine::Handle<engine::Image> playerHealthFill;
-  engine::Handle<engine::Image> opponentHealthFill;
   engine::Handle<engine::Text> caption;
-  engine::Handle<UIAnimationItem> buttonPanel;
   float resultDelay = 0.3f;      // real seconds the result shows before a tap is taken
   float longestKnockOut = 6.0f;  // real seconds after which the result shows whatever still moves
+  bool sayTapToFight = true;     // the caption asks for the tap (off where a prompt of its own does)
 
   // Handlers.
   void RoundReset(int);
   void RoundBegin(int);
-  void RoundEnd(int);
   void FinishHim(int);
   void PlayerWin(int);
   void PlayerLost(int);
@@ -48,7 +42,6 @@ class ArenaHud : public BrioBase {
   bool ResultShown() const { return resultShown; }
 
   void OnEnable() override;
-  void OnUpdate() override;
 
  private:
   enum class Phase { Waiting, Fighting, Won, Lost };

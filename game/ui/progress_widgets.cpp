@@ -4,12 +4,15 @@
 #include <cmath>
 #include <string>
 
+#include "engine/animation/animator.h"
+#include "engine/animation/clip_player.h"
 #include "engine/core/fields.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -19,6 +22,8 @@
 #include "game/core/attributes.h"
 #include "game/core/events.h"
 #include "game/flow/level_selector.h"
+#include "game/shop/shop.h"
+#include "game/ui/ui_animation_item.h"
 
 namespace game {
 
@@ -28,6 +33,12 @@ engine::GameObject* ChildAt(engine::GameObject& parent, int index) {
   const auto& children = parent.transform().Children();
   if (index < 0 || size_t(index) >= children.size()) return nullptr;
   return &children[size_t(index)]->gameObject();
+}
+
+engine::GameObject* ChildNamed(const engine::GameObject& parent, const char* name) {
+  for (engine::Transform* t : parent.transform().Children())
+    if (t->gameObject().Name() == name) return &t->gameObject();
+  return nullptr;
 }
 
 const engine::Color kFailRed{240.0f / 255.0f, 10.0f / 255.0f, 10.0f / 255.0f, 1.0f};
@@ -45,7 +56,138 @@ void UIBonusIntro::OnEnable() {
     b->SetActive(!bonus);
     if (engine::Button* button = b->GetComponent<engine::Button>()) button->interactable = !bonus;
   }
+  ResetAnims();
   SetPercent();
+  if (bonus) Invoke("PlayAnims", 0.5f);
+}
+
+void UIBonusIntro::OnDisable() {
+  BrioBase::OnDisable();
+  CancelInvoke();
+  // The screen closed with the unlock part still open (only a shortcut past its buttons does that):
+  // the previewed character must not stay on as the player's fighter.
+  if (UnlockPartShown() && !IsDestroying() && !gameObject().IsDestroying()) HideUnlockScreen();
+  claimPending_ = false;
+}
+
+void UIBonusIntro::ResetAnims() {
+  for (const engine::Handle<engine::ClipPlayer>& h : animations) {
+    if (engine::ClipPlayer* clip = h.Get()) {
+      clip->Play();
+      clip->Sample(0.0f);
+      clip->Stop();
+    }
+  }
+}
+
+void UIBonusIntro::PlayAnims() {
+  for (const engine::Handle<engine::ClipPlayer>& h : animations)
+    if (engine::ClipPlayer* clip = h.Get()) clip->Play();
+}
+
+int UIBonusIntro::DueCharacter() {
+  const Shop* shop = Shop::Instance.Get();
+  if (!shop) return -1;
+  const int level = Attributes::ProgressLevelCache() - 1;
+  for (const CharacterData& c : shop->characterDatas)
+    if (c.requiredLevel == level) return shop->IsOwned(c.id) ? -1 : c.id;
+  return -1;
+}
+
+engine::GameObject* UIBonusIntro::UnlockPart() const { return ChildNamed(gameObject(), "UnlockScreen"); }
+
+bool UIBonusIntro::UnlockPartShown() const {
+  const engine::GameObject* part = UnlockPart();
+  return part && part->ActiveSelf();
+}
+
+void UIBonusIntro::RevealNewCharacter() {
+  if (UnlockPartShown()) return;
+  if (DueCharacter() < 0) {
+    // Nothing new at the end of this stage (every character is out, or this one is owned already):
+    // the full bar says the stage is done, and the screen leads on.
+    ShowLeaveButtons();
+    return;
+  }
+  if (engine::GameObject* part = UnlockPart()) part->SetActive(true);
+  if (engine::GameObject* ux = ChildNamed(gameObject(), "UX"))
+    if (engine::CanvasGroup* group = ux->GetComponent<engine::CanvasGroup>()) group->alpha = 0.0f;
+  UnlockScreenShown();
+}
+
+void UIBonusIntro::UnlockScreenShown() {
+  ShowNewCharacter();
+  if (engine::Transform* t = transform().Find("UnlockScreen/Buttons/NoThanksBtn"))
+    if (UIOpenWithDelay* delay = t->gameObject().GetComponent<UIOpenWithDelay>()) delay->OpenAnimWithParam(1.5f);
+  Events::UnlockScreenShown(0);
+}
+
+void UIBonusIntro::ShowNewCharacter() {
+  Shop* shop = Shop::Instance.Get();
+  if (!shop) return;
+  prevCharacterID_ = Attributes::PlayerEquiptCharacterID();
+  const int id = shop->GetCharacterUnlockAt(Attributes::ProgressLevelCache() - 1);
+  shop->EquipPlayerCharacter(id, true);
+  // The preview stores nothing: the equipped id stays (a write of the same value is skipped).
+  if (Attributes::PlayerEquiptCharacterID() != prevCharacterID_)
+    Attributes::SetPlayerEquiptCharacterID(prevCharacterID_);
+  previewing_ = id != prevCharacterID_;
+  if (FighterController* p = Fighter::Player.Get()) {
+    if (engine::Animator* a = p->animator.Get()) {
+      a->SetInteger("Win", 1);
+      a->Play("Win1");
+    }
+  }
+}
+
+void UIBonusIntro::HideUnlockScreen() {
+  RevertCharacter();
+  HideUnlockScreenUI();
+}
+
+void UIBonusIntro::RevertCharacter() {
+  if (Shop* shop = Shop::Instance.Get()) shop->EquipPlayerCharacter(prevCharacterID_, true);
+  previewing_ = false;
+}
+
+void UIBonusIntro::HideUnlockScreenUI() {
+  Events::UnlockScreenHidden(0);
+  ShowLeaveButtons();
+  if (engine::GameObject* part = UnlockPart()) part->SetActive(false);
+  if (engine::GameObject* ux = ChildNamed(gameObject(), "UX"))
+    if (engine::CanvasGroup* group = ux->GetComponent<engine::CanvasGroup>()) group->alpha = 1.0f;
+}
+
+void UIBonusIntro::ShowLeaveButtons() {
+  if (engine::GameObject* b = getMoreButton.Get()) b->SetActive(true);
+  if (engine::GameObject* b = noThanksButton.Get()) {
+    if (UIOpenWithDelay* delay = b->GetComponent<UIOpenWithDelay>()) delay->OpenAnimWithParam(1.0f);
+    if (engine::Button* button = b->GetComponent<engine::Button>()) button->interactable = true;
+    b->SetActive(true);
+  }
+}
+
+void UIBonusIntro::ApplyNewCharacter() {
+  // One advertisement at a time: a second press while it runs is not a second request.
+  if (claimPending_) return;
+  claimPending_ = true;
+  engine::Handle<UIBonusIntro> self(this);
+  LevelSelector::ShowRewardedAd(
+      "CharacterUnlockScreen", Attributes::ProgressLevelCache() - 1,
+      [self](bool success) {
+        if (UIBonusIntro* screen = self.Get()) screen->ApplyNewCharResult(success);
+      },
+      false);
+}
+
+void UIBonusIntro::ApplyNewCharResult(bool success) {
+  claimPending_ = false;
+  if (!success) return;
+  Shop* shop = Shop::Instance.Get();
+  if (!shop) return;
+  shop->EquipPlayerCharacter(shop->GetCharacterUnlockAt(Attributes::ProgressLevelCache() - 1), false);
+  previewing_ = false;
+  HideUnlockScreenUI();
 }
 
 void UIBonusIntro::SetPercent() {
@@ -219,7 +361,17 @@ const engine::Registration<UIBonusIntro> kUIBonusIntro("UIBonusIntro", [](auto& 
   t.Field("noThanksButton", &UIBonusIntro::noThanksButton);
   t.Field("percentImg", &UIBonusIntro::percentImg);
   t.Field("percentText", &UIBonusIntro::percentText);
+  t.Field("animations", &UIBonusIntro::animations);
+  t.Operation("ResetAnims", &UIBonusIntro::ResetAnims);
   t.Operation("SetPercent", &UIBonusIntro::SetPercent);
+  t.Operation("PlayAnims", &UIBonusIntro::PlayAnims);
+  t.Operation("RevealNewCharacter", &UIBonusIntro::RevealNewCharacter);
+  t.Operation("UnlockScreenShown", &UIBonusIntro::UnlockScreenShown);
+  t.Operation("ShowNewCharacter", &UIBonusIntro::ShowNewCharacter);
+  t.Operation("HideUnlockScreen", &UIBonusIntro::HideUnlockScreen);
+  t.Operation("RevertCharacter", &UIBonusIntro::RevertCharacter);
+  t.Operation("HideUnlockScreenUI", &UIBonusIntro::HideUnlockScreenUI);
+  t.Operation("ApplyNewCharacter", &UIBonusIntro::ApplyNewCharacter);
 });
 const engine::Registration<LevelProgressBar> kLevelProgressBar("LevelProgressBar", [](auto& t) {
   t.template Base<BrioBase>();

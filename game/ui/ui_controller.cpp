@@ -18,8 +18,11 @@
 #include "game/core/attributes.h"
 #include "game/core/events.h"
 #include "game/core/game_settings.h"
+#include "game/feedback/perfect_text.h"
 #include "game/flow/game_loop.h"
 #include "game/flow/level_selector.h"
+#include "game/presentation/fight_effects.h"
+#include "game/ui/progress_widgets.h"
 #include "game/ui/ui_animation_item.h"
 
 namespace game {
@@ -61,11 +64,21 @@ int UIController::LossReward() { return 25 * Attributes::ProgressLevel(); }
 
 void UIController::OnEnable() {
   Instance = this;
+  if (!offerRandomSeeded_) {
+    offerRandom_.Seed(world().seed() ^ 0x6f66666572735eedull);
+    offerRandomSeeded_ = true;
+  }
   AddEvent(EventName::OpponentLost, IntAction::Of<&UIController::PlayerWin>(this));
   AddEvent(EventName::PlayerLost, IntAction::Of<&UIController::PlayerLost>(this));
   AddEvent(EventName::RoundReset, IntAction::Of<&UIController::ResetUI>(this));
   AddEvent(EventName::PlayerHealthUpgraded, IntAction::Of<&UIController::UpdateHealthButtonUI>(this));
   AddEvent(EventName::PlayerPowerUpgraded, IntAction::Of<&UIController::UpdatePowerButtonUI>(this));
+  AddEvent(EventName::PlayerHealthUpgraded, IntAction::Of<&UIController::UpdatePlayerStatus>(this));
+  AddEvent(EventName::PlayerPowerUpgraded, IntAction::Of<&UIController::UpdatePlayerStatus>(this));
+  AddEvent(EventName::AttributesSet, IntAction::Of<&UIController::UpdatePlayerStatus>(this));
+  AddEvent(EventName::AttributesSet, IntAction::Of<&UIController::UpdateOpponentStatus>(this));
+  AddEvent(EventName::PlayerHit, IntAction::Of<&UIController::UpdateOpponentStatus>(this));
+  AddEvent(EventName::OpponentHit, IntAction::Of<&UIController::UpdatePlayerStatus>(this));
   AddEvent(EventName::CoinEarned, IntAction::Of<&UIController::UpdateCoin>(this));
   AddEvent(EventName::CoinSpent, IntAction::Of<&UIController::UpdateCoin>(this));
   AddEvent(EventName::RoundReset, IntAction::Of<&UIController::ShowUpgradePanel>(this));
@@ -77,10 +90,31 @@ void UIController::OnEnable() {
   AddEvent(EventName::CoinSpent, IntAction::Of<&UIController::CheckUpgradeAvailable>(this));
   AddEvent(EventName::RoundReset, IntAction::Of<&UIController::ShowShopButton>(this));
   AddEvent(EventName::RoundBegin, IntAction::Of<&UIController::HideShopButton>(this));
+  AddEvent(EventName::RoundBegin, IntAction::Of<&UIController::ShowRandomBoost>(this));
+  AddEvent(EventName::PowerBoostEnd, IntAction::Of<&UIController::ShowRandomBoost>(this));
+  AddEvent(EventName::RoundEnd, IntAction::Of<&UIController::HidePowerBoostButton>(this));
+  AddEvent(EventName::PowerBoostUse, IntAction::Of<&UIController::HidePowerBoostButton>(this));
+  AddEvent(EventName::FinishHim, IntAction::Of<&UIController::HidePowerBoostButton>(this));
+  AddEvent(EventName::RoundEnd, IntAction::Of<&UIController::HideGuardBoostButton>(this));
+  AddEvent(EventName::PowerBoostUse, IntAction::Of<&UIController::HideGuardBoostButton>(this));
+  AddEvent(EventName::FinishHim, IntAction::Of<&UIController::HideGuardBoostButton>(this));
+  AddEvent(EventName::RoundEnd, IntAction::Of<&UIController::HideHealUpButton>(this));
+  AddEvent(EventName::FinishHim, IntAction::Of<&UIController::HideHealUpButton>(this));
+  AddEvent(EventName::OpponentHit, IntAction::Of<&UIController::ShowHealUpButton>(this));
+  AddEvent(EventName::PlayerHit, IntAction::Of<&UIController::ShowEquipmentButton>(this));
+  AddEvent(EventName::RoundEnd, IntAction::Of<&UIController::HideEquipmentButton>(this));
+  AddEvent(EventName::FinishHim, IntAction::Of<&UIController::HideEquipmentButton>(this));
   AddEvent(EventName::SettingsOpened, IntAction::Of<&UIController::OpenSettingsPanel>(this));
   AddEvent(EventName::SettingsClosed, IntAction::Of<&UIController::CloseSettingsPanel>(this));
   AddEvent(EventName::ShopOpened, IntAction::Of<&UIController::OpenShopPanel>(this));
   AddEvent(EventName::ShopClosed, IntAction::Of<&UIController::CloseShopPanel>(this));
+  AddEvent(EventName::OpponentHit, IntAction::Of<&UIController::PlayOpponentPerfectAnim>(this));
+  AddEvent(EventName::RoundReset, IntAction::Of<&UIController::HideOpponentPerfectAnim>(this));
+  // The perfect text counts the blows of one combo of the opponent's.
+  AddEvent(EventName::OpponentComboBegin, IntAction::Of<&UIController::OnOpponentComboBegin>(this));
+  AddEvent(EventName::PlayerWin, IntAction::Of<&UIController::PlayKOAnim>(this));
+  AddEvent(EventName::PlayerLost, IntAction::Of<&UIController::PlayLoseKoAnim>(this));
+  AddEvent(EventName::RoundReset, IntAction::Of<&UIController::HideKOAnim>(this));
 }
 
 void UIController::OnDisable() {
@@ -189,6 +223,20 @@ void UIController::OpenSettingsPanel(int) { Open(settingsPanel); }
 void UIController::CloseSettingsPanel(int) { Close(settingsPanel); }
 void UIController::OpenShopPanel(int) { Open(shopPanel); }
 void UIController::CloseShopPanel(int) { Close(shopPanel); }
+
+void UIController::PlayKOAnim(int) {
+  if (KOParent* ko = kOParent.Get()) ko->PlayKOEffect();
+}
+
+void UIController::PlayLoseKoAnim(int) {
+  const FighterController* opponent = Fighter::Opponent.Get();
+  if (opponent && opponent->isNotHumanoid) return;
+  if (KOParent* ko = kOParent.Get()) ko->PlayKOEffect();
+}
+
+void UIController::HideKOAnim(int) {
+  if (KOParent* ko = kOParent.Get()) ko->HideKOEffect();
+}
 
 // ---- the win ------------------------------------------------------------------------------------
 
@@ -343,12 +391,23 @@ const engine::Registration<UIController> kUIController("UIController", [](auto& 
   t.Field("powerUpgradeButton", &UIController::powerUpgradeButton);
   t.Field("shopButton", &UIController::shopButton);
   t.Field("shopPanel", &UIController::shopPanel);
+  t.Field("kOParent", &UIController::kOParent);
   t.Field("settingsPanel", &UIController::settingsPanel);
   t.Field("claimMoreParent", &UIController::claimMoreParent);
   t.Field("claimCurrentParent", &UIController::claimCurrentParent);
   t.Field("claimBar", &UIController::claimBar);
   t.Field("reviveButton", &UIController::reviveButton);
   t.Field("resultDelay", &UIController::resultDelay);
+  t.Field("statusPlayerHealth", &UIController::statusPlayerHealth);
+  t.Field("statusOpponentHealth", &UIController::statusOpponentHealth);
+  t.Field("playerHealthBar", &UIController::playerHealthBar);
+  t.Field("opponentHealthBar", &UIController::opponentHealthBar);
+  t.Field("opponentPerfectText", &UIController::opponentPerfectText);
+  t.Field("powerBoostButton", &UIController::powerBoostButton);
+  t.Field("guardBoostButton", &UIController::guardBoostButton);
+  t.Field("healUpButton", &UIController::healUpButton);
+  t.Field("equipmentButton", &UIController::equipmentButton);
+  t.Field("tutorial", &UIController::tutorial);
   t.Operation("UpdateLevelUI", &UIController::UpdateLevelUI);
   t.Operation("PWinInvoke", &UIController::PWinInvoke);
   t.Operation("PLostInvoke", &UIController::PLostInvoke);
@@ -366,7 +425,28 @@ const engine::Registration<UIController> kUIController("UIController", [](auto& 
   t.Operation("CloseSettingsPanel", &UIController::CloseSettingsPanel);
   t.Operation("OpenShopPanel", &UIController::OpenShopPanel);
   t.Operation("CloseShopPanel", &UIController::CloseShopPanel);
+  t.Operation("PlayKOAnim", &UIController::PlayKOAnim);
+  t.Operation("PlayLoseKoAnim", &UIController::PlayLoseKoAnim);
+  t.Operation("HideKOAnim", &UIController::HideKOAnim);
   t.Operation("ToggleUI", &UIController::ToggleUI);
+  t.Operation("UpdatePlayerStatus", &UIController::UpdatePlayerStatus);
+  t.Operation("UpdateOpponentStatus", &UIController::UpdateOpponentStatus);
+  t.Operation("ShowRandomBoost", &UIController::ShowRandomBoost);
+  t.Operation("ShowPowerBoostButton", &UIController::ShowPowerBoostButton);
+  t.Operation("ShowGuardBoostButton", &UIController::ShowGuardBoostButton);
+  t.Operation("HidePowerBoostButton", &UIController::HidePowerBoostButton);
+  t.Operation("HideGuardBoostButton", &UIController::HideGuardBoostButton);
+  t.Operation("HideGuardBoostButtonDependsOnHit", &UIController::HideGuardBoostButtonDependsOnHit);
+  t.Operation("UsePowerCombo", &UIController::UsePowerCombo);
+  t.Operation("ShowHealUpButton", &UIController::ShowHealUpButton);
+  t.Operation("HideHealUpButton", &UIController::HideHealUpButton);
+  t.Operation("HealUPNow", &UIController::HealUPNow);
+  t.Operation("ShowEquipmentButton", &UIController::ShowEquipmentButton);
+  t.Operation("HideEquipmentButton", &UIController::HideEquipmentButton);
+  t.Operation("ShowTutorial", &UIController::ShowTutorial);
+  t.Operation("HideTutorial", &UIController::HideTutorial);
+  t.Operation("ShowTutInvoke", &UIController::ShowTutInvoke);
+  t.Operation("ShowTutInvokeWithCheck", &UIController::ShowTutInvokeWithCheck);
 });
 }  // namespace
 

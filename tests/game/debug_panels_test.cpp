@@ -9,6 +9,7 @@
 
 #include "engine/core/world.h"
 #include "game/core/events.h"
+#include "game/core/game_settings.h"
 #include "game/core/time_control.h"
 #include "game/game.h"
 
@@ -19,7 +20,11 @@ struct TextUi final : engine::DebugUi {
   std::vector<std::string> lines;
   void Text(std::string_view line) override { lines.emplace_back(line); }
   void Separator() override {}
-  bool Button(std::string_view) override { return false; }
+  std::string click;  // the button that is clicked in this draw
+  bool Button(std::string_view label) override {
+    lines.emplace_back(label);
+    return label == click;
+  }
   bool Checkbox(std::string_view, bool&) override { return false; }
   bool Slider(std::string_view, float&, float, float) override { return false; }
 };
@@ -34,8 +39,9 @@ class GameDebugPanels : public ::testing::Test {
     RemoveDebugPanels();
     ResetStaticState();
   }
-  std::vector<std::string> Draw(const std::string& title) {
+  std::vector<std::string> Draw(const std::string& title, const std::string& click = "") {
     TextUi ui;
+    ui.click = click;
     engine::DebugPanels::ForEach([&](const std::string& t, const engine::DebugPanels::Draw& draw) {
       if (t == title) draw(ui);
     });
@@ -68,6 +74,17 @@ TEST_F(GameDebugPanels, TheHubPanelListsTheLastRaisesNewestFirst) {
   EXPECT_NE(lines[1].find("PlayerHit 2"), std::string::npos) << lines[1];
   EXPECT_FALSE(Draw("Advertisements").empty());
   EXPECT_FALSE(Draw("A/B tests").empty());
+}
+
+TEST_F(GameDebugPanels, TheControlsPanelStartsTheGameAfreshWithTheSchemeChosen) {
+  FillGameSettings();
+  EXPECT_EQ(Draw("Controls").front(), "scheme: FullButtons");
+  Draw("Controls", "play NoButtons");
+  EXPECT_EQ(GameSettings.FightPlayType, PlayType::NoButtons);
+  EXPECT_TRUE(world.SceneLoadPending()) << "the start-up scene again";
+  FillGameSettings();  // as the analytics component of the new start does
+  EXPECT_EQ(GameSettings.FightPlayType, PlayType::NoButtons);
+  EXPECT_EQ(Draw("Controls").front(), "scheme: NoButtons");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include "engine/core/fields.h"
 #include "engine/core/log.h"
@@ -126,6 +127,52 @@ TEST(Operations, CalledByNameOnEveryComponentThatHasThemIncludingInherited) {
   EXPECT_EQ(s.lastArg, 5);
   EXPECT_TRUE(s.CallOperation("Open"));
   EXPECT_FALSE(d.CallOperation("Slide"));
+}
+
+// GetComponent keeps each (type, wanted type) answer: a base, a second base at an offset, a miss,
+// an unregistered type, and a name described again with another type must all read as
+// dynamic_cast reads them, asked in any order and more than once.
+struct Openable {
+  virtual ~Openable() = default;
+  int handles = 2;
+};
+struct Gate : Component, Openable {
+  int bars = 7;
+};
+struct Hatch : Component {};  // not registered
+struct Shutter : Component {};
+struct Blind : Component {};
+const Registration<Gate> kGate("TestGate", [](auto&) {});
+const Registration<Shutter> kWindowCover("TestWindowCover", [](auto&) {});
+
+TEST(Components, GetComponentFindsBasesOffsetsAndMissesAsADynamicCastWould) {
+  World world;
+  GameObject& o = world.CreateObject("o");
+  SlidingDoor& sliding = o.AddComponent<SlidingDoor>();
+  Gate& gate = o.AddComponent<Gate>();
+  Hatch& hatch = o.AddComponent<Hatch>();
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(o.GetComponent<Door>(), &sliding);
+    EXPECT_EQ(o.GetComponent<SlidingDoor>(), &sliding);
+    EXPECT_EQ(o.GetComponent<Gate>(), &gate);
+    Openable* openable = o.GetComponent<Openable>();
+    ASSERT_EQ(openable, static_cast<Openable*>(&gate));
+    EXPECT_EQ(openable->handles, 2);
+    EXPECT_EQ(o.GetComponent<Hatch>(), &hatch);
+    EXPECT_EQ(o.GetComponent<Shutter>(), nullptr);
+    std::vector<Door*> doors;
+    o.GetComponents(doors);
+    EXPECT_EQ(doors, std::vector<Door*>{&sliding});
+  }
+  // The same name described again for another type: components of either type read as their own.
+  GameObject& w = world.CreateObject("w");
+  Shutter& shutter = w.AddComponent<Shutter>();
+  EXPECT_EQ(w.GetComponent<Shutter>(), &shutter);
+  const Registration<Blind> again("TestWindowCover", [](auto&) {});
+  Blind& blind = w.AddComponent<Blind>();
+  EXPECT_EQ(w.GetComponent<Blind>(), &blind);
+  EXPECT_EQ(w.GetComponent<Shutter>(), &shutter);
+  EXPECT_EQ(w.Components()[1]->GetComponent<Blind>(), &blind);
 }
 
 }  // namespace

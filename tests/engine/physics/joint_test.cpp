@@ -81,6 +81,32 @@ TEST_F(PhysicsJoints, EachKindHoldsItsBodyAtTheAnchorAndWithinItsLimits) {
   EXPECT_GT(hingeAxis.z, 0.999f) << "the hinge turns about its axis only";
 }
 
+TEST_F(PhysicsJoints, EachKindHeldToTheWorldHoldsItsBodyWhereTheJointWasMade) {
+  // Bars hanging from their top ends far from the origin, each held to the world, pushed sideways.
+  std::vector<Rigidbody*> bars;
+  auto bar = [&](float x) -> Rigidbody& {
+    Rigidbody& b = Body("Bar", {x, 3, 4});
+    auto* box = b.GetComponent<BoxCollider>();
+    box->size = Vec3(0.2f, 1.0f, 0.2f);
+    box->center = Vec3(0, -0.5f, 0);
+    bars.push_back(&b);
+    return b;
+  };
+  bar(2.0f).gameObject().AddComponent<Joint>();
+  bar(5.0f).gameObject().AddComponent<HingeJoint>().axis = Vec3(0, 0, 1);
+  auto& character = bar(8.0f).gameObject().AddComponent<CharacterJoint>();
+  character.axis = Vec3(0, -1, 0);
+  character.swing1Limit = character.swing2Limit = 60.0f;
+  Steps(1);
+  for (Rigidbody* b : bars) b->SetVelocity({2, 0, 0});
+  for (int i = 0; i < 120; ++i) {
+    Steps(1);
+    for (size_t k = 0; k < bars.size(); ++k)
+      ASSERT_NEAR(glm::length(bars[k]->Position() - Vec3(2.0f + 3.0f * float(k), 3, 4)), 0.0f, 0.02f)
+          << "joint " << k << " at step " << i;
+  }
+}
+
 TEST_F(PhysicsJoints, ARestingJointLetsKinematicBodiesMoveFreelyAndABodyLeavingDropsIt) {
   Rigidbody* bar = nullptr;
   Limb<CharacterJoint>(bar);

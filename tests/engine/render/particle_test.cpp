@@ -110,6 +110,27 @@ TEST_F(Particles, AFrozenGameFreezesTheSparksUnlessTheyRunInRealTime) {
   EXPECT_NEAR(std::max(moved0, moved1), 0.5f, 0.02f);
 }
 
+TEST_F(Particles, ACameraOffsetDrawsTheParticlesNearerEachCameraButNeverBehindIt) {
+  ParticleSystem& p = Make();
+  p.emissionRate = 0.0f;
+  p.bursts = {{0.0f, 1}};
+  p.shape = "Point";
+  p.startSpeed = Vec2(0.0f);
+  p.startLifetime = Vec2(10.0f);
+  p.cameraOffset = 0.5f;
+  p.transform().SetPosition(Vec3(0.0f, 0.0f, 4.0f));
+  world.CreateObject("Cam").AddComponent<Camera>();  // at the origin, looking along +z
+  world.Frame(kDt);
+  RenderSystem& rs = world.GetSystem<RenderSystem>();
+  auto drawnAt = [&] { return rs.Frame().billboards[rs.Frame().particleBatches[0].first].position; };
+  EXPECT_NEAR(drawnAt().z, 3.5f, 1e-4f);
+  // An offset longer than the way to the camera stops short of it.
+  p.cameraOffset = 10.0f;
+  world.Frame(kDt);
+  EXPECT_NEAR(drawnAt().z, 0.4f, 1e-4f);
+  EXPECT_EQ(p.ParticleCount(), 1) << "only where it is drawn moves, not the particle";
+}
+
 TEST_F(Particles, ColourAndSizeFollowTheirKeysOverLife) {
   ParticleSystem& p = Make();
   p.emissionRate = 0.0f;

@@ -149,3 +149,79 @@ TEST(BotScreens, NowAndThenLooksIntoThePanelsBeforeTheRoundAndClosesThem) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+// The new fighter at a stage's end: claimed about three times in four, drawn once; otherwise, and
+// after a refused advertisement, declined once the decline shows.
+TEST(BotScreens, ClaimsMostNewFightersAndDeclinesTheRest) {
+  int claimed = 0;
+  constexpr int kStages = 60;
+  for (int seed = 1; seed <= kStages; ++seed) {
+    PlayerBot bot(0.8f, uint64_t(seed));
+    ScreenHands hands;
+    BotView view = Between();
+    bot.RoundEnd(0);
+    hands.up = {BotControl::GetCharacter};
+    Play(bot, view, hands, 3.0f);
+    const bool claims = !hands.presses.empty();
+    if (claims) {
+      ++claimed;
+      EXPECT_EQ(hands.presses.front(), BotControl::GetCharacter) << seed;
+    }
+    // The decline shows (and a refused advertisement left the claim up).
+    hands.up.insert(BotControl::DeclineCharacter);
+    Play(bot, view, hands, 3.0f);
+    ASSERT_FALSE(hands.presses.empty()) << seed;
+    EXPECT_EQ(hands.presses.back(), BotControl::DeclineCharacter) << seed;
+    EXPECT_EQ(std::count(hands.presses.begin(), hands.presses.end(), BotControl::GetCharacter), claims ? 1 : 0);
+  }
+  EXPECT_GT(claimed, kStages / 2);
+  EXPECT_LT(claimed, kStages * 95 / 100);
+}
+
+// In the shop it presses one cell: the claimable character when there is one, else now and then the
+// owned one it is not fighting as; then it closes the shop.
+TEST(BotScreens, PressesOneShopCellThenClosesTheShop) {
+  class ShopHands final : public BotHands {
+   public:
+    std::vector<int> cells;  // the characters pressed
+    std::vector<BotControl> presses;
+    bool CanReach(BotControl c) override {
+      return c == BotControl::CloseShop || (c == BotControl::ShopCharacter && character >= 0);
+    }
+    void Press(BotControl c) override {
+      presses.push_back(c);
+      if (c == BotControl::ShopCharacter) cells.push_back(character);
+    }
+    void Release(BotControl) override {}
+  };
+  int equips = 0;
+  constexpr int kLooks = 40;
+  for (int seed = 1; seed <= kLooks; ++seed) {
+    for (const bool claimable : {true, false}) {
+      PlayerBot bot(0.8f, uint64_t(seed));
+      ShopHands hands;
+      BotView view = Between();
+      view.shopClaimable = claimable ? 3 : -1;
+      view.shopOwnedOther = 1;
+      bot.RoundReset(0);
+      for (int i = 0; i < 6 * 60; ++i) bot.Tick(view, 1.0f / 60.0f, hands);
+      ASSERT_FALSE(hands.presses.empty());
+      EXPECT_EQ(hands.presses.back(), BotControl::CloseShop);
+      ASSERT_LE(hands.cells.size(), 1u) << "one cell a look";
+      if (claimable) {
+        EXPECT_EQ(hands.cells, std::vector<int>{3}) << "a claimable character first";
+      } else if (!hands.cells.empty()) {
+        EXPECT_EQ(hands.cells.front(), 1);
+        ++equips;
+      }
+    }
+  }
+  EXPECT_GT(equips, kLooks / 4);
+  EXPECT_LT(equips, kLooks * 3 / 4);
+}
+
+}  // namespace
+}  // namespace game

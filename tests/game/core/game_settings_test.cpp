@@ -217,5 +217,25 @@ TEST_F(GameSettingsTest, TheFixturesResetPutsTheStaticStateBack) {
   EXPECT_FALSE(TiredTextEvent::tw.IsActive());
 }
 
+// The developer's route to a scheme: a scheme by its value, never a value that is no scheme.
+TEST(GameSettings, TheControlSchemeAndTheButtonTutorialCanBeSetByName) {
+  FillGameSettings();
+  EXPECT_TRUE(IsGameSettingName("FightPlayType"));
+  EXPECT_TRUE(SetGameSetting("FightPlayType", 4));
+  EXPECT_EQ(GameSettings.FightPlayType, PlayType::NoButtons);
+  for (int32_t bad : {0, 5, -1}) {
+    EXPECT_FALSE(SetGameSetting("FightPlayType", bad)) << bad;
+    EXPECT_EQ(GameSettings.FightPlayType, PlayType::NoButtons) << bad;
+  }
+  EXPECT_TRUE(SetGameSetting("ShowButtonTutorials", 1));
+  EXPECT_TRUE(GameSettings.ShowButtonTutorials);
+  // An override outlives the next filling.
+  AddGameSettingOverride("FightPlayType", 3);
+  AddGameSettingOverride("FightPlayType", 2);
+  FillGameSettings();
+  EXPECT_EQ(GameSettings.FightPlayType, PlayType::ButtonsWithAutoGuard);
+  EXPECT_FALSE(GameSettings.ShowButtonTutorials);
+}
+
 }  // namespace
 }  // namespace game

@@ -1,0 +1,124 @@
+// The arena's intro in the real game: it opens the level with the fighters performing under the
+// intro's camera, a tap hands over to the round at once (the intro ends inside the round's begin),
+// left alone it ends by itself and the fight camera takes over, and a bonus level opens without it.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/animation/animator.h"
+#include "engine/camera_rig/camera_brain.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/store/store.h"
+#include "game/bot/player_bot.h"
+#include "game/combat/fighter.h"
+#include "game/combat/fighter_controller.h"
+#include "game/flow/game_loop.h"
+#include "game/game.h"
+#include "platform/headless/headless_clock.h"
+#include "support/event_recorder.h"
+#include "support/temp_dir.h"
+
+namespace game {
+namespace {
+
+class ArenaIntro : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetStaticState(); }
+  void TearDown() override {
+    world.reset();
+    ResetStaticState();
+  }
+  void Start(int level) {
+    store.SetInt("ProgressLevel", level);
+    world = std::make_unique<engine::World>(engine::WorldOptions{"", 7});
+    StartOptions options;
+    options.store = &store;
+    options.saveFolder = dir.Path();
+    ASSERT_TRUE(game::Start(*world, options));
+    hands = std::make_unique<EngineBotHands>(*world);
+  }
+  void Frames(int n) { clock.Run(*world, n); }
+  void TapScreen() {
+    ASSERT_TRUE(hands->CanReach(BotControl::Screen));
+    hands->Press(BotControl::Screen);
+    Frames(3);
+    hands->Release(BotControl::Screen);
+    Frames(3);
+  }
+  std::string LiveCamera() const {
+    const engine::GameObject* main = world->Find("Main Camera");
+    const engine::CameraBrain* brain = main ? main->GetComponent<engine::CameraBrain>() : nullptr;
+    const engine::CameraRig* rig = brain ? brain->LiveRig() : nullptr;
+    return rig ? rig->gameObject().Name() : "<none>";
+  }
+  bool IntroActive() const {
+    const engine::GameObject* intro = world->Find("Intro");
+    return intro && intro->ActiveSelf();
+  }
+  bool WearsPlayer() const {
+    const engine::GameObject* actor = world->Find("Intro/IntroPlayer");
+    return actor && Fighter::Player && Fighter::Player->transform().ChildCount() == 0 &&
+           actor->transform().ChildCount() > 0;
+  }
+
+  testsupport::TempDir dir;
+  engine::MemoryStore store;
+  std::unique_ptr<engine::World> world;
+  std::unique_ptr<EngineBotHands> hands;
+  platform::headless::HeadlessClock clock;
+  EventRecorder events;
+};
+
+TEST_F(ArenaIntro, TheIntroOpensTheLevelAndATapHandsOverToTheRound) {
+  engine::LogCapture log;
+  Start(1);
+  Frames(30);
+  EXPECT_FALSE(log.Contains("refused")) << log.All();
+  EXPECT_FALSE(log.Contains("Load failed")) << log.All();
+  EXPECT_EQ(events.Count("TimeLineBegin"), 1);
+  EXPECT_TRUE(IntroActive());
+  EXPECT_TRUE(WearsPlayer());
+  EXPECT_FALSE(Fighter::Player->animator->Enabled());
+  EXPECT_EQ(LiveCamera(), "IntroCam");
+  EXPECT_NEAR(world->time().timeScale, 0.9f, 1e-4f);
+
+  TapScreen();
+  EXPECT_EQ(events.Names({"RoundBegin", "TimeLineEnded"}), (std::vector<std::string>{"RoundBegin", "TimeLineEnded"}));
+  EXPECT_FALSE(IntroActive());
+  EXPECT_FALSE(WearsPlayer());
+  EXPECT_TRUE(Fighter::Player->animator->Enabled());
+  EXPECT_TRUE(Fighter::Opponent->animator->Enabled());
+  EXPECT_FLOAT_EQ(world->time().timeScale, 1.0f);
+  Frames(60);
+  EXPECT_EQ(LiveCamera(), "FightCam");
+  EXPECT_TRUE(GameLoop::IsGameStarted);
+}
+
+TEST_F(ArenaIntro, LeftAloneTheIntroEndsByItselfAndTheFightCameraFramesThePlayer) {
+  Start(1);
+  Frames(60 * 7);
+  EXPECT_EQ(events.Count("TimeLineEnded"), 1);
+  EXPECT_EQ(events.Count("RoundBegin"), 0) << "the round waits for its tap";
+  EXPECT_FALSE(IntroActive());
+  EXPECT_FALSE(WearsPlayer());
+  EXPECT_EQ(LiveCamera(), "FightCam");
+  const engine::GameObject* fightCam = world->Find("FightCam");
+  ASSERT_TRUE(fightCam);
+  EXPECT_EQ(fightCam->GetComponent<engine::CameraRig>()->follow.Get(), &Fighter::Player->gameObject());
+  TapScreen();
+  EXPECT_TRUE(GameLoop::IsGameStarted);
+  EXPECT_EQ(events.Count("TimeLineEnded"), 1) << "nothing more to end";
+}
+
+TEST_F(ArenaIntro, ABonusLevelOpensWithoutTheIntro) {
+  Start(4);
+  Frames(30);
+  EXPECT_EQ(events.Count("TimeLineBegin"), 0);
+  EXPECT_FALSE(IntroActive());
+  EXPECT_FALSE(WearsPlayer());
+  EXPECT_EQ(LiveCamera(), "FightCam");
+}
+
+}  // namespace
+}  // namespace game
