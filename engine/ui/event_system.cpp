@@ -100,14 +100,26 @@ struct Layer {
   int index;
 };
 
-// `button`: the nearest button above whose target graphic may lie below (its state tints that graphic).
-void Visit(Walk& walk, const GameObject& o, UiSpace space, GroupState group, Layer layer, float scale, bool root,
-           const Button* button) {
+// What an object hands down to its children: its space, its canvas groups' state, its canvas layer
+// and the nearest button at or above it (whose target graphic may lie below: its state tints it).
+struct Inherited {
+  UiSpace space;
+  GroupState group;
+  Layer layer;
+  const Button* button;
+};
+
+void Visit(Walk& walk, const GameObject& o, const Inherited& parent, float scale, bool root) {
   if (!o.ActiveInHierarchy()) return;
   const Found f = Scan(o);
+  if (!root && f.canvas && !f.canvas->Enabled()) return;
+  Inherited here = parent;
+  UiSpace& space = here.space;
+  GroupState& group = here.group;
+  Layer& layer = here.layer;
+  const Button*& button = here.button;
   if (f.button) button = f.button;
   if (!root) {
-    if (f.canvas && !f.canvas->Enabled()) return;
     if (f.rect) {
       const Vec3& ls = o.transform().LocalScale();
       space = space.Child(f.rect->anchorMin, f.rect->anchorMax, f.rect->pivot, f.rect->anchoredPosition,
@@ -133,7 +145,7 @@ void Visit(Walk& walk, const GameObject& o, UiSpace space, GroupState group, Lay
         walk.hitSequence = sequence;
       }
     } else {
-      UiElement e;
+      UiElement& e = walk.out->emplace_back();
       e.graphic = f.graphic;
       e.space = space;
       e.screenRect = space.ScreenRect();
@@ -146,19 +158,17 @@ void Visit(Walk& walk, const GameObject& o, UiSpace space, GroupState group, Lay
       e.sequence = sequence;
       if (button && button->IsActiveAndEnabled() && button->TargetGraphic() == f.graphic)
         e.tint = button->CurrentTint();
-      walk.out->push_back(e);
     }
   }
-  for (const Transform* child : o.transform().Children())
-    Visit(walk, child->gameObject(), space, group, layer, scale, false, button);
+  for (const Transform* child : o.transform().Children()) Visit(walk, child->gameObject(), here, scale, false);
 }
 
 void WalkCanvases(const std::vector<Canvas*>& canvases, Walk& walk) {
   for (const Canvas* canvas : canvases) {
     if (!canvas->IsActiveAndEnabled() || !canvas->IsRootCanvas()) continue;
     const UiSpace space = canvas->CoveredSpace();
-    Visit(walk, canvas->gameObject(), space, GroupState{}, Layer{canvas, canvas->sortingOrder, walk.layers++},
-          space.scale.x, true, nullptr);
+    const Inherited top{space, GroupState{}, Layer{canvas, canvas->sortingOrder, walk.layers++}, nullptr};
+    Visit(walk, canvas->gameObject(), top, space.scale.x, true);
   }
 }
 
