@@ -5,6 +5,7 @@
 #include "engine/core/fields.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
@@ -36,13 +37,30 @@ void RopeTrigger::SetDisabled(int) {
   if (engine::Collider* collider = GetComponent<engine::Collider>()) collider->SetEnabled(false);
 }
 
+namespace {
+
+// The scenery's own random stream for one object: it follows the world's seed (a headless run stays
+// the same for a seed) but never draws from the world's stream, so how much of the arena moves
+// changes nothing of the fight's chances.
+engine::Random SceneryStream(const engine::World& world, const engine::Transform& t) {
+  uint64_t h = 1469598103934665603ull;
+  for (const engine::Transform* p = &t; p; p = p->Parent()) {
+    for (char c : p->gameObject().Name()) h = (h ^ uint64_t(uint8_t(c))) * 1099511628211ull;
+    h = (h ^ uint64_t(p->SiblingIndex() + 1)) * 1099511628211ull;
+  }
+  return engine::Random(world.seed() * 0x9E3779B97F4A7C15ull ^ h);
+}
+
+}  // namespace
+
 void RandomizeAnimatorPlay::OnStart() {
   engine::Animator* animator = GetComponent<engine::Animator>();
   if (!animator) return;
   const engine::AnimatorStateInfo state = animator->GetCurrentAnimatorStateInfo(0);
   if (!state.valid) return;
   // A uniform draw in [0, 1): never the very end, which would show the loop's first pose twice.
-  float t = world().random().Range(0.0f, 1.0f);
+  engine::Random stream = SceneryStream(world(), transform());
+  float t = stream.Range(0.0f, 1.0f);
   if (t >= 1.0f) t = 0.0f;
   animator->Play(state.fullPathHash, 0, t);
 }

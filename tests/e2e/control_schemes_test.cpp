@@ -44,7 +44,7 @@ class ControlSchemes : public ::testing::Test {
     world.reset();
     ResetStaticState();
     store.SetInt("ProgressLevel", level);
-    world = std::make_unique<engine::World>(engine::WorldOptions{"", 5});
+    world = std::make_unique<engine::World>(engine::WorldOptions{"", 7});
     StartOptions options;
     options.store = &store;
     options.saveFolder = dir.Path();
