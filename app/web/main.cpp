@@ -21,6 +21,7 @@
 #include "game/bot/player_bot.h"
 #include "game/core/int_event.h"
 #include "game/game.h"
+#include "game/services/simulated_ad_panel.h"
 #include "platform/web/web_audio.h"
 #include "platform/web/web_haptics.h"
 #include "platform/web/web_platform.h"
@@ -133,7 +134,11 @@ int main() {
     platform::web::FlushWebSave();
   };
   options.beforeFrame = [web](engine::World& world) {
-    if (web->bot) web->bot->Tick(game::ReadBotView(), world.time().unscaledDeltaTime, *web->hands);
+    if (!web->bot) return;
+    // The simulated advertisements a bot's press asks for (the fight's offers too) are watched to
+    // their end and closed, as the headless runner's bot does: without it the panel covers the fight.
+    game::SimulatedAdPanel::WatchToTheEnd(world);
+    web->bot->Tick(game::ReadBotView(), world.time().unscaledDeltaTime, *web->hands);
   };
   options.afterFrame = [](engine::World&) { platform::web::FlushWebSave(); };
   const std::string scene = Query("scene");
