@@ -3,6 +3,7 @@
 #include "app/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -82,6 +83,13 @@ constexpr ValueOption kValueOptions[] = {
     {"--content", "a content folder"},
     {"--size", "WxH in pixels"},
     {"--safe-area", "TOP,BOTTOM in pixels"},
+    {"--record", "a file to write"},
+    {"--until-level", "a level from 1 to 10000"},
+    {"--max-rounds", "a whole number of rounds from 1 to 1000000"},
+    {"--skills", "skills from 0 to 1, separated by commas"},
+    {"--seeds", "a number of seeds from 1 to 100000"},
+    {"--jobs", "a number of processes from 1 to 256"},
+    {"--out", "a folder"},
 };
 
 // An option that takes a value, given last or followed by another option, would take that option as
@@ -149,8 +157,68 @@ constexpr ControlsName kControls[] = {{"full", game::PlayType::FullButtons},
 
 // The values CLI11 hands over as text, checked and converted.
 struct Raw {
-  std::string botSkill, seed, frames, controls;
+  std::string botSkill, seed, frames, controls, untilLevel, maxRounds, skills, seeds, jobs;
 };
+
+// "0.1,0.5,0.9": at most 16 skills, each from 0 to 1.
+std::optional<std::vector<float>> SkillList(const std::string& text) {
+  std::vector<float> skills;
+  size_t from = 0;
+  while (from <= text.size()) {
+    const size_t comma = std::min(text.find(',', from), text.size());
+    const auto v = RealNumber(text.substr(from, comma - from), 0.0, 1.0);
+    if (!v || skills.size() >= 16) return std::nullopt;
+    skills.push_back(float(*v));
+    from = comma + 1;
+  }
+  return skills;
+}
+
+std::optional<int> CheckBalancing(const Raw& raw, Options& o) {
+  const struct {
+    const std::string& text;
+    const char* name;
+    uint64_t hi;
+    int& into;
+    const char* what;
+  } whole[] = {
+      {raw.untilLevel, "--until-level", 10000, o.untilLevel, "a level from 1 to 10000"},
+      {raw.maxRounds, "--max-rounds", 1000000, o.maxRounds, "a whole number of rounds from 1 to 1000000"},
+      {raw.seeds, "--seeds", 100000, o.seeds, "a number of seeds from 1 to 100000"},
+      {raw.jobs, "--jobs", 256, o.jobs, "a number of processes from 1 to 256"},
+  };
+  for (const auto& w : whole) {
+    if (w.text.empty()) continue;
+    const auto v = WholeNumber(w.text, 1, w.hi);
+    if (!v) return Refuse(std::string(w.name) + " expects " + w.what + Got(w.text));
+    w.into = int(*v);
+  }
+  if (!raw.skills.empty()) {
+    const auto skills = SkillList(raw.skills);
+    if (!skills)
+      return Refuse("--skills expects up to 16 skills from 0 to 1, separated by commas (for example 0.1,0.5,0.9)" +
+                    Got(raw.skills));
+    o.skills = *skills;
+  }
+  const bool balancing = !o.record.empty() || o.simulate;
+  if (!balancing && (o.untilLevel || o.maxRounds))
+    return Refuse("--until-level and --max-rounds end a balancing run (add --simulate, or --record with --headless)");
+  if (!o.simulate && (!raw.skills.empty() || !raw.seeds.empty() || !raw.jobs.empty() || o.out != "simulation"))
+    return Refuse("--skills, --seeds, --jobs and --out are options of --simulate");
+  if (!o.record.empty() && (!o.headless || !o.bot || o.demo))
+    return Refuse("--record records the bot's headless game (add --headless --bot)");
+  if (o.simulate) {
+    for (const auto& [given, name] :
+         {std::pair{o.headless, "--headless"}, std::pair{o.demo, "--demo"}, std::pair{o.bot, "--bot"},
+          std::pair{!o.script.empty(), "--script"}, std::pair{!o.trace.empty(), "--trace"},
+          std::pair{!o.dumpState.empty(), "--dump-state"}, std::pair{!o.screenshot.empty(), "--screenshot"},
+          std::pair{!o.record.empty(), "--record"}, std::pair{!o.dataDir.empty(), "--data-dir"},
+          std::pair{!raw.botSkill.empty(), "--bot-skill"}, std::pair{!o.scene.empty(), "--scene"}})
+      if (given) return Refuse(std::string(name) + " does not go with --simulate (it runs the bot headless itself)");
+    if (o.untilLevel == 0 && o.maxRounds == 0) o.untilLevel = 20;
+  }
+  return std::nullopt;
+}
 
 std::optional<int> Check(const Raw& raw, Options& o) {
   if (!raw.botSkill.empty()) {
@@ -172,6 +240,7 @@ std::optional<int> Check(const Raw& raw, Options& o) {
   }
   for (const std::string& ab : o.ab)
     if (auto code = CheckAb(ab)) return code;
+  if (auto code = CheckBalancing(raw, o)) return code;
   for (const std::string& setting : o.settings)
     if (auto code = CheckSetting(setting)) return code;
   if (!raw.controls.empty()) {
@@ -267,6 +336,20 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
   cli.add_option("--safe-area", o.safeArea,
                  "Simulate a notch and a home bar, TOP,BOTTOM insets in pixels (headless: of its 540x960 pictures)")
       ->type_name("TOP,BOTTOM");
+  cli.add_flag("--simulate", o.simulate,
+               "Balancing: the bot plays the headless game at several skills over many seeds, one process per "
+               "core, and a report is written (docs/simulator.md)");
+  cli.add_option("--skills", raw.skills, "Simulate: the bot's skills; default 0.1,0.5,0.9")->type_name("LIST");
+  cli.add_option("--seeds", raw.seeds, "Simulate: seeds per skill (from --seed on); default 20")->type_name("N");
+  cli.add_option("--jobs", raw.jobs, "Simulate: processes at once; default one per core")->type_name("N");
+  cli.add_option("--out", o.out, "Simulate: the report's folder; default simulation")->type_name("DIR");
+  cli.add_option("--until-level", raw.untilLevel,
+                 "Simulate or record: a run is over once it has won this level; default 20 for --simulate")
+      ->type_name("N");
+  cli.add_option("--max-rounds", raw.maxRounds, "Simulate or record: a run is over after this many rounds")
+      ->type_name("N");
+  cli.add_option("--record", o.record, "Headless bot: write a row per round to this file (app/balance_recorder.h)")
+      ->type_name("FILE");
   cli.footer("Exit codes: 0 normal end, 1 the game could not start, 2 refused, 3 a script wait timed out.");
   try {
     cli.parse(argc, argv);

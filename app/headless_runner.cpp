@@ -11,11 +11,13 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "app/balance_recorder.h"
 #include "app/command_line.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/input/keys.h"
+#include "engine/render/render_system.h"
 #include "engine/store/save_folder.h"
 #include "engine/store/store.h"
 #include "engine/ui/event_system.h"
@@ -243,7 +245,8 @@ class HeadlessRun {
 
   void OpenLogAndWorld() {
     saveFolder_ = engine::ResolveSaveFolder(o_.dataDir, game::kGameFolderName);
-    engine::Log::SetStderr(!o_.demo);
+    // The demo's commentary and a balancing run's progress lines keep stdout and stderr to themselves.
+    engine::Log::SetStderr(!o_.demo && o_.record.empty());
     engine::Log::OpenFile(saveFolder_ + "/brawl.log");
     // Fixed device answers: the frame-rate choice must not depend on the machine running the run.
     platform::headless::InstallHeadlessDevice();
@@ -316,14 +319,21 @@ class HeadlessRun {
     start.abOverrides = o_.ab;
     start.settings = o_.settings;
     start.ads = o_.ads;
-    if (trace_.IsOpen()) {
+    if (trace_.IsOpen() || !o_.record.empty()) {
       start.publisherObserver = [this](std::string_view kind, const nlohmann::json& fields) {
+        if (recorder_ && kind == "ad") {
+          const bool answer = fields.contains("answer");
+          const std::string adKind = fields.value(answer ? "answer" : "request", "");
+          recorder_->Advertisement(fields.value("placement", ""), answer, fields.value("rewarded", false),
+                                   adKind == "rewarded");
+        }
+        if (!trace_.IsOpen()) return;
         nlohmann::json f = fields;
         f.erase("frame");
         trace_.Write(kind, std::move(f));
       };
     }
-    if (game::Start(*world_, start)) return true;
+    if (game::Start(*world_, start)) return o_.record.empty() || OpenRecord();
     if (o_.demo) {
       std::printf(
           "The demo cannot run: this build has no playable arena yet (scene \"%s\" is missing; see %s/brawl.log).\n",
@@ -360,6 +370,21 @@ class HeadlessRun {
     shotAt_.fill(-1);
   }
 
+  // A balancing run's rows (app/balance_recorder.h), recorded from the game's first frame.
+  bool OpenRecord() {
+    record_ = std::fopen(o_.record.c_str(), "w");
+    if (!record_) {
+      engine::Log::Error("The balance record could not be written: {}", o_.record);
+      std::fprintf(stderr, "brawl: --record: cannot write %s\n", o_.record.c_str());
+      return false;
+    }
+    // Nobody looks at a balancing run: the renderer skips building its frames (a screenshot still
+    // draws the last one).
+    if (o_.screenshot.empty()) world_->GetSystem<engine::RenderSystem>().SetBuildFrames(false);
+    recorder_ = std::make_unique<BalanceRecorder>(*world_, BalanceGoal{o_.untilLevel, o_.maxRounds}, record_, stdout);
+    return true;
+  }
+
   int64_t FrameLimit() const {
     if (o_.frames > 0) return o_.frames;
     return script_ ? kScriptFrameCap : o_.demo ? kDemoFrameCap : kDefaultFrames;
@@ -391,6 +416,7 @@ class HeadlessRun {
       if (camera_ && commentary_) TakeDemoShots(f);
       if (world_->QuitRequested()) break;  // the pause panel's quit
       if (DemoOver(f)) break;
+      if (recorder_ && recorder_->Done()) break;
     }
     return kExitOk;
   }
@@ -430,6 +456,15 @@ class HeadlessRun {
       commentary_.reset();
     }
     if (!o_.dumpState.empty()) DumpState(o_.dumpState, *store_);
+    if (record_) {
+      // The simulator counts a run as finished on this line, whichever end it came to.
+      std::printf("%s frame %lld\n", recorder_->Done() ? "done" : "out-of-time",
+                  static_cast<long long>(world_->time().frameCount));
+      std::fflush(stdout);
+      recorder_.reset();
+      std::fclose(record_);
+      record_ = nullptr;
+    }
     game::IntEvent::SetObserver(nullptr, nullptr);
     if (logSink_ >= 0) engine::Log::RemoveSink(logSink_);
     logSink_ = -1;
@@ -449,6 +484,8 @@ class HeadlessRun {
   std::unique_ptr<platform::headless::ScriptPlayer> player_;
   std::unique_ptr<game::EngineBotHands> hands_;
   std::unique_ptr<game::PlayerBot> bot_;
+  std::FILE* record_ = nullptr;
+  std::unique_ptr<BalanceRecorder> recorder_;
   const platform::headless::HeadlessClock clock_;
   std::unique_ptr<game::FightCommentary> commentary_;
   std::unique_ptr<platform::sdl::OffscreenRenderer> camera_;

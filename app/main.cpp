@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "app/headless_runner.h"
 #include "app/options.h"
+#include "app/simulator.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ bool HasDisplay() {
 int main(int argc, char** argv) {
   app::Options o;
   if (const std::optional<int> code = app::ParseCommandLine(argc, argv, o)) return *code;
+  if (o.simulate) return app::RunSimulation(o, argv[0]);
   if (o.demo || o.headless) return app::RunHeadless(o);
   if (!HasDisplay()) {
     std::printf("No display found (DISPLAY and WAYLAND_DISPLAY are unset): running the headless demo instead.\n");

@@ -25,6 +25,16 @@ struct Options {
   std::string dumpState;
   std::string screenshot;
   float botSkill = 0.8f;
+  // A balancing run's record (app/balance_recorder.h): its rows file and when the run is over.
+  std::string record;
+  int untilLevel = 0;
+  int maxRounds = 0;
+  // The balancing simulator (app/simulator.h): many such runs side by side, and their report.
+  bool simulate = false;
+  std::vector<float> skills = {0.1f, 0.5f, 0.9f};
+  int seeds = 20;
+  int jobs = 0;  // 0: one per core
+  std::string out = "simulation";
   // Window.
   bool fullscreen = false;
   bool windowed = false;

@@ -264,6 +264,17 @@ int main(int argc, char** argv) {
                    {"BM_DrawDemoFrame", "allocs/frame"},
                    {"BM_FightWindowFrame", "allocs/frame"}}),
        "", 0.0, true);
+  // The balancing simulator (brawl --simulate): whole runs of the game, one process each.
+  // Per second of processor time: on a busy machine a process gets less than a core's wall second.
+  Goal("simulator: game seconds per second of a core, one process",
+       Counter("BM_SimulateOneCore/real_time", "game_s/cpu_s"), "", 500.0, false);
+  Info("  game seconds per wall second, one process", Counter("BM_SimulateOneCore/real_time", "game_s/wall_s"), "");
+  Info("  game seconds per wall second per core, one process per core",
+       Counter("BM_SimulateAllCores/real_time", "game_s/wall_s/core"), "");
+  Info("  all cores / one core, game seconds per wall second",
+       Ratio(Counter("BM_SimulateAllCores/real_time", "game_s/wall_s"),
+             Counter("BM_SimulateOneCore/real_time", "game_s/wall_s")),
+       "x");
   Info("  fight frame in the window, uncapped, llvmpipe's own thread count", Micro(Time("BM_FightWindowFrame")), " us");
   Info("  with LP_NUM_THREADS=2", Micro(Time("BM_FightWindowFrame/lp2")), " us");
   Info("  with LP_NUM_THREADS=4", Micro(Time("BM_FightWindowFrame/lp4")), " us");

@@ -38,6 +38,18 @@ constexpr double kLongestGuard = 4.0;
 constexpr float kAttackCondition = 0.3f;
 // The lock lifts at this stamina; a patient player opens a combo only from here.
 constexpr float kFreshCondition = 0.9f;
+// How the chance of a slip falls with skill: (1 - skill) to this power.
+constexpr float kClumsinessCurve = 0.6f;
+// At skill 0: how often it misses the opponent's wind-up (no guard), and how often it hesitates
+// after a combo, and for how long (both shrink with skill, to nothing at skill 1).
+constexpr float kMissGuardChance = 0.85f;
+constexpr float kHesitateChance = 0.7f;
+// At skill 0: how often its guard drops early, after so long.
+constexpr float kDropGuardChance = 0.6f;
+constexpr float kDropGuardMinSeconds = 0.2f;
+constexpr float kDropGuardMaxSeconds = 0.7f;
+constexpr float kHesitateMinSeconds = 0.5f;
+constexpr float kHesitateMaxSeconds = 2.0f;
 // Gives up waiting for the perfect moment on the finishing bar after this long.
 constexpr double kFinishPatience = 3.0;
 
@@ -211,16 +223,46 @@ engine::Button* EngineBotHands::FindButton(BotControl control) {
   engine::Handle<engine::Button>& cached = buttons_[size_t(control)];
   if (engine::Button* b = cached.Get(); b && matches(*b) && (!cell || cachedCharacter_ == character)) return b;
   cached.Reset();
-  scratch_.clear();  // keeps its capacity: a search after the first allocates nothing
-  world_.FindObjectsOfType(scratch_);
-  for (engine::Button* b : scratch_) {
-    if (matches(*b)) {
-      cached = b;
-      cachedCharacter_ = character;
-      return b;
+  if (cell) {
+    // The shop's cells: looked for only while the shop is open, one by one as they are asked for.
+    scratch_.clear();  // keeps its capacity: a search after the first allocates nothing
+    world_.FindObjectsOfType(scratch_);
+    for (engine::Button* b : scratch_) {
+      if (matches(*b)) {
+        cached = b;
+        cachedCharacter_ = character;
+        return b;
+      }
+    }
+    return nullptr;
+  }
+  // One search of the scene a frame finds every other control that shows: between rounds the bot
+  // asks for a dozen buttons a frame, most of them not there. By object name first: only the
+  // objects named as a control are asked for their button.
+  const int64_t frame = world_.time().frameCount;
+  if (searchedFrame_ == frame) return nullptr;
+  searchedFrame_ = frame;
+  static const std::array<std::string_view, kBotControlCount> kLeaves = [] {
+    std::array<std::string_view, kBotControlCount> leaves{};
+    for (int c = 0; c < kBotControlCount; ++c) {
+      const std::string_view n = NameOf(BotControl(c));
+      leaves[size_t(c)] = BotControl(c) == BotControl::ShopCharacter ? std::string_view() : n.substr(n.rfind('/') + 1);
+    }
+    return leaves;
+  }();
+  for (const auto& object : world_.Objects()) {
+    if (!object || !object->ActiveInHierarchy()) continue;
+    const std::string& found = object->Name();
+    for (int c = 0; c < kBotControlCount; ++c) {
+      if (kLeaves[size_t(c)].empty() || found != kLeaves[size_t(c)]) continue;
+      engine::Handle<engine::Button>& slot = buttons_[size_t(c)];
+      const engine::Button* held = slot.Get();
+      if (held && held->IsActiveAndEnabled()) continue;  // the first one that shows counts
+      if (!Named(*object, NameOf(BotControl(c)))) continue;
+      if (engine::Button* b = object->GetComponent<engine::Button>(); b && b->IsActiveAndEnabled()) slot = b;
     }
   }
-  return nullptr;
+  return cached.Get();
 }
 
 bool EngineBotHands::Point(BotControl control, engine::Vec2& out) {
@@ -275,7 +317,12 @@ void EngineBotHands::Release(BotControl control) {
 
 // ---- its decisions ------------------------------------------------------------------------------
 
-PlayerBot::PlayerBot(float skill, uint64_t seed) : skill_(std::clamp(skill, 0.0f, 1.0f)), random_(seed) {
+PlayerBot::PlayerBot(float skill, uint64_t seed)
+    : skill_(std::clamp(skill, 0.0f, 1.0f)),
+      // Slips fall off slowly as skill rises: a middling player still makes most of a beginner's
+      // mistakes now and then; only a sharp one has left them behind.
+      clumsiness_(std::pow(1.0f - skill_, kClumsinessCurve)),
+      random_(seed) {
   hub_.AddEvent(EventName::RoundReset, IntAction::Of<&PlayerBot::RoundReset>(this));
   hub_.AddEvent(EventName::RoundBegin, IntAction::Of<&PlayerBot::RoundBegin>(this));
   hub_.AddEvent(EventName::RoundEnd, IntAction::Of<&PlayerBot::RoundEnd>(this));
@@ -293,6 +340,9 @@ float PlayerBot::ReactionSeconds() {
 }
 
 bool PlayerBot::Chance(float probability) { return random_.Value() < probability; }
+
+// A sharp bot never slips, and draws nothing for it: its stream of choices stays as it was.
+bool PlayerBot::Slip(float chanceAtSkill0) { return clumsiness_ > 0.0f && Chance(chanceAtSkill0 * clumsiness_); }
 
 void PlayerBot::RoundReset(int) {
   offerTried_ = {};
@@ -637,7 +687,7 @@ void PlayerBot::Guard(const BotView& view, BotHands& hands) {
     // unless it slips and misses the wind-up.
     const bool pressing = sent_ > 0 && sent_ < 3 && view.playerCondition > kAttackCondition + 0.05f;
     if (!pressing && !guarding_) {
-      if (Chance(0.6f * (1.0f - skill_))) {
+      if (Chance(kMissGuardChance * clumsiness_)) {
         ++stats_.mistakes;
       } else {
         guardAt_ = now_ + ReactionSeconds();
@@ -651,6 +701,9 @@ void PlayerBot::Guard(const BotView& view, BotHands& hands) {
       guarding_ = true;
       released_ = false;
       guardSince_ = now_;
+      // A clumsy thumb slips off the guard button before the combo is over.
+      guardUntil_ = Slip(kDropGuardChance) ? now_ + double(random_.Range(kDropGuardMinSeconds, kDropGuardMaxSeconds))
+                                           : now_ + kLongestGuard;
       opponentQuietSince_ = -1.0;
       sent_ = 0;
       ++stats_.guards;
@@ -665,10 +718,21 @@ void PlayerBot::Guard(const BotView& view, BotHands& hands) {
     opponentQuietSince_ = now_ + ReactionSeconds();
   }
   const bool over = opponentQuietSince_ >= 0 && now_ >= opponentQuietSince_;
-  if (over || now_ - guardSince_ > kLongestGuard || !hands.CanReach(BotControl::Guard)) {
+  if (over || now_ > guardUntil_ || !hands.CanReach(BotControl::Guard)) {
     hands.Release(BotControl::Guard);
     guarding_ = false;
     nextActAt_ = std::max(nextActAt_, now_ + 0.5 * ReactionSeconds());
+  }
+}
+
+void PlayerBot::ComboOver() {
+  sent_ = 0;
+  nextActAt_ = now_ + ReactionSeconds();
+  // A clumsy player does not press on: it looks at the bars, wonders what to do next, and leaves
+  // the opponent the initiative for a while.
+  if (Slip(kHesitateChance)) {
+    nextActAt_ += random_.Range(kHesitateMinSeconds, kHesitateMaxSeconds) * (1.0f - skill_);
+    ++stats_.mistakes;
   }
 }
 
@@ -705,13 +769,13 @@ void PlayerBot::Attack(const BotView& view, BotHands& hands) {
     awaitStep_ = 0;
     stepSeen_ = false;
     comboDeadline_ = now_ + kComboStepTimeout;
-    if (Chance(0.25f * (1.0f - skill_))) {
+    if (Chance(0.25f * clumsiness_)) {
       doubleTapAt_ = now_ + 0.1;
       ++stats_.mistakes;
     }
     // How long it waits for its stamina before the next combo: a patient player waits for the
     // lock threshold; an impatient one goes earlier and may find itself locked out.
-    if (Chance(0.6f * (1.0f - skill_))) {
+    if (Chance(0.6f * clumsiness_)) {
       startCondition_ = random_.Range(kAttackCondition, 0.8f);
       ++stats_.mistakes;
     } else {
@@ -722,10 +786,7 @@ void PlayerBot::Attack(const BotView& view, BotHands& hands) {
 
   if (sent_ >= 3) {
     // The combo is complete: wait for it to play out.
-    if (!view.playerInCombo || now_ > comboDeadline_ + 2.0) {
-      sent_ = 0;
-      nextActAt_ = now_ + ReactionSeconds();
-    }
+    if (!view.playerInCombo || now_ > comboDeadline_ + 2.0) ComboOver();
     return;
   }
 
@@ -738,15 +799,13 @@ void PlayerBot::Attack(const BotView& view, BotHands& hands) {
       comboDeadline_ = now_ + kComboStepTimeout;
     } else if (now_ > comboDeadline_) {
       // The input was lost (refused, or the fighter was hit out of its attack).
-      sent_ = 0;
-      nextActAt_ = now_ + ReactionSeconds();
+      ComboOver();
     }
     return;
   }
   if (!view.playerInCombo) {
     // Played out before the next input came: the combo is over.
-    sent_ = 0;
-    nextActAt_ = now_ + ReactionSeconds();
+    ComboOver();
     return;
   }
   if (view.playerTired || view.playerCondition < kAttackCondition) {

@@ -168,7 +168,8 @@ class EngineBotHands final : public BotHands {
   }
   std::array<engine::Vec2, kBotControlCount> at_{};
   std::vector<engine::Button*> scratch_;
-  int cachedCharacter_ = -1;  // the character of the cached ShopCharacter button
+  int cachedCharacter_ = -1;    // the character of the cached ShopCharacter button
+  int64_t searchedFrame_ = -1;  // the frame of the last search of the scene for the other controls
 };
 
 struct BotStats {
@@ -219,6 +220,7 @@ class PlayerBot {
 
   float ReactionSeconds();
   bool Chance(float probability);
+  bool Slip(float chanceAtSkill0);
   void TapControl(BotControl control, BotHands& hands);
   void LiftDueFingers(BotHands& hands);
   void ReleaseEverything(BotHands& hands);
@@ -229,6 +231,7 @@ class PlayerBot {
   // Does what the button tutorial asks, a reaction time after it asks. True while it holds the bot.
   bool FollowTutorial(const BotView& view, BotHands& hands);
   BotControl PickAttack(const BotView& view);
+  void ComboOver();  // the combo is over: the next one a reaction time (and maybe a hesitation) later
   // Between rounds: the result screens and the upgrade panel. True while one of them holds it.
   bool Screens(const BotView& view, BotHands& hands);
   // During the fight: takes an offer that its policy wants (see docs/fight-hud.md). True on the
@@ -236,6 +239,7 @@ class PlayerBot {
   bool TakeOffer(const BotView& view, BotHands& hands);
 
   float skill_;
+  float clumsiness_;  // 0 at skill 1, 1 at skill 0: scales the chance of every slip
   engine::Random random_;
   EventRegistrations hub_;
   BotStats stats_;
@@ -255,6 +259,7 @@ class PlayerBot {
   double guardAt_ = -1.0;        // when its guard goes up (negative: not planned)
   bool guarding_ = false;
   double guardSince_ = 0.0;
+  double guardUntil_ = 0.0;  // when it lets go at the latest
   double opponentQuietSince_ = -1.0;
 
   // Attack.

@@ -62,6 +62,14 @@ TEST(CommandLine, EveryRefusalIsOneLineNamingTheOptionWithExitCodeTwo) {
       {{"--fullscreen", "--windowed"}, "--fullscreen and --windowed: give one of them"},
       {{"--trace", dir / "t.jsonl"}, "--trace works in the headless game only"},
       {{"--bogus"}, "--bogus"},
+      {{"--simulate", "--seeds", "0"}, "--seeds expects a number of seeds from 1 to 100000, got \"0\""},
+      {{"--simulate", "--skills", "0.5,2"}, "--skills expects up to 16 skills from 0 to 1"},
+      {{"--simulate", "--skills", "0.5,"}, "--skills expects up to 16 skills from 0 to 1"},
+      {{"--simulate", "--until-level", "0"}, "--until-level expects a level from 1 to 10000"},
+      {{"--simulate", "--headless"}, "--headless does not go with --simulate"},
+      {{"--seeds", "3"}, "--skills, --seeds, --jobs and --out are options of --simulate"},
+      {{"--headless", "--until-level", "5"}, "--until-level and --max-rounds end a balancing run"},
+      {{"--headless", "--record", dir / "rows.csv"}, "--record records the bot's headless game"},
   };
   for (const Case& c : cases) {
     std::string shown;
