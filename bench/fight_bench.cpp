@@ -17,7 +17,12 @@
 #include <string_view>
 
 #include "alloc_counter.h"
+#include "engine/core/object.h"
+#include "engine/render/particle_system.h"
 #include "fight_scene.h"
+#include "game/flow/level_selector.h"
+#include "game/presentation/fight_effects.h"
+#include "game/presentation/particle_trigger.h"
 #include "instructions.h"
 
 namespace {
@@ -57,6 +62,50 @@ void BM_FightFrame(benchmark::State& state) { FightFrames(state, true); }
 BENCHMARK(BM_FightFrame);
 void BM_FightFrameWithoutDrawList(benchmark::State& state) { FightFrames(state, false); }
 BENCHMARK(BM_FightFrameWithoutDrawList);
+
+// The same frames with every effect of the fight going at once, again and again: each trigger plays
+// (sparks, stars, bursts, the guard's ring) every sixth of a second, the light flashes twice a second
+// and the boost's dust runs at both feet. Its time against BM_FightFrame is what the effects cost at
+// their busiest; it allocates nothing either.
+void BM_FightFrameEffectHeavy(benchmark::State& state) {
+  Fight& fight = TheFight();
+  engine::GameObject* statics = game::LevelSelector::LevelStaticParent.Get();
+  game::FighterController* player = game::Fighter::Player.Get();
+  game::FighterData* data = player ? player->fighterData.Get() : nullptr;
+  std::vector<game::ParticleTrigger*> triggers;
+  std::vector<engine::ParticleSystem*> systems;
+  game::EnvironmentHitEfffect* flash = nullptr;
+  if (statics) {
+    statics->GetComponentsInChildren(triggers, true);
+    statics->GetComponentsInChildren(systems, true);
+    flash = statics->GetComponentInChildren<game::EnvironmentHitEfffect>(true);
+  }
+  if (!fight.Ok() || triggers.empty() || !flash || !data) {
+    state.SkipWithError("the first fight or its effects did not start (see the log)");
+    return;
+  }
+  int64_t frames = 0;
+  double particles = 0.0;
+  auto everything = [&] {
+    data->usingPowerBoost = true;
+    if (frames % 10 == 0)
+      for (game::ParticleTrigger* t : triggers) t->Play(2);
+    if (frames % 30 == 0) flash->SetSkillEffect(0);
+  };
+  for (int i = 0; i < 60; ++i, ++frames) everything(), fight.Frame();  // every effect has played once
+  frames = 0;
+  const bench::LoopAllocations allocations;
+  for (auto _ : state) {
+    everything();
+    fight.Frame();
+    ++frames;
+    for (const engine::ParticleSystem* p : systems) particles += p->ParticleCount();
+  }
+  state.counters["allocs/frame"] = allocations.PerOp(frames);
+  state.counters["particles/frame"] = particles / double(frames);
+  data->usingPowerBoost = false;
+}
+BENCHMARK(BM_FightFrameEffectHeavy);
 
 // Plays `frames` steady-state frames with callgrind collecting only while they run.
 int RunUnderCallgrind(int frames) {

@@ -127,6 +127,32 @@ json& AnimatedProp(Scene& s, const std::string& group, const std::string& name, 
   return g["children"].back();
 }
 
+// A row of props that move on one loop, each a step out of the others' phase (a row of spectators
+// cheering, a strip of lights pulsing): one animator for the row, whose clip moves each member's
+// "Body" (Scenery/<loop>Row, written with the other loops), started at a random point.
+struct RowMember {
+  V3 at;
+  std::vector<Part> parts;
+  float yaw = 0;
+};
+
+void AnimatedRow(Scene& s, const std::string& group, const std::string& name, const std::vector<RowMember>& members,
+                 const std::string& controller) {
+  json children = json::array();
+  for (size_t i = 0; i < members.size(); ++i) {
+    json body = {{"name", "Body"}, {"components", json::array()}};
+    for (const Part& p : members[i].parts) body["components"].push_back(PartJson(p));
+    json m = {{"name", "M" + std::to_string(i)}, {"position", Vec(members[i].at)}, {"children", json::array({body})}};
+    if (members[i].yaw != 0) m["rotation"] = Vec({0, members[i].yaw, 0});
+    children.push_back(m);
+  }
+  s.Group(group)["children"].push_back(
+      {{"name", name},
+       {"components", json::array({{{"type", "Animator"}, {"controller", controller}, {"applyRootMotion", false}},
+                                   {{"type", "RandomizeAnimatorPlay"}}})},
+       {"children", children}});
+}
+
 // ---------------------------------------------------------------------------------------------
 // What every arena has.
 
@@ -537,16 +563,20 @@ json BuildArena(const Arena& a, uint32_t seed) {
 // Shared prop makers.
 
 // A row of spectators: capsule bodies with heads, in the given colours.
+// A row of spectators cheering: capsule bodies with heads, in the given colours (sixteen to a row,
+// the row's loop keys sixteen).
 void Crowd(Scene& s, const std::string& group, Rng& rng, int count, float x0, float x1, float z, float y,
            const std::vector<std::string>& shirts, const std::string& skin, float yaw = 180) {
+  std::vector<RowMember> row;
   for (int i = 0; i < count; ++i) {
     const float x = x0 + (x1 - x0) * (float(i) + rng.Range(0.2f, 0.8f)) / float(count);
     const float h = rng.Range(0.9f, 1.1f);
-    AnimatedProp(s, group, group + std::to_string(s.Count(group)), {x, y, z + rng.Range(-0.2f, 0.2f)},
-                 {Caps({0, 0.55f * h, 0}, {0.5f, 1.1f * h, 0.4f}, shirts[size_t(rng.Pick(int(shirts.size())))]),
-                  Ball({0, 1.22f * h, 0}, {0.34f, 0.36f, 0.34f}, skin)},
-                 "Scenery/Cheer", yaw);
+    row.push_back({{x, y, z + rng.Range(-0.2f, 0.2f)},
+                   {Caps({0, 0.55f * h, 0}, {0.5f, 1.1f * h, 0.4f}, shirts[size_t(rng.Pick(int(shirts.size())))]),
+                    Ball({0, 1.22f * h, 0}, {0.34f, 0.36f, 0.34f}, skin)},
+                   yaw});
   }
+  AnimatedRow(s, group, "Row" + std::to_string(s.Count(group)), row, "Scenery/CheerRow");
 }
 
 // A far silhouette band: boxes of varying height along the horizon.
@@ -631,9 +661,11 @@ Arena Space() {
     s.Prop("Deck", "Strip", {0, 0, 0},
            {Glow(Box({0, 0.012f, -1.2f}, {12, 0.01f, 0.1f}, ""), "#3fd8ff"),
             Glow(Box({0, 0.012f, 5.6f}, {12, 0.01f, 0.1f}, ""), "#3fd8ff")});
+    std::vector<RowMember> lights;
     for (int i = 0; i < 9; ++i)
-      AnimatedProp(s, "Deck", "RimLight" + std::to_string(i), {-6.0f + 1.5f * float(i), 0.3f, 6.65f},
-                   {Glow(Ball({}, {0.16f, 0.16f, 0.16f}, ""), i % 2 ? "#ff5ad8" : "#3fd8ff")}, "Scenery/Pulse");
+      lights.push_back({{-6.0f + 1.5f * float(i), 0.3f, 6.65f},
+                        {Glow(Ball({}, {0.16f, 0.16f, 0.16f}, ""), i % 2 ? "#ff5ad8" : "#3fd8ff")}});
+    AnimatedRow(s, "Deck", "RimLights", lights, "Scenery/PulseRow");
     // Consoles with glowing panels, and a railing, between the deck and the window.
     for (int i = 0; i < 5; ++i) {
       const float x = -8.0f + 4.0f * float(i);
@@ -985,10 +1017,26 @@ std::vector<SceneryLoop> SceneryLoops() {
                 {"interpolation", "smooth"},
                 {"tracks", json::array({{{"path", "Body"}, {channel, keys}}})}};
   };
-  return {{"Cheer", loop(0.9f, "position", {{0, 0, 0}, {0, 0.14f, 0}, {0, 0, 0}})},
-          {"Sway", loop(3.2f, "rotation", {{0, 0, -2.5f}, {0, 0, 2.5f}, {0, 0, -2.5f}})},
+  // A row's loop: member i's "M<i>/Body" bobs (or swells) on a wave of its own phase.
+  auto row = [](float length, const char* channel, int members, float base, float amplitude, bool uniform) {
+    Rng rng(uint32_t(members) * 7u + 3u);
+    json tracks = json::array();
+    for (int i = 0; i < members; ++i) {
+      const float phase = rng.Next();
+      json keys = json::array();
+      for (int k = 0; k <= 8; ++k) {
+        const float t = float(k) / 8.0f;
+        const float v = base + amplitude * 0.5f * (1.0f - std::cos(6.2831853f * (t + phase)));
+        keys.push_back(json::array({length * t, uniform ? Vec({v, v, v}) : Vec({0, v, 0})}));
+      }
+      tracks.push_back({{"path", "M" + std::to_string(i) + "/Body"}, {channel, keys}});
+    }
+    return json{{"length", length}, {"loop", true}, {"tracks", tracks}};
+  };
+  return {{"Sway", loop(3.2f, "rotation", {{0, 0, -2.5f}, {0, 0, 2.5f}, {0, 0, -2.5f}})},
           {"Flutter", loop(2.2f, "rotation", {{-5, 0, 0}, {4, 0, 0}, {-5, 0, 0}})},
-          {"Pulse", loop(1.4f, "scale", {{1, 1, 1}, {1.5f, 1.5f, 1.5f}, {1, 1, 1}})}};
+          {"CheerRow", row(0.9f, "position", 16, 0.0f, 0.14f, false)},
+          {"PulseRow", row(1.4f, "scale", 9, 1.0f, 0.5f, true)}};
 }
 
 bool Write(const std::string& file, const json& doc) {

@@ -414,8 +414,8 @@ json FighterTemplate(const Look& k) {
   // The framing: the portrait camera a little in front of the face looking back at it, and the fight
   // camera (which follows the player) further back against a bigger opponent.
   components.push_back({{"type", "FighterData"},
-                        {"UIIconOffset", json::array({0.0f, 0.05f, 0.7f})},
-                        {"UIIconAngles", json::array({4.0f, 180.0f, 0.0f})},
+                        {"UIIconOffset", json::array({0.0f, 0.13f, 0.8f})},
+                        {"UIIconAngles", json::array({5.0f, 180.0f, 0.0f})},
                         {"screenX", 0.3f},
                         {"cameraDistance", 5.4f * k.scale},
                         {"cameraAngle", 0.0f}});

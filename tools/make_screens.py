@@ -317,9 +317,9 @@ def new_fighter():
     # render target "ShopFighter"), with its claim for an advertisement and the decline.
     return obj("UnlockScreen", [fill_rect()], [
         rays("Rays", (0, 300), "#ffd34a50"),
-        label("Title", "NEW FIGHTER!", 120, (0, 660), (1000, 170), GOLD, outline=10),
-        label("Caption", "STAGE CLEARED", 44, (0, 555), (900, 60), "#c9c0e0", outline=0),
-        obj("Frame", [rect((0.5, 0.5), (0.5, 0.5), (0, 180), (580, 700)), image(GOLD, "builtin/rounded")], [
+        label("Title", "NEW FIGHTER!", 120, (0, 610), (1000, 170), GOLD, outline=10),
+        label("Caption", "STAGE CLEARED", 44, (0, 490), (900, 60), "#c9c0e0", outline=0),
+        obj("Frame", [rect((0.5, 0.5), (0.5, 0.5), (0, 130), (540, 650)), image(GOLD, "builtin/rounded")], [
             obj("Back", [fill_rect(20), image("#2a2340", "builtin/rounded")]),
             obj("FighterView", [fill_rect(40), image("#ffffff", "rt:ShopFighter")]),
         ]),
@@ -487,7 +487,20 @@ def tutorial_finger():
 
 # ---- the fight's status: health bars and the opponent's perfect text ------------------------------
 
-BAR_W, BAR_H = 460, 46
+BAR_H = 46
+PORTRAIT = 116  # the fighter's head, filmed by its portrait camera, at the bar's outer end
+BAR_X = 40 + PORTRAIT + 10
+BAR_W = 1080 // 2 - BAR_X - 40
+
+
+def portrait(left):
+    # The render target its side's portrait camera draws into, in a dark rounded frame beside the bar.
+    anchor = (0, 0.5) if left else (1, 0.5)
+    target = "rt:PlayerPortrait" if left else "rt:OpponentPortrait"
+    return obj("Portrait", [rect(anchor, anchor, (-10 if left else 10, 0), (PORTRAIT, PORTRAIT), (1, 0.5) if left else (0, 0.5)),
+                            image("#1b1626f0", "builtin/rounded")], [
+        obj("Face", [fill_rect(12), image("#ffffff", target)]),
+    ])
 
 
 def health_bar(name, side, title, color):
@@ -499,7 +512,7 @@ def health_bar(name, side, title, color):
     inner = BAR_W - 8
     fill = dict(imageType=1, fillMethod=0, fillOrigin=0 if left else 1, fillAmount=1.0)
     mark_anchor = (0, 0.5) if left else (1, 0.5)
-    return obj(name, [rect(anchor, anchor, (40 * -side, -120), (BAR_W, BAR_H), anchor), image("#1b1626d0", "builtin/rounded"),
+    return obj(name, [rect(anchor, anchor, (BAR_X * -side, -120), (BAR_W, BAR_H), anchor), image("#1b1626d0", "builtin/rounded"),
                       {"type": "HealthBar", "fillImage": name + "/Fill", "fillRedImage": name + "/Trail",
                        "whiteMark": name + "/Mark", "fillRedDuration": 0.5,
                        "whiteMarkMinimumXPos": 4 if left else -4,
@@ -512,6 +525,7 @@ def health_bar(name, side, title, color):
                      text(title, 44, "#ffffff", outline=4, align=3 if left else 5)]),
         obj("Status", [rect((1, 1) if left else (0, 1), (1, 1) if left else (0, 1), (0, 62), (200, 56),
                             (1, 1) if left else (0, 1)), text("100", 40, CREAM, outline=4, align=5 if left else 3)]),
+        portrait(left),
     ])
 
 
@@ -557,14 +571,15 @@ def equipment_icon(kind):
     return obj(kind, [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (130, 130))], parts, active=kind == EQUIPMENTS[0])
 
 
-def offer(name, side, y, color, icon_children, caption):
+def offer(name, side, y, color, icon_children, caption, key):
     # An offer on the screen's edge (side -1 left, +1 right) that slides in from beyond it; the
-    # play badge says it costs an advertisement.
+    # play badge says it costs an advertisement. On the desktop a number key presses it.
     anchor = (0, 0.5) if side < 0 else (1, 0.5)
     x = -side * (OFFER / 2 + 24)
     hidden = side * (OFFER / 2 + 40)
     return obj(name, animated([rect(anchor, anchor, (x, y), (OFFER, OFFER)), image("#ffffff00", raycast=True),
-                               {"type": "Button"}], slide=((x, y), (hidden, y))), [
+                               {"type": "Button"}, {"type": "KeyShortcut", "key": key}],
+                              slide=((x, y), (hidden, y))), [
         obj("Face", [fill_rect(), image(color, "builtin/rounded")]),
         obj("Shine", [rect((0, 0.5), (1, 1), (0, -6), (-24, -18)), image("#ffffff2a", "builtin/rounded")]),
         obj("Icon", [rect((0.5, 0.5), (0.5, 0.5), (0, 18), (130, 130))], icon_children),
@@ -581,15 +596,15 @@ def fight_offers():
         for k, x in enumerate((-44, 0, 44))]
     heal = [obj("Heart", [rect((0.5, 0.5), (0.5, 0.5), (0, 8), (120, 110)), image("#ff4d6d", "builtin/heart")]),
             obj("Plus", [rect((0.5, 0.5), (0.5, 0.5), (0, 12), (100, 80)), text("+", 70, "#ffffff", outline=0)])]
-    equipment = offer("EquipmentBtn", 1, -60, "#8f5cff", [], None)
+    equipment = offer("EquipmentBtn", 1, -60, "#8f5cff", [], None, "4")
     equipment["children"][2] = obj("EquipmentIcons", [rect((0.5, 0.5), (0.5, 0.5), (0, 18), (130, 130))],
                                    [equipment_icon(k) for k in EQUIPMENTS])
     equipment["children"][3] = obj("PowText", [rect((0.5, 0), (0.5, 0), (0, 26), (OFFER + 20, 56)),
                                                text("+0%", 44, GOLD, outline=5)])
     return {"root": obj("FightOffers", [rect((0, 0), (1, 1), (0, 0), (0, 0)), NOTCH], [
-        offer("PowerBoostBtn", -1, 200, "#ff8a00", power, "POWER"),
-        offer("GuardBoostBtn", -1, -60, "#3b82f6", stun, "STUN"),
-        offer("HealUpBtn", 1, 200, "#e8465f", heal, "HEAL"),
+        offer("PowerBoostBtn", -1, 200, "#ff8a00", power, "POWER", "1"),
+        offer("GuardBoostBtn", -1, -60, "#3b82f6", stun, "STUN", "2"),
+        offer("HealUpBtn", 1, 200, "#e8465f", heal, "HEAL", "3"),
         equipment,
     ])}
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
@@ -136,6 +137,16 @@ int main() {
   };
   options.afterFrame = [](engine::World&) { platform::web::FlushWebSave(); };
   const std::string scene = Query("scene");
+  // The control scheme (?controls=full|autoguard|single|none) and the first level's button tutorial
+  // (?tutorial=1), as the desktop's --controls and --setting ShowButtonTutorials=1.
+  std::vector<std::string> settings;
+  const std::string controls = Query("controls");
+  const char* const kSchemes[] = {"full", "autoguard", "single", "none"};
+  for (int i = 0; i < 4; ++i)
+    if (controls == kSchemes[i]) settings.push_back("FightPlayType=" + std::to_string(i + 1));
+  if (!controls.empty() && settings.empty())
+    engine::Log::Warning("?controls= takes full, autoguard, single or none; the default scheme plays");
+  if (Query("tutorial") == "1") settings.push_back("ShowButtonTutorials=1");
   const bool ok = platform::web::RunWeb(options, [&](engine::World& world) {
     platform::web::InstallWebAudio(world);
     platform::web::InstallWebHaptics(world);
@@ -144,6 +155,7 @@ int main() {
     start.saveFolder = saveFolder;
     start.scene = scene;
     start.ads = "player";
+    start.settings = settings;
     if (!game::Start(world, start)) return false;
     if (useBot) {
       web->hands = std::make_unique<game::EngineBotHands>(world);

@@ -15,8 +15,7 @@
 // Moments are public so engine systems can call them; game code never calls them directly.
 #pragma once
 
-#include <algorithm>
-#include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
@@ -109,33 +108,33 @@ class Component : public Tracked {
 // paths that run every frame (GetComponent walks every component of an object). For a registered
 // type the answer is worked out once per (type, T) and kept: where the T part lies in it, or that
 // there is none. Each kept answer names the exact type it was worked out for, so a component of
-// another type never reads it (a type described again under the same name, in tests). Unregistered
-// types take dynamic_cast every time.
+// another type never reads it (a type described again under the same name, in tests). The answers
+// live in a fixed table per T, so keeping one never allocates; unregistered types, and types past
+// the table, take dynamic_cast every time.
 template <class T>
 T* ComponentAs(Component& c) {
   static_assert(std::is_base_of_v<Component, T> || std::is_polymorphic_v<T>);
   if constexpr (std::is_base_of_v<T, Component>) {
     return &c;
   } else {
+    constexpr int kKept = 256;
+    constexpr int32_t kNone = INT32_MIN;
     struct Answer {
       const std::type_info* type = nullptr;  // null until asked
-      std::ptrdiff_t offset = 0;             // from the Component part to the T part
-      bool isT = false;
+      int32_t offset = kNone;                // from the Component part to the T part; kNone: no T
     };
-    static std::vector<Answer> answers;  // by registered type number
-    if (c.typeIndex_ < 0) return dynamic_cast<T*>(&c);
-    const auto index = size_t(c.typeIndex_);
-    if (index >= answers.size()) answers.resize(std::max<size_t>(index + 1, 128));
+    static Answer answers[kKept];  // by registered type number
+    const int index = c.typeIndex_;
+    if (index < 0 || index >= kKept) return dynamic_cast<T*>(&c);
     Answer& a = answers[index];
     const std::type_info* type = &typeid(c);
     if (a.type != type) {
       T* t = dynamic_cast<T*>(&c);
       a.type = type;
-      a.isT = t != nullptr;
-      a.offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(&c) : 0;
+      a.offset = t ? int32_t(reinterpret_cast<char*>(t) - reinterpret_cast<char*>(&c)) : kNone;
       return t;
     }
-    return a.isT ? reinterpret_cast<T*>(reinterpret_cast<char*>(&c) + a.offset) : nullptr;
+    return a.offset == kNone ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(&c) + a.offset);
   }
 }
 

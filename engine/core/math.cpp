@@ -2,6 +2,7 @@
 #include "engine/core/math.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 
@@ -66,15 +67,18 @@ Mat4 TrsMatrix(const Vec3& p, const Quat& q, const Vec3& s) {
 }
 
 Mat4 AffineProduct(const Mat4& a, const Mat4& b) {
+  // A column of `a` at a time, four lanes wide: each lane does the same products and sums in the
+  // same order as one element written out, so the result is the same to the bit.
+  using F4 = float __attribute__((vector_size(16)));
+  static_assert(sizeof(Vec4) == sizeof(F4));
+  F4 col[4];
+  std::memcpy(col, &a[0][0], sizeof col);
   Mat4 r;
   for (int c = 0; c < 4; ++c) {
-    const float b0 = b[c][0], b1 = b[c][1], b2 = b[c][2];
-    for (int i = 0; i < 3; ++i) {
-      float v = a[0][i] * b0 + a[1][i] * b1 + a[2][i] * b2;
-      if (c == 3) v += a[3][i];
-      r[c][i] = v;
-    }
-    r[c][3] = c == 3 ? 1.0f : 0.0f;
+    F4 v = col[0] * b[c][0] + col[1] * b[c][1] + col[2] * b[c][2];
+    if (c == 3) v += col[3];
+    v[3] = c == 3 ? 1.0f : 0.0f;
+    std::memcpy(&r[c][0], &v, sizeof v);
   }
   return r;
 }

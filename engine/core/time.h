@@ -26,6 +26,11 @@ struct Time {
   // The game is paused: frames go on running with no time passing, scaled or real, so the fight,
   // its routines and its tweens stand still while input and the interface still answer.
   bool paused = false;
+  // Something covers the game as a phone's full-screen advertisement does, which stops the game
+  // under it: no time passes for the game, as while paused, but wallDeltaTime goes on for what
+  // covers it.
+  bool suspended = false;
+  float wallDeltaTime = 0.0f;  // real seconds of this frame, suspended or not (0 while paused)
 };
 
 }  // namespace engine

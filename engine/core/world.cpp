@@ -524,7 +524,8 @@ float World::AdvanceClocks(float realDeltaSeconds) {
   gCurrent = this;
   routine_detail::gClock = &time_;
   Time& t = time_;
-  if (t.paused) realDeltaSeconds = 0.0f;
+  t.wallDeltaTime = t.paused ? 0.0f : realDeltaSeconds;
+  if (t.paused || t.suspended) realDeltaSeconds = 0.0f;
   ++t.frameCount;
   t.unscaledDeltaTime = realDeltaSeconds;
   t.unscaledTime += double(realDeltaSeconds);

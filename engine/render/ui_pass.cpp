@@ -75,6 +75,7 @@ TextLayout& SlotFor(InterfacePassState& state, Graphic& g) {
   l.spriteVersion = 0;
   l.sprite = nullptr;
   l.valid = false;
+  l.verticesLayout = 0;
   g.SetRenderSlot(taken);
   return l;
 }
@@ -131,7 +132,7 @@ void DrawImage(World& world, InterfacePassState& state, Emitter& out, const UiEl
 
 // The text's glyphs, laid out again only when the text, its size, its rectangle, its alignment or
 // its wrapping changed.
-const std::vector<PlacedGlyph>& LaidOut(InterfacePassState& state, const UiElement& e, Text& text, const Font& font) {
+TextLayout& LaidOut(InterfacePassState& state, const UiElement& e, Text& text, const Font& font) {
   TextLayout& l = SlotFor(state, text);
   const Rect& r = e.space.local;
   const bool same = l.valid && l.textVersion == text.text.Version() && l.fontSize == text.fontSize && l.rect == r &&
@@ -143,9 +144,10 @@ const std::vector<PlacedGlyph>& LaidOut(InterfacePassState& state, const UiEleme
     l.alignment = text.alignment;
     l.wrap = text.wrap;
     l.valid = true;
+    if (++l.layoutSerial == 0) l.layoutSerial = 1;
     font.Layout(text.text.str(), text.fontSize, r, text.alignment, text.wrap, l.glyphs);
   }
-  return l.glyphs;
+  return l;
 }
 
 // Every few seconds, forgets the layouts of destroyed texts.
@@ -166,7 +168,8 @@ void SweepLayouts(InterfacePassState& state, uint64_t frame) {
 void DrawText(InterfacePassState& state, Emitter& out, const UiElement& e, Text& text, const Font& font) {
   const Color color = Tinted(text.color, e);
   if (color.a <= 0.0f || text.text.empty() || text.fontSize <= 0.0f) return;
-  const std::vector<PlacedGlyph>& glyphs = LaidOut(state, e, text, font);
+  TextLayout& l = LaidOut(state, e, text, font);
+  const std::vector<PlacedGlyph>& glyphs = l.glyphs;
   if (glyphs.empty()) return;
   out.Use(font.Atlas());
   // The outline width in the field's units: canvas units, to atlas pixels at this size, to field.
@@ -177,16 +180,30 @@ void DrawText(InterfacePassState& state, Emitter& out, const UiElement& e, Text&
   v.outlineColor = RenderFrame::PackColor(WithAlpha(text.outlineColor, color.a));
   v.mode = text.bold ? 2.0f : 1.0f;
   v.outline = text.outlineWidth > 0.0f ? std::max(outline, 1e-3f) : 0.0f;
-  for (const PlacedGlyph& g : glyphs) {
-    const Vec2 corners[4] = {g.min, Vec2(g.max.x, g.min.y), g.max, Vec2(g.min.x, g.max.y)};
-    const Vec2 uvs[4] = {Vec2(g.uvMin.x, g.uvMax.y), g.uvMax, Vec2(g.uvMax.x, g.uvMin.y), g.uvMin};
-    uint32_t first = 0;
-    for (int k = 0; k < 4; ++k) {
-      v.position = e.space.ToScreen(corners[k]);
-      v.uv = uvs[k];
-      const uint32_t idx = out.Vertex(v);
-      if (k == 0) first = idx;
+  const UiVertex& kept = l.verticesStyle;
+  const bool same = l.verticesLayout == l.layoutSerial && l.verticesOrigin == e.space.origin &&
+                    l.verticesScale == e.space.scale && kept.color == v.color && kept.outlineColor == v.outlineColor &&
+                    kept.mode == v.mode && kept.outline == v.outline;
+  if (!same) {
+    l.vertices.clear();
+    for (const PlacedGlyph& g : glyphs) {
+      const Vec2 corners[4] = {g.min, Vec2(g.max.x, g.min.y), g.max, Vec2(g.min.x, g.max.y)};
+      const Vec2 uvs[4] = {Vec2(g.uvMin.x, g.uvMax.y), g.uvMax, Vec2(g.uvMax.x, g.uvMin.y), g.uvMin};
+      for (int k = 0; k < 4; ++k) {
+        v.position = e.space.ToScreen(corners[k]);
+        v.uv = uvs[k];
+        l.vertices.push_back(v);
+      }
     }
+    l.verticesLayout = l.layoutSerial;
+    l.verticesOrigin = e.space.origin;
+    l.verticesScale = e.space.scale;
+    l.verticesStyle = v;
+  }
+  // Four vertices a glyph, two triangles over them.
+  const uint32_t base = uint32_t(out.frame.uiVertices.size());
+  out.frame.uiVertices.insert(out.frame.uiVertices.end(), l.vertices.begin(), l.vertices.end());
+  for (uint32_t first = base, end = base + uint32_t(l.vertices.size()); first < end; first += 4) {
     out.Triangle(first, first + 1, first + 2);
     out.Triangle(first, first + 2, first + 3);
   }

@@ -23,8 +23,9 @@ class World;
 class Text;
 
 // What the pass keeps of one graphic between frames: an image's sprite as resolved from its name,
-// a text's glyphs as last laid out, and what each was made from (the name's or the text's version),
-// so a graphic that has not changed costs a few comparisons: no name lookup, no string compare.
+// a text's glyphs as last laid out and its vertices as last emitted, and what each was made from
+// (the name's or the text's version, the placement and style), so a graphic that has not changed
+// costs a few comparisons and a copy: no name lookup, no string compare, no layout.
 struct TextLayout {
   Handle<Graphic> owner;               // the graphic it belongs to; empty once that graphic is destroyed
   bool taken = false;                  // false: free for the next graphic
@@ -37,6 +38,13 @@ struct TextLayout {
   bool wrap = false;
   bool valid = false;
   std::vector<PlacedGlyph> glyphs;
+  uint32_t layoutSerial = 0;  // counts the times the glyphs were laid out
+  // A text's vertices as last emitted, four a glyph, and what they were made from: the layout, the
+  // screen placement and the style every vertex carries. Taken again whole while none changed.
+  std::vector<UiVertex> vertices;
+  uint32_t verticesLayout = 0;  // the layoutSerial they were made from; 0: none
+  Vec2 verticesOrigin{0.0f}, verticesScale{0.0f};
+  UiVertex verticesStyle;  // colour, outline colour, mode and outline (position and uv unused)
 };
 
 // What the pass keeps between frames, so a steady frame allocates nothing.

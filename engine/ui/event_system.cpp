@@ -18,10 +18,23 @@
 namespace engine {
 namespace {
 
+// One walk over the interface. Drawing gathers every element; hit testing keeps only the topmost
+// element under its point that stops touches, with no list, no sort and no tints.
 struct Walk {
-  std::vector<UiElement>& out;
+  std::vector<UiElement>* out = nullptr;  // null when hit testing
   int layers = 0;
+  int sequence = 0;
+  Vec2 point{0.0f};
+  Graphic* hit = nullptr;
+  int hitOrder = 0, hitLayer = 0, hitSequence = 0;
 };
+
+// Draw order: sorting order, then canvas layer, then depth-first order.
+bool DrawsBefore(int order, int layer, int sequence, int otherOrder, int otherLayer, int otherSequence) {
+  if (order != otherOrder) return order < otherOrder;
+  if (layer != otherLayer) return layer < otherLayer;
+  return sequence < otherSequence;
+}
 
 struct Found {
   const RectTransform* rect = nullptr;
@@ -87,14 +100,26 @@ struct Layer {
   int index;
 };
 
-// `button`: the nearest button above whose target graphic may lie below (its state tints that graphic).
-void Visit(Walk& walk, const GameObject& o, UiSpace space, GroupState group, Layer layer, float scale, bool root,
-           const Button* button) {
+// What an object hands down to its children: its space, its canvas groups' state, its canvas layer
+// and the nearest button at or above it (whose target graphic may lie below: its state tints it).
+struct Inherited {
+  UiSpace space;
+  GroupState group;
+  Layer layer;
+  const Button* button;
+};
+
+void Visit(Walk& walk, const GameObject& o, const Inherited& parent, float scale, bool root) {
   if (!o.ActiveInHierarchy()) return;
   const Found f = Scan(o);
+  if (!root && f.canvas && !f.canvas->Enabled()) return;
+  Inherited here = parent;
+  UiSpace& space = here.space;
+  GroupState& group = here.group;
+  Layer& layer = here.layer;
+  const Button*& button = here.button;
   if (f.button) button = f.button;
   if (!root) {
-    if (f.canvas && !f.canvas->Enabled()) return;
     if (f.rect) {
       const Vec3& ls = o.transform().LocalScale();
       space = space.Child(f.rect->anchorMin, f.rect->anchorMax, f.rect->pivot, f.rect->anchoredPosition,
@@ -109,22 +134,42 @@ void Visit(Walk& walk, const GameObject& o, UiSpace space, GroupState group, Lay
     group.blocksRaycasts = group.blocksRaycasts && f.group->blocksRaycasts;
   }
   if (f.graphic && f.graphic->IsActiveAndEnabled()) {
-    UiElement e;
-    e.graphic = f.graphic;
-    e.space = space;
-    e.screenRect = space.ScreenRect();
-    e.alpha = group.alpha;
-    e.blocksRaycasts = group.blocksRaycasts;
-    e.canvas = layer.canvas;
-    e.scaleFactor = scale;
-    e.sortingOrder = layer.order;
-    e.layer = layer.index;
-    e.sequence = int(walk.out.size());
-    if (button && button->IsActiveAndEnabled() && button->TargetGraphic() == f.graphic) e.tint = button->CurrentTint();
-    walk.out.push_back(e);
+    const int sequence = walk.sequence++;
+    if (!walk.out) {
+      if (f.graphic->raycastTarget && group.blocksRaycasts && space.ScreenRect().Contains(walk.point) &&
+          (!walk.hit ||
+           DrawsBefore(walk.hitOrder, walk.hitLayer, walk.hitSequence, layer.order, layer.index, sequence))) {
+        walk.hit = f.graphic;
+        walk.hitOrder = layer.order;
+        walk.hitLayer = layer.index;
+        walk.hitSequence = sequence;
+      }
+    } else {
+      UiElement& e = walk.out->emplace_back();
+      e.graphic = f.graphic;
+      e.space = space;
+      e.screenRect = space.ScreenRect();
+      e.alpha = group.alpha;
+      e.blocksRaycasts = group.blocksRaycasts;
+      e.canvas = layer.canvas;
+      e.scaleFactor = scale;
+      e.sortingOrder = layer.order;
+      e.layer = layer.index;
+      e.sequence = sequence;
+      if (button && button->IsActiveAndEnabled() && button->TargetGraphic() == f.graphic)
+        e.tint = button->CurrentTint();
+    }
   }
-  for (const Transform* child : o.transform().Children())
-    Visit(walk, child->gameObject(), space, group, layer, scale, false, button);
+  for (const Transform* child : o.transform().Children()) Visit(walk, child->gameObject(), here, scale, false);
+}
+
+void WalkCanvases(const std::vector<Canvas*>& canvases, Walk& walk) {
+  for (const Canvas* canvas : canvases) {
+    if (!canvas->IsActiveAndEnabled() || !canvas->IsRootCanvas()) continue;
+    const UiSpace space = canvas->CoveredSpace();
+    const Inherited top{space, GroupState{}, Layer{canvas, canvas->sortingOrder, walk.layers++}, nullptr};
+    Visit(walk, canvas->gameObject(), top, space.scale.x, true);
+  }
 }
 
 }  // namespace
@@ -145,23 +190,41 @@ void EventSystem::RemoveCanvas(Canvas& canvas) {
   canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), &canvas), canvases_.end());
 }
 
-void EventSystem::Collect(std::vector<UiElement>& out) {
-  out.clear();
-  // Topmost canvases in enable order; the sort below puts them in sorting order.
+void EventSystem::SortCanvases() {
+  // Topmost canvases in enable order; drawing then sorts the elements into sorting order.
   std::sort(canvases_.begin(), canvases_.end(),
             [](const Canvas* a, const Canvas* b) { return a->enableSerial_ < b->enableSerial_; });
-  Walk walk{out};
-  for (const Canvas* canvas : canvases_) {
-    if (!canvas->IsActiveAndEnabled() || !canvas->IsRootCanvas()) continue;
-    const UiSpace space = canvas->CoveredSpace();
-    Visit(walk, canvas->gameObject(), space, GroupState{}, Layer{canvas, canvas->sortingOrder, walk.layers++},
-          space.scale.x, true, nullptr);
+}
+
+void EventSystem::Collect(std::vector<UiElement>& out) {
+  out.clear();
+  Walk walk;
+  walk.out = &out;
+  SortCanvases();
+  WalkCanvases(canvases_, walk);
+  // The walk leaves them in depth-first order, so mostly in draw order already (only canvases that
+  // sort above or below the others move): an insertion sort, falling back to a full sort past a few
+  // moves per element. Every element's place is unique, so both give the same order.
+  const auto before = [](const UiElement& a, const UiElement& b) {
+    return DrawsBefore(a.sortingOrder, a.layer, a.sequence, b.sortingOrder, b.layer, b.sequence);
+  };
+  const size_t budget = 4 * out.size() + 16;
+  size_t moves = 0;
+  for (size_t i = 1; i < out.size(); ++i) {
+    if (!before(out[i], out[i - 1])) continue;
+    const UiElement e = out[i];
+    size_t j = i;
+    do {
+      out[j] = out[j - 1];
+      --j;
+    } while (j > 0 && before(e, out[j - 1]));
+    out[j] = e;
+    moves += i - j;
+    if (moves > budget) {
+      std::sort(out.begin(), out.end(), before);
+      break;
+    }
   }
-  std::sort(out.begin(), out.end(), [](const UiElement& a, const UiElement& b) {
-    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-    if (a.layer != b.layer) return a.layer < b.layer;
-    return a.sequence < b.sequence;
-  });
 }
 
 const std::vector<UiElement>& EventSystem::Elements() {
@@ -170,10 +233,11 @@ const std::vector<UiElement>& EventSystem::Elements() {
 }
 
 Graphic* EventSystem::Raycast(Vec2 point) {
-  Collect(elements_);
-  for (auto it = elements_.rbegin(); it != elements_.rend(); ++it)
-    if (it->graphic->raycastTarget && it->blocksRaycasts && it->screenRect.Contains(point)) return it->graphic;
-  return nullptr;
+  Walk walk;
+  walk.point = point;
+  SortCanvases();
+  WalkCanvases(canvases_, walk);
+  return walk.hit;
 }
 
 bool EventSystem::IsPointerOverElement(int pointerId) {

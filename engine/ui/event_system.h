@@ -51,7 +51,7 @@ class EventSystem final : public System {
   static EventSystem& Get();
 
   // Everything to draw this frame, back to front. The reference stays valid until the next call of
-  // Elements, Raycast or IsPointerOverElement.
+  // Elements.
   const std::vector<UiElement>& Elements();
   // The topmost element under a screen point that stops touches, or null.
   Graphic* Raycast(Vec2 screenPoint);
@@ -92,6 +92,7 @@ class EventSystem final : public System {
   };
   static constexpr int kScriptPointer = -1;
 
+  void SortCanvases();
   void Collect(std::vector<UiElement>& out);
   Pointer* FindPointer(int id);
   Pointer* AddPointer(int id);

@@ -52,6 +52,8 @@ FightCommentary::FightCommentary(engine::World& world, Output output) : world_(w
   hub_.AddEvent(EventName::OpponentWin, IntAction::Of<&FightCommentary::OpponentWin>(this));
   hub_.AddEvent(EventName::RoundEnd, IntAction::Of<&FightCommentary::RoundEnd>(this));
   hub_.AddEvent(EventName::CoinEarned, IntAction::Of<&FightCommentary::CoinEarned>(this));
+  hub_.AddEvent(EventName::UnlockScreenShown, IntAction::Of<&FightCommentary::UnlockScreenShown>(this));
+  hub_.AddEvent(EventName::CharacterEquip, IntAction::Of<&FightCommentary::CharacterEquip>(this));
   coins_ = Attributes::CoinAmount();
   level_ = Attributes::ProgressLevelCache();
 }
@@ -165,5 +167,12 @@ void FightCommentary::CoinEarned(int) {
   }
   coins_ = now;
 }
+
+void FightCommentary::UnlockScreenShown(int) {
+  const FighterController* p = Fighter::Player.Get();
+  Say(fmt::format("Stage cleared: a new fighter ({}) steps up.", p ? p->gameObject().Name() : "?"));
+}
+
+void FightCommentary::CharacterEquip(int id) { Say(fmt::format("Now fighting as character {}.", id)); }
 
 }  // namespace game

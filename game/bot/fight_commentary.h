@@ -42,6 +42,8 @@ class FightCommentary {
   void OpponentWin(int level);
   void RoundEnd(int);
   void CoinEarned(int);
+  void UnlockScreenShown(int);
+  void CharacterEquip(int id);
 
  private:
   std::string arena_;  // the arena last announced

@@ -260,8 +260,8 @@ void ButtonPanel::BeginTutorialInputStep1(int) {
   }
   if (engine::GameObject* text = ComboText()) text->SetActive(false);
   if (Scheme(PlayType::NoButtons)) {
+    // No dimming without buttons; the fade still runs out and puts the boost offers away.
     ShowFinger();
-    shadowTween_.Kill();
     if (engine::GameObject* shadow = Shadow()) shadow->SetActive(false);
     return;
   }
@@ -407,9 +407,7 @@ void ButtonPanel::TutorialGuardStep1(int) {
   KillPulse();
   SetPrompt(Prompt::Guard);
   engine::GameObject* defence = Child("Defence");
-  engine::GameObject* label =
-      defence ? (defence->transform().Find("Text") ? &defence->transform().Find("Text")->gameObject() : nullptr)
-              : nullptr;
+  engine::GameObject* label = Child("Defence/Text");
   if (label) label->SetActive(true);
   Pulse(defence, 0.8f, 0.6f, engine::Ease::InBack, 0.0f, 0.7f, label);
 }

@@ -20,12 +20,13 @@ void PerfectText::PlayPerfectAnimation() { Play("PERFECT!", perfectInnterText, p
 void PerfectText::HideText() { gameObject().SetActive(false); }
 
 void PerfectText::Play(const char* words, const engine::Color& body, const engine::Color& outline) {
+  // Shown first: a text that has never been up takes its parts only then.
+  gameObject().SetActive(true);
   if (engine::Text* t = text.Get()) {
     t->SetText(words);
     t->color = body;
     t->outlineColor = outline;
   }
-  gameObject().SetActive(true);
   if (engine::Animator* a = animator.Get()) {
     a->SetEnabled(true);
     a->Play(a->GetCurrentAnimatorStateInfo(0).fullPathHash, 0, 0.0f);

@@ -231,34 +231,9 @@ void ParticleTrigger::OnDisable() {
 // --- The spark between the blow and the body ---
 
 engine::HumanBone ParticleTriggerBoneTrack::ReactBone(HitReact react) {
-  using engine::HumanBone;
-  switch (react) {
-    case HitReact::Guard:
-      return HumanBone::Neck;
-    case HitReact::KO:
-      return HumanBone::Chest;
-    case HitReact::Kafa:
-      return HumanBone::Neck;
-    case HitReact::Karin:
-      return HumanBone::Spine;
-    case HitReact::Tepeden:
-      return HumanBone::UpperChest;
-    case HitReact::SagAlt:
-      return HumanBone::RightLowerLeg;
-    case HitReact::SolAlt:
-      return HumanBone::LeftLowerLeg;
-    case HitReact::SagOrta:
-      return HumanBone::Spine;
-    case HitReact::SolOrta:
-      return HumanBone::Spine;
-    case HitReact::SagUst:
-      return HumanBone::Neck;
-    case HitReact::SolUst:
-      return HumanBone::Neck;
-    case HitReact::OnOrta:
-      return HumanBone::Chest;
-  }
-  return HumanBone::None;
+  for (const ReactBonePair& entry : reactSet)
+    if (entry.react == react) return entry.bone;
+  return engine::HumanBone::None;
 }
 
 void ParticleTriggerBoneTrack::SetPosition() {

@@ -112,6 +112,19 @@ class ParticleTriggerBoneTrack : public engine::Component {
  public:
   bool isPlayer = true;  // the attacker's side, set by the trigger before each use
 
+  struct ReactBonePair {
+    HitReact react;
+    engine::HumanBone bone;
+  };
+  // Where each reaction takes the blow on the struck fighter.
+  static constexpr ReactBonePair reactSet[] = {
+      {HitReact::Guard, engine::HumanBone::Neck},          {HitReact::KO, engine::HumanBone::Chest},
+      {HitReact::Kafa, engine::HumanBone::Neck},           {HitReact::Karin, engine::HumanBone::Spine},
+      {HitReact::Tepeden, engine::HumanBone::UpperChest},  {HitReact::SagAlt, engine::HumanBone::RightLowerLeg},
+      {HitReact::SolAlt, engine::HumanBone::LeftLowerLeg}, {HitReact::SagOrta, engine::HumanBone::Spine},
+      {HitReact::SolOrta, engine::HumanBone::Spine},       {HitReact::SagUst, engine::HumanBone::Neck},
+      {HitReact::SolUst, engine::HumanBone::Neck},         {HitReact::OnOrta, engine::HumanBone::Chest},
+  };
   // The struck fighter's bone for a reaction; None when the table has no entry.
   static engine::HumanBone ReactBone(HitReact react);
   // Places the object between the blow's point and the struck body part, and follows the attacker's

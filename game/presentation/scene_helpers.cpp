@@ -3,6 +3,7 @@
 
 #include "engine/animation/animator.h"
 #include "engine/core/fields.h"
+#include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
@@ -21,6 +22,7 @@ void RopeTrigger::OnCollisionEnter(const engine::Collision& collision) {
   if (!body || !body->isKinematic) return;
   body->isKinematic = false;
   body->WakeUp();
+  engine::Log::Debug("Rope \"{}\": released by \"{}\"", gameObject().Name(), other->Name());
   Invoke("SetDisabled", kSwingSeconds);
 }
 

@@ -108,6 +108,7 @@ class OfflinePublisher final : public PublisherServices {
   void ShowMediationDebugger() override;
 
   void Update(int64_t frame, float realDeltaSeconds) override;
+  bool CoversTheGame() const override { return showing_.has_value(); }
 
   // The overlay's side.
   const PublisherDebugState& DebugState() const { return debug_; }

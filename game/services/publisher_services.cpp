@@ -28,7 +28,9 @@ PublisherServices& Publisher() {
 void SetPublisher(std::unique_ptr<PublisherServices> services) { Slot() = std::move(services); }
 
 void PublisherPump::Input(engine::World& world) {
-  Publisher().Update(world.time().frameCount, world.time().unscaledDeltaTime);
+  // The advertisement's own time goes on while the game under it stands still.
+  Publisher().Update(world.time().frameCount, world.time().wallDeltaTime);
+  world.time().suspended = Publisher().CoversTheGame();
 }
 
 namespace Vantor::Analytics {

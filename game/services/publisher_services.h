@@ -46,6 +46,8 @@ class PublisherServices {
   // Once per frame, on the main thread, before the components' updates: where answers are delivered.
   // `frame` is the world's frame number, `realDeltaSeconds` the frame's real time.
   virtual void Update(int64_t frame, float realDeltaSeconds) = 0;
+  // A full-screen advertisement is up: the game stands still under it, as on a phone.
+  virtual bool CoversTheGame() const { return false; }
 };
 
 // The installed implementation. Before anything is installed, an offline one without files answers.

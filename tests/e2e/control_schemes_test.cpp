@@ -12,6 +12,7 @@
 
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
 #include "engine/store/store.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -23,6 +24,7 @@
 #include "game/feedback/button_panel.h"
 #include "game/flow/game_loop.h"
 #include "game/game.h"
+#include "game/ui/ui_controller.h"
 #include "platform/headless/headless_clock.h"
 #include "support/event_recorder.h"
 #include "support/temp_dir.h"
@@ -135,6 +137,8 @@ TEST_P(EveryScheme, ShowsItsButtonsAndTheBotWinsTheFirstLevelWithThem) {
     EXPECT_EQ(events.Count("PlayerWin"), 1);
     EXPECT_GE(events.Count("PlayerHit"), 3);
     EXPECT_FALSE(Panel().isActive) << "the panel closes with the win";
+    Panel().ShowPanel(0);
+    EXPECT_FALSE(Panel().isActive) << "not over a knocked-out opponent";
     EXPECT_FALSE(Panel().TutorialRunning());
     EXPECT_EQ(store.GetInt(ButtonPanel::kTutorialDoneKey, 0), tutorial ? 1 : 0);
   }
@@ -157,6 +161,30 @@ TEST_F(ControlSchemes, TheSingleAttackLayoutMovesTheButtonWithItsFlame) {
 }
 
 // ---- the flames -------------------------------------------------------------------------------------
+
+TEST_F(ControlSchemes, ThePowerBoostOfferedInTheFightLightsTheFlames) {
+  Start(PlayType::FullButtons, false);
+  BeginRound();
+  UIController::Instance->HideGuardBoostButton(0);
+  UIController::Instance->ShowPowerBoostButton(0);  // the offer is drawn at random; this one, here
+  engine::GameObject* offer = nullptr;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        offer = world->Find("Canvas/FightOffers/PowerBoostBtn");
+        return offer && UIController::Instance->OfferShown(UIController::Instance->powerBoostButton);
+      },
+      5.0f));
+  Frames(30);
+  const engine::Vec2 at = engine::SpaceOf(*offer).ScreenRect().Center();
+  auto& input = world->GetSystem<engine::InputSystem>();
+  input.FeedTouch(0, engine::TouchPhase::Began, at);
+  Frames(2);
+  input.FeedTouch(0, engine::TouchPhase::Ended, at);
+  ASSERT_TRUE(WaitForEvent("PowerBoostUse", 1, 3.0f)) << "the advertisement is granted";
+  Frames(2);
+  EXPECT_TRUE(Active("FlameX"));
+  EXPECT_TRUE(Active("FlameO"));
+}
 
 TEST_F(ControlSchemes, FlamesBurnOverTheAttackButtonsWhileThePowerBoostIsOn) {
   struct Case {
@@ -290,6 +318,10 @@ TEST_F(ControlSchemes, WithoutButtonsTheFingerShowsAtTheStartAndAfterTheFirstTwo
   EXPECT_TRUE(finger->ActiveSelf());
   EXPECT_FALSE(Active("Shadow"));
   EXPECT_FALSE(Panel().isActive) << "no buttons";
+  Frames(20);  // the tutorial's first fade has run out
+  const UIController& ui = *UIController::Instance;
+  EXPECT_FALSE(ui.OfferShown(ui.powerBoostButton) || ui.OfferShown(ui.guardBoostButton))
+      << "the boost offers wait for the tutorial";
   for (int blow = 1; blow <= 3; ++blow) {
     SCOPED_TRACE("blow " + std::to_string(blow));
     hands->Press(BotControl::Screen);

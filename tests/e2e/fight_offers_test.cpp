@@ -13,7 +13,10 @@
 #include "engine/animation/animator.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/input/keys.h"
 #include "engine/store/store.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/bot/player_bot.h"
@@ -23,6 +26,7 @@
 #include "game/core/attributes.h"
 #include "game/core/events.h"
 #include "game/core/game_settings.h"
+#include "game/feedback/perfect_text.h"
 #include "game/flow/game_loop.h"
 #include "game/game.h"
 #include "game/shop/equipment_placer.h"
@@ -280,6 +284,21 @@ TEST_F(FightOffers, AWatchedAdvertisementGivesTheOfferAndARefusedOneNothing) {
   }
 }
 
+// On the desktop the number keys press the offers that are up (1 the power boost, 3 the heal-up).
+TEST_F(FightOffers, TheNumberKeysPressTheOffersThatAreUp) {
+  Start(2);
+  OpenOffer(Offer::HealUp);
+  auto& input = world->GetSystem<engine::InputSystem>();
+  for (const engine::Key key : {engine::Key::Digit4, engine::Key::Digit3}) {
+    input.FeedKey(key, true);
+    Frames(2);
+    input.FeedKey(key, false);
+    Frames(10);
+  }
+  EXPECT_EQ(events.Count("HealUp"), 1) << "4 had nothing to press, 3 the heal-up";
+  EXPECT_FLOAT_EQ(Attrs(Player()).healthCurrent, float(Attrs(Player()).healthCapacity));
+}
+
 // The heal-up opens below 40 % of the health and takes the place of an open equipment offer; the
 // equipment offer stays away while the heal-up is up, while a rewarded item is in force and while the
 // player holds a weapon.
@@ -387,6 +406,12 @@ TEST_F(FightOffers, TheOpponentsPerfectTextPlaysForAFullUnguardedCombo) {
   combo(3, false);
   ASSERT_TRUE(world->Find(kText));
   EXPECT_EQ(TextAt(kText), "PERFECT!");
+  const engine::Text& text = *world->Find(kText)->GetComponent<engine::Text>();
+  const PerfectText& perfect = *Ui().opponentPerfectText;
+  EXPECT_EQ(text.color, perfect.perfectInnterText);
+  EXPECT_EQ(text.outlineColor, perfect.perfectOutlineText);
+  EXPECT_TRUE(WaitFor([&] { return world->Find(kText)->GetComponent<engine::CanvasGroup>()->alpha == 0.0f; }))
+      << "it pops up and goes";
   GameLoop::ResetRound(true);
   Frames(2);
   EXPECT_FALSE(world->Find(kText));

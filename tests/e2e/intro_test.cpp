@@ -1,10 +1,13 @@
 // The arena's intro in the real game: it opens the level with the fighters performing under the
 // intro's camera, a tap hands over to the round at once (the intro ends inside the round's begin),
 // left alone it ends by itself and the fight camera takes over, and a bonus level opens without it.
+// And the portrait cameras: the real renderer draws each fighter's head into its HUD portrait.
 #include <gtest/gtest.h>
+#include <stb/stb_image.h>
 
 #include <memory>
 
+#include "e2e/game_run.h"
 #include "engine/animation/animator.h"
 #include "engine/camera_rig/camera_brain.h"
 #include "engine/core/log.h"
@@ -118,6 +121,46 @@ TEST_F(ArenaIntro, ABonusLevelOpensWithoutTheIntro) {
   EXPECT_FALSE(IntroActive());
   EXPECT_FALSE(WearsPlayer());
   EXPECT_EQ(LiveCamera(), "FightCam");
+}
+
+// The portraits sit at the health bars' outer ends (canvas 52-144 across, 97-189 down from the top,
+// half that in the 540 x 960 screenshot). Each must show its camera's clear colour round a head:
+// the camera drew into the render target the HUD's image shows.
+TEST(Portraits, TheRealRendererDrawsEachFightersHeadIntoItsHudPortrait) {
+  testsupport::TempDir dir;
+  const std::string shot = dir / "shot.png";
+  const e2e::GameRun run =
+      e2e::RunGame({"--headless", "--frames", "30", "--data-dir", dir / "data", "--screenshot", shot}, dir.Path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  int w = 0, h = 0, channels = 0;
+  unsigned char* pixels = stbi_load(shot.c_str(), &w, &h, &channels, 3);
+  ASSERT_TRUE(pixels);
+  ASSERT_EQ(w, 540);
+  struct Share {
+    float clear = 0.0f, figure = 0.0f;
+  };
+  auto share = [&](int x0) {
+    Share s;
+    int n = 0;
+    for (int y = 50; y < 92; ++y)
+      for (int x = x0; x < x0 + 42; ++x, ++n) {
+        const unsigned char* p = pixels + 3 * (y * w + x);
+        const auto near = [&](int r, int g, int b) {
+          return std::abs(p[0] - r) < 14 && std::abs(p[1] - g) < 14 && std::abs(p[2] - b) < 14;
+        };
+        if (near(0x3a, 0x2f, 0x5c)) s.clear += 1.0f;
+        else if (!near(0x1b, 0x16, 0x26)) s.figure += 1.0f;
+      }
+    s.clear /= float(n);
+    s.figure /= float(n);
+    return s;
+  };
+  const Share player = share(28), opponent = share(w - 70);
+  stbi_image_free(pixels);
+  EXPECT_GT(player.clear, 0.1f);
+  EXPECT_GT(player.figure, 0.3f) << "the player's head";
+  EXPECT_GT(opponent.clear, 0.1f);
+  EXPECT_GT(opponent.figure, 0.3f) << "the opponent's head";
 }
 
 }  // namespace

@@ -258,6 +258,19 @@ TEST_F(InterfacePass, ATextsGlyphsFollowEachChangeToIt) {
   EXPECT_NEAR(bounds().x, small.x + 25.0f, 0.01f);  // half a pixel per canvas unit
   t.alignment = TextAlignment::UpperRight;
   EXPECT_GT(bounds().x, small.x + 100.0f);
+  t.alignment = TextAlignment::UpperLeft;
+  // The kept vertices follow a scale, a colour and the alpha of a group above as well.
+  t.transform().SetLocalScale(Vec3(2.0f, 2.0f, 1.0f));
+  EXPECT_NEAR(bounds().width, small.width * 2.0f, 0.01f);
+  t.transform().SetLocalScale(Vec3(1.0f));
+  EXPECT_NEAR(bounds().width, small.width, 0.01f);
+  t.color = Color(1, 0, 0, 1);
+  EXPECT_EQ(Frame().uiVertices[0].color, RenderFrame::PackColor(Color(1, 0, 0, 1)));
+  CanvasGroup& group = hud.gameObject().AddComponent<CanvasGroup>();
+  group.alpha = 0.5f;
+  EXPECT_NEAR(AlphaOf(Frame().uiVertices[0].color), 0.5f, 0.01f);
+  group.alpha = 1.0f;
+  EXPECT_EQ(Frame().uiVertices[0].color, RenderFrame::PackColor(Color(1, 0, 0, 1)));
   // A text destroyed and another made in its place is laid out for itself.
   world.Destroy(t.gameObject());
   Frame();

@@ -101,7 +101,7 @@ TEST_F(SceneHelpersTest, SceneAnimationsStartAtRandomPointsOfTheirLoops) {
     engine::GameObject& body = world.CreateObject("Body");
     body.transform().SetParent(&o.transform());
     auto& a = o.AddComponent<engine::Animator>();
-    a.controller = "Scenery/Cheer";
+    a.controller = "Scenery/Sway";
     a.applyRootMotion = false;
     o.AddComponent<RandomizeAnimatorPlay>();
     o.SetActive(true);

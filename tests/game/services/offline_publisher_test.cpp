@@ -277,6 +277,35 @@ TEST_F(OfflinePublisherTest, TheFrontsReachTheInstalledServicesAndTheWorldPumpsT
   EXPECT_NE(Read(OfflinePublisher::kAnalyticsFile).find("player_resurrection"), std::string::npos);
 }
 
+// The simulated advertisement covers the game as a phone's does: the game's time (scaled and real)
+// stands still under it while its own countdown runs, and goes on once it is closed; a pause stops
+// the countdown too.
+TEST_F(OfflinePublisherTest, TheGameStandsStillUnderTheSimulatedAdWhileItsCountdownRuns) {
+  OfflinePublisherOptions o = Options("player");
+  o.simulatedAdSeconds = 0.5f;
+  SetPublisher(std::make_unique<OfflinePublisher>(o));
+  auto& p = dynamic_cast<OfflinePublisher&>(Publisher());
+  std::vector<bool> answers;
+  VantorAdManager::Instance().ShowRewardedAd("HealUP", [&](bool r) { answers.push_back(r); });
+  world.Frame(1.0f / 60);
+  ASSERT_NE(p.ShowingAd(), nullptr);
+  const double time = world.time().time;
+  const double real = world.time().realtimeSinceStartup;
+  world.time().paused = true;
+  for (int i = 0; i < 60; ++i) world.Frame(1.0f / 60);
+  EXPECT_FLOAT_EQ(p.ShowingAd()->secondsShown, 0.0f) << "paused, the countdown waits";
+  world.time().paused = false;
+  for (int i = 0; i < 40; ++i) world.Frame(1.0f / 60);
+  EXPECT_DOUBLE_EQ(world.time().time, time);
+  EXPECT_DOUBLE_EQ(world.time().realtimeSinceStartup, real);
+  ASSERT_TRUE(p.ShowingAd()->Complete()) << "its own time went on";
+  p.CloseShowingAd();
+  world.Frame(1.0f / 60);
+  EXPECT_EQ(answers, std::vector<bool>{true});
+  world.Frame(1.0f / 60);
+  EXPECT_GT(world.time().time, time) << "closed, the game goes on";
+}
+
 TEST_F(OfflinePublisherTest, TheObserverSeesAnalyticsAndAds) {
   OfflinePublisher p(Options());
   std::vector<std::string> seen;
