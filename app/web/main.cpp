@@ -21,6 +21,7 @@
 #include "game/bot/player_bot.h"
 #include "game/core/int_event.h"
 #include "game/game.h"
+#include "game/services/simulated_ad_panel.h"
 #include "platform/web/web_audio.h"
 #include "platform/web/web_haptics.h"
 #include "platform/web/web_platform.h"
@@ -133,7 +134,11 @@ int main() {
     platform::web::FlushWebSave();
   };
   options.beforeFrame = [web](engine::World& world) {
-    if (web->bot) web->bot->Tick(game::ReadBotView(), world.time().unscaledDeltaTime, *web->hands);
+    if (!web->bot) return;
+    // The bot watches a simulated advertisement to its end, as on the desktop; its own clock runs
+    // on the frame's wall time, which goes on while the advertisement stops the game under it.
+    game::SimulatedAdPanel::WatchToTheEnd(world);
+    web->bot->Tick(game::ReadBotView(), world.time().wallDeltaTime, *web->hands);
   };
   options.afterFrame = [](engine::World&) { platform::web::FlushWebSave(); };
   const std::string scene = Query("scene");

@@ -5,6 +5,8 @@
 #include "engine/core/fields.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/random.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
@@ -41,8 +43,17 @@ void RandomizeAnimatorPlay::OnStart() {
   if (!animator) return;
   const engine::AnimatorStateInfo state = animator->GetCurrentAnimatorStateInfo(0);
   if (!state.valid) return;
+  // The draw comes from a stream of the prop's own, seeded by the run's seed and the prop's place in
+  // the scene: adding or removing scenery never changes the fight's draws, and a seed replays both.
+  // FNV-1a over the names and sibling places from the prop up to its root.
+  uint64_t place = 0xcbf29ce484222325ull;
+  for (const engine::Transform* t = &transform(); t; t = t->Parent()) {
+    for (const char c : t->gameObject().Name()) place = (place ^ uint8_t(c)) * 0x100000001b3ull;
+    place = (place ^ uint64_t(t->SiblingIndex() + 1)) * 0x100000001b3ull;
+  }
+  engine::Random random(world().seed() ^ place ^ 0x7363656e657279ull);
   // A uniform draw in [0, 1): never the very end, which would show the loop's first pose twice.
-  float t = world().random().Range(0.0f, 1.0f);
+  float t = random.Range(0.0f, 1.0f);
   if (t >= 1.0f) t = 0.0f;
   animator->Play(state.fullPathHash, 0, t);
 }

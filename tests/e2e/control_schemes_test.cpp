@@ -139,8 +139,14 @@ TEST_P(EveryScheme, ShowsItsButtonsAndTheBotWinsTheFirstLevelWithThem) {
     EXPECT_FALSE(Panel().isActive) << "the panel closes with the win";
     Panel().ShowPanel(0);
     EXPECT_FALSE(Panel().isActive) << "not over a knocked-out opponent";
-    EXPECT_FALSE(Panel().TutorialRunning());
-    EXPECT_EQ(store.GetInt(ButtonPanel::kTutorialDoneKey, 0), tutorial ? 1 : 0);
+    // The guard step waits for the opponent's first combo: when the bot wins before the opponent
+    // begins one, the tutorial stays at that step for the next round, as designed.
+    const bool guardStepWaits = tutorial && s.guard && events.Count("OpponentComboBegin") == 0;
+    EXPECT_EQ(Panel().TutorialRunning(), guardStepWaits);
+    if (guardStepWaits) {
+      EXPECT_EQ(Panel().TutorialPrompt(), ButtonPanel::Prompt::None) << "no prompt up after the win";
+    }
+    EXPECT_EQ(store.GetInt(ButtonPanel::kTutorialDoneKey, 0), tutorial && !guardStepWaits ? 1 : 0);
   }
 }
 

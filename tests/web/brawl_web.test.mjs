@@ -186,8 +186,8 @@ test("the page loads, a tap begins the round and the attack buttons land blows",
 });
 
 test("a reload keeps the stored level and coins, and the keyboard plays", async () => {
-  // The bot plays a fight from the start and wins the first level, and its coins.
-  const from = await open("?bot=1&skill=0.95&seed=5");
+  // The bot (sharp: it never slips) plays a fight from the start and wins the first level, and its coins.
+  const from = await open("?bot=1&skill=1&seed=5");
   await waitForLine(/^Event: PlayerWin /, from, 180000);
   let won;
   for (const deadline = Date.now() + 30000; Date.now() < deadline;) {
