@@ -64,7 +64,7 @@ int RunDesktop(const Options& o) {
   d.beforeFrame = [&](engine::World& world) {
     if (!bot) return;
     game::SimulatedAdPanel::WatchToTheEnd(world);
-    bot->Tick(game::ReadBotView(), world.time().unscaledDeltaTime, *hands);
+    bot->Tick(game::ReadBotView(), world.time().wallDeltaTime, *hands);
   };
   const int code = platform::sdl::RunDesktop(d, [&](engine::World& world) {
     running = &world;

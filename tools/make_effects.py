@@ -109,14 +109,15 @@ def guard_shield():
 
 
 def boost_burst():
-    # The power boost: a burst of gold round the player as the light flashes.
+    # The power boost: a burst of gold round the player as the light flashes, with its rising chime.
     return effect("PlayerBoostBurst", "Player", [
         particles(duration=0.1, emissionRate=0, bursts=[{"time": 0, "count": 40}], shape="Sphere",
                   shapeRadius=0.3, startLifetime=[0.6, 1.0], startSpeed=[1.5, 3.0], startSize=[0.08, 0.16],
                   startColor="#ffd23a", startColorAlt="#ffb020", colorOverLife=["#ffffff", "#ffc040", "#ff800000"],
                   startRotation=[0, 360], rotationSpeed=[-180, 180], gravity=-0.1, drag=2.0, particleShape="Star",
                   cameraOffset=0.3, maxParticles=48),
-        trigger(["PowerBoostUse"], targetType=0, positionOffset=[0, 1.0, 0], playDelay=0.02)])
+        trigger(["PowerBoostUse"], targetType=0, positionOffset=[0, 1.0, 0], playDelay=0.02, playSound=True),
+        {"type": "AudioSource", "clip": "sounds/power_boost.wav", "output": "Audio/SoundEffects", "volume": 0.8}])
 
 
 def heal_up():

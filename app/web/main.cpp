@@ -135,10 +135,10 @@ int main() {
   };
   options.beforeFrame = [web](engine::World& world) {
     if (!web->bot) return;
-    // The bot watches a simulated advertisement it asked for (an offer, a claim) to the end, as in
-    // the headless game; it cannot reach its buttons while the panel covers them.
+    // The bot watches a simulated advertisement to its end, as on the desktop; its own clock runs
+    // on the frame's wall time, which goes on while the advertisement stops the game under it.
     game::SimulatedAdPanel::WatchToTheEnd(world);
-    web->bot->Tick(game::ReadBotView(), world.time().unscaledDeltaTime, *web->hands);
+    web->bot->Tick(game::ReadBotView(), world.time().wallDeltaTime, *web->hands);
   };
   options.afterFrame = [](engine::World&) { platform::web::FlushWebSave(); };
   const std::string scene = Query("scene");

@@ -113,6 +113,12 @@ void Animator::Setup() {
   rest_.assign(slots, SlotValue{});
   pose_.assign(slots, SlotValue{});
   motionScratch_.assign(slots, SlotValue{});
+  writtenSlots_.clear();
+  if (controller_)
+    for (size_t i = 0; i < slots; ++i) {
+      const SlotDef& def = controller_->slots[i];
+      if (def.rotation || def.position || def.scale) writtenSlots_.push_back(int(i));
+    }
   Rebind();
   if (!controller_) return;
 
@@ -861,10 +867,11 @@ void Animator::WritePose() {
     if (L.weight <= 0.0f) continue;
     for (int slot : L.overrides) Mix(pose_[size_t(slot)], L.pose[size_t(slot)], L.weight);
   }
+  // Only the slots some clip keys (worked out once, in Setup): a humanoid controller has many more.
   const auto& slots = controller_->slots;
-  for (size_t i = 0; i < slots.size(); ++i) {
+  for (const int slot : writtenSlots_) {
+    const auto i = size_t(slot);
     const SlotDef& def = slots[i];
-    if (!def.rotation && !def.position && !def.scale) continue;
     if (def.property) {
       if (Component* c = slotComponents_[i].Get()) def.property->set(*c, pose_[i].position.x);
       continue;

@@ -218,6 +218,7 @@ class Animator : public Component, public AnimationClient {
   std::vector<Handle<GameObject>> slotObjects_;
   std::vector<Handle<Component>> slotComponents_;  // for value slots
   std::vector<SlotValue> rest_, pose_;
+  std::vector<int> writtenSlots_;  // the controller's slots that some clip keys, in slot order
   mutable std::vector<SlotValue> motionScratch_;
   mutable std::vector<float> weights_;               // scratch blend weights
   mutable std::vector<int> warned_;                  // hashes already reported

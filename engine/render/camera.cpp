@@ -102,8 +102,9 @@ Mat4 Camera::ProjectionMatrix() const {
 }
 
 Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
-  const Vec4 clip = ProjectionMatrix() * ViewMatrix() * Vec4(world, 1.0f);
-  const Vec3 view = Vec3(ViewMatrix() * Vec4(world, 1.0f));
+  const Mat4 viewMatrix = ViewMatrix();  // once: it is an inverse
+  const Vec4 clip = ProjectionMatrix() * viewMatrix * Vec4(world, 1.0f);
+  const Vec3 view = Vec3(viewMatrix * Vec4(world, 1.0f));
   const float w = std::abs(clip.w) > 1e-8f ? clip.w : 1e-8f;
   return {clip.x / w * 0.5f + 0.5f, clip.y / w * 0.5f + 0.5f, view.z};
 }

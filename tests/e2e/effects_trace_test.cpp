@@ -50,18 +50,25 @@ TEST(EffectsTrace, EachEffectStartsAndStopsOnTheFrameOfItsEvent) {
   struct Case {
     const char* event;
     const char* effect;
+    bool certain;  // the bot's first level always has it (the opponent's blows depend on its luck)
   };
   const Case cases[] = {
-      {"event PlayerHit", "effect PlayerHitSpark play"}, {"event OpponentHit", "effect OpponentHitSpark play"},
-      {"event FinishHim", "effect OpponentStun play"},   {"event OpponentLost", "effect OpponentStun stop"},
-      {"event PlayerWin", "effect KOSign play"},         {"event PlayerWin", "effect KnockOutBurst play"},
-      {"event RoundReset", "effect KOSign stop"},
+      {"event PlayerHit", "effect PlayerHitSpark play", true},
+      {"event OpponentHit", "effect OpponentHitSpark play", false},
+      {"event FinishHim", "effect OpponentStun play", true},
+      {"event OpponentLost", "effect OpponentStun stop", true},
+      {"event PlayerWin", "effect KOSign play", true},
+      {"event PlayerWin", "effect KnockOutBurst play", true},
+      {"event RoundReset", "effect KOSign stop", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.effect) + " on " + c.event);
     const std::vector<int64_t> effect = Frames(lines, c.effect);
     const std::vector<int64_t> event = Frames(lines, c.event);
-    ASSERT_FALSE(effect.empty()) << "the first level's fight shows it";
+    if (c.certain) {
+      ASSERT_FALSE(event.empty()) << "the bot's first level has it";
+    }
+    EXPECT_EQ(effect.empty(), event.empty()) << "the effect shows when (and only when) its event comes";
     for (int64_t f : effect)
       EXPECT_NE(std::find(event.begin(), event.end(), f), event.end()) << "at frame " << f << " without its event";
   }

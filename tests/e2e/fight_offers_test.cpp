@@ -276,6 +276,16 @@ TEST_F(FightOffers, AWatchedAdvertisementGivesTheOfferAndARefusedOneNothing) {
           if (grant && held) {
             EXPECT_NE(held->gameObject().Name().find(item), std::string::npos) << held->gameObject().Name();
             EXPECT_EQ(powText, "+" + std::to_string(held->extraPowerPercent) + "%");
+            // A new player fighter (a character change) takes the same item again, and the reward
+            // keeps the level it was earned at.
+            Attributes::SetProgressLevel(4);  // the next level, still within the reward
+            Events::PlayerFighterSet(0);
+            Frames(2);
+            const EquipmentPlacer* again = EquipmentPlacer::CurrentPlayerEquipment.Get();
+            ASSERT_NE(again, nullptr);
+            EXPECT_NE(again, held);
+            EXPECT_NE(again->gameObject().Name().find(item), std::string::npos);
+            EXPECT_EQ(UIEvents::LastRewardedEquipmentLevel, 3);
           }
           break;
         }

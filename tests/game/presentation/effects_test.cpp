@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/animation/animator.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/render/mesh_renderer.h"
@@ -329,6 +330,16 @@ TEST_F(EffectsTest, BossEffectsBurnOnThePlayerInBossFightsOnly) {
   Events::PlayerLost(1);
   EXPECT_EQ(hand.transform().Parent(), &statics->transform()) << "off the fist, which may be replaced";
   EXPECT_FALSE(handFx.IsEmitting());
+}
+
+TEST_F(EffectsTest, TheBoostsBurstSoundsAtAPitchNearItsOwn) {
+  engine::AudioSource& chime = *T("PlayerBoostBurst").GetComponent<engine::AudioSource>();
+  Events::PowerBoostUse(0);
+  EXPECT_FALSE(chime.IsPlaying()) << "it waits with the burst for the light's flash";
+  Frames(3);
+  EXPECT_TRUE(chime.IsPlaying());
+  EXPECT_GE(chime.pitch, 0.95f);
+  EXPECT_LE(chime.pitch, 1.05f);
 }
 
 TEST_F(EffectsTest, BoostDustFollowsEachFootOnTheGroundWhileTheBoostRuns) {
