@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "e2e/in_game.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -32,44 +33,19 @@
 namespace game {
 namespace {
 
-class ControlSchemes : public ::testing::Test {
+class ControlSchemes : public InGame {
  protected:
-  void TearDown() override {
-    hands.reset();
-    world.reset();
-    ResetStaticState();
-  }
   void Start(PlayType scheme, bool tutorial, int level = 1) {
-    hands.reset();
-    world.reset();
-    ResetStaticState();
-    store.SetInt("ProgressLevel", level);
-    world = std::make_unique<engine::World>(engine::WorldOptions{"", 5});
     StartOptions options;
-    options.store = &store;
-    options.saveFolder = dir.Path();
     options.settings = {"FightPlayType=" + std::to_string(int(scheme)),
                         std::string("ShowButtonTutorials=") + (tutorial ? "1" : "0")};
-    ASSERT_TRUE(game::Start(*world, options));
-    hands = std::make_unique<EngineBotHands>(*world);
-    Frames(30);
+    StartGame(level, 5, options);
     ASSERT_NE(ButtonPanel::Current.Get(), nullptr);
-  }
-  void Frames(int n) { clock.Run(*world, n); }
-  bool WaitFor(const std::function<bool()>& done, float seconds) {
-    for (int i = 0; i < int(seconds * 60.0f) && !done(); ++i) Frames(1);
-    return done();
   }
   bool WaitForEvent(const char* name, int count, float seconds) {
     return WaitFor([&] { return events.Count(name) >= count; }, seconds);
   }
-  void Tap(BotControl c) {
-    ASSERT_TRUE(WaitFor([&] { return hands->CanReach(c); }, 5.0f)) << EngineBotHands::NameOf(c) << " is not up";
-    hands->Press(c);
-    Frames(2);
-    hands->Release(c);
-    Frames(1);
-  }
+  void Tap(BotControl c) { InGame::Tap(c, 5.0f, 2, 1); }
   void BeginRound() {
     Tap(BotControl::Screen);
     ASSERT_TRUE(WaitFor([] { return GameLoop::IsGameStarted; }, 2.0f));
@@ -93,13 +69,6 @@ class ControlSchemes : public ::testing::Test {
     engine::GameObject* o = Find(path);
     return o ? o->GetComponent<engine::RectTransform>()->anchoredPosition : engine::Vec2(-1e6f);
   }
-
-  testsupport::TempDir dir;
-  engine::MemoryStore store;
-  std::unique_ptr<engine::World> world;
-  std::unique_ptr<EngineBotHands> hands;
-  platform::headless::HeadlessClock clock;
-  EventRecorder events;
 };
 
 // ---- every scheme: its buttons, and the bot wins the first level with them -------------------------

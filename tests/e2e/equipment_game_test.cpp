@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "e2e/in_game.h"
 #include "engine/animation/animator.h"
 #include "engine/core/world.h"
 #include "engine/physics/rigidbody.h"
@@ -25,35 +26,12 @@
 namespace game {
 namespace {
 
-class EquipmentGame : public ::testing::Test {
+class EquipmentGame : public InGame {
  protected:
-  void SetUp() override { ResetStaticState(); }
-  void TearDown() override {
-    world.reset();
-    ResetStaticState();
-  }
   void Start(int level) {
-    store.SetInt("ProgressLevel", level);
-    world = std::make_unique<engine::World>(engine::WorldOptions{"", 3});
     StartOptions options;
-    options.store = &store;
-    options.saveFolder = dir.Path();
     options.ads = "deny";
-    ASSERT_TRUE(game::Start(*world, options));
-    hands = std::make_unique<EngineBotHands>(*world);
-    Frames(30);
-  }
-  void Frames(int n) { clock.Run(*world, n); }
-  bool WaitFor(const std::function<bool()>& done, float seconds = 8.0f) {
-    for (int i = 0; i < int(seconds * 60.0f) && !done(); ++i) Frames(1);
-    return done();
-  }
-  void Tap(BotControl c) {
-    ASSERT_TRUE(WaitFor([&] { return hands->CanReach(c); })) << EngineBotHands::NameOf(c) << " is not up";
-    hands->Press(c);
-    Frames(2);
-    hands->Release(c);
-    Frames(2);
+    StartGame(level, 3, options);
   }
   static std::string ItemOf(const engine::Handle<EquipmentPlacer>& slot) {
     return slot ? slot->gameObject().Name() : "<none>";
@@ -67,12 +45,6 @@ class EquipmentGame : public ::testing::Test {
     return 1000.0f - d.attributes.healthCurrent;
   }
   static int FightType(FighterController& f) { return f.animator->GetInteger("FightType"); }
-
-  testsupport::TempDir dir;
-  engine::MemoryStore store;
-  std::unique_ptr<engine::World> world;
-  std::unique_ptr<EngineBotHands> hands;
-  platform::headless::HeadlessClock clock;
 };
 
 TEST_F(EquipmentGame, BothSidesHoldTheStagesItemsAndOnlyThePlayersAddsItsBonus) {

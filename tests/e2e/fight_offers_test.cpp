@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/in_game.h"
 #include "engine/animation/animator.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
@@ -70,38 +71,13 @@ BotControl ControlOf(Offer o) {
   return BotControl::Screen;
 }
 
-class FightOffers : public ::testing::Test {
+class FightOffers : public InGame {
  protected:
-  void SetUp() override { ResetStaticState(); }
-  void TearDown() override {
-    world.reset();
-    ResetStaticState();
-  }
   void Start(int level, const char* ads = "grant") {
-    world.reset();
-    ResetStaticState();
-    store.SetInt("ProgressLevel", level);
-    world = std::make_unique<engine::World>(engine::WorldOptions{"", 5});
     StartOptions options;
-    options.store = &store;
-    options.saveFolder = dir.Path();
     options.ads = ads;
-    ASSERT_TRUE(game::Start(*world, options));
-    hands = std::make_unique<EngineBotHands>(*world);
-    Frames(30);
+    StartGame(level, 5, options);
     events.Clear();
-  }
-  void Frames(int n) { clock.Run(*world, n); }
-  bool WaitFor(const std::function<bool()>& done, float seconds = 4.0f) {
-    for (int i = 0; i < int(seconds * 60.0f) && !done(); ++i) Frames(1);
-    return done();
-  }
-  void Tap(BotControl c) {
-    ASSERT_TRUE(WaitFor([&] { return hands->CanReach(c); })) << EngineBotHands::NameOf(c) << " is not up";
-    hands->Press(c);
-    Frames(2);
-    hands->Release(c);
-    Frames(2);
   }
   void Begin() {
     Tap(BotControl::Screen);
@@ -161,13 +137,6 @@ class FightOffers : public ::testing::Test {
     ASSERT_TRUE(WaitFor([&] { return Up(o); })) << NameOf(o) << " did not open";
     Frames(20);  // it has slid in
   }
-
-  testsupport::TempDir dir;
-  engine::MemoryStore store;
-  std::unique_ptr<engine::World> world;
-  std::unique_ptr<EngineBotHands> hands;
-  platform::headless::HeadlessClock clock;
-  EventRecorder events;
 };
 
 // Each offer opens on its own events and closes on the round's: the knock-out (the round's end), the

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "e2e/game_run.h"
+#include "e2e/in_game.h"
 #include "engine/animation/animator.h"
 #include "engine/camera_rig/camera_brain.h"
 #include "engine/core/log.h"
@@ -25,23 +26,9 @@
 namespace game {
 namespace {
 
-class ArenaIntro : public ::testing::Test {
+class ArenaIntro : public InGame {
  protected:
-  void SetUp() override { ResetStaticState(); }
-  void TearDown() override {
-    world.reset();
-    ResetStaticState();
-  }
-  void Start(int level) {
-    store.SetInt("ProgressLevel", level);
-    world = std::make_unique<engine::World>(engine::WorldOptions{"", 7});
-    StartOptions options;
-    options.store = &store;
-    options.saveFolder = dir.Path();
-    ASSERT_TRUE(game::Start(*world, options));
-    hands = std::make_unique<EngineBotHands>(*world);
-  }
-  void Frames(int n) { clock.Run(*world, n); }
+  void Start(int level) { StartGame(level, 7, {}, 0); }
   void TapScreen() {
     ASSERT_TRUE(hands->CanReach(BotControl::Screen));
     hands->Press(BotControl::Screen);
@@ -64,13 +51,6 @@ class ArenaIntro : public ::testing::Test {
     return actor && Fighter::Player && Fighter::Player->transform().ChildCount() == 0 &&
            actor->transform().ChildCount() > 0;
   }
-
-  testsupport::TempDir dir;
-  engine::MemoryStore store;
-  std::unique_ptr<engine::World> world;
-  std::unique_ptr<EngineBotHands> hands;
-  platform::headless::HeadlessClock clock;
-  EventRecorder events;
 };
 
 TEST_F(ArenaIntro, TheIntroOpensTheLevelAndATapHandsOverToTheRound) {

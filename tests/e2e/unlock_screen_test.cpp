@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/in_game.h"
 #include "engine/animation/animator.h"
 #include "engine/core/world.h"
 #include "engine/store/store.h"
@@ -30,43 +31,16 @@
 namespace game {
 namespace {
 
-class UnlockScreen : public ::testing::Test {
+class UnlockScreen : public InGame {
  protected:
-  void SetUp() override { ResetStaticState(); }
-  void TearDown() override {
-    world.reset();
-    ResetStaticState();
-  }
   void Start(int level, const char* ads) {
-    store.SetInt("ProgressLevel", level);
-    world = std::make_unique<engine::World>(engine::WorldOptions{"", 3});
     StartOptions options;
-    options.store = &store;
-    options.saveFolder = dir.Path();
     options.ads = ads;
-    ASSERT_TRUE(game::Start(*world, options));
-    hands = std::make_unique<EngineBotHands>(*world);
-    Frames(30);
+    StartGame(level, 3, options);
   }
-  void Restart(int level, const char* ads) {
-    world.reset();
-    ResetStaticState();
-    Start(level, ads);
-  }
-  void Frames(int n) { clock.Run(*world, n); }
+  void Restart(int level, const char* ads) { Start(level, ads); }
   void ClearStore() {
     while (!store.All().empty()) store.DeleteKey(std::string(store.All().begin()->first));
-  }
-  bool WaitFor(const std::function<bool()>& done, float seconds = 8.0f) {
-    for (int i = 0; i < int(seconds * 60.0f) && !done(); ++i) Frames(1);
-    return done();
-  }
-  void Tap(BotControl c) {
-    ASSERT_TRUE(WaitFor([&] { return hands->CanReach(c); })) << EngineBotHands::NameOf(c) << " is not up";
-    hands->Press(c);
-    Frames(2);
-    hands->Release(c);
-    Frames(2);
   }
   // Wins the level at once and takes the plain reward: the unlock-progress screen is up.
   void WinToTheUnlockScreen() {
@@ -97,13 +71,6 @@ class UnlockScreen : public ::testing::Test {
   void WaitForTheNewFighter() {
     ASSERT_TRUE(WaitFor([&] { return hands->CanReach(BotControl::GetCharacter); }));
   }
-
-  testsupport::TempDir dir;
-  engine::MemoryStore store;
-  std::unique_ptr<engine::World> world;
-  std::unique_ptr<EngineBotHands> hands;
-  platform::headless::HeadlessClock clock;
-  EventRecorder events;
 };
 
 // Winning level 4 ends the first stage: the bar fills up, "CONTINUE" waits, and the boxer (required

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "e2e/in_game.h"
 #include "engine/core/world.h"
 #include "engine/store/store.h"
 #include "engine/ui/canvas.h"
@@ -18,26 +19,14 @@
 namespace game {
 namespace {
 
-class UpgradeTutorialRun : public ::testing::Test {
+class UpgradeTutorialRun : public InGame {
  protected:
-  void SetUp() override { ResetStaticState(); }
-  void TearDown() override {
-    world.reset();
-    ResetStaticState();
-  }
   void Start(int level, int coins) {
-    store.SetInt("ProgressLevel", level);
     store.SetInt("CoinAmount", coins);
-    world = std::make_unique<engine::World>(engine::WorldOptions{"", 3});
     StartOptions options;
-    options.store = &store;
-    options.saveFolder = dir.Path();
     options.settings = {"ShowUpgradeTutorial=1"};
-    ASSERT_TRUE(game::Start(*world, options));
-    hands = std::make_unique<EngineBotHands>(*world);
-    Frames(60);
+    StartGame(level, 3, options, 60);
   }
-  void Frames(int n) { clock.Run(*world, n); }
   bool Active(const char* path) {
     const engine::GameObject* o = world->Find(path);
     return o && o->ActiveInHierarchy();
@@ -46,24 +35,12 @@ class UpgradeTutorialRun : public ::testing::Test {
     const engine::GameObject* o = world->Find(kPrompt);
     return o ? o->transform().LocalScale().x : -1.0f;
   }
-  void Tap(BotControl c) {
-    for (int i = 0; i < 8 * 60 && !hands->CanReach(c); ++i) Frames(1);
-    ASSERT_TRUE(hands->CanReach(c)) << EngineBotHands::NameOf(c) << " is not up";
-    hands->Press(c);
-    Frames(2);
-    hands->Release(c);
-    Frames(30);
-  }
+  void Tap(BotControl c) { InGame::Tap(c, 8.0f, 2, 30); }
 
   static constexpr const char* kPrompt = "Canvas/FightTexts/Fitted/TapToFight";
   static constexpr const char* kHealthGlow = "Canvas/UpgradePanel/Buttons/HealthGlow";
   static constexpr const char* kPowerGlow = "Canvas/UpgradePanel/Buttons/PowerGlow";
   static constexpr const char* kShadow = "Canvas/UpgradeTutorial/BottomShadow";
-  testsupport::TempDir dir;
-  engine::MemoryStore store;
-  std::unique_ptr<engine::World> world;
-  std::unique_ptr<EngineBotHands> hands;
-  platform::headless::HeadlessClock clock;
 };
 
 TEST_F(UpgradeTutorialRun, OnLevelOneThePromptAsksForTheTapAndGoesWithIt) {
