@@ -268,9 +268,9 @@ void ButtonPanel::BeginTutorialInputStep1(int) {
   Pulse(Child("X"), 1.15f, 0.4f, engine::Ease::OutExpo, 0.75f, 1.0f);
 }
 
-void ButtonPanel::TutorialHitStep1(int) {
-  RemoveEvent(EventName::PlayerHit, IntAction::Of<&ButtonPanel::TutorialHitStep1>(this));
-  AddEvent(EventName::PlayerInputDecided, IntAction::Of<&ButtonPanel::TutorialInputStep2>(this));
+// The first two hits: slow motion, the wait's countdown, the shadow in front and the next button
+// pulsing (the finger instead, without buttons).
+void ButtonPanel::HitStep(const char* next, float pulseDelay) {
   SlowDown();
   StartCountDown(kHitWait);
   ShadowToFront();
@@ -280,7 +280,13 @@ void ButtonPanel::TutorialHitStep1(int) {
     ShowFinger();
     return;
   }
-  Pulse(Child(Scheme(PlayType::SingleAttackAndGuard) ? "X" : "O"), 1.15f, 0.4f, engine::Ease::OutExpo, 0.25f, 1.0f);
+  Pulse(Child(next), 1.15f, 0.4f, engine::Ease::OutExpo, pulseDelay, 1.0f);
+}
+
+void ButtonPanel::TutorialHitStep1(int) {
+  RemoveEvent(EventName::PlayerHit, IntAction::Of<&ButtonPanel::TutorialHitStep1>(this));
+  AddEvent(EventName::PlayerInputDecided, IntAction::Of<&ButtonPanel::TutorialInputStep2>(this));
+  HitStep(Scheme(PlayType::SingleAttackAndGuard) ? "X" : "O", 0.25f);
 }
 
 void ButtonPanel::TutorialInputStep2(int) {
@@ -295,16 +301,7 @@ void ButtonPanel::TutorialInputStep2(int) {
 void ButtonPanel::TutorialHitStep2(int) {
   RemoveEvent(EventName::PlayerHit, IntAction::Of<&ButtonPanel::TutorialHitStep2>(this));
   AddEvent(EventName::PlayerInputDecided, IntAction::Of<&ButtonPanel::TutorialInputStep3>(this));
-  SlowDown();
-  StartCountDown(kHitWait);
-  ShadowToFront();
-  KillPulse();
-  SetPrompt(Prompt::Attack);
-  if (Scheme(PlayType::NoButtons)) {
-    ShowFinger();
-    return;
-  }
-  Pulse(Child("X"), 1.15f, 0.4f, engine::Ease::OutExpo, 0.0f, 1.0f);
+  HitStep("X", 0.0f);
 }
 
 void ButtonPanel::TutorialInputStep3(int) {

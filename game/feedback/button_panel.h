@@ -108,6 +108,7 @@ class ButtonPanel : public BrioBase {
   void ShadowToFront();
   void FadeShadow(float alpha, float delay, bool hideWhenDone);
   void ShowFinger();
+  void HitStep(const char* next, float pulseDelay);
   void ComboBanner();
 
   bool tutorialArmed_ = false;
