@@ -56,6 +56,14 @@ bool SameShape(const ShapeDesc& a, const ShapeDesc& b) {
          a.points == b.points && a.version == b.version;
 }
 
+// A scale read back from a rotated world matrix wobbles in its last bits from frame to frame (an
+// item held in an animated hand): only a real change of scale rebuilds the shape.
+bool SameScale(const Vec3& a, const Vec3& b) {
+  const Vec3 d = glm::abs(a - b);
+  const Vec3 limit = glm::max(glm::abs(b), Vec3(1e-3f)) * 1e-5f;
+  return d.x <= limit.x && d.y <= limit.y && d.z <= limit.z;
+}
+
 }  // namespace
 
 struct ProxyTag {
@@ -381,7 +389,8 @@ void PhysicsImpl::SyncCollider(ColliderProxy& c) {
     d.kind = ShapeDesc::Kind::ConvexHull;
   }
   const Vec3 scale = col.transform().LossyScale();
-  const bool shapeChanged = !c.shape || !SameShape(d, c.built) || scale != c.builtScale || d.center != c.built.center;
+  const bool shapeChanged =
+      !c.shape || !SameShape(d, c.built) || !SameScale(scale, c.builtScale) || d.center != c.built.center;
   const int layer = col.gameObject().Layer();
   const bool placementChanged = c.compoundOwner != wantOwner || (!wantOwner && !c.inWorld) ||
                                 c.trigger != col.isTrigger || c.attached != body || (!wantOwner && layer != c.layer);
