@@ -55,11 +55,25 @@ std::string SkillText(float skill) {
 }
 
 std::vector<std::string> RunArguments(const Options& o, const Job& job, const std::string& self, int64_t frames) {
-  std::vector<std::string> a = {
-      self, "--headless", "--bot", "--bot-skill", SkillText(job.run.skill), "--seed", std::to_string(job.run.seed),
-      "--ads", o.ads, "--ab", "adaptive_difficulty=" + std::to_string(job.run.adaptive), "--data-dir", job.folder,
-      // Nobody keeps a run's save: its writes need not wait for the disk.
-      "--throwaway-save", "--record", job.folder + "/rounds.csv", "--frames", std::to_string(frames)};
+  std::vector<std::string> a = {self,
+                                "--headless",
+                                "--bot",
+                                "--bot-skill",
+                                SkillText(job.run.skill),
+                                "--seed",
+                                std::to_string(job.run.seed),
+                                "--ads",
+                                o.ads,
+                                "--ab",
+                                "adaptive_difficulty=" + std::to_string(job.run.adaptive),
+                                "--data-dir",
+                                job.folder,
+                                "--record",
+                                job.folder + "/rounds.csv",
+                                "--frames",
+                                std::to_string(frames)};
+  // Nobody keeps a run's save: its writes need not wait for the disk.
+  a.push_back("--throwaway-save");
   for (const std::string& ab : o.ab)
     if (ab.rfind("adaptive_difficulty=", 0) != 0) a.insert(a.end(), {"--ab", ab});
   for (const std::string& s : o.settings) a.insert(a.end(), {"--setting", s});
