@@ -53,7 +53,22 @@ Pose PoseOf(const Transform& t) { return {t.Position(), t.Rotation()}; }
 
 bool SameShape(const ShapeDesc& a, const ShapeDesc& b) {
   return a.kind == b.kind && a.size == b.size && a.radius == b.radius && a.height == b.height && a.axis == b.axis &&
-         a.points == b.points && a.version == b.version;
+         a.points == b.points && a.version == b.version && a.center == b.center;
+}
+
+// A scale read back from a world matrix wobbles in its last digits as the object turns: only a real
+// change rebuilds a shape (a rebuilt shape takes its body out of the world and back, losing its
+// contacts).
+bool SameScale(const Vec3& a, const Vec3& b) {
+  const Vec3 d = glm::abs(a - b);
+  const Vec3 m = glm::max(glm::abs(a), glm::abs(b));
+  return d.x <= 1e-5f * m.x && d.y <= 1e-5f * m.y && d.z <= 1e-5f * m.z;
+}
+
+// The version of a transform's world matrix, brought up to date first.
+uint32_t VersionOf(const Transform& t) {
+  t.LocalToWorld();
+  return t.WorldVersion();
 }
 
 }  // namespace
@@ -80,8 +95,16 @@ struct ColliderProxy : ProxyTag {
   Pose pushed;  // own pose (standalone) or pose relative to the body (compound)
   bool warnedConcave = false;
   bool warnedEmpty = false;
+  bool woken = false;   // scenery moved since the last step: awake for it
   bool synced = false;  // seen by a full sync at least once
-  Mat4 seen{0.0f};      // its object's world matrix at the last sync
+  // What the last sync saw: the world versions of its object and of its compound's body, the set of
+  // bodies and colliders, its layer and its shape as described. While all of these hold, nothing
+  // about it can have changed and a sync passes it by.
+  uint32_t seenVersion = 0;
+  uint32_t seenOwnerVersion = 0;
+  uint32_t seenMembership = 0;
+  int seenLayer = 0;
+  ShapeDesc described;
 };
 
 struct BodyProxy : ProxyTag {
@@ -105,7 +128,8 @@ struct BodyProxy : ProxyTag {
   Pose pose;                  // as last pushed or written back
   bool movedByStep = false;   // a kinematic MovePosition/MoveRotation to write back after the step
   Vec3 velocityBefore{0.0f};  // at the start of the step, for the moments' relative velocity
-  Mat4 seen{0.0f};            // its object's world matrix at the last sync
+  uint32_t seenVersion = 0;   // its object's world version at the last sync
+  bool asleep = false;        // at the end of the last step
   float sweepRadius = 0.0f;   // continuous detection: the sphere swept along each step's motion
 };
 
@@ -170,6 +194,9 @@ struct PhysicsImpl {
     dynamics.setGravity(ToBt(gravity));
     touching.reserve(256);
     touchingNow.reserve(256);
+    wokenScenery.reserve(64);
+    // Only what is awake (or was moved, see updateSingleAabb calls) has new bounds.
+    dynamics.setForceUpdateAllAabbs(false);
     moments.reserve(64);
   }
   ~PhysicsImpl() {
@@ -189,9 +216,12 @@ struct PhysicsImpl {
   Pose ColliderPose(const ColliderProxy& c) const;
   Pose LocalPose(const ColliderProxy& c, const BodyProxy& b) const;
   void Configure(BodyProxy& b, float dt);
+  void SetDamping(BodyProxy& b, float dt);
   void Sync(float dt, bool forStep);
   void SyncMoved();
   void SyncCollider(ColliderProxy& c);
+  void WakeScenery(ColliderProxy& c);
+  void UpdateCollider(ColliderProxy& c, ShapeDesc d, Rigidbody* body, int layer);
   void SyncBody(BodyProxy& b, float dt, bool forStep);
   void SyncJoints();
   void BuildJoint(JointProxy& j, BodyProxy& a, BodyProxy* b);
@@ -215,7 +245,10 @@ struct PhysicsImpl {
   std::vector<std::unique_ptr<BodyProxy>> bodies;
   std::vector<std::unique_ptr<ColliderProxy>> colliders;
   std::vector<std::unique_ptr<JointProxy>> joints;
+  std::vector<ColliderProxy*> wokenScenery;  // back to sleep after the next step
   uint32_t nextId = 1;
+  // Changes whenever a body or a collider comes or goes, or the layer matrix changes.
+  uint32_t membership = 0;
   float lastStep = 0.02f;
 
   // Pairs of collider ids (low, high) touching at the end of the last step, sorted.
@@ -251,6 +284,9 @@ Pose PhysicsImpl::ColliderPose(const ColliderProxy& c) const {
 }
 
 Pose PhysicsImpl::LocalPose(const ColliderProxy& c, const BodyProxy& b) const {
+  const Transform& t = c.collider->transform();
+  // On the body's own object it sits at its centre, whatever the object's pose.
+  if (&t == &b.body->transform()) return {c.collider->center * t.LossyScale(), Quat(1.0f, 0.0f, 0.0f, 0.0f)};
   const Pose world = ColliderPose(c);
   const Pose body = PoseOf(b.body->transform());
   const Quat inv = glm::inverse(body.rotation);
@@ -334,6 +370,10 @@ void PhysicsImpl::Unplace(ColliderProxy& c) {
     dynamics.removeCollisionObject(c.object.get());
     c.inWorld = false;
   }
+  if (c.woken) {
+    wokenScenery.erase(std::remove(wokenScenery.begin(), wokenScenery.end(), &c), wokenScenery.end());
+    c.woken = false;
+  }
 }
 
 void PhysicsImpl::Place(ColliderProxy& c, BodyProxy* owner) {
@@ -358,21 +398,53 @@ void PhysicsImpl::Place(ColliderProxy& c, BodyProxy* owner) {
   flags |= c.attached ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
   if (c.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   c.object->setCollisionFlags(flags);
-  c.object->setActivationState(c.attached ? DISABLE_DEACTIVATION : ACTIVE_TAG);
   c.pushed = ColliderPose(c);
   c.object->setWorldTransform(ToBt(c.pushed));
   c.object->setInterpolationWorldTransform(ToBt(c.pushed));
   dynamics.addCollisionObject(c.object.get(), 1, -1);
   c.inWorld = true;
+  if (c.attached) {
+    c.object->forceActivationState(DISABLE_DEACTIVATION);
+  } else {
+    c.object->forceActivationState(ISLAND_SLEEPING);
+    WakeScenery(c);
+  }
+}
+
+// Scenery sleeps: Bullet then leaves its bounds alone and skips its pairs with sleeping bodies. It is
+// awake for the step after it is placed or moved, so that it meets sleeping bodies where it now is.
+void PhysicsImpl::WakeScenery(ColliderProxy& c) {
+  if (c.woken) return;
+  c.object->forceActivationState(ACTIVE_TAG);
+  c.woken = true;
+  wokenScenery.push_back(&c);
 }
 
 void PhysicsImpl::SyncCollider(ColliderProxy& c) {
   Collider& col = *c.collider;
+  const uint32_t version = VersionOf(col.transform());
+  const int layer = col.gameObject().Layer();
+  const ShapeDesc d = col.Describe();
+  const bool settled = c.synced && c.seenMembership == membership && c.seenLayer == layer &&
+                       c.trigger == col.isTrigger && SameShape(d, c.described);
+  if (settled && version == c.seenVersion &&
+      (!c.compoundOwner || VersionOf(c.compoundOwner->body->transform()) == c.seenOwnerVersion))
+    return;
   c.synced = true;
-  c.seen = col.transform().LocalToWorld();
-  Rigidbody* rb = col.AttachedRigidbody();
+  c.seenVersion = version;
+  c.seenMembership = membership;
+  c.seenLayer = layer;
+  c.described = d;
+  // While no body or collider came or went, a collider on its own body's object keeps that body
+  // (re-parenting cannot change the nearest body at or above an object that has one).
+  const bool ownBody = settled && c.attached && &c.attached->body->gameObject() == &col.gameObject();
+  UpdateCollider(c, d, ownBody ? c.attached->body : col.AttachedRigidbody(), layer);
+  if (c.compoundOwner) c.seenOwnerVersion = VersionOf(c.compoundOwner->body->transform());
+}
+
+void PhysicsImpl::UpdateCollider(ColliderProxy& c, ShapeDesc d, Rigidbody* rb, int layer) {
+  Collider& col = *c.collider;
   BodyProxy* body = rb ? rb->proxy_ : nullptr;
-  ShapeDesc d = col.Describe();
   const BodyProxy* wantOwner = body && !col.isTrigger ? body : nullptr;
   if (wantOwner && d.kind == ShapeDesc::Kind::TriangleMesh) {
     if (!c.warnedConcave)
@@ -381,8 +453,7 @@ void PhysicsImpl::SyncCollider(ColliderProxy& c) {
     d.kind = ShapeDesc::Kind::ConvexHull;
   }
   const Vec3 scale = col.transform().LossyScale();
-  const bool shapeChanged = !c.shape || !SameShape(d, c.built) || scale != c.builtScale || d.center != c.built.center;
-  const int layer = col.gameObject().Layer();
+  const bool shapeChanged = !c.shape || !SameShape(d, c.built) || !SameScale(scale, c.builtScale);
   const bool placementChanged = c.compoundOwner != wantOwner || (!wantOwner && !c.inWorld) ||
                                 c.trigger != col.isTrigger || c.attached != body || (!wantOwner && layer != c.layer);
   if (shapeChanged || placementChanged) {
@@ -410,10 +481,21 @@ void PhysicsImpl::SyncCollider(ColliderProxy& c) {
     c.object->setWorldTransform(ToBt(now));
     if (!c.attached) c.object->setInterpolationWorldTransform(ToBt(now));
     dynamics.updateSingleAabb(c.object.get());
+    if (!c.attached) WakeScenery(c);
   }
 }
 
 // ---- bodies -----------------------------------------------------------------------------------------
+
+void PhysicsImpl::SetDamping(BodyProxy& b, float dt) {
+  // Drag d slows by 1 / (1 + d dt) a step; Bullet's damping c slows by (1 - c)^dt.
+  auto damping = [dt](float d) {
+    if (d <= 0.0f || dt <= 0.0f) return 0.0f;
+    return std::clamp(1.0f - std::pow(1.0f + d * dt, -1.0f / dt), 0.0f, 1.0f);
+  };
+  b.dampingStep = dt;
+  b.rb->setDamping(damping(b.drag), damping(b.angularDrag));
+}
 
 void PhysicsImpl::Configure(BodyProxy& b, float dt) {
   Rigidbody& body = *b.body;
@@ -426,7 +508,6 @@ void PhysicsImpl::Configure(BodyProxy& b, float dt) {
   b.freeze = body.freezeRotation;
   b.drag = body.drag;
   b.angularDrag = body.angularDrag;
-  b.dampingStep = dt;
   b.ccd = body.collisionDetectionMode;
   b.layer = body.gameObject().Layer();
   b.configured = true;
@@ -439,7 +520,9 @@ void PhysicsImpl::Configure(BodyProxy& b, float dt) {
                                                            : &placeholder);
   if (b.kinematic) {
     rb.setMassProps(0.0f, btVector3(0, 0, 0));
-    rb.forceActivationState(DISABLE_DEACTIVATION);
+    // A kinematic body left still sleeps like any other (moving it wakes it, SyncBody).
+    rb.forceActivationState(ACTIVE_TAG);
+    rb.setDeactivationTime(0.0f);
   } else {
     btVector3 inertia(0, 0, 0);
     if (b.compound->getNumChildShapes() > 0) b.compound->calculateLocalInertia(b.mass, inertia);
@@ -459,12 +542,7 @@ void PhysicsImpl::Configure(BodyProxy& b, float dt) {
   }
   rb.setAngularFactor(b.freeze ? 0.0f : 1.0f);
   if (b.freeze) rb.setAngularVelocity(btVector3(0, 0, 0));
-  // Drag d slows by 1 / (1 + d dt) a step; Bullet's damping c slows by (1 - c)^dt.
-  auto damping = [dt](float d) {
-    if (d <= 0.0f || dt <= 0.0f) return 0.0f;
-    return std::clamp(1.0f - std::pow(1.0f + d * dt, -1.0f / dt), 0.0f, 1.0f);
-  };
-  rb.setDamping(damping(b.drag), damping(b.angularDrag));
+  SetDamping(b, dt);
   // Continuous detection is done here after each step (SweepFast): Bullet's own only works for
   // bodies with a single convex shape, and ours are compounds.
   b.sweepRadius = 0.0f;
@@ -485,20 +563,22 @@ void PhysicsImpl::Configure(BodyProxy& b, float dt) {
 void PhysicsImpl::SyncBody(BodyProxy& b, float dt, bool forStep) {
   Rigidbody& body = *b.body;
   Transform& t = body.transform();
-  b.seen = t.LocalToWorld();
-  const bool settingsChanged = !b.configured || b.kinematic != body.isKinematic ||
-                               b.mass != std::max(body.mass, 1e-4f) || b.gravity != body.useGravity ||
-                               b.freeze != body.freezeRotation || b.drag != body.drag ||
-                               b.angularDrag != body.angularDrag || b.ccd != body.collisionDetectionMode ||
-                               b.layer != body.gameObject().Layer() ||
-                               (forStep && dt > 0.0f && dt != b.dampingStep && (b.drag > 0 || b.angularDrag > 0));
+  const uint32_t version = VersionOf(t);
+  const bool moved = version != b.seenVersion;
+  b.seenVersion = version;
+  const bool settingsChanged =
+      !b.configured || b.kinematic != body.isKinematic || b.mass != std::max(body.mass, 1e-4f) ||
+      b.gravity != body.useGravity || b.freeze != body.freezeRotation || b.drag != body.drag ||
+      b.angularDrag != body.angularDrag || b.ccd != body.collisionDetectionMode || b.layer != body.gameObject().Layer();
   if (b.shapeDirty) b.compound->recalculateLocalAabb();
   if (settingsChanged || b.shapeDirty) Configure(b, forStep ? dt : lastStep);
+  // The step's length changed (slow motion): the same drag per second is another damping per step.
+  else if (forStep && dt > 0.0f && dt != b.dampingStep && (b.drag > 0 || b.angularDrag > 0)) SetDamping(b, dt);
   btRigidBody& rb = *b.rb;
 
-  // Where the body should be now.
-  Pose target = PoseOf(t);
+  // Where the body should be now: its transform's pose, unless the game moved neither that nor the body.
   b.movedByStep = false;
+  Pose target = moved || settingsChanged || body.teleported_ ? PoseOf(t) : b.pose;
   if (forStep && body.hasMove_) {
     target.position = body.movePosition_;
     b.movedByStep = true;
@@ -517,7 +597,7 @@ void PhysicsImpl::SyncBody(BodyProxy& b, float dt, bool forStep) {
     // A kinematic body's velocity comes from its last pose to this one at the step; a teleport has none.
     if (!glide) rb.setInterpolationWorldTransform(ToBt(target));
     dynamics.updateSingleAabb(&rb);
-    if (!b.kinematic) rb.activate(true);
+    rb.activate(true);
     b.pose = target;
   }
   if (!forStep) return;
@@ -690,13 +770,13 @@ void PhysicsImpl::SweepFast(BodyProxy& b) {
 }
 
 void PhysicsImpl::SyncMoved() {
-  // Before a query: only what moved (a matrix compare each), and colliders never seen yet. A compound
+  // Before a query: only what moved (a version compare each), and colliders never seen yet. A compound
   // member that moved only with its body finds its pose on the body unchanged and stops there; one
   // that moved on its body leaves the body to update its bounds (or its shape, if it joined or left).
   for (auto& c : colliders)
-    if (!c->synced || c->collider->transform().LocalToWorld() != c->seen) SyncCollider(*c);
+    if (!c->synced || VersionOf(c->collider->transform()) != c->seenVersion) SyncCollider(*c);
   for (auto& b : bodies)
-    if (!b->configured || b->shapeDirty || b->childrenMoved || b->body->transform().LocalToWorld() != b->seen)
+    if (!b->configured || b->shapeDirty || b->childrenMoved || VersionOf(b->body->transform()) != b->seenVersion)
       SyncBody(*b, 0.0f, false);
 }
 
@@ -708,6 +788,11 @@ void PhysicsImpl::WriteBack() {
     Rigidbody& body = *b.body;
     btRigidBody& rb = *b.rb;
     Transform& t = body.transform();
+    const bool asleep = rb.getActivationState() == ISLAND_SLEEPING;
+    // Asleep before the step and after it, nothing moved it: its transform already holds its pose.
+    const bool still = asleep && b.asleep && !b.movedByStep;
+    b.asleep = asleep;
+    if (still) continue;
     if (!b.kinematic) {
       const Pose p = FromBt(rb.getWorldTransform());
       t.SetPositionAndRotation(p.position, p.rotation);
@@ -716,11 +801,11 @@ void PhysicsImpl::WriteBack() {
     }
     // Read back what the transform holds, so rounding in it does not look like a move next time.
     if (!b.kinematic || b.movedByStep) b.pose = PoseOf(t);
-    b.seen = t.LocalToWorld();
+    b.seenVersion = VersionOf(t);
     b.movedByStep = false;
     body.velocity_ = FromBt(rb.getLinearVelocity());
     body.angularVelocity_ = FromBt(rb.getAngularVelocity());
-    body.sleeping_ = !b.kinematic && rb.getActivationState() == ISLAND_SLEEPING;
+    body.sleeping_ = !b.kinematic && asleep;
   }
 }
 
@@ -927,6 +1012,7 @@ void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
   // Pairs already found by the broadphase are kept by it: take the layers' objects out and back in.
   for (auto& c : impl_->colliders) c->layer = -1;
   for (auto& body : impl_->bodies) body->layer = -1;
+  ++impl_->membership;
 }
 
 bool Physics::GetIgnoreLayerCollision(int a, int b) const {
@@ -954,6 +1040,11 @@ void Physics::FixedStep(World&, float dt) {
   p.lastStep = dt;
   p.Sync(dt, true);
   p.dynamics.stepSimulation(dt, 0);
+  for (ColliderProxy* c : p.wokenScenery) {
+    c->object->forceActivationState(ISLAND_SLEEPING);
+    c->woken = false;
+  }
+  p.wokenScenery.clear();
   p.WriteBack();
   p.FindContacts();
   p.Deliver();
@@ -988,6 +1079,7 @@ bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistan
 
 void Physics::Add(Rigidbody& body) {
   if (body.proxy_) return;
+  ++impl_->membership;
   auto proxy = std::make_unique<BodyProxy>();
   proxy->isBody = true;
   proxy->id = impl_->nextId++;
@@ -1008,6 +1100,7 @@ void Physics::Remove(Rigidbody& body) {
   BodyProxy* b = body.proxy_;
   if (!b) return;
   body.proxy_ = nullptr;
+  ++impl_->membership;
   for (auto& j : impl_->joints)
     if (j->a == b || j->b == b) impl_->DropJoint(*j);
   // Its colliders become scenery (or join a body above) at the next sync.
@@ -1024,6 +1117,7 @@ void Physics::Remove(Rigidbody& body) {
 
 void Physics::Add(Collider& collider) {
   if (collider.proxy_) return;
+  ++impl_->membership;
   auto proxy = std::make_unique<ColliderProxy>();
   proxy->id = impl_->nextId++;
   proxy->collider = &collider;
@@ -1035,6 +1129,7 @@ void Physics::Remove(Collider& collider) {
   ColliderProxy* c = collider.proxy_;
   if (!c) return;
   collider.proxy_ = nullptr;
+  ++impl_->membership;
   impl_->Unplace(*c);
   // Forget its pairs, so that the same collider enabled again meets its neighbours anew.
   auto& touching = impl_->touching;
