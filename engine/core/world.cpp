@@ -27,6 +27,7 @@ World::World(WorldOptions options)
   scenes_.push_back(std::make_unique<Scene>("DontDestroyOnLoad", true));
   scenes_.push_back(std::make_unique<Scene>("Untitled"));
   in_->enabled.reserve(1024);
+  in_->fixedSlots.reserve(128);
   in_->pendingStart.reserve(256);
   // A frame that removes a component (an opponent done with its walk-in) allocates nothing.
   in_->destroyComponentQueue.reserve(32);
@@ -251,6 +252,7 @@ void World::EnableComponent(Component& c) {
   c.enabledNow_ = true;
   c.activeSlot_ = int(in_->enabled.size());
   in_->enabled.push_back(&c);
+  if (!c.type_ || c.type_->fixedUpdate) in_->fixedSlots.push_back(size_t(c.activeSlot_));
   if (!c.started_) QueueStart(c);
   c.OnEnable();
 }
@@ -406,10 +408,13 @@ void World::DestroyComponentNow(Component& c) {
 void World::CompactLists() {
   if (in_->enabledHoles > 0) {
     auto& list = in_->enabled;
+    auto& fixed = in_->fixedSlots;
+    fixed.clear();
     size_t out = 0;
     for (Component* c : list) {
       if (!c) continue;
       c->activeSlot_ = int(out);
+      if (!c->type_ || c->type_->fixedUpdate) fixed.push_back(out);
       list[out++] = c;
     }
     list.resize(out);
@@ -555,7 +560,13 @@ void World::RunFixedSteps(float scaled) {
     ++steps;
     t.inFixedStep = true;
     t.deltaTime = t.fixedDeltaTime;
-    EachEnabledComponent<&Component::OnFixedUpdate>();
+    // Only the components with an OnFixedUpdate of their own: components enabled during the pass
+    // are not visited, disabled or destroyed ones left a null.
+    const auto& enabled = in_->enabled;
+    const auto& fixed = in_->fixedSlots;
+    const size_t n = fixed.size();
+    for (size_t i = 0; i < n; ++i)
+      if (Component* c = enabled[fixed[i]]) c->OnFixedUpdate();
     EachSystem([&](System& s) { s.FixedStep(*this, t.fixedDeltaTime); });
     t.fixedTime += double(t.fixedDeltaTime);
     t.inFixedStep = false;

@@ -62,6 +62,8 @@ struct DelayedCall {
 struct World::Internals {
   std::vector<Component*> enabled;  // every enabled component on an active object, in enable order
   size_t enabledHoles = 0;
+  // The places in `enabled` of the components whose type has an OnFixedUpdate of its own, in order.
+  std::vector<size_t> fixedSlots;
   std::vector<Component*> pendingStart;
   RoutineScheduler routines;
   std::vector<DelayedCall> delayed;
