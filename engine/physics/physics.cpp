@@ -187,8 +187,169 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
 
 }  // namespace
 
+// ---- capsules against boxes ----------------------------------------------------------------------
+//
+// A character's capsule standing on a floor box is the pair met most: Bullet's general convex test
+// (GJK) takes some 8,000 instructions for it. The closest points of a capsule's segment and a box
+// have a closed form, done here: the squared distance from the segment to the box is a quadratic
+// between the places where the segment crosses the box's slabs, so each piece's minimum is exact.
+
+namespace {
+
+float BoxDistance2(const btVector3& p, const btVector3& half) {
+  float d2 = 0.0f;
+  for (int i = 0; i < 3; ++i) {
+    const float out = std::abs(p[i]) - half[i];
+    if (out > 0.0f) d2 += out * out;
+  }
+  return d2;
+}
+
+btVector3 ClampToBox(const btVector3& p, const btVector3& half) {
+  return {std::clamp(p.x(), -half.x(), half.x()), std::clamp(p.y(), -half.y(), half.y()),
+          std::clamp(p.z(), -half.z(), half.z())};
+}
+
+// The place t in [0, 1] along a + t d nearest the box [-half, half], in the box's space.
+float NearestOnSegment(const btVector3& a, const btVector3& d, const btVector3& half) {
+  float ts[8];
+  int n = 0;
+  ts[n++] = 0.0f;
+  ts[n++] = 1.0f;
+  for (int i = 0; i < 3; ++i) {
+    if (std::abs(d[i]) < 1e-9f) continue;
+    for (const float side : {-1.0f, 1.0f}) {
+      const float t = (side * half[i] - a[i]) / d[i];
+      if (t > 0.0f && t < 1.0f) ts[n++] = t;
+    }
+  }
+  std::sort(ts, ts + n);
+  float best = 0.0f, bestD2 = std::numeric_limits<float>::infinity();
+  for (int k = 0; k + 1 < n; ++k) {
+    const float t0 = ts[k], t1 = ts[k + 1], mid = 0.5f * (t0 + t1);
+    // Within the piece each axis is below, inside or above its slab: the distance is a quadratic.
+    float num = 0.0f, den = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+      const float x = a[i] + mid * d[i];
+      if (x > half[i] || x < -half[i]) {
+        num += (a[i] - (x > 0.0f ? half[i] : -half[i])) * d[i];
+        den += d[i] * d[i];
+      }
+    }
+    const float t = den > 0.0f ? std::clamp(-num / den, t0, t1) : t0;
+    const float d2 = BoxDistance2(a + d * t, half);
+    if (d2 < bestD2) {
+      bestD2 = d2;
+      best = t;
+    }
+  }
+  return best;
+}
+
+class CapsuleBoxAlgorithm final : public btActivatingCollisionAlgorithm {
+ public:
+  CapsuleBoxAlgorithm(btPersistentManifold* manifold, const btCollisionAlgorithmConstructionInfo& ci,
+                      const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1, bool swapped)
+      : btActivatingCollisionAlgorithm(ci, body0, body1), manifold_(manifold), swapped_(swapped) {
+    const btCollisionObjectWrapper* capsule = swapped ? body1 : body0;
+    const btCollisionObjectWrapper* box = swapped ? body0 : body1;
+    if (!manifold_ && m_dispatcher->needsCollision(capsule->getCollisionObject(), box->getCollisionObject())) {
+      manifold_ = m_dispatcher->getNewManifold(capsule->getCollisionObject(), box->getCollisionObject());
+      ownManifold_ = true;
+    }
+  }
+  ~CapsuleBoxAlgorithm() override {
+    if (ownManifold_ && manifold_) m_dispatcher->releaseManifold(manifold_);
+  }
+
+  void processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
+                        const btDispatcherInfo&, btManifoldResult* result) override {
+    if (!manifold_) return;
+    const btCollisionObjectWrapper* capsuleWrap = swapped_ ? body1 : body0;
+    const btCollisionObjectWrapper* boxWrap = swapped_ ? body0 : body1;
+    const auto* capsule = static_cast<const btCapsuleShape*>(capsuleWrap->getCollisionShape());
+    const auto* box = static_cast<const btBoxShape*>(boxWrap->getCollisionShape());
+    result->setPersistentManifold(manifold_);
+
+    const btTransform& boxPose = boxWrap->getWorldTransform();
+    const btTransform& capsulePose = capsuleWrap->getWorldTransform();
+    const btVector3 axis = capsulePose.getBasis().getColumn(capsule->getUpAxis()) * capsule->getHalfHeight();
+    const btVector3 a = boxPose.invXform(capsulePose.getOrigin() + axis);
+    const btVector3 b = boxPose.invXform(capsulePose.getOrigin() - axis);
+    const btVector3 half = box->getHalfExtentsWithMargin();
+    const float radius = capsule->getRadius();
+    const float reach = manifold_->getContactBreakingThreshold();
+
+    // The segment's ends, and the nearest place between them when that is not an end.
+    btVector3 points[3] = {a, b, a};
+    int count = 2;
+    const float t = NearestOnSegment(a, b - a, half);
+    if (t > 0.01f && t < 0.99f) points[count++] = a + (b - a) * t;
+    for (int k = 0; k < count; ++k) {
+      const btVector3& p = points[k];
+      const btVector3 q = ClampToBox(p, half);
+      const btVector3 away = p - q;
+      const float distance = away.length();
+      btVector3 normal, onBox;
+      float depth;
+      if (distance > 1e-6f) {
+        normal = away / distance;
+        onBox = q;
+        depth = distance - radius;
+      } else {
+        // The segment's point is inside the box: out through the nearest face.
+        int face = 0;
+        float room = half[0] - std::abs(p[0]);
+        for (int i = 1; i < 3; ++i)
+          if (half[i] - std::abs(p[i]) < room) {
+            room = half[i] - std::abs(p[i]);
+            face = i;
+          }
+        normal = btVector3(0, 0, 0);
+        normal[face] = p[face] < 0.0f ? -1.0f : 1.0f;
+        onBox = p;
+        onBox[face] = normal[face] * half[face];
+        depth = -room - radius;
+      }
+      if (depth > reach) continue;
+      // Normal from the box towards the capsule, the point on the box (Bullet's result swaps the
+      // sides when the pair comes the other way round).
+      result->addContactPoint(boxPose.getBasis() * normal, boxPose * onBox, depth);
+    }
+    if (ownManifold_ && manifold_->getNumContacts()) result->refreshContactPoints();
+  }
+
+  btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                 btManifoldResult*) override {
+    return 1.0f;
+  }
+
+  void getAllContactManifolds(btManifoldArray& manifolds) override {
+    if (manifold_ && ownManifold_) manifolds.push_back(manifold_);
+  }
+
+  struct CreateFunc : btCollisionAlgorithmCreateFunc {
+    btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                   const btCollisionObjectWrapper* body0,
+                                                   const btCollisionObjectWrapper* body1) override {
+      void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(CapsuleBoxAlgorithm));
+      return new (memory) CapsuleBoxAlgorithm(nullptr, ci, body0, body1, m_swapped);
+    }
+  };
+
+ private:
+  btPersistentManifold* manifold_ = nullptr;
+  bool ownManifold_ = false;
+  bool swapped_ = false;
+};
+
+}  // namespace
+
 struct PhysicsImpl {
   PhysicsImpl() : dispatcher(&config), dynamics(&dispatcher, &broadphase, &solver, &config) {
+    boxCapsule.m_swapped = true;
+    dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &capsuleBox);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &boxCapsule);
     filter.ignore = &ignore;
     dynamics.getPairCache()->setOverlapFilterCallback(&filter);
     dynamics.setGravity(ToBt(gravity));
@@ -234,6 +395,7 @@ struct PhysicsImpl {
 
   World* world = nullptr;
   btDefaultCollisionConfiguration config;
+  CapsuleBoxAlgorithm::CreateFunc capsuleBox, boxCapsule;  // before the dispatcher, which keeps them
   btCollisionDispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
