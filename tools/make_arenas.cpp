@@ -109,6 +109,18 @@ Part Glow(Part p, const std::string& color) {
   return p;
 }
 
+// The animator of a looping prop. Scenery drives nothing but pixels, so it updates every third frame
+// (twenty times a second at sixty), its props taking turns: a crowd that cheers at twenty poses a
+// second looks the same from the ring, and costs a third.
+constexpr int kSceneryFrameInterval = 3;
+
+json SceneryAnimator(const std::string& controller) {
+  return {{"type", "Animator"},
+          {"controller", controller},
+          {"applyRootMotion", false},
+          {"frameInterval", kSceneryFrameInterval}};
+}
+
 // A prop that moves on a loop (a swaying lantern, a cheering spectator): the parts hang under a
 // "Body" child that the clip moves, and the loop starts at a random point (RandomizeAnimatorPlay),
 // so a row of them never moves in step.
@@ -118,8 +130,7 @@ json& AnimatedProp(Scene& s, const std::string& group, const std::string& name, 
   for (const Part& p : parts) body["components"].push_back(PartJson(p));
   json o = {{"name", name},
             {"position", Vec(at)},
-            {"components", json::array({{{"type", "Animator"}, {"controller", controller}, {"applyRootMotion", false}},
-                                        {{"type", "RandomizeAnimatorPlay"}}})},
+            {"components", json::array({SceneryAnimator(controller), {{"type", "RandomizeAnimatorPlay"}}})},
             {"children", json::array({body})}};
   if (yaw != 0) o["rotation"] = Vec({0, yaw, 0});
   json& g = s.Group(group);
@@ -148,8 +159,7 @@ void AnimatedRow(Scene& s, const std::string& group, const std::string& name, co
   }
   s.Group(group)["children"].push_back(
       {{"name", name},
-       {"components", json::array({{{"type", "Animator"}, {"controller", controller}, {"applyRootMotion", false}},
-                                   {{"type", "RandomizeAnimatorPlay"}}})},
+       {"components", json::array({SceneryAnimator(controller), {{"type", "RandomizeAnimatorPlay"}}})},
        {"children", children}});
 }
 

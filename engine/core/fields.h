@@ -362,24 +362,13 @@ class TypeBuilder {
   ComponentType& type_;
 };
 
-// Whether T (or a base between it and Component) declares its own OnFixedUpdate. One it cannot
-// see (declared private or protected) counts as declared.
-template <class T>
-constexpr bool DeclaresFixedUpdate() {
-  if constexpr (requires { &T::OnFixedUpdate; }) {
-    return !std::is_same_v<decltype(&T::OnFixedUpdate), void (Component::*)()>;
-  } else {
-    return true;
-  }
-}
-
 // Registers T under a name when constructed (use one at namespace scope in T's source file).
 template <class T>
 struct Registration {
   template <class Describe>
   Registration(const char* name, Describe describe) {
     ComponentType& type = TypeRegistry::Instance().Add(name, typeid(T));
-    type.fixedUpdate = DeclaresFixedUpdate<T>();
+    type.emptyMoments = EmptyMomentsOf<T>();
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
       type.create = [] { return std::unique_ptr<Component>(new T()); };
     }
