@@ -140,6 +140,7 @@ void Transform::SetSiblingIndex(int index) {
   sib.erase(std::find(sib.begin(), sib.end(), this));
   index = std::clamp(index, 0, int(sib.size()));
   sib.insert(sib.begin() + index, this);
+  object_->world().HierarchyChanged();
 }
 
 void Transform::SetAsLastSibling() {

@@ -317,5 +317,96 @@ TEST(Transforms, FindByPathChildByIndexAndSiblingOrder) {
   EXPECT_EQ(ux.transform().Find("GetCurrent/GainedReward/CoinAmountText"), &t.transform());
 }
 
+// The world calls only the every-frame moments a type has; a type that has none of its own still
+// takes part through a base that has one, and the order of the ones called stays the enable order.
+struct Quiet : Component {};
+struct Ticking : Component {
+  void OnUpdate() override {
+    if (gLog) gLog->push_back("ticking.update");
+  }
+};
+struct TickingChild : Ticking {};
+struct Fixed final : Component {
+  void OnFixedUpdate() override {
+    if (gLog) gLog->push_back("fixed.fixed");
+  }
+};
+struct Hidden : Component {
+ private:
+  void OnLateUpdate() override {
+    if (gLog) gLog->push_back("hidden.late");
+  }
+};
+static_assert(EmptyMomentsOf<Quiet>() == (kFixedUpdateMoment | kUpdateMoment | kLateUpdateMoment));
+static_assert(EmptyMomentsOf<TickingChild>() == (kFixedUpdateMoment | kLateUpdateMoment));
+static_assert(EmptyMomentsOf<Fixed>() == (kUpdateMoment | kLateUpdateMoment));
+static_assert(EmptyMomentsOf<Hidden>() == (kFixedUpdateMoment | kUpdateMoment));  // cannot tell: called
+const Registration<TickingChild> kTickingChild("LifecycleTickingChild", [](auto&) {});
+
+TEST_F(Lifecycle, OnlyTheMomentsATypeHasAreCalledInEnableOrder) {
+  GameObject& o = world.CreateObject("o");
+  o.AddComponent<Quiet>();
+  Probe& a = Add(o, "a");
+  o.AddComponent<TickingChild>();
+  GameObject& by = world.CreateObject("by record");
+  ASSERT_NE(by.AddComponent(*TypeRegistry::Instance().Find("LifecycleTickingChild")), nullptr);
+  o.AddComponent<Fixed>();
+  o.AddComponent<Hidden>();
+  Probe& b = Add(o, "b");
+  world.Frame(0.016f);
+  Take();
+  world.Frame(0.02f);  // one fixed step
+  EXPECT_EQ(Take(), (Log{"fixed.fixed", "a.update", "ticking.update", "ticking.update", "b.update", "a.late",
+                         "hidden.late", "b.late"}));
+  // Emptied slots are compacted away at the end of the frame; the lists follow.
+  a.SetEnabled(false);
+  world.Frame(0.0f);
+  Take();
+  a.SetEnabled(true);
+  world.Frame(0.0f);
+  EXPECT_EQ(Take(), (Log{"a.enable", "ticking.update", "ticking.update", "b.update", "a.update", "hidden.late",
+                         "b.late", "a.late"}));
+  b.gameObject().SetActive(false);
+  world.Frame(0.0f);
+  EXPECT_EQ(Take(), (Log{"a.disable", "b.disable", "ticking.update"}));
+}
+
+// Each change to what the hierarchy holds moves the version on; field values and poses do not.
+TEST(HierarchyVersion, MovesOnWithEveryChangeOfShape) {
+  World world;
+  GameObject& root = world.CreateObject("root");
+  GameObject& a = world.CreateObject("a", &root.transform());
+  GameObject& b = world.CreateObject("b", &root.transform());
+  Ticking& t = a.AddComponent<Ticking>();
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"activate", [&] { b.SetActive(false); }},
+      {"deactivate", [&] { b.SetActive(true); }},
+      {"reparent", [&] { b.transform().SetParent(&a.transform()); }},
+      {"reorder", [&] { a.transform().SetAsLastSibling(); }},
+      {"rename", [&] { b.SetName("c"); }},
+      {"add", [&] { b.AddComponent<Quiet>().SetEnabled(false); }},
+      {"disable", [&] { t.SetEnabled(false); }},
+      {"enable", [&] { t.SetEnabled(true); }},
+      {"destroy a component", [&] { world.Destroy(t); }},
+      {"create", [&] { world.CreateObject("d"); }},
+      {"end of frame with removals", [&] { world.Frame(0.016f); }},
+      {"destroy an object",
+       [&] {
+         world.Destroy(b);
+         world.Frame(0.016f);
+       }},
+  };
+  for (const auto& [what, change] : changes) {
+    const uint64_t before = world.HierarchyVersion();
+    change();
+    EXPECT_NE(world.HierarchyVersion(), before) << what;
+  }
+  const uint64_t before = world.HierarchyVersion();
+  root.transform().SetLocalPosition(Vec3(1.0f, 2.0f, 3.0f));
+  a.transform().SetLocalScale(Vec3(2.0f));
+  world.Frame(0.016f);
+  EXPECT_EQ(world.HierarchyVersion(), before);
+}
+
 }  // namespace
 }  // namespace engine
