@@ -206,9 +206,14 @@ void RenderSystem::Render(World& world) {
   for (Camera* cam : order_) {
     // A camera disabled by an earlier camera's moments is skipped.
     if (cam->slot_ < 0 || !cam->IsActiveAndEnabled()) continue;
+    // A render target's camera drawing at a lower rate keeps its picture on the frames between.
+    if (!cam->DrawsOnFrame(frame_.frameNumber)) continue;
     GameObject& o = cam->gameObject();
     CallPreDraw(o, *cam);
-    if (cam->IsActiveAndEnabled() && buildFrames_) BuildPass(world, *cam);
+    if (cam->IsActiveAndEnabled() && buildFrames_) {
+      BuildPass(world, *cam);
+      cam->targetDrawn_ = true;
+    }
     CallPostDraw(o, *cam);
   }
   if (buildFrames_) BuildInterface(world, frame_, interface_);

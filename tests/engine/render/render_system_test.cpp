@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -122,6 +123,43 @@ TEST_F(RenderFixture, ACameraTurnedOffByAnEarlierCamerasMomentIsSkipped) {
   first.gameObject().SetTag("MainCamera");
   second.gameObject().SetTag("MainCamera");
   EXPECT_EQ(Camera::Main(world), &first);
+}
+
+// A portrait camera drawing every other frame: its first frame whatever the phase, then the frames
+// of its phase, its moments only with its pass; the game view's camera every frame all the same.
+TEST_F(RenderFixture, ARenderTargetsCameraDrawsAtItsOwnRate) {
+  AddCamera("View");
+  Camera& portrait = AddCamera("Portrait", Vec3(0, 1, -10), -1.0f);
+  portrait.targetTexture = "RateTestPortrait";
+  portrait.refreshInterval = 2;
+  DrawProbe& probe = portrait.gameObject().AddComponent<DrawProbe>();
+  probe.log = &log;
+  probe.name = "p";
+  std::vector<size_t> passes;
+  std::vector<uint64_t> drawnOn;
+  for (int i = 0; i < 6; ++i) {
+    const RenderFrame& f = Frame();
+    passes.push_back(f.passes.size());
+    if (f.passes.size() == 2) drawnOn.push_back(f.frameNumber);
+  }
+  ASSERT_GE(drawnOn.size(), 3u);
+  for (size_t i = 1; i < drawnOn.size(); ++i) {
+    EXPECT_EQ(drawnOn[i] % 2, 0u);
+    EXPECT_EQ(drawnOn[i] - drawnOn[i - 1], 2u);
+  }
+  EXPECT_EQ(log.size(), 2 * drawnOn.size());  // no moments on the frames it skips
+  for (size_t n : passes) EXPECT_GE(n, 1u);   // the game view every frame
+  // A new target is drawn on the next frame, whatever the phase.
+  portrait.refreshPhase = 1;
+  portrait.targetTexture = "RateTestPortrait2";
+  EXPECT_EQ(Frame().passes.size(), 2u);
+  // A camera of the game view ignores the rate.
+  Camera& view = AddCamera("Slow");
+  view.refreshInterval = 3;
+  for (int i = 0; i < 3; ++i) {
+    const RenderFrame& f = Frame();
+    EXPECT_EQ(std::count_if(f.passes.begin(), f.passes.end(), [](const CameraPass& p) { return !p.target; }), 2);
+  }
 }
 
 TEST_F(RenderFixture, ACameraSeesOnlyEnabledRenderersOnItsLayersInsideItsView) {
