@@ -48,6 +48,7 @@ void Camera::OnDisable() {
 bool Camera::DrawsOnFrame(uint64_t frameCount) const {
   if (refreshInterval <= 1 || !Target() || !targetDrawn_) return true;
   const uint64_t n = uint64_t(refreshInterval);
+  if (drawnFrame_ + n <= frameCount) return true;  // what the target shows is too old, or was never drawn
   return frameCount % n == uint64_t(((refreshPhase % refreshInterval) + refreshInterval) % refreshInterval);
 }
 

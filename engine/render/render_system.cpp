@@ -212,11 +212,20 @@ void RenderSystem::Render(World& world) {
     CallPreDraw(o, *cam);
     if (cam->IsActiveAndEnabled() && buildFrames_) {
       BuildPass(world, *cam);
-      cam->targetDrawn_ = true;
+      cam->passFrame_ = frame_.frameNumber;
+      cam->hasPass_ = true;
     }
     CallPostDraw(o, *cam);
   }
   if (buildFrames_) BuildInterface(world, frame_, interface_);
+}
+
+void RenderSystem::MarkDrawn() {
+  for (Camera* cam : cameras_) {
+    if (!cam || !cam->hasPass_ || cam->passFrame_ != frame_.frameNumber) continue;
+    cam->drawnFrame_ = frame_.frameNumber;
+    cam->targetDrawn_ = true;
+  }
 }
 
 void RenderSystem::BuildPass(World&, Camera& cam) {
