@@ -754,6 +754,10 @@ void PhysicsImpl::Configure(BodyProxy& b, float dt) {
     const btVector3 extent = mx - mn;
     b.sweepRadius = 0.4f * std::max(1e-3f, std::min({extent.x(), extent.y(), extent.z()}));
   }
+  // No gyroscopic torque, as game physics goes: for bodies that turn about their own centre of
+  // mass at game speeds it is too small to see, and working it out is most of a body's solver setup.
+  rb.setFlags(rb.getFlags() & ~(BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY |
+                                BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT));
   if (b.gravity) rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
   else rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
   dynamics.addRigidBody(&rb, 1, -1);
