@@ -918,6 +918,12 @@ void Animator::SampleState(const StateDef& s, double time, std::vector<SlotValue
   for (size_t i = 0; i < s.motions.size(); ++i) {
     const float w = weights_[i];
     if (w <= 1e-5f) continue;
+    if (acc == 0.0f) {
+      // The first motion mixes in whole (w / w): it can be sampled straight onto the rest pose.
+      SampleMotion(s.motions[i], time, out);
+      acc = w;
+      continue;
+    }
     std::copy(rest_.begin(), rest_.end(), motionScratch_.begin());
     SampleMotion(s.motions[i], time, motionScratch_);
     acc += w;
