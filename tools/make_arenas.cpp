@@ -248,8 +248,20 @@ void AddFloor(Scene& s, const Floor& f) {
   const float cz = 1.0f;
   json& ground =
       s.Prop("Environment", "Ground", {0, 0, 0}, {Box({0, -0.12f, 8}, {80, 0.2f, 60}, f.ground)}, 0, "Environment");
-  ground["components"].push_back(
-      {{"type", "BoxCollider"}, {"center", Vec({0, -0.12f, 8})}, {"size", Vec({80, 0.2f, 60})}});
+  // The slab's colliders leave out the floor's footprint: there the slab lies inside the floor's box,
+  // where nothing can reach it, and a fighter on the floor would be tested against both every step.
+  // Four boxes around the footprint: left and right of it the full depth, before and behind it between.
+  const float gx0 = -40, gx1 = 40, gz0 = 8 - 30, gz1 = 8 + 30;
+  const float fx0 = -f.width * 0.5f, fx1 = f.width * 0.5f, fz0 = cz - f.depth * 0.5f, fz1 = cz + f.depth * 0.5f;
+  auto groundBox = [&](float x0, float x1, float z0, float z1) {
+    ground["components"].push_back({{"type", "BoxCollider"},
+                                    {"center", Vec({(x0 + x1) * 0.5f, -0.12f, (z0 + z1) * 0.5f})},
+                                    {"size", Vec({x1 - x0, 0.2f, z1 - z0})}});
+  };
+  groundBox(gx0, fx0, gz0, gz1);
+  groundBox(fx1, gx1, gz0, gz1);
+  groundBox(fx0, fx1, gz0, fz0);
+  groundBox(fx0, fx1, fz1, gz1);
   json& floor = s.Prop("Environment", "Floor", {0, 0, 0}, {Box({0, -0.25f, cz}, {f.width, 0.5f, f.depth}, f.base)}, 0,
                        "Environment");
   floor["components"].push_back(

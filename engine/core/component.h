@@ -34,6 +34,28 @@ class Camera;
 class Collider;
 struct Collision;
 
+// The every-frame moments, as bits: the ones a type leaves as Component's own empty moment are never
+// called by the world (a fight frame has some 800 components, only a handful of them with an
+// OnUpdate of their own).
+enum EveryFrameMoment : uint8_t { kFixedUpdateMoment = 1, kUpdateMoment = 2, kLateUpdateMoment = 4 };
+
+class Component;
+
+// The every-frame moments T does not override, worked out from the type: where the name lookup of a
+// moment ends at Component, nothing between T and Component declares it. A moment T cannot name from
+// here (an override made private) counts as overridden.
+template <class T>
+constexpr uint8_t EmptyMomentsOf() {
+  uint8_t empty = 0;
+  if constexpr (requires { &T::OnFixedUpdate; })
+    if (std::is_same_v<decltype(&T::OnFixedUpdate), void (Component::*)()>) empty |= kFixedUpdateMoment;
+  if constexpr (requires { &T::OnUpdate; })
+    if (std::is_same_v<decltype(&T::OnUpdate), void (Component::*)()>) empty |= kUpdateMoment;
+  if constexpr (requires { &T::OnLateUpdate; })
+    if (std::is_same_v<decltype(&T::OnLateUpdate), void (Component::*)()>) empty |= kLateUpdateMoment;
+  return empty;
+}
+
 class Component : public Tracked {
  public:
   Component() = default;
@@ -100,7 +122,8 @@ class Component : public Tracked {
   bool started_ = false;
   bool startQueued_ = false;
   bool destroying_ = false;
-  int activeSlot_ = -1;  // index in the world's list of enabled components
+  uint8_t emptyMoments_ = 0;  // EveryFrameMoment bits its type leaves empty (0 when not known)
+  int activeSlot_ = -1;       // index in the world's list of enabled components
   int routineCount_ = 0;
 };
 

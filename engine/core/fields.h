@@ -368,6 +368,7 @@ struct Registration {
   template <class Describe>
   Registration(const char* name, Describe describe) {
     ComponentType& type = TypeRegistry::Instance().Add(name, typeid(T));
+    type.emptyMoments = EmptyMomentsOf<T>();
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
       type.create = [] { return std::unique_ptr<Component>(new T()); };
     }

@@ -23,13 +23,20 @@ void GameObject::SetActive(bool active) {
   if (!staged_) world_->RefreshStates(*this);
 }
 
+void GameObject::SetName(std::string name) {
+  name_ = std::move(name);
+  world_->HierarchyChanged();
+}
+
 const ComponentType* GameObject::LookUpType(const std::type_info& type) {
   return TypeRegistry::Instance().Find(std::type_index(type));
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component, const ComponentType* type) {
+void GameObject::Attach(std::unique_ptr<Component> component, const ComponentType* type, uint8_t emptyMoments) {
   Component& c = *component;
   c.object_ = this;
+  c.emptyMoments_ = emptyMoments;
+  world_->HierarchyChanged();
   c.type_ = type;
   c.typeIndex_ = type ? type->index : -1;
   components_.push_back(std::move(component));
@@ -43,7 +50,7 @@ Component* GameObject::AddComponent(const ComponentType& type) {
   }
   std::unique_ptr<Component> c = type.create();
   Component* raw = c.get();
-  Attach(std::move(c), &type);
+  Attach(std::move(c), &type, type.emptyMoments);
   return raw;
 }
 

@@ -25,7 +25,7 @@ class GameObject final : public Tracked {
   ~GameObject() override;
 
   const std::string& Name() const { return name_; }
-  void SetName(std::string name) { name_ = std::move(name); }
+  void SetName(std::string name);
   const std::string& Tag() const { return tag_; }
   void SetTag(std::string tag) { tag_ = std::move(tag); }
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
@@ -50,7 +50,7 @@ class GameObject final : public Tracked {
     static_assert(std::is_base_of_v<Component, T>);
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *c;
-    Attach(std::move(c), LookUpType(typeid(T)));
+    Attach(std::move(c), LookUpType(typeid(T)), EmptyMomentsOf<T>());
     return ref;
   }
   // Adds a component of a registered type by its type record. Null for an abstract type.
@@ -100,7 +100,7 @@ class GameObject final : public Tracked {
   friend class Transform;
   friend class Component;
   static const ComponentType* LookUpType(const std::type_info& type);
-  void Attach(std::unique_ptr<Component> component, const ComponentType* type);
+  void Attach(std::unique_ptr<Component> component, const ComponentType* type, uint8_t emptyMoments);
 
   World* world_;
   std::string name_;

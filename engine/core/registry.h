@@ -58,6 +58,8 @@ class ComponentType {
   // What the interface walk takes this type for (a rectangle, a graphic, ...), worked out the first
   // time it meets the type; -1 until then. Kept here so the walk looks nothing up per component.
   mutable int8_t interfaceKind = -1;
+  // The every-frame moments the type leaves empty (EmptyMomentsOf), for components made from here.
+  uint8_t emptyMoments = 0;
   // Whether the type has an OnAnimationMove of its own: an animator's root-motion moment calls only
   // those. True unless the registration saw it inherit the empty one.
   bool animationMove = true;

@@ -27,6 +27,9 @@ World::World(WorldOptions options)
   scenes_.push_back(std::make_unique<Scene>("DontDestroyOnLoad", true));
   scenes_.push_back(std::make_unique<Scene>("Untitled"));
   in_->enabled.reserve(1024);
+  in_->fixedUpdating.reserve(256);
+  in_->updating.reserve(256);
+  in_->lateUpdating.reserve(256);
   in_->pendingStart.reserve(256);
   // A frame that removes a component (an opponent done with its walk-in) allocates nothing.
   in_->destroyComponentQueue.reserve(32);
@@ -160,6 +163,7 @@ void World::Destroy(GameObject& object, float delaySeconds) {
 void World::Destroy(Component& component) {
   if (component.destroying_) return;
   component.destroying_ = true;
+  HierarchyChanged();
   in_->destroyComponentQueue.emplace_back(&component);
 }
 
@@ -204,6 +208,7 @@ void World::FindObjectsWithTag(std::string_view tag, std::vector<GameObject*>& o
 // ---- moments ----------------------------------------------------------------------------------
 
 void World::RefreshStates(GameObject& object) {
+  HierarchyChanged();
   const Transform* parent = object.transform_.Parent();
   UpdateActiveFlags(object, parent ? parent->object_->activeInHierarchy_ : true);
   RunMoments(object);
@@ -248,14 +253,17 @@ void World::Reconcile(Component& c) {
 }
 
 void World::EnableComponent(Component& c) {
+  HierarchyChanged();
   c.enabledNow_ = true;
   c.activeSlot_ = int(in_->enabled.size());
   in_->enabled.push_back(&c);
+  AddToMomentLists(c);
   if (!c.started_) QueueStart(c);
   c.OnEnable();
 }
 
 void World::DisableComponent(Component& c) {
+  HierarchyChanged();
   c.enabledNow_ = false;
   if (c.activeSlot_ >= 0) {
     in_->enabled[size_t(c.activeSlot_)] = nullptr;
@@ -378,6 +386,7 @@ void World::DestroyNow(GameObject& object) {
 }
 
 void World::FreeObject(GameObject& object) {
+  HierarchyChanged();
   for (auto& c : object.components_) {
     in_->routines.StopAll(*c);
     if (c->enabledNow_) DisableComponent(*c);
@@ -399,6 +408,7 @@ void World::DestroyComponentNow(Component& c) {
     c.OnDestroy();
   }
   if (c.startQueued_) std::replace(in_->pendingStart.begin(), in_->pendingStart.end(), &c, (Component*)nullptr);
+  HierarchyChanged();
   auto& list = obj.components_;
   list.erase(std::remove_if(list.begin(), list.end(), [&c](const auto& p) { return p.get() == &c; }), list.end());
 }
@@ -414,6 +424,10 @@ void World::CompactLists() {
     }
     list.resize(out);
     in_->enabledHoles = 0;
+    in_->fixedUpdating.clear();
+    in_->updating.clear();
+    in_->lateUpdating.clear();
+    for (Component* c : list) AddToMomentLists(*c);
   }
   if (std::find(objects_.begin(), objects_.end(), nullptr) != objects_.end()) {
     size_t out = 0;
@@ -536,12 +550,25 @@ float World::AdvanceClocks(float realDeltaSeconds) {
   return scaled;
 }
 
-template <void (Component::*Moment)()>
+void World::AddToMomentLists(Component& c) {
+  const int slot = c.activeSlot_;
+  if (!(c.emptyMoments_ & kFixedUpdateMoment)) in_->fixedUpdating.push_back(slot);
+  if (!(c.emptyMoments_ & kUpdateMoment)) in_->updating.push_back(slot);
+  if (!(c.emptyMoments_ & kLateUpdateMoment)) in_->lateUpdating.push_back(slot);
+}
+
+template <void (Component::*Moment)(), uint8_t Bit>
 void World::EachEnabledComponent() {
+  // Only the components whose type has the moment: calling Component's own empty one does nothing.
   // Components enabled during the pass are not visited; disabled or destroyed ones leave a null.
-  const size_t n = in_->enabled.size();
+  static_assert(Bit == kFixedUpdateMoment || Bit == kUpdateMoment || Bit == kLateUpdateMoment);
+  const std::vector<int>& slots = Bit == kFixedUpdateMoment ? in_->fixedUpdating
+                                  : Bit == kUpdateMoment    ? in_->updating
+                                                            : in_->lateUpdating;
+  const std::vector<Component*>& enabled = in_->enabled;
+  const size_t n = slots.size();
   for (size_t i = 0; i < n; ++i)
-    if (Component* c = in_->enabled[i]) (c->*Moment)();
+    if (Component* c = enabled[size_t(slots[i])]) (c->*Moment)();
 }
 
 void World::RunFixedSteps(float scaled) {
@@ -555,7 +582,7 @@ void World::RunFixedSteps(float scaled) {
     ++steps;
     t.inFixedStep = true;
     t.deltaTime = t.fixedDeltaTime;
-    EachEnabledComponent<&Component::OnFixedUpdate>();
+    EachEnabledComponent<&Component::OnFixedUpdate, kFixedUpdateMoment>();
     EachSystem([&](System& s) { s.FixedStep(*this, t.fixedDeltaTime); });
     t.fixedTime += double(t.fixedDeltaTime);
     t.inFixedStep = false;
@@ -569,7 +596,7 @@ void World::RunInput() {
   RunPendingStarts();
 }
 
-void World::RunUpdates() { EachEnabledComponent<&Component::OnUpdate>(); }
+void World::RunUpdates() { EachEnabledComponent<&Component::OnUpdate, kUpdateMoment>(); }
 
 void World::RunRoutinesAndDelayedCalls() {
   const Time& t = time_;
@@ -603,7 +630,7 @@ void World::RunAnimation() {
 }
 
 void World::RunLateUpdates() {
-  EachEnabledComponent<&Component::OnLateUpdate>();
+  EachEnabledComponent<&Component::OnLateUpdate, kLateUpdateMoment>();
   EachSystem([&](System& s) { s.AfterLateUpdate(*this); });
 }
 

@@ -130,6 +130,11 @@ class World {
 
   // How many components are enabled now (the every-frame list).
   int EnabledComponentCount() const;
+  // Changes whenever what the hierarchy holds changes: an object created, destroyed, activated,
+  // deactivated, renamed, reparented or moved among its siblings, a component added, enabled,
+  // disabled or destroyed. Whatever is worked out from the hierarchy's shape alone (the interface's
+  // draw order, buttons found by name) stays good while it holds. Field values are not covered.
+  uint64_t HierarchyVersion() const { return hierarchyVersion_; }
 
   // Internal to the engine: the builder of scene and template files and the component plumbing.
   struct Internals;
@@ -160,8 +165,10 @@ class World {
   void RunLateUpdates();                         // 7
   void RunRender();                              // 8
   void RunEndOfFrame();                          // 9
-  template <void (Component::*Moment)()>
+  template <void (Component::*Moment)(), uint8_t Bit>
   void EachEnabledComponent();
+  void AddToMomentLists(Component& c);
+  void HierarchyChanged() { ++hierarchyVersion_; }
 
   // Object plumbing.
   void Adopt(std::unique_ptr<GameObject> object);
@@ -198,6 +205,7 @@ class World {
   int nextListenerId_ = 1;
   std::string pendingScene_;
   double fixedAccumulator_ = 0.0;
+  uint64_t hierarchyVersion_ = 1;
   std::unique_ptr<Internals> in_;
   World* previous_ = nullptr;  // the live world made before this one
 };

@@ -62,6 +62,9 @@ struct DelayedCall {
 struct World::Internals {
   std::vector<Component*> enabled;  // every enabled component on an active object, in enable order
   size_t enabledHoles = 0;
+  // For each every-frame moment (fixed update, update, late update): the slots in `enabled` of the
+  // components whose type has that moment, in enable order. A slot that was emptied reads null.
+  std::vector<int> fixedUpdating, updating, lateUpdating;
   std::vector<Component*> pendingStart;
   RoutineScheduler routines;
   std::vector<DelayedCall> delayed;

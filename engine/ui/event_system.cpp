@@ -2,6 +2,7 @@
 #include "engine/ui/event_system.h"
 
 #include <algorithm>
+#include <cstring>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -17,17 +18,6 @@
 
 namespace engine {
 namespace {
-
-// One walk over the interface. Drawing gathers every element; hit testing keeps only the topmost
-// element under its point that stops touches, with no list, no sort and no tints.
-struct Walk {
-  std::vector<UiElement>* out = nullptr;  // null when hit testing
-  int layers = 0;
-  int sequence = 0;
-  Vec2 point{0.0f};
-  Graphic* hit = nullptr;
-  int hitOrder = 0, hitLayer = 0, hitSequence = 0;
-};
 
 // Draw order: sorting order, then canvas layer, then depth-first order.
 bool DrawsBefore(int order, int layer, int sequence, int otherOrder, int otherLayer, int otherSequence) {
@@ -109,84 +99,176 @@ struct Inherited {
   const Button* button;
 };
 
-void Visit(Walk& walk, const GameObject& o, const Inherited& parent, float scale, bool root) {
-  if (!o.ActiveInHierarchy()) return;
-  const Found f = Scan(o);
-  if (!root && f.canvas && !f.canvas->Enabled()) return;
-  Inherited here = parent;
-  UiSpace& space = here.space;
-  GroupState& group = here.group;
-  Layer& layer = here.layer;
-  const Button*& button = here.button;
-  if (f.button) button = f.button;
-  if (!root) {
-    if (f.rect) {
-      const Vec3& ls = o.transform().LocalScale();
-      space = space.Child(f.rect->anchorMin, f.rect->anchorMax, f.rect->pivot, f.rect->anchoredPosition,
-                          f.rect->sizeDelta, Vec2(ls.x, ls.y));
-    }
-    if (f.canvas && f.canvas->overrideSorting) layer = Layer{f.canvas, f.canvas->sortingOrder, walk.layers++};
-  }
-  if (f.group && f.group->Enabled()) {
-    if (f.group->ignoreParentGroups) group = GroupState{};
-    group.alpha *= f.group->alpha;
-    group.interactable = group.interactable && f.group->interactable;
-    group.blocksRaycasts = group.blocksRaycasts && f.group->blocksRaycasts;
-  }
-  if (f.graphic && f.graphic->IsActiveAndEnabled()) {
-    const int sequence = walk.sequence++;
-    if (!walk.out) {
-      if (f.graphic->raycastTarget && group.blocksRaycasts && space.ScreenRect().Contains(walk.point) &&
-          (!walk.hit ||
-           DrawsBefore(walk.hitOrder, walk.hitLayer, walk.hitSequence, layer.order, layer.index, sequence))) {
-        walk.hit = f.graphic;
-        walk.hitOrder = layer.order;
-        walk.hitLayer = layer.index;
-        walk.hitSequence = sequence;
-      }
-    } else {
-      UiElement& e = walk.out->emplace_back();
-      e.graphic = f.graphic;
-      e.space = space;
-      e.screenRect = space.ScreenRect();
-      e.alpha = group.alpha;
-      e.blocksRaycasts = group.blocksRaycasts;
-      e.canvas = layer.canvas;
-      e.scaleFactor = scale;
-      e.sortingOrder = layer.order;
-      e.layer = layer.index;
-      e.sequence = sequence;
-      if (button && button->IsActiveAndEnabled() && button->TargetGraphic() == f.graphic)
-        e.tint = button->CurrentTint();
-    }
-  }
-  for (const Transform* child : o.transform().Children()) Visit(walk, child->gameObject(), here, scale, false);
+// The bits of a value, for telling whether it changed (a NaN that stays a NaN did not).
+template <class T>
+uint64_t Bits(const T& v) {
+  static_assert(sizeof(T) == sizeof(uint64_t));
+  uint64_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
 }
 
-void WalkCanvases(const std::vector<Canvas*>& canvases, Walk& walk) {
-  for (const Canvas* canvas : canvases) {
-    if (!canvas->IsActiveAndEnabled() || !canvas->IsRootCanvas()) continue;
-    const UiSpace space = canvas->CoveredSpace();
-    const Inherited top{space, GroupState{}, Layer{canvas, canvas->sortingOrder, walk.layers++}, nullptr};
-    Visit(walk, canvas->gameObject(), top, space.scale.x, true);
-  }
+bool SameColor(const Color& a, const Color& b) {
+  static_assert(sizeof(Color) == 2 * sizeof(uint64_t));
+  uint64_t x[2], y[2];
+  std::memcpy(x, &a, sizeof x);
+  std::memcpy(y, &b, sizeof y);
+  return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
 }
 
 }  // namespace
 
-EventSystem::EventSystem() {
+// ---- the kept interface ----------------------------------------------------------------------------
+
+// Every object that takes part, in the order of the walk (canvases in enable order, each depth first),
+// with what it is to the interface, what it read last time and what it worked out from that.
+struct EventSystem::Plan {
+  struct Node {
+    // What the object is to the interface: kept while the hierarchy keeps its shape.
+    const GameObject* object = nullptr;
+    const RectTransform* rect = nullptr;  // below a topmost canvas only
+    Graphic* graphic = nullptr;           // an active, enabled graphic
+    const CanvasGroup* group = nullptr;   // an enabled group
+    // A topmost canvas (at a top node), or a canvas below one, which may override sorting.
+    const Canvas* canvas = nullptr;
+    const Button* button = nullptr;  // the nearest button at or above the object
+    const Vec3* scale = nullptr;     // the object's local scale
+    int parent = -1;                 // the node it inherits from; -1 at a top
+    int top = 0;                     // the node of its topmost canvas
+    int buttonNode = -1;             // the node of `button`
+    int layer = 0;                   // the canvas layer a top or an overriding canvas begins
+    int sequence = 0;                // a graphic's place in depth-first order
+    bool isTop = false;
+    bool overrides = false;  // the canvas overrode sorting when the plan was made
+    bool exactTint = false;  // a canvas group above the top: the button works its tint out itself
+    bool changed = false;    // what it hands down changed in this reading
+    bool stale = true;       // its element changed since the drawn list took it
+    // What it read last time.
+    uint64_t seenRect[6]{};  // anchors, pivot, anchored position, size delta, scale
+    uint64_t seenGroup[2]{};
+    uint64_t seenCanvas[4]{};  // tops: the screen and the scale settings
+    int seenOrder = 0;
+    // What it worked out.
+    Inherited here{};
+    Rect screenRect;
+    Color tint = Color::White();
+    // A button's node: the graphic it tints and with what.
+    const Graphic* target = nullptr;
+    Color targetTint = Color::White();
+  };
+  std::vector<Node> nodes;
+  std::vector<int> drawn;        // the graphic nodes, in draw order once `ordered`
+  uint64_t hierarchy = 0;        // the world's hierarchy version it was made for
+  uint64_t canvases = 0;         // the event system's canvas version it was made for
+  bool ordered = false;          // `drawn` is in draw order for the sorting orders read
+  bool elementsLaidOut = false;  // the drawn list follows `drawn`
+};
+
+namespace {
+
+using Node = EventSystem::Plan::Node;
+
+// What a node hands down, worked out from what its parent hands down (Unity's rules, see the top).
+void WorkOut(std::vector<Node>& nodes, Node& n) {
+  if (n.isTop) {
+    const UiSpace space = n.canvas->CoveredSpace();
+    n.here = Inherited{space, GroupState{}, Layer{n.canvas, n.canvas->sortingOrder, n.layer}, nullptr};
+  } else {
+    n.here = nodes[size_t(n.parent)].here;
+    if (n.rect) {
+      const RectTransform& r = *n.rect;
+      const Vec3& ls = *n.scale;
+      n.here.space =
+          n.here.space.Child(r.anchorMin, r.anchorMax, r.pivot, r.anchoredPosition, r.sizeDelta, Vec2(ls.x, ls.y));
+    }
+    if (n.overrides) n.here.layer = Layer{n.canvas, n.canvas->sortingOrder, n.layer};
+  }
+  n.here.button = n.button;
+  if (const CanvasGroup* g = n.group) {
+    GroupState& group = n.here.group;
+    if (g->ignoreParentGroups) group = GroupState{};
+    group.alpha *= g->alpha;
+    group.interactable = group.interactable && g->interactable;
+    group.blocksRaycasts = group.blocksRaycasts && g->blocksRaycasts;
+  }
+  if (n.graphic) n.screenRect = n.here.space.ScreenRect();
+}
+
+// A button's node: the graphic its state colours (normal, pressed or disabled) tint, and the colour.
+void WorkOutTint(const std::vector<Node>& nodes, Node& n) {
+  const Button* b = n.button;
+  n.target = b->IsActiveAndEnabled() ? b->TargetGraphic() : nullptr;
+  if (!n.target) return;
+  if (n.exactTint) {
+    n.targetTint = b->CurrentTint();
+  } else if (!b->interactable || !nodes[size_t(n.buttonNode)].here.group.interactable) {
+    // The groups at and above the button are the ones its node composed.
+    n.targetTint = b->disabledColor;
+  } else {
+    n.targetTint = b->IsPressed() ? b->pressedColor : b->normalColor;
+  }
+}
+
+uint64_t Load64(const void* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// Whether the node read anything new since last time (and keeps what it read).
+bool ReadAgain(Node& n, Vec2 screen) {
+  bool changed = false;
+  if (n.isTop) {
+    const Canvas& c = *n.canvas;
+    const uint64_t now[4] = {Bits(screen), Bits(c.referenceResolution), uint64_t(c.scaleMode),
+                             Bits(Vec2(c.matchWidthOrHeight, c.scaleFactor))};
+    if (std::memcmp(now, n.seenCanvas, sizeof now) != 0) {
+      std::memcpy(n.seenCanvas, now, sizeof now);
+      changed = true;
+    }
+  } else if (const RectTransform* r = n.rect) {
+    const uint64_t a = Load64(&r->anchorMin), b = Load64(&r->anchorMax), c = Load64(&r->pivot);
+    const uint64_t d = Load64(&r->anchoredPosition), e = Load64(&r->sizeDelta), f = Load64(n.scale);
+    uint64_t* seen = n.seenRect;
+    if (((a ^ seen[0]) | (b ^ seen[1]) | (c ^ seen[2]) | (d ^ seen[3]) | (e ^ seen[4]) | (f ^ seen[5])) != 0) {
+      seen[0] = a, seen[1] = b, seen[2] = c, seen[3] = d, seen[4] = e, seen[5] = f;
+      changed = true;
+    }
+  }
+  if (const CanvasGroup* g = n.group) {
+    const uint64_t a = Bits(Vec2(g->alpha, 0.0f));
+    const uint64_t b =
+        uint64_t(g->interactable) | uint64_t(g->blocksRaycasts) << 8 | uint64_t(g->ignoreParentGroups) << 16;
+    if (a != n.seenGroup[0] || b != n.seenGroup[1]) {
+      n.seenGroup[0] = a;
+      n.seenGroup[1] = b;
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+}  // namespace
+
+EventSystem::EventSystem() : plan_(std::make_unique<Plan>()) {
   canvases_.reserve(32);
   elements_.reserve(512);
+  plan_->nodes.reserve(512);
+  plan_->drawn.reserve(512);
 }
+
+EventSystem::~EventSystem() = default;
 
 EventSystem& EventSystem::Get() { return World::Current().GetSystem<EventSystem>(); }
 
 void EventSystem::AddCanvas(Canvas& canvas) {
   canvas.enableSerial_ = ++canvasSerial_;
+  ++canvasVersion_;
   if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end()) canvases_.push_back(&canvas);
 }
 
 void EventSystem::RemoveCanvas(Canvas& canvas) {
+  ++canvasVersion_;
   canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), &canvas), canvases_.end());
 }
 
@@ -196,48 +278,181 @@ void EventSystem::SortCanvases() {
             [](const Canvas* a, const Canvas* b) { return a->enableSerial_ < b->enableSerial_; });
 }
 
-void EventSystem::Collect(std::vector<UiElement>& out) {
-  out.clear();
-  Walk walk;
-  walk.out = &out;
+namespace {
+
+// Adds the object and everything below it that takes part, as the walk meets them.
+struct Builder {
+  std::vector<Node>& nodes;
+  int layers = 0;
+  int sequence = 0;
+  int top = 0;
+  bool exactTint = false;
+
+  void Add(const GameObject& o, int parent, const Canvas* topCanvas) {
+    if (!o.ActiveInHierarchy()) return;
+    const Found f = Scan(o);
+    const bool isTop = topCanvas != nullptr;
+    if (!isTop && f.canvas && !f.canvas->Enabled()) return;  // a switched-off canvas hides its subtree
+    const int self = int(nodes.size());
+    Node& n = nodes.emplace_back();
+    n.object = &o;
+    n.scale = &o.transform().LocalScale();
+    n.parent = parent;
+    n.isTop = isTop;
+    if (isTop) {
+      top = self;
+      n.canvas = topCanvas;
+      n.layer = layers++;
+    } else {
+      n.rect = f.rect;
+      if (f.canvas) {
+        n.canvas = f.canvas;
+        n.overrides = f.canvas->overrideSorting;
+        if (n.overrides) n.layer = layers++;
+      }
+    }
+    n.top = top;
+    n.exactTint = exactTint;
+    if (f.button) {
+      n.button = f.button;
+      n.buttonNode = self;
+    } else if (parent >= 0) {
+      n.button = nodes[size_t(parent)].button;
+      n.buttonNode = nodes[size_t(parent)].buttonNode;
+    }
+    if (f.group && f.group->Enabled()) n.group = f.group;
+    if (f.graphic && f.graphic->IsActiveAndEnabled()) {
+      n.graphic = f.graphic;
+      n.sequence = sequence++;
+    }
+    for (const Transform* child : o.transform().Children()) Add(child->gameObject(), self, nullptr);
+  }
+};
+
+// Whether a canvas group stands above the object (the walk starts below it and never sees it).
+bool GroupAbove(const GameObject& o) {
+  for (const Transform* t = o.transform().Parent(); t; t = t->Parent())
+    if (t->gameObject().GetComponent<CanvasGroup>()) return true;
+  return false;
+}
+
+}  // namespace
+
+void EventSystem::Rebuild() {
+  Plan& plan = *plan_;
+  plan.nodes.clear();
+  plan.drawn.clear();
+  plan.hierarchy = world_ ? world_->HierarchyVersion() : 0;
+  plan.canvases = canvasVersion_;
+  plan.ordered = false;
+  plan.elementsLaidOut = false;
   SortCanvases();
-  WalkCanvases(canvases_, walk);
-  // The walk leaves them in depth-first order, so mostly in draw order already (only canvases that
-  // sort above or below the others move): an insertion sort, falling back to a full sort past a few
-  // moves per element. Every element's place is unique, so both give the same order.
-  const auto before = [](const UiElement& a, const UiElement& b) {
-    return DrawsBefore(a.sortingOrder, a.layer, a.sequence, b.sortingOrder, b.layer, b.sequence);
-  };
-  const size_t budget = 4 * out.size() + 16;
-  size_t moves = 0;
-  for (size_t i = 1; i < out.size(); ++i) {
-    if (!before(out[i], out[i - 1])) continue;
-    const UiElement e = out[i];
-    size_t j = i;
-    do {
-      out[j] = out[j - 1];
-      --j;
-    } while (j > 0 && before(e, out[j - 1]));
-    out[j] = e;
-    moves += i - j;
-    if (moves > budget) {
-      std::sort(out.begin(), out.end(), before);
-      break;
+  Builder builder{plan.nodes};
+  for (const Canvas* canvas : canvases_) {
+    if (!canvas->IsActiveAndEnabled() || !canvas->IsRootCanvas()) continue;
+    builder.exactTint = GroupAbove(canvas->gameObject());
+    builder.Add(canvas->gameObject(), -1, canvas);
+  }
+  for (size_t i = 0; i < plan.nodes.size(); ++i)
+    if (plan.nodes[i].graphic) plan.drawn.push_back(int(i));
+}
+
+void EventSystem::Refresh() {
+  Plan& plan = *plan_;
+  const bool reshaped = plan.canvases != canvasVersion_ || (world_ && plan.hierarchy != world_->HierarchyVersion());
+  if (!reshaped && looks_ > 0 && lookRead_) return;
+  if (looks_ > 0) lookRead_ = true;
+  if (reshaped) Rebuild();
+  bool all = reshaped;  // everything worked out anew
+  const Screen* screenSystem = world_ ? world_->FindSystem<Screen>() : nullptr;
+  const Vec2 screen = screenSystem ? screenSystem->Size() : Vec2(0.0f);
+  for (size_t i = 0; i < plan.nodes.size(); ++i) {
+    Node& n = plan.nodes[i];
+    if (n.canvas && !n.isTop && n.canvas->overrideSorting != n.overrides) {
+      // A canvas took up or gave up its own sorting: the layers after it number differently.
+      Rebuild();
+      all = true;
+      i = size_t(-1);
+      continue;
+    }
+    bool changed = ReadAgain(n, screen) || all || (!n.isTop && plan.nodes[size_t(n.parent)].changed);
+    if (n.isTop || n.overrides) {
+      const int order = n.canvas->sortingOrder;
+      if (order != n.seenOrder) {
+        n.seenOrder = order;
+        plan.ordered = false;
+        changed = true;
+      }
+    }
+    if (changed) WorkOut(plan.nodes, n);
+    n.changed = changed;
+    if (n.buttonNode == int(i)) WorkOutTint(plan.nodes, n);
+    if (n.graphic) {
+      if (n.buttonNode >= 0) {
+        const Node& b = plan.nodes[size_t(n.buttonNode)];
+        const Color tint = b.target == n.graphic ? b.targetTint : Color::White();
+        if (!SameColor(tint, n.tint)) {
+          n.tint = tint;
+          changed = true;
+        }
+      }
+      if (changed) n.stale = true;
     }
   }
 }
 
+void EventSystem::PutInDrawOrder() {
+  Plan& plan = *plan_;
+  if (plan.ordered) return;
+  // Every element's place (sorting order, canvas layer, depth-first order) is unique.
+  const std::vector<Node>& nodes = plan.nodes;
+  std::sort(plan.drawn.begin(), plan.drawn.end(), [&nodes](int a, int b) {
+    const Node& x = nodes[size_t(a)];
+    const Node& y = nodes[size_t(b)];
+    return DrawsBefore(x.here.layer.order, x.here.layer.index, x.sequence, y.here.layer.order, y.here.layer.index,
+                       y.sequence);
+  });
+  plan.ordered = true;
+  plan.elementsLaidOut = false;
+}
+
 const std::vector<UiElement>& EventSystem::Elements() {
-  Collect(elements_);
+  Refresh();
+  PutInDrawOrder();
+  Plan& plan = *plan_;
+  const bool all = !plan.elementsLaidOut;
+  if (all) elements_.resize(plan.drawn.size());
+  for (size_t k = 0; k < plan.drawn.size(); ++k) {
+    Node& n = plan.nodes[size_t(plan.drawn[k])];
+    if (!all && !n.stale) continue;
+    n.stale = false;
+    UiElement& e = elements_[k];
+    e.graphic = n.graphic;
+    e.space = n.here.space;
+    e.screenRect = n.screenRect;
+    e.alpha = n.here.group.alpha;
+    e.tint = n.tint;
+    e.blocksRaycasts = n.here.group.blocksRaycasts;
+    e.canvas = n.here.layer.canvas;
+    e.scaleFactor = plan.nodes[size_t(n.top)].here.space.scale.x;
+    e.sortingOrder = n.here.layer.order;
+    e.layer = n.here.layer.index;
+    e.sequence = n.sequence;
+  }
+  plan.elementsLaidOut = true;
   return elements_;
 }
 
 Graphic* EventSystem::Raycast(Vec2 point) {
-  Walk walk;
-  walk.point = point;
-  SortCanvases();
-  WalkCanvases(canvases_, walk);
-  return walk.hit;
+  Refresh();
+  PutInDrawOrder();
+  // From the top down: the first element under the point that stops touches.
+  const Plan& plan = *plan_;
+  for (size_t k = plan.drawn.size(); k-- > 0;) {
+    const Node& n = plan.nodes[size_t(plan.drawn[k])];
+    if (n.graphic->raycastTarget && n.here.group.blocksRaycasts && n.screenRect.Contains(point)) return n.graphic;
+  }
+  return nullptr;
 }
 
 bool EventSystem::IsPointerOverElement(int pointerId) {

@@ -8,11 +8,19 @@
 // the last element in draw order whose rectangle holds the point, that is a raycast target, and that
 // no canvas group above lets through.
 //
+// What the interface looks like is kept between queries: the list of what takes part (objects,
+// their rectangles, graphics, groups, canvases and buttons) is made again only when the hierarchy
+// changes shape (World::HierarchyVersion) or a canvas comes or goes, and each query reads again only
+// the values that can change without that (rectangles, scales, groups, sorting orders, button
+// states), working out anew only what they change.
+//
 // Buttons by script (the headless runner, tests, the debug overlay) go through the same rules as a
 // finger: PressButton is a finger going down on the button, ReleaseButton the finger lifting over it.
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -48,6 +56,7 @@ struct UiElement {
 class EventSystem final : public System {
  public:
   EventSystem();
+  ~EventSystem() override;
   static EventSystem& Get();
 
   // Everything to draw this frame, back to front. The reference stays valid until the next call of
@@ -60,6 +69,14 @@ class EventSystem final : public System {
   bool IsPointerOverElement(int pointerId);
   // The button a touch on this graphic presses: the nearest at or above its object.
   static Button* ButtonFor(const Graphic& graphic);
+
+  // A look at the interface that nothing changes while it lasts (the bot reading the screen before
+  // a frame): the queries inside share one reading of it. Looks nest; the interface must not be
+  // changed while one is open.
+  void BeginLook() { ++looks_; }
+  void EndLook() {
+    if (looks_ > 0 && --looks_ == 0) lookRead_ = false;
+  }
 
   // Buttons by object (or by a path from a root, as World::Find reads it). False, logged, when the
   // object has no button, or a finger could not press it now (inactive, not interactable, under a
@@ -84,6 +101,8 @@ class EventSystem final : public System {
   void AddCanvas(Canvas& canvas);
   void RemoveCanvas(Canvas& canvas);
 
+  struct Plan;  // the kept interface (inside the event system's source)
+
  private:
   struct Pointer {
     int id = 0;
@@ -93,7 +112,11 @@ class EventSystem final : public System {
   static constexpr int kScriptPointer = -1;
 
   void SortCanvases();
-  void Collect(std::vector<UiElement>& out);
+  // Brings the kept interface up to date with the world: made again after a change of shape, its
+  // values read again otherwise.
+  void Refresh();
+  void Rebuild();
+  void PutInDrawOrder();
   Pointer* FindPointer(int id);
   Pointer* AddPointer(int id);
   void PointerDown(Pointer& p, Button* button);
@@ -104,8 +127,12 @@ class EventSystem final : public System {
   World* world_ = nullptr;  // set when the world creates the system
   std::vector<Canvas*> canvases_;
   std::vector<UiElement> elements_;
+  std::unique_ptr<Plan> plan_;
   std::array<Pointer, InputSystem::kMaxTouches + 1> pointers_{};
   int canvasSerial_ = 0;
+  uint64_t canvasVersion_ = 1;  // moves on when a canvas comes or goes
+  int looks_ = 0;
+  bool lookRead_ = false;  // the open look has read the interface
 };
 
 }  // namespace engine

@@ -217,31 +217,36 @@ engine::Button* EngineBotHands::FindButton(BotControl control) {
   const char* name = NameOf(control);
   const bool cell = control == BotControl::ShopCharacter;
   if (cell && character < 0) return nullptr;
+  // What was found (or not) stays so until the hierarchy changes: objects shown or hidden, created,
+  // destroyed or renamed.
+  const uint64_t version = world_.HierarchyVersion();
+  uint64_t& checked = checked_[size_t(control)];
+  engine::Handle<engine::Button>& cached = buttons_[size_t(control)];
+  if (checked == version && (!cell || cachedCharacter_ == character)) return cached.Get();
+  checked = version;
   auto matches = [&](const engine::Button& b) {
     return b.IsActiveAndEnabled() && (cell ? IsCell(b.gameObject(), character) : Named(b.gameObject(), name));
   };
-  engine::Handle<engine::Button>& cached = buttons_[size_t(control)];
   if (engine::Button* b = cached.Get(); b && matches(*b) && (!cell || cachedCharacter_ == character)) return b;
   cached.Reset();
   if (cell) {
     // The shop's cells: looked for only while the shop is open, one by one as they are asked for.
+    cachedCharacter_ = character;
     scratch_.clear();  // keeps its capacity: a search after the first allocates nothing
     world_.FindObjectsOfType(scratch_);
     for (engine::Button* b : scratch_) {
       if (matches(*b)) {
         cached = b;
-        cachedCharacter_ = character;
         return b;
       }
     }
     return nullptr;
   }
-  // One search of the scene a frame finds every other control that shows: between rounds the bot
-  // asks for a dozen buttons a frame, most of them not there. By object name first: only the
-  // objects named as a control are asked for their button.
-  const int64_t frame = world_.time().frameCount;
-  if (searchedFrame_ == frame) return nullptr;
-  searchedFrame_ = frame;
+  // One search of the scene finds every other control that shows: between rounds the bot asks for
+  // a dozen buttons a frame, most of them not there. By object name first: only the objects named as
+  // a control are asked for their button.
+  if (searchedVersion_ == version) return nullptr;
+  searchedVersion_ = version;
   static const std::array<std::string_view, kBotControlCount> kLeaves = [] {
     std::array<std::string_view, kBotControlCount> leaves{};
     for (int c = 0; c < kBotControlCount; ++c) {
@@ -264,6 +269,10 @@ engine::Button* EngineBotHands::FindButton(BotControl control) {
   }
   return cached.Get();
 }
+
+void EngineBotHands::BeginLook() { world_.GetSystem<engine::EventSystem>().BeginLook(); }
+
+void EngineBotHands::EndLook() { world_.GetSystem<engine::EventSystem>().EndLook(); }
 
 bool EngineBotHands::Point(BotControl control, engine::Vec2& out) {
   auto& ui = world_.GetSystem<engine::EventSystem>();
@@ -462,6 +471,14 @@ void PlayerBot::ReleaseEverything(BotHands& hands) {
 }
 
 void PlayerBot::Tick(const BotView& view, float realSeconds, BotHands& hands) {
+  // One look at the screen for the whole frame's decisions.
+  struct Look {
+    BotHands& hands;
+    explicit Look(BotHands& h) : hands(h) { hands.BeginLook(); }
+    ~Look() { hands.EndLook(); }
+    Look(const Look&) = delete;
+    Look& operator=(const Look&) = delete;
+  } look(hands);
   now_ += double(realSeconds);
   LiftDueFingers(hands);
   if (!view.playerPresent) {

@@ -116,6 +116,10 @@ class BotHands {
   // A finger goes down on the control, or lifts off it.
   virtual void Press(BotControl control) = 0;
   virtual void Release(BotControl control) = 0;
+  // The bot's look at the screen for one frame's decisions: nothing on it changes in between (the
+  // fingers' touches take effect in the frame's input phase).
+  virtual void BeginLook() {}
+  virtual void EndLook() {}
 };
 
 // Fingers on the engine's touch feed. Each press is a new finger with the lowest free id, as a phone
@@ -127,6 +131,8 @@ class EngineBotHands final : public BotHands {
   bool CanReach(BotControl control) override;
   void Press(BotControl control) override;
   void Release(BotControl control) override;
+  void BeginLook() override;
+  void EndLook() override;
 
   // The object names of the controls.
   static constexpr const char* kAttackX = "X";
@@ -167,9 +173,12 @@ class EngineBotHands final : public BotHands {
     return a;
   }
   std::array<engine::Vec2, kBotControlCount> at_{};
+  // The hierarchy version each control's button was last found good (or missing) at: until the
+  // hierarchy changes, it still is.
+  std::array<uint64_t, kBotControlCount> checked_{};
   std::vector<engine::Button*> scratch_;
-  int cachedCharacter_ = -1;    // the character of the cached ShopCharacter button
-  int64_t searchedFrame_ = -1;  // the frame of the last search of the scene for the other controls
+  int cachedCharacter_ = -1;      // the character of the cached ShopCharacter button
+  uint64_t searchedVersion_ = 0;  // the hierarchy version of the last search of the scene for the other controls
 };
 
 struct BotStats {

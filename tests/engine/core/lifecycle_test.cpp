@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,52 @@ TEST_F(Lifecycle, DisablingAnotherComponentInsideAMomentSkipsItsUpdate) {
   EXPECT_EQ(Take(), (Log{"a.update", "b.disable", "a.late"}));
 }
 
+// Fixed steps: a registered type with an OnFixedUpdate of its own, one that inherits it from a
+// registered base, and an unregistered one are all called, in enable order; a registered type
+// without one is not on the list at all.
+struct Stepper : Component {
+  std::string name;
+  std::function<void()> onStep;
+  void OnFixedUpdate() override {
+    if (gLog) gLog->push_back(name + ".step");
+    if (onStep) onStep();
+  }
+};
+struct DerivedStepper : Stepper {};
+struct Idle : Component {};
+const Registration<Stepper> kStepper("TestStepper", [](auto&) {});
+const Registration<DerivedStepper> kDerivedStepper("TestDerivedStepper", [](auto&) {});
+const Registration<Idle> kIdle("TestIdle", [](auto&) {});
+struct Unregistered : Stepper {};
+
+TEST_F(Lifecycle, FixedStepsCallEveryOnFixedUpdateInEnableOrder) {
+  EXPECT_TRUE(DeclaresFixedUpdate<Stepper>());
+  EXPECT_TRUE(DeclaresFixedUpdate<DerivedStepper>());
+  EXPECT_FALSE(DeclaresFixedUpdate<Idle>());
+  GameObject& o = world.CreateObject("o");
+  o.AddComponent<Idle>();
+  Stepper& a = o.AddComponent<Stepper>();
+  a.name = "a";
+  o.AddComponent<Idle>();
+  Stepper& b = o.AddComponent<Unregistered>();
+  b.name = "b";
+  Stepper& c = o.AddComponent<DerivedStepper>();
+  c.name = "c";
+  const float step = world.time().fixedDeltaTime;
+  world.Frame(step);
+  EXPECT_EQ(Take(), (Log{"a.step", "b.step", "c.step"}));
+
+  // Disabled from inside the pass it is skipped; enabled again it comes last, from the next step.
+  a.onStep = [&b] { b.SetEnabled(false); };
+  world.Frame(step);
+  EXPECT_EQ(Take(), (Log{"a.step", "c.step"}));
+  a.onStep = nullptr;
+  b.SetEnabled(true);
+  world.Frame(step);
+  world.Frame(step);
+  EXPECT_EQ(Take(), (Log{"a.step", "c.step", "b.step", "a.step", "c.step", "b.step"}));
+}
+
 TEST_F(Lifecycle, DeactivatingItselfInOnEnableStopsTheRest) {
   GameObject& o = world.CreateObject("o");
   o.SetActive(false);
@@ -315,6 +362,97 @@ TEST(Transforms, FindByPathChildByIndexAndSiblingOrder) {
   b.SetActive(false);
   EXPECT_EQ(world.FindWithTag("Coin"), nullptr);  // lookups see active objects only
   EXPECT_EQ(ux.transform().Find("GetCurrent/GainedReward/CoinAmountText"), &t.transform());
+}
+
+// The world calls only the every-frame moments a type has; a type that has none of its own still
+// takes part through a base that has one, and the order of the ones called stays the enable order.
+struct Quiet : Component {};
+struct Ticking : Component {
+  void OnUpdate() override {
+    if (gLog) gLog->push_back("ticking.update");
+  }
+};
+struct TickingChild : Ticking {};
+struct Fixed final : Component {
+  void OnFixedUpdate() override {
+    if (gLog) gLog->push_back("fixed.fixed");
+  }
+};
+struct Hidden : Component {
+ private:
+  void OnLateUpdate() override {
+    if (gLog) gLog->push_back("hidden.late");
+  }
+};
+static_assert(EmptyMomentsOf<Quiet>() == (kFixedUpdateMoment | kUpdateMoment | kLateUpdateMoment));
+static_assert(EmptyMomentsOf<TickingChild>() == (kFixedUpdateMoment | kLateUpdateMoment));
+static_assert(EmptyMomentsOf<Fixed>() == (kUpdateMoment | kLateUpdateMoment));
+static_assert(EmptyMomentsOf<Hidden>() == (kFixedUpdateMoment | kUpdateMoment));  // cannot tell: called
+const Registration<TickingChild> kTickingChild("LifecycleTickingChild", [](auto&) {});
+
+TEST_F(Lifecycle, OnlyTheMomentsATypeHasAreCalledInEnableOrder) {
+  GameObject& o = world.CreateObject("o");
+  o.AddComponent<Quiet>();
+  Probe& a = Add(o, "a");
+  o.AddComponent<TickingChild>();
+  GameObject& by = world.CreateObject("by record");
+  ASSERT_NE(by.AddComponent(*TypeRegistry::Instance().Find("LifecycleTickingChild")), nullptr);
+  o.AddComponent<Fixed>();
+  o.AddComponent<Hidden>();
+  Probe& b = Add(o, "b");
+  world.Frame(0.016f);
+  Take();
+  world.Frame(0.02f);  // one fixed step
+  EXPECT_EQ(Take(), (Log{"fixed.fixed", "a.update", "ticking.update", "ticking.update", "b.update", "a.late",
+                         "hidden.late", "b.late"}));
+  // Emptied slots are compacted away at the end of the frame; the lists follow.
+  a.SetEnabled(false);
+  world.Frame(0.0f);
+  Take();
+  a.SetEnabled(true);
+  world.Frame(0.0f);
+  EXPECT_EQ(Take(), (Log{"a.enable", "ticking.update", "ticking.update", "b.update", "a.update", "hidden.late",
+                         "b.late", "a.late"}));
+  b.gameObject().SetActive(false);
+  world.Frame(0.0f);
+  EXPECT_EQ(Take(), (Log{"a.disable", "b.disable", "ticking.update"}));
+}
+
+// Each change to what the hierarchy holds moves the version on; field values and poses do not.
+TEST(HierarchyVersion, MovesOnWithEveryChangeOfShape) {
+  World world;
+  GameObject& root = world.CreateObject("root");
+  GameObject& a = world.CreateObject("a", &root.transform());
+  GameObject& b = world.CreateObject("b", &root.transform());
+  Ticking& t = a.AddComponent<Ticking>();
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"activate", [&] { b.SetActive(false); }},
+      {"deactivate", [&] { b.SetActive(true); }},
+      {"reparent", [&] { b.transform().SetParent(&a.transform()); }},
+      {"reorder", [&] { a.transform().SetAsLastSibling(); }},
+      {"rename", [&] { b.SetName("c"); }},
+      {"add", [&] { b.AddComponent<Quiet>().SetEnabled(false); }},
+      {"disable", [&] { t.SetEnabled(false); }},
+      {"enable", [&] { t.SetEnabled(true); }},
+      {"destroy a component", [&] { world.Destroy(t); }},
+      {"create", [&] { world.CreateObject("d"); }},
+      {"end of frame with removals", [&] { world.Frame(0.016f); }},
+      {"destroy an object",
+       [&] {
+         world.Destroy(b);
+         world.Frame(0.016f);
+       }},
+  };
+  for (const auto& [what, change] : changes) {
+    const uint64_t before = world.HierarchyVersion();
+    change();
+    EXPECT_NE(world.HierarchyVersion(), before) << what;
+  }
+  const uint64_t before = world.HierarchyVersion();
+  root.transform().SetLocalPosition(Vec3(1.0f, 2.0f, 3.0f));
+  a.transform().SetLocalScale(Vec3(2.0f));
+  world.Frame(0.016f);
+  EXPECT_EQ(world.HierarchyVersion(), before);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
+#include "engine/ui/screen.h"
 #include "engine/ui/text.h"
 
 namespace engine {
@@ -173,6 +174,118 @@ TEST_F(UiHitTest, ANestedCanvasCanDrawInItsOwnOrder) {
   std::vector<const Graphic*> order;
   for (const UiElement& e : events().Elements()) order.push_back(e.graphic);
   EXPECT_EQ(order, (std::vector<const Graphic*>{background, button, caption, popup, &icon}));
+}
+
+// The interface is kept between queries: after each change of a value (no change of shape), what the
+// kept interface says is what a fresh look at it says.
+TEST_F(UiHitTest, TheKeptInterfaceFollowsEveryValue) {
+  auto same = [](const std::vector<UiElement>& a, const std::vector<UiElement>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+      const UiElement &x = a[i], &y = b[i];
+      const bool equal = x.graphic == y.graphic && x.space.local == y.space.local && x.space.origin == y.space.origin &&
+                         x.space.scale == y.space.scale && x.screenRect == y.screenRect && x.alpha == y.alpha &&
+                         x.tint.r == y.tint.r && x.tint.a == y.tint.a && x.blocksRaycasts == y.blocksRaycasts &&
+                         x.canvas == y.canvas && x.scaleFactor == y.scaleFactor && x.sortingOrder == y.sortingOrder &&
+                         x.layer == y.layer && x.sequence == y.sequence;
+      if (!equal) return false;
+    }
+    return true;
+  };
+  GameObject& nested = world.CreateObject("Nested", &button->transform());
+  nested.AddComponent<RectTransform>();
+  Canvas& nestedCanvas = nested.AddComponent<Canvas>();
+  nested.AddComponent<Image>();
+  Button& b = button->gameObject().AddComponent<Button>();
+  Canvas& hud = *background->gameObject().GetComponentInParent<Canvas>();
+  GameObject& spare = world.CreateObject("Spare");
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"a rectangle moves", [&] { button->GetComponent<RectTransform>()->anchoredPosition.x += 300.0f; }},
+      {"a rectangle grows", [&] { panelGroup->GetComponent<RectTransform>()->sizeDelta = Vec2(-200.0f); }},
+      {"anchors and pivot",
+       [&] {
+         auto* r = button->GetComponent<RectTransform>();
+         r->anchorMin = Vec2(0.1f);
+         r->anchorMax = Vec2(0.2f, 0.3f);
+         r->pivot = Vec2(0.5f);
+       }},
+      {"a scale", [&] { button->transform().SetLocalScale(Vec3(0.5f, 2.0f, 1.0f)); }},
+      {"a group's alpha", [&] { panelGroup->alpha = 0.25f; }},
+      {"a group lets touches through", [&] { panelGroup->blocksRaycasts = false; }},
+      {"a group turns its buttons off", [&] { panelGroup->interactable = false; }},
+      {"a group ignores the ones above",
+       [&] {
+         panelGroup->interactable = true;
+         popupGroup->ignoreParentGroups = true;
+       }},
+      {"a button turns off", [&] { b.interactable = false; }},
+      {"a button is pressed",
+       [&] {
+         b.interactable = true;
+         panelGroup->blocksRaycasts = true;
+         EXPECT_TRUE(events().PressButton(b.gameObject()));
+       }},
+      {"a button's colours",
+       [&] {
+         b.pressedColor = Color{0.1f, 0.2f, 0.3f, 1.0f};
+       }},
+      {"a canvas's sorting order", [&] { hud.sortingOrder = 7; }},
+      {"a nested canvas sorts by itself",
+       [&] {
+         nestedCanvas.overrideSorting = true;
+         nestedCanvas.sortingOrder = -3;
+       }},
+      {"and gives that up", [&] { nestedCanvas.overrideSorting = false; }},
+      {"the canvas's scaling", [&] { hud.matchWidthOrHeight = 1.0f; }},
+      {"the screen", [&] { world.GetSystem<Screen>().SetSize(720, 1600); }},
+  };
+  std::vector<UiElement> kept;
+  for (const auto& [what, change] : changes) {
+    events().Elements();
+    change();
+    kept = events().Elements();
+    Graphic* hit = At(500, 1000);
+    spare.SetName(spare.Name() + "'");  // a change of shape: the next look starts afresh
+    EXPECT_TRUE(same(kept, events().Elements())) << what;
+    EXPECT_EQ(At(500, 1000), hit) << what;
+  }
+  // The button's graphic is tinted as the button itself says, whatever its state.
+  auto tint = [&] {
+    for (const UiElement& e : events().Elements())
+      if (e.graphic == button) return e.tint;
+    return Color{};
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> states = {
+      {"pressed", [] {}},
+      {"released", [&] { EXPECT_TRUE(events().ReleaseButton(b.gameObject())); }},
+      {"off", [&] { b.interactable = false; }},
+      {"under a group that turns it off",
+       [&] {
+         b.interactable = true;
+         panelGroup->interactable = false;
+       }},
+  };
+  for (const auto& [what, change] : states) {
+    change();
+    const Color want = b.CurrentTint();
+    const Color got = tint();
+    EXPECT_TRUE(got.r == want.r && got.g == want.g && got.b == want.b && got.a == want.a) << what;
+  }
+}
+
+// Inside a look the interface is read once: queries there see it as it was when the look began.
+TEST_F(UiHitTest, ALookReadsTheInterfaceOnce) {
+  events().BeginLook();
+  EXPECT_EQ(At(500, 1000), popup);
+  popupGroup->blocksRaycasts = false;
+  EXPECT_EQ(At(500, 1000), popup);
+  events().EndLook();
+  EXPECT_EQ(At(500, 1000), button);
+  events().BeginLook();
+  popup->gameObject().SetActive(false);  // a change of shape is always seen
+  background->raycastTarget = false;
+  EXPECT_EQ(At(500, 1000), button);
+  events().EndLook();
 }
 
 // ---- buttons --------------------------------------------------------------------------------------
