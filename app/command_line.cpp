@@ -205,6 +205,9 @@ std::optional<int> CheckBalancing(const Raw& raw, Options& o) {
     return Refuse("--until-level and --max-rounds end a balancing run (add --simulate, or --record with --headless)");
   if (!o.simulate && (!raw.skills.empty() || !raw.seeds.empty() || !raw.jobs.empty() || o.out != "simulation"))
     return Refuse("--skills, --seeds, --jobs and --out are options of --simulate");
+  // Only a folder of its own: the player's save is never written without waiting for the disk.
+  if (o.throwawaySave && (!o.headless || o.dataDir.empty()))
+    return Refuse("--throwaway-save is for a headless run's own save folder (add --headless and --data-dir)");
   if (!o.record.empty() && (!o.headless || !o.bot || o.demo))
     return Refuse("--record records the bot's headless game (add --headless --bot)");
   if (o.simulate) {
@@ -213,7 +216,8 @@ std::optional<int> CheckBalancing(const Raw& raw, Options& o) {
           std::pair{!o.script.empty(), "--script"}, std::pair{!o.trace.empty(), "--trace"},
           std::pair{!o.dumpState.empty(), "--dump-state"}, std::pair{!o.screenshot.empty(), "--screenshot"},
           std::pair{!o.record.empty(), "--record"}, std::pair{!o.dataDir.empty(), "--data-dir"},
-          std::pair{!raw.botSkill.empty(), "--bot-skill"}, std::pair{!o.scene.empty(), "--scene"}})
+          std::pair{o.throwawaySave, "--throwaway-save"}, std::pair{!raw.botSkill.empty(), "--bot-skill"},
+          std::pair{!o.scene.empty(), "--scene"}})
       if (given) return Refuse(std::string(name) + " does not go with --simulate (it runs the bot headless itself)");
     if (o.untilLevel == 0 && o.maxRounds == 0) o.untilLevel = 20;
   }
@@ -323,6 +327,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
       ->type_name("SCHEME");
   cli.add_option("--data-dir", o.dataDir, "Save folder (store, log, analytics); default the per-user data folder")
       ->type_name("DIR");
+  cli.add_flag("--throwaway-save", o.throwawaySave,
+               "Headless: the save in --data-dir is thrown away after the run, so the store does not wait for "
+               "the disk (the simulator's runs)");
   cli.add_option("--trace", o.trace, "Headless: write a JSON-lines trace of everything that happened")
       ->type_name("FILE");
   cli.add_option("--dump-state", o.dumpState, "Headless: at exit, write the store and the fighters' state as JSON")

@@ -276,7 +276,9 @@ class HeadlessRun {
   }
 
   void OpenStore() {
-    store_ = std::make_unique<engine::SqliteStore>(saveFolder_ + "/" + engine::kStoreFileName);
+    store_ =
+        std::make_unique<engine::SqliteStore>(saveFolder_ + "/" + engine::kStoreFileName,
+                                              o_.throwawaySave ? engine::StoreSync::None : engine::StoreSync::Durable);
     if (!trace_.IsOpen()) return;
     store_->AddWriteListener([this](std::string_view key, const engine::StoreValue& v) {
       nlohmann::json f = {{"key", std::string(key)}};

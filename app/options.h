@@ -21,6 +21,7 @@ struct Options {
   std::vector<std::string> ab;        // NAME=GROUP
   std::vector<std::string> settings;  // NAME=VALUE
   std::string dataDir;                // empty: the per-user data folder
+  bool throwawaySave = false;         // the save in dataDir is not kept: its writes do not wait for the disk
   std::string trace;
   std::string dumpState;
   std::string screenshot;

@@ -72,6 +72,8 @@ std::vector<std::string> RunArguments(const Options& o, const Job& job, const st
                                 job.folder + "/rounds.csv",
                                 "--frames",
                                 std::to_string(frames)};
+  // Nobody keeps a run's save: its writes need not wait for the disk.
+  a.push_back("--throwaway-save");
   for (const std::string& ab : o.ab)
     if (ab.rfind("adaptive_difficulty=", 0) != 0) a.insert(a.end(), {"--ab", ab});
   for (const std::string& s : o.settings) a.insert(a.end(), {"--setting", s});

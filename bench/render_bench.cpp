@@ -2,7 +2,8 @@
 // one frame of the demo scene at 1280 x 720, split into building the frame description in the
 // engine and drawing it; and a frame of the first fight as the window shows it (540 x 960, portrait,
 // uncapped: no vsync, no frame cap), the game's frame, the drawing and the wait for the GPU. Draw
-// calls and triangles per frame, and the heap allocations of a steady frame, ride along.
+// calls and triangles per frame, and the heap allocations of a steady frame, ride along; the
+// fight's draw calls also by pass and by kind.
 //
 // The fight's frame is named after llvmpipe's render threads when LP_NUM_THREADS is set
 // (BM_FightWindowFrame/lp2): bench/run runs it again with 2 and 4 threads.
@@ -54,6 +55,18 @@ void Count(benchmark::State& state, const platform::sdl::DrawStats& s, double al
   state.counters["drawCalls"] = s.drawCalls;
   state.counters["triangles"] = s.triangles;
   state.counters["allocs/frame"] = allocs;
+}
+
+// Where a fight frame's draw calls go: the passes into render targets (the HUD's two portraits),
+// the game view's pass, the interface; and by kind across the passes.
+void CountByPass(benchmark::State& state, const platform::sdl::DrawStats& s) {
+  state.counters["draws.portraits"] = s.targetPassDraws;
+  state.counters["draws.view"] = s.viewPassDraws;
+  state.counters["draws.interface"] = s.interfaceDraws;
+  state.counters["draws.meshes"] = s.meshDraws;
+  state.counters["draws.shadows"] = s.shadowDraws;
+  state.counters["draws.particles"] = s.particleDraws;
+  state.counters["draws.sky"] = s.skyDraws;
 }
 
 // Steady frames of the demo: building the frame description (the world's frame), drawing it and
@@ -116,6 +129,7 @@ void FightWindowFrames(benchmark::State& state) {
     w.renderer->Finish();
   }
   Count(state, w.renderer->Stats(), allocations.PerOp(state.iterations()));
+  CountByPass(state, w.renderer->Stats());
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
-// The balancing simulator's speed: game seconds simulated per wall second per core, from real runs of
+// The balancing simulator's speed: game seconds simulated per second of a core, from real runs of
 // `brawl --simulate` (the release game, its bot, scene loads, screens and saves included), on one
-// process and on one process per core. bench/run states both beside their goals. A run takes a
-// second or more, so each repetition is one iteration.
+// process and on one process per core. A run is one of the documented batch's: the middling bot from
+// a fresh save until it has won level 20 (the intro, five arenas, the result screens and the shop on
+// the way). "Per core" is per second of processor time the runs took (user and system), which a busy
+// machine does not shrink the way it shrinks a process's share of the wall clock; the wall-clock
+// figures and the ratio of all cores to one are stated beside it. bench/run states them beside their
+// goals. A run takes a second or more, so each repetition is one iteration.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -14,17 +18,18 @@
 
 namespace {
 
-// Two minutes of play a run.
-constexpr int kRunFrames = 60 * 120;
+// The documented batch's goal, and the frames a run may take at most (an hour of play).
+constexpr int kUntilLevel = 20;
+constexpr int kRunFrames = 60 * 60 * 60;
 
 // Runs `runs` runs on `jobs` processes; the game seconds simulated, or a negative number on failure.
 double Simulate(int runs, int jobs, double& wallSeconds, double& cpuSeconds) {
   const std::string out =
       std::filesystem::temp_directory_path().string() + "/brio-simulator-bench-" + std::to_string(getpid());
   const std::string cmd = std::string("'") + BRIO_BRAWL_EXE + "' --simulate --skills 0.5 --seeds " +
-                          std::to_string(runs) + " --jobs " + std::to_string(jobs) +
-                          " --max-rounds 1000 --ab adaptive_difficulty=0 --frames " + std::to_string(kRunFrames) +
-                          " --out '" + out + "' 2>/dev/null";
+                          std::to_string(runs) + " --jobs " + std::to_string(jobs) + " --until-level " +
+                          std::to_string(kUntilLevel) + " --ab adaptive_difficulty=0 --frames " +
+                          std::to_string(kRunFrames) + " --out '" + out + "' 2>/dev/null";
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return -1.0;
   double game = -1.0;

@@ -264,10 +264,13 @@ int main(int argc, char** argv) {
                    {"BM_DrawDemoFrame", "allocs/frame"},
                    {"BM_FightWindowFrame", "allocs/frame"}}),
        "", 0.0, true);
-  // The balancing simulator (brawl --simulate): whole runs of the game, one process each.
-  // Per second of processor time: on a busy machine a process gets less than a core's wall second.
+  // The balancing simulator (brawl --simulate): whole runs of the game, one process each, each from a
+  // fresh save until level 20 is won. Per second of processor time (the runs' user and system time):
+  // on a busy machine a process gets less than a core's wall second.
   Goal("simulator: game seconds per second of a core, one process",
        Counter("BM_SimulateOneCore/real_time", "game_s/cpu_s"), "", 500.0, false);
+  Info("  game seconds per second of a core, one process per core",
+       Counter("BM_SimulateAllCores/real_time", "game_s/cpu_s"), "");
   Info("  game seconds per wall second, one process", Counter("BM_SimulateOneCore/real_time", "game_s/wall_s"), "");
   Info("  game seconds per wall second per core, one process per core",
        Counter("BM_SimulateAllCores/real_time", "game_s/wall_s/core"), "");

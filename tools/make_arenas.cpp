@@ -109,6 +109,18 @@ Part Glow(Part p, const std::string& color) {
   return p;
 }
 
+// The animator of a looping prop. Scenery drives nothing but pixels, so it updates every third frame
+// (twenty times a second at sixty), its props taking turns: a crowd that cheers at twenty poses a
+// second looks the same from the ring, and costs a third.
+constexpr int kSceneryFrameInterval = 3;
+
+json SceneryAnimator(const std::string& controller) {
+  return {{"type", "Animator"},
+          {"controller", controller},
+          {"applyRootMotion", false},
+          {"frameInterval", kSceneryFrameInterval}};
+}
+
 // A prop that moves on a loop (a swaying lantern, a cheering spectator): the parts hang under a
 // "Body" child that the clip moves, and the loop starts at a random point (RandomizeAnimatorPlay),
 // so a row of them never moves in step.
@@ -118,8 +130,7 @@ json& AnimatedProp(Scene& s, const std::string& group, const std::string& name, 
   for (const Part& p : parts) body["components"].push_back(PartJson(p));
   json o = {{"name", name},
             {"position", Vec(at)},
-            {"components", json::array({{{"type", "Animator"}, {"controller", controller}, {"applyRootMotion", false}},
-                                        {{"type", "RandomizeAnimatorPlay"}}})},
+            {"components", json::array({SceneryAnimator(controller), {{"type", "RandomizeAnimatorPlay"}}})},
             {"children", json::array({body})}};
   if (yaw != 0) o["rotation"] = Vec({0, yaw, 0});
   json& g = s.Group(group);
@@ -148,8 +159,7 @@ void AnimatedRow(Scene& s, const std::string& group, const std::string& name, co
   }
   s.Group(group)["children"].push_back(
       {{"name", name},
-       {"components", json::array({{{"type", "Animator"}, {"controller", controller}, {"applyRootMotion", false}},
-                                   {{"type", "RandomizeAnimatorPlay"}}})},
+       {"components", json::array({SceneryAnimator(controller), {{"type", "RandomizeAnimatorPlay"}}})},
        {"children", children}});
 }
 
@@ -238,8 +248,20 @@ void AddFloor(Scene& s, const Floor& f) {
   const float cz = 1.0f;
   json& ground =
       s.Prop("Environment", "Ground", {0, 0, 0}, {Box({0, -0.12f, 8}, {80, 0.2f, 60}, f.ground)}, 0, "Environment");
-  ground["components"].push_back(
-      {{"type", "BoxCollider"}, {"center", Vec({0, -0.12f, 8})}, {"size", Vec({80, 0.2f, 60})}});
+  // The slab's colliders leave out the floor's footprint: there the slab lies inside the floor's box,
+  // where nothing can reach it, and a fighter on the floor would be tested against both every step.
+  // Four boxes around the footprint: left and right of it the full depth, before and behind it between.
+  const float gx0 = -40, gx1 = 40, gz0 = 8 - 30, gz1 = 8 + 30;
+  const float fx0 = -f.width * 0.5f, fx1 = f.width * 0.5f, fz0 = cz - f.depth * 0.5f, fz1 = cz + f.depth * 0.5f;
+  auto groundBox = [&](float x0, float x1, float z0, float z1) {
+    ground["components"].push_back({{"type", "BoxCollider"},
+                                    {"center", Vec({(x0 + x1) * 0.5f, -0.12f, (z0 + z1) * 0.5f})},
+                                    {"size", Vec({x1 - x0, 0.2f, z1 - z0})}});
+  };
+  groundBox(gx0, fx0, gz0, gz1);
+  groundBox(fx1, gx1, gz0, gz1);
+  groundBox(fx0, fx1, gz0, fz0);
+  groundBox(fx0, fx1, fz1, gz1);
   json& floor = s.Prop("Environment", "Floor", {0, 0, 0}, {Box({0, -0.25f, cz}, {f.width, 0.5f, f.depth}, f.base)}, 0,
                        "Environment");
   floor["components"].push_back(

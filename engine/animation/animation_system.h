@@ -36,6 +36,8 @@ class AnimationSystem final : public System {
   void Add(AnimationClient& client, int pass);
   void Remove(AnimationClient& client);
   int ClientCount() const;
+  // A running count that animators updating every few frames take their turns from.
+  int NextTurn() { return turns_++; }
 
   // Assets by name: animation/clips/<name>.json, animation/controllers/<name>.json,
   // animation/avatars/<name>.json under the content folder.
@@ -52,6 +54,7 @@ class AnimationSystem final : public System {
  private:
   std::vector<AnimationClient*> clients_[kPasses];
   bool holes_ = false;
+  int turns_ = 0;
   std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>> clips_;
   std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> controllers_;
   std::map<std::string, std::shared_ptr<const AvatarDef>, std::less<>> avatars_;

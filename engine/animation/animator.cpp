@@ -10,6 +10,7 @@
 #include "engine/core/fields.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/registry.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -22,6 +23,7 @@ const engine::Registration<Animator> kAnimator("Animator", [](auto& t) {
   t.Field("applyRootMotion", &Animator::applyRootMotion);
   t.Field("unscaledTime", &Animator::unscaledTime);
   t.Field("speed", &Animator::speed);
+  t.Field("frameInterval", &Animator::frameInterval);
 });
 
 Quat Nlerp(const Quat& a, const Quat& b, float u) {
@@ -52,7 +54,26 @@ Animator::~Animator() = default;
 
 // ---- lifetime and binding ----------------------------------------------------------------------
 
-void Animator::AnimationUpdate(float scaledDelta, float realDelta) { Update(unscaledTime ? realDelta : scaledDelta); }
+void Animator::AnimationUpdate(float scaledDelta, float realDelta) {
+  if (frameInterval <= 1) {
+    Update(unscaledTime ? realDelta : scaledDelta);
+    return;
+  }
+  // Every frameInterval-th frame, by the time gone since; the first update comes at once, and the
+  // next after a turn of its own, so the animators of one interval do not all update together.
+  pendingScaled_ += scaledDelta;
+  pendingReal_ += realDelta;
+  if (intervalStarted_ && --intervalTurn_ > 0) return;
+  if (intervalStarted_) {
+    intervalTurn_ = frameInterval;
+  } else {
+    intervalStarted_ = true;
+    intervalTurn_ = 1 + world().GetSystem<AnimationSystem>().NextTurn() % frameInterval;
+  }
+  const float dt = unscaledTime ? pendingReal_ : pendingScaled_;
+  pendingScaled_ = pendingReal_ = 0.0f;
+  Update(dt);
+}
 
 void Animator::OnCreate() {
   if (!bound_) Bind();
@@ -60,6 +81,8 @@ void Animator::OnCreate() {
 
 void Animator::OnEnable() {
   if (!bound_) Bind();
+  intervalStarted_ = false;
+  pendingScaled_ = pendingReal_ = 0.0f;
   world().GetSystem<AnimationSystem>().Add(*this, 0);
 }
 
@@ -102,6 +125,8 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> c) {
 
 void Animator::Setup() {
   ++serial_;
+  ++paramsVersion_;
+  weightsFor_ = nullptr;
   params_.clear();
   layers_.clear();
   states_.clear();
@@ -187,10 +212,14 @@ void Animator::Unbind(bool notify) {
   states_.clear();
   layers_.clear();
   params_.clear();
+  ++paramsVersion_;
+  weightsFor_ = nullptr;
   controller_.reset();
 }
 
 void Animator::Rebind() {
+  ++bindSerial_;
+  for (Layer& L : layers_) L.stillState = -1;
   const size_t slots = slotObjects_.size();
   for (size_t i = 0; i < slots; ++i) {
     Transform* t = nullptr;
@@ -304,19 +333,19 @@ bool Animator::HasParameter(std::string_view name) const {
 }
 
 void Animator::SetFloat(int hash, float value) {
-  if (int i = ParameterIndex(hash, ParameterType::Float, true); i >= 0) params_[size_t(i)].f = value;
+  if (int i = ParameterIndex(hash, ParameterType::Float, true); i >= 0) Change(params_[size_t(i)].f, value);
 }
 void Animator::SetInteger(int hash, int value) {
-  if (int i = ParameterIndex(hash, ParameterType::Int, true); i >= 0) params_[size_t(i)].i = value;
+  if (int i = ParameterIndex(hash, ParameterType::Int, true); i >= 0) Change(params_[size_t(i)].i, value);
 }
 void Animator::SetBool(int hash, bool value) {
-  if (int i = ParameterIndex(hash, ParameterType::Bool, true); i >= 0) params_[size_t(i)].b = value;
+  if (int i = ParameterIndex(hash, ParameterType::Bool, true); i >= 0) Change(params_[size_t(i)].b, value);
 }
 void Animator::SetTrigger(int hash) {
-  if (int i = ParameterIndex(hash, ParameterType::Trigger, true); i >= 0) params_[size_t(i)].b = true;
+  if (int i = ParameterIndex(hash, ParameterType::Trigger, true); i >= 0) Change(params_[size_t(i)].b, true);
 }
 void Animator::ResetTrigger(int hash) {
-  if (int i = ParameterIndex(hash, ParameterType::Trigger, true); i >= 0) params_[size_t(i)].b = false;
+  if (int i = ParameterIndex(hash, ParameterType::Trigger, true); i >= 0) Change(params_[size_t(i)].b, false);
 }
 float Animator::GetFloat(int hash) const {
   const int i = ParameterIndex(hash, ParameterType::Float, true);
@@ -412,7 +441,10 @@ float Animator::GetLayerWeight(int layer) const {
 }
 
 void Animator::SetLayerWeight(int layer, float weight) {
-  if (layer > 0 && layer < int(layers_.size())) layers_[size_t(layer)].weight = std::clamp(weight, 0.0f, 1.0f);
+  if (layer <= 0 || layer >= int(layers_.size())) return;
+  const float w = std::clamp(weight, 0.0f, 1.0f);
+  if (layers_[size_t(layer)].weight != w) weightsChanged_ = true;
+  layers_[size_t(layer)].weight = w;
 }
 
 // ---- the update -------------------------------------------------------------------------------
@@ -432,6 +464,18 @@ void Animator::Update(float dt) {
 
   consumed_.clear();
   rootStep_ = {};
+  if (Dormant()) {
+    // All the full update would do: time moves on. A finished one-shot clip passes no events and
+    // no root motion, its pose is the one shown, and its transitions wait on the parameters.
+    for (Layer& L : layers_) {
+      const StateDef& s = StateOf(int(&L - layers_.data()), L.current.state);
+      L.current.prevTime = L.current.time;
+      L.current.time += double(dt) * double(StateSpeed(s)) / double(StateLength(s));
+    }
+    RewritePose();
+    QuietRootMotion();
+    return;
+  }
   for (int l = 0; l < int(layers_.size()); ++l) {
     if (!ApplyPendingPlay(l)) return;
     if (!layers_[size_t(l)].current.entered) {
@@ -446,12 +490,33 @@ void Animator::Update(float dt) {
     if (!Notify(l, L.current, Moment::Update)) return;
     if (liveNext && !Notify(l, next, Moment::Update)) return;
   }
-  for (int i : consumed_) params_[size_t(i)].b = false;
+  for (int i : consumed_) Change(params_[size_t(i)].b, false);
   consumed_.clear();
 
-  for (int l = 0; l < int(layers_.size()); ++l) SampleLayer(l);
-  WritePose();
+  bool changed = weightsChanged_ || poseBind_ != bindSerial_;
+  for (int l = 0; l < int(layers_.size()); ++l) changed = SampleLayer(l) || changed;
+  if (changed) {
+    WritePose();
+  } else {
+    RewritePose();
+  }
   RootMotion(dt);
+}
+
+bool Animator::Dormant() const {
+  if (weightsChanged_ || poseBind_ != bindSerial_) return false;
+  for (size_t l = 0; l < layers_.size(); ++l) {
+    const Layer& L = layers_[l];
+    if (L.pendingState >= 0 || L.inTransition || !L.current.entered || L.current.fresh ||
+        L.stillState != L.current.state || L.anyStateQuiet != paramsVersion_ || L.stateQuiet != paramsVersion_ ||
+        !states_[l][size_t(L.current.state)].behaviours.empty())
+      return false;
+    // An empty state, or a one-shot clip's state played to its end.
+    const StateDef& s = StateOf(int(l), L.current.state);
+    if (!s.motions.empty() && (s.motions.size() != 1 || s.motions.front().clip->loop || L.current.time < 1.0))
+      return false;
+  }
+  return true;
 }
 
 bool Animator::ApplyPendingPlay(int l) {
@@ -631,26 +696,39 @@ bool Animator::Evaluate(int l) {
   {
     const Layer& L = layers_[size_t(l)];
     const int playing = L.inTransition && !L.frozen ? L.next.state : L.current.state;
-    for (const auto& t : def.anyState) {
-      if (!ConditionsHold(t)) continue;
-      staged_.clear();
-      const int destination = ResolveTarget(l, t.to, 0);
-      if (destination < 0 || (destination == playing && !t.canTransitionToSelf)) continue;
-      Consume(t);
-      return Begin(l, t, destination);
+    // Any-state conditions test parameters only: once none holds, none does until one changes.
+    if (L.anyStateQuiet != paramsVersion_) {
+      bool held = false;
+      for (const auto& t : def.anyState) {
+        if (!ConditionsHold(t)) continue;
+        held = true;
+        staged_.clear();
+        const int destination = ResolveTarget(l, t.to, 0);
+        if (destination < 0 || (destination == playing && !t.canTransitionToSelf)) continue;
+        Consume(t);
+        return Begin(l, t, destination);
+      }
+      if (!held) layers_[size_t(l)].anyStateQuiet = paramsVersion_;
     }
     if (L.inTransition) return true;
   }
   const Layer& L = layers_[size_t(l)];
   const StateDef& s = StateOf(l, L.current.state);
+  bool waiting = s.loop;  // a looping state's exit times come round again
   for (const auto& t : s.transitions) {
-    if (!ExitTimeReached(t, L.current, l) || !ConditionsHold(t)) continue;
+    if (!ExitTimeReached(t, L.current, l)) {
+      waiting = true;
+      continue;
+    }
+    if (!ConditionsHold(t)) continue;
+    waiting = true;
     staged_.clear();
     const int destination = ResolveTarget(l, t.to, 0);
     if (destination < 0) continue;
     Consume(t);
     return Begin(l, t, destination);
   }
+  if (!waiting) layers_[size_t(l)].stateQuiet = paramsVersion_;
   staged_.clear();
   return true;
 }
@@ -751,6 +829,10 @@ float Animator::StateLength(const StateDef& s) const {
 }
 
 void Animator::Weights(const StateDef& s) const {
+  // The weights depend on the state and the parameters only.
+  if (weightsFor_ == &s && weightsVersion_ == paramsVersion_) return;
+  weightsFor_ = &s;
+  weightsVersion_ = paramsVersion_;
   const size_t n = s.motions.size();
   std::fill(weights_.begin(), weights_.begin() + long(n), 0.0f);
   if (n == 1) {
@@ -843,10 +925,20 @@ void Animator::SampleState(const StateDef& s, double time, std::vector<SlotValue
   }
 }
 
-void Animator::SampleLayer(int l) {
+bool Animator::StillAt(const StateDef& s, double time) const {
+  if (s.motions.empty()) return true;
+  if (s.motions.size() > 1) return false;  // the weights may move
+  const AnimationClip& clip = *s.motions.front().clip;
+  return (!clip.loop && time >= 1.0) || clip.Constant();
+}
+
+bool Animator::SampleLayer(int l) {
   Layer& L = layers_[size_t(l)];
-  if (l > 0 && (L.weight <= 0.0f || L.overrides.empty())) return;
-  SampleState(StateOf(l, L.current.state), L.current.time, L.inTransition ? L.scratch : L.pose);
+  if (l > 0 && (L.weight <= 0.0f || L.overrides.empty())) return false;
+  const StateDef& s = StateOf(l, L.current.state);
+  if (!L.inTransition && L.stillState == L.current.state && StillAt(s, L.current.time)) return false;
+  SampleState(s, L.current.time, L.inTransition ? L.scratch : L.pose);
+  L.stillState = !L.inTransition && StillAt(s, L.current.time) ? L.current.state : -1;
   if (L.inTransition) {
     const float w = L.duration > 0.0f ? std::min(1.0f, L.elapsed / L.duration) : 1.0f;
     if (L.frozen) {
@@ -858,9 +950,12 @@ void Animator::SampleLayer(int l) {
       MixAll(L.pose, L.scratch, w);
     }
   }
+  return true;
 }
 
 void Animator::WritePose() {
+  poseBind_ = bindSerial_;
+  weightsChanged_ = false;
   std::copy(layers_[0].pose.begin(), layers_[0].pose.end(), pose_.begin());
   for (size_t l = 1; l < layers_.size(); ++l) {
     const Layer& L = layers_[l];
@@ -879,6 +974,28 @@ void Animator::WritePose() {
     GameObject* o = slotObjects_[i].Get();
     if (!o) continue;
     WriteSlot(o->transform(), pose_[i], def.rotation, def.position, def.scale);
+  }
+}
+
+void Animator::RewritePose() {
+  // What the transforms already hold is left alone (writing it again would change nothing but mark
+  // them moved); a value something else changed since is put back, as every update does.
+  const auto& slots = controller_->slots;
+  for (const int slot : writtenSlots_) {
+    const auto i = size_t(slot);
+    const SlotDef& def = slots[i];
+    const SlotValue& v = pose_[i];
+    if (def.property) {
+      if (Component* c = slotComponents_[i].Get(); c && def.property->get(*c) != v.position.x)
+        def.property->set(*c, v.position.x);
+      continue;
+    }
+    GameObject* o = slotObjects_[i].Get();
+    if (!o) continue;
+    Transform& t = o->transform();
+    if ((def.rotation && t.LocalRotation() != glm::normalize(v.rotation)) ||
+        (def.position && t.LocalPosition() != v.position) || (def.scale && t.LocalScale() != v.scale))
+      WriteSlot(t, v, def.rotation, def.position, def.scale);
   }
 }
 
@@ -906,9 +1023,14 @@ RootStep Animator::StateRoot(const StateDef& s, double from, double to) const {
 // ---- root motion ------------------------------------------------------------------------------
 
 void Animator::RootMotion(float) {
-  Transform& t = transform();
-  deltaPosition_ = t.Rotation() * rootStep_.position;
-  deltaRotation_ = glm::angleAxis(glm::radians(rootStep_.yaw), kUp);
+  if (rootStep_.position == Vec3(0.0f) && rootStep_.yaw == 0.0f) {
+    // No step (or no root motion at all): zero turned into any frame is zero.
+    deltaPosition_ = Vec3(0.0f);
+    deltaRotation_ = Quat(1.0f, 0.0f, 0.0f, 0.0f);
+  } else {
+    deltaPosition_ = transform().Rotation() * rootStep_.position;
+    deltaRotation_ = glm::angleAxis(glm::radians(rootStep_.yaw), kUp);
+  }
   rootPending_ = true;
   rootApplied_ = false;
   for (int l = 0; l < int(layers_.size()); ++l) {
@@ -918,16 +1040,36 @@ void Animator::RootMotion(float) {
     if (!Notify(l, current, Moment::Move)) return;
     if (liveNext && !Notify(l, next, Moment::Move)) return;
   }
+  MoveComponents();
+  if (!Alive()) return;
+  if (rootPending_ && applyRootMotion) ApplyBuiltinRootMotion();
+}
+
+void Animator::QuietRootMotion() {
+  // RootMotion for a zero step and states without behaviours: only the components' moment is left.
+  deltaPosition_ = Vec3(0.0f);
+  deltaRotation_ = Quat(1.0f, 0.0f, 0.0f, 0.0f);
+  rootPending_ = true;
+  rootApplied_ = false;
+  MoveComponents();
+  if (!Alive()) return;
+  if (rootPending_ && applyRootMotion) {
+    rootPending_ = false;
+    rootApplied_ = true;  // applying a zero step moves nothing
+  }
+}
+
+void Animator::MoveComponents() {
   const auto& components = gameObject().Components();
   const size_t n = components.size();
   for (size_t i = 0; i < n && i < components.size(); ++i) {
     Component* c = components[i].get();
     if (c == this || !c->IsActiveAndEnabled()) continue;
+    if (const ComponentType* type = c->Type(); type && !type->animationMove) continue;  // the empty one
     Handle<Component> guard(c);
     c->OnAnimationMove();
     if (!Alive()) return;
   }
-  if (rootPending_ && applyRootMotion) ApplyBuiltinRootMotion();
 }
 
 void Animator::ApplyBuiltinRootMotion() {

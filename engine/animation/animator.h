@@ -28,6 +28,7 @@
 // or destroyed by a moment stops its update there.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -67,6 +68,10 @@ class Animator : public Component, public AnimationClient {
   bool applyRootMotion = true;  // apply the root-motion step no component took care of
   bool unscaledTime = false;    // advance by real time, unaffected by the time scale
   float speed = 1.0f;           // playback speed of the whole machine
+  // Scenery only (a crowd, a swaying lantern: nothing the game reads or waits on): update once every
+  // this many frames, by the time gone since, to spare the frame. Animators of one interval take
+  // turns, so their cost spreads over the frames. 1 (the default): every frame.
+  int frameInterval = 1;
 
   static int StringToHash(std::string_view name) { return AnimatorHash(name); }
 
@@ -155,6 +160,13 @@ class Animator : public Component, public AnimationClient {
     float weight = 1.0f;
     int pendingState = -1;
     double pendingTime = 0.0;
+    // The pose holds still: the state it was sampled for, which poses the same at any later time
+    // (a one-shot clip past its end, a clip of one key per channel, an empty state); -1 otherwise.
+    int stillState = -1;
+    uint64_t anyStateQuiet = ~uint64_t(0);  // the parameters' version at which no any-state condition held
+    // The version at which the current state's transitions all failed on their conditions alone
+    // (each exit time reached for good: a one-shot state's, once passed, stays passed).
+    uint64_t stateQuiet = ~uint64_t(0);
     std::vector<SlotValue> pose, frozenPose, scratch;
     std::vector<int> overrides;  // slots an upper layer writes (its mask and what its clips key)
   };
@@ -175,6 +187,14 @@ class Animator : public Component, public AnimationClient {
   bool Warned(int hash) const;
   void Warn(int hash, std::string_view what) const;
   bool Known(std::string_view name, int hash) const;
+  // Parameter writes go through here, so that what depends on the parameters alone (blend weights,
+  // any-state conditions) is worked out again only after one of them changed.
+  template <class T>
+  void Change(T& slot, T value) {
+    if (slot == value) return;
+    slot = value;
+    ++paramsVersion_;
+  }
 
   bool ApplyPendingPlay(int l);
   bool Advance(int l, float dt);
@@ -186,6 +206,10 @@ class Animator : public Component, public AnimationClient {
   void Stage(const TransitionDef& t);
   bool NotifyMachineExit(int l, int state, int destination);
   bool Alive() const;
+  // Whether this update can only move time on: every layer holds a finished one-shot clip's pose,
+  // with no behaviours, no transition under way or possible until a parameter changes, nothing to
+  // play, and a pose nothing asked to write again.
+  bool Dormant() const;
   bool ConditionsHold(const TransitionDef& t) const;
   bool ExitTimeReached(const TransitionDef& t, const Playing& p, int l) const;
   void Consume(const TransitionDef& t);
@@ -196,9 +220,13 @@ class Animator : public Component, public AnimationClient {
   float StateLength(const StateDef& s) const;
   void Weights(const StateDef& s) const;
   void SampleState(const StateDef& s, double time, std::vector<SlotValue>& out) const;
-  void SampleLayer(int l);
+  bool StillAt(const StateDef& s, double time) const;
+  bool SampleLayer(int l);  // false when the layer's pose is the one it had
   void WritePose();
+  void RewritePose();  // the pose is unchanged: writes only what something else changed since
   void RootMotion(float dt);
+  void QuietRootMotion();
+  void MoveComponents();  // OnAnimationMove of the object's other enabled components
   RootStep StateRoot(const StateDef& s, double from, double to) const;
   AnimatorStateInfo InfoOf(int l, const Playing& p) const;
 
@@ -220,7 +248,16 @@ class Animator : public Component, public AnimationClient {
   std::vector<SlotValue> rest_, pose_;
   std::vector<int> writtenSlots_;  // the controller's slots that some clip keys, in slot order
   mutable std::vector<SlotValue> motionScratch_;
-  mutable std::vector<float> weights_;               // scratch blend weights
+  mutable std::vector<float> weights_;            // scratch blend weights
+  mutable const StateDef* weightsFor_ = nullptr;  // the state weights_ holds, at weightsVersion_
+  mutable uint64_t weightsVersion_ = 0;
+  uint64_t paramsVersion_ = 0;   // bumps whenever a parameter's value changes
+  int bindSerial_ = 0;           // bumps on every Rebind (the rest pose may have changed)
+  int poseBind_ = -1;            // bindSerial_ when pose_ was last written whole
+  bool weightsChanged_ = false;  // a layer weight changed since the pose was last written whole
+  int intervalTurn_ = 0;         // frames until the next update, with frameInterval > 1
+  bool intervalStarted_ = false;
+  float pendingScaled_ = 0.0f, pendingReal_ = 0.0f;  // time gone since the last update, for frameInterval
   mutable std::vector<int> warned_;                  // hashes already reported
   std::vector<const AnimationEvent*> silentEvents_;  // events that found no receiver, reported once
   std::string boundController_;                      // the name the current controller was loaded by

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/ext/scalar_constants.hpp>
 
 #include "engine/animation/animated_property.h"
 #include "engine/animation/json_read.h"
@@ -16,18 +17,44 @@ namespace {
 using nlohmann::json;
 using namespace jsonread;
 
+// The first key after t, for a t strictly inside the keys' span.
+template <class V>
+size_t KeyAfter(const std::vector<ClipKey<V>>& keys, float t) {
+  auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float x, const ClipKey<V>& k) { return x < k.time; });
+  return size_t(it - keys.begin());
+}
+
 template <class V, class Mix>
 V SampleKeys(const std::vector<ClipKey<V>>& keys, float t, Interpolation interpolation, Mix mix) {
   if (keys.size() == 1 || t <= keys.front().time) return keys.front().value;
   if (t >= keys.back().time) return keys.back().value;
-  auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float x, const ClipKey<V>& k) { return x < k.time; });
-  const ClipKey<V>& k1 = *it;
-  const ClipKey<V>& k0 = *(it - 1);
+  const size_t after = KeyAfter(keys, t);
+  const ClipKey<V>& k1 = keys[after];
+  const ClipKey<V>& k0 = keys[after - 1];
   if (interpolation == Interpolation::Step) return k0.value;
   const float span = k1.time - k0.time;
   float u = span > 0.0f ? (t - k0.time) / span : 1.0f;
   if (interpolation == Interpolation::Smooth) u = u * u * (3.0f - 2.0f * u);
   return mix(k0.value, k1.value, u);
+}
+
+// The key pair around t and how far between them (eased), for the keys strictly inside the track's span.
+template <class V>
+float Between(const std::vector<ClipKey<V>>& keys, float t, Interpolation interpolation, size_t& k0) {
+  const size_t after = KeyAfter(keys, t);
+  k0 = after - 1;
+  const float span = keys[after].time - keys[k0].time;
+  float u = span > 0.0f ? (t - keys[k0].time) / span : 1.0f;
+  if (interpolation == Interpolation::Smooth) u = u * u * (3.0f - 2.0f * u);
+  return u;
+}
+
+// glm::slerp(from, span's key, u) from the span's parts, in the same operations.
+Quat SlerpSpan(const Quat& from, const RotationSpan& s, float u) {
+  if (s.linear)
+    return Quat(glm::mix(from.w, s.to.w, u), glm::mix(from.x, s.to.x, u), glm::mix(from.y, s.to.y, u),
+                glm::mix(from.z, s.to.z, u));
+  return (std::sin((1.0f - u) * s.angle) * from + std::sin(u * s.angle) * s.to) / s.sinAngle;
 }
 
 Vec3 MixVec(const Vec3& a, const Vec3& b, float u) { return a + (b - a) * u; }
@@ -88,6 +115,7 @@ bool ReadTrack(const json& j, const std::string& place, float length, Interpolat
     return false;
   if (t.rotation.empty() && t.position.empty() && t.scale.empty())
     return ctx.Fail(place, "a track needs rotation, position or scale keys");
+  t.Prepare();
   return true;
 }
 
@@ -208,8 +236,50 @@ void SendClipEvent(GameObject& target, const AnimationClip& clip, const Animatio
   }
 }
 
+void TransformTrack::Prepare() {
+  rotationSpans.clear();
+  if (rotation.size() < 2) return;
+  rotationSpans.reserve(rotation.size() - 1);
+  for (size_t i = 0; i + 1 < rotation.size(); ++i) {
+    // As glm::slerp begins: the shorter way round, and a plain mix for keys (nearly) alike.
+    const Quat& x = rotation[i].value;
+    RotationSpan s;
+    s.to = rotation[i + 1].value;
+    float cosTheta = glm::dot(x, s.to);
+    if (cosTheta < 0.0f) {
+      s.to = -s.to;
+      cosTheta = -cosTheta;
+    }
+    s.linear = cosTheta > 1.0f - glm::epsilon<float>();
+    if (!s.linear) {
+      s.angle = std::acos(cosTheta);
+      s.sinAngle = std::sin(s.angle);
+    }
+    rotationSpans.push_back(s);
+  }
+}
+
+bool TransformTrack::Constant() const { return rotation.size() <= 1 && position.size() <= 1 && scale.size() <= 1; }
+
+bool AnimationClip::Constant() const {
+  for (const auto& t : tracks)
+    if (!t.Constant()) return false;
+  for (const auto& p : properties)
+    if (p.keys.size() > 1) return false;
+  return true;
+}
+
 void TransformTrack::Sample(float time, SlotValue& out) const {
-  if (!rotation.empty()) out.rotation = SampleKeys(rotation, time, interpolation, MixQuat);
+  if (!rotation.empty()) {
+    if (rotationSpans.size() + 1 != rotation.size() || rotation.size() == 1 || time <= rotation.front().time ||
+        time >= rotation.back().time || interpolation == Interpolation::Step) {
+      out.rotation = SampleKeys(rotation, time, interpolation, MixQuat);
+    } else {
+      size_t k0 = 0;
+      const float u = Between(rotation, time, interpolation, k0);
+      out.rotation = SlerpSpan(rotation[k0].value, rotationSpans[k0], u);
+    }
+  }
   if (!position.empty()) out.position = SampleKeys(position, time, interpolation, MixVec);
   if (!scale.empty()) out.scale = SampleKeys(scale, time, interpolation, MixVec);
 }

@@ -34,6 +34,16 @@ class Transform;
 // Writes the chosen channels of a slot value onto a transform's local values.
 void WriteSlot(Transform& t, const SlotValue& v, bool rotation, bool position, bool scale);
 
+// What a spherical blend between two neighbouring rotation keys needs that does not depend on where
+// between them it is: worked out once per pair when the clip loads, so sampling spends no arc cosine
+// on it. The blend it gives is the same, to the bit, as glm::slerp's.
+struct RotationSpan {
+  Quat to{1.0f, 0.0f, 0.0f, 0.0f};  // the second key, negated when that is the shorter way round
+  float angle = 0.0f;
+  float sinAngle = 0.0f;
+  bool linear = false;  // keys so close that the blend is a plain mix
+};
+
 struct TransformTrack {
   HumanBone bone = HumanBone::None;  // a humanoid bone track...
   std::string path;                  // ...or a transform by path under the animated object ("" is itself)
@@ -41,7 +51,12 @@ struct TransformTrack {
   std::vector<ClipKey<Quat>> rotation;
   std::vector<ClipKey<Vec3>> position;
   std::vector<ClipKey<Vec3>> scale;
+  std::vector<RotationSpan> rotationSpans;  // one per pair of rotation keys (Prepare)
   void Sample(float time, SlotValue& out) const;
+  // Works out the rotation spans; a track without them (built in code) samples by glm::slerp.
+  void Prepare();
+  // Whether every channel holds one value, so the track poses the same at any time.
+  bool Constant() const;
 };
 
 struct AnimatedProperty;
@@ -80,6 +95,8 @@ class AnimationClip {
   std::vector<AnimationEvent> events;       // sorted by time
 
   bool HasRootMotion() const { return !rootPosition.empty() || !rootYaw.empty(); }
+  // Whether the clip poses the same at every time (each track and property holds one value).
+  bool Constant() const;
   // Root motion from normalized time a to b (b >= a; whole cycles of a looping clip count, a
   // one-shot clip stops at its end).
   RootStep RootMotionBetween(double a, double b) const;

@@ -38,6 +38,9 @@ class AudioDevice {
   virtual void Submit(const VoiceSnapshot& snapshot, float realSeconds) = 0;
   // Pauses or resumes the output (the game in the background).
   virtual void SetPaused(bool) {}
+  // Whether it mixes the clips' samples; one that only records what plays needs their lengths alone,
+  // and clips loaded for it convert their samples only if they are ever asked for.
+  virtual bool MixesSamples() const { return true; }
 };
 
 }  // namespace engine

@@ -31,7 +31,9 @@ RecordingAudioDevice* AudioSystem::Recorder() { return dynamic_cast<RecordingAud
 
 AudioClipPtr AudioSystem::LoadClip(std::string_view contentPath) {
   if (auto it = clips_.find(contentPath); it != clips_.end()) return it->second;
-  AudioClipPtr clip = world_ ? AudioClip::Load(world_->resources(), contentPath) : nullptr;
+  const AudioClip::Conversion conversion =
+      device_->MixesSamples() ? AudioClip::Conversion::AtLoad : AudioClip::Conversion::OnFirstUse;
+  AudioClipPtr clip = world_ ? AudioClip::Load(world_->resources(), contentPath, conversion) : nullptr;
   clips_.emplace(std::string(contentPath), clip);  // failures too: one log line per path
   return clip;
 }

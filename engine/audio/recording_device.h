@@ -34,6 +34,7 @@ class RecordingAudioDevice final : public AudioDevice {
   void OnVoiceEvent(const VoiceEvent& event) override;
   void Submit(const VoiceSnapshot& snapshot, float realSeconds) override;
   void SetPaused(bool paused) override { paused_ = paused; }
+  bool MixesSamples() const override { return capture_; }
 
   const std::vector<PlayRecord>& Records() const { return records_; }
   void ClearRecords() { records_.clear(); }

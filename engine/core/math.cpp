@@ -2,7 +2,6 @@
 #include "engine/core/math.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace engine {
 
@@ -51,36 +50,6 @@ Quat LookRotation(const Vec3& forward, const Vec3& up) {
   m[1] = u;
   m[2] = f;
   return glm::normalize(glm::quat_cast(m));
-}
-
-Mat4 TrsMatrix(const Vec3& p, const Quat& q, const Vec3& s) {
-  // glm's quaternion-to-matrix formula, column by column.
-  const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
-  const float xz = q.x * q.z, xy = q.x * q.y, yz = q.y * q.z;
-  const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
-  Mat4 m;
-  m[0] = Vec4((1.0f - 2.0f * (yy + zz)) * s.x, 2.0f * (xy + wz) * s.x, 2.0f * (xz - wy) * s.x, 0.0f);
-  m[1] = Vec4(2.0f * (xy - wz) * s.y, (1.0f - 2.0f * (xx + zz)) * s.y, 2.0f * (yz + wx) * s.y, 0.0f);
-  m[2] = Vec4(2.0f * (xz + wy) * s.z, 2.0f * (yz - wx) * s.z, (1.0f - 2.0f * (xx + yy)) * s.z, 0.0f);
-  m[3] = Vec4(p, 1.0f);
-  return m;
-}
-
-Mat4 AffineProduct(const Mat4& a, const Mat4& b) {
-  // A column of `a` at a time, four lanes wide: each lane does the same products and sums in the
-  // same order as one element written out, so the result is the same to the bit.
-  using F4 = float __attribute__((vector_size(16)));
-  static_assert(sizeof(Vec4) == sizeof(F4));
-  F4 col[4];
-  std::memcpy(col, &a[0][0], sizeof col);
-  Mat4 r;
-  for (int c = 0; c < 4; ++c) {
-    F4 v = col[0] * b[c][0] + col[1] * b[c][1] + col[2] * b[c][2];
-    if (c == 3) v += col[3];
-    v[3] = c == 3 ? 1.0f : 0.0f;
-    std::memcpy(&r[c][0], &v, sizeof v);
-  }
-  return r;
 }
 
 }  // namespace engine

@@ -3,6 +3,8 @@
 // data and in Euler accessors are degrees; quaternions are unit length.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -42,9 +44,47 @@ Quat LookRotation(const Vec3& forward, const Vec3& up = kUp);
 
 // translate(p) * rotate(q) * scale(s), built directly: the quaternion's rotation with its columns
 // scaled and p as the last column. The same numbers as composing the three glm matrices.
-Mat4 TrsMatrix(const Vec3& p, const Quat& q, const Vec3& s);
+inline Mat4 TrsMatrix(const Vec3& p, const Quat& q, const Vec3& s) {
+  // glm's quaternion-to-matrix formula, column by column.
+  const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+  const float xz = q.x * q.z, xy = q.x * q.y, yz = q.y * q.z;
+  const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+  Mat4 m;
+  m[0] = Vec4((1.0f - 2.0f * (yy + zz)) * s.x, 2.0f * (xy + wz) * s.x, 2.0f * (xz - wy) * s.x, 0.0f);
+  m[1] = Vec4(2.0f * (xy - wz) * s.y, (1.0f - 2.0f * (xx + zz)) * s.y, 2.0f * (yz + wx) * s.y, 0.0f);
+  m[2] = Vec4(2.0f * (xz + wy) * s.z, 2.0f * (yz - wx) * s.z, (1.0f - 2.0f * (xx + yy)) * s.z, 0.0f);
+  m[3] = Vec4(p, 1.0f);
+  return m;
+}
+
 // a * b for matrices whose last row is (0, 0, 0, 1), as every transform's is: the same numbers as the
-// full product for finite values, in about half the work.
-Mat4 AffineProduct(const Mat4& a, const Mat4& b);
+// full product for finite values, in about half the work. Inline: the transforms and renderers of a
+// frame call it a few hundred times.
+inline Mat4 AffineProduct(const Mat4& a, const Mat4& b) {
+  // A column of `a` at a time, four lanes wide: each lane does the same products and sums in the
+  // same order as one element written out, so the result is the same to the bit. The last row is
+  // written as (0, 0, 0, 1) by masking, not worked out.
+  using F4 = float __attribute__((vector_size(16)));
+  using U4 = uint32_t __attribute__((vector_size(16)));
+  static_assert(sizeof(Vec4) == sizeof(F4));
+  F4 c0, c1, c2, c3;
+  std::memcpy(&c0, &a[0][0], sizeof c0);
+  std::memcpy(&c1, &a[1][0], sizeof c1);
+  std::memcpy(&c2, &a[2][0], sizeof c2);
+  std::memcpy(&c3, &a[3][0], sizeof c3);
+  constexpr U4 kXyz = {~0u, ~0u, ~0u, 0u};
+  constexpr U4 kOne = {0u, 0u, 0u, 0x3f800000u};
+  auto column = [&](const Vec4& m) { return c0 * m[0] + c1 * m[1] + c2 * m[2]; };
+  const U4 r0 = U4(column(b[0])) & kXyz;
+  const U4 r1 = U4(column(b[1])) & kXyz;
+  const U4 r2 = U4(column(b[2])) & kXyz;
+  const U4 r3 = (U4(column(b[3]) + c3) & kXyz) | kOne;
+  Mat4 r;
+  std::memcpy(&r[0][0], &r0, sizeof r0);
+  std::memcpy(&r[1][0], &r1, sizeof r1);
+  std::memcpy(&r[2][0], &r2, sizeof r2);
+  std::memcpy(&r[3][0], &r3, sizeof r3);
+  return r;
+}
 
 }  // namespace engine

@@ -11,8 +11,8 @@
 namespace engine {
 
 void Transform::MarkDirty() {
-  if (dirty_) return;
-  dirty_ = true;
+  if (dirty_ && rotationDirty_) return;
+  dirty_ = rotationDirty_ = true;
   for (Transform* c : children_) c->MarkDirty();
 }
 
@@ -38,26 +38,25 @@ void Transform::SetLocalPositionAndRotation(const Vec3& p, const Quat& q) {
 }
 
 void Transform::RebuildWorld() const {
-  const Mat4 local = TrsMatrix(localPosition_, localRotation_, localScale_);
   if (parent_) {
-    world_ = AffineProduct(parent_->LocalToWorld(), local);
-    worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
+    world_ = AffineProduct(parent_->LocalToWorld(), TrsMatrix(localPosition_, localRotation_, localScale_));
   } else {
-    world_ = local;
-    worldRotation_ = localRotation_;
+    world_ = TrsMatrix(localPosition_, localRotation_, localScale_);
   }
   dirty_ = false;
   ++worldVersion_;
+}
+
+void Transform::RebuildRotation() const {
+  worldRotation_ = parent_ ? glm::normalize(parent_->WorldRotation() * localRotation_) : localRotation_;
+  rotationDirty_ = false;
 }
 
 Mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
 
 Vec3 Transform::Position() const { return Vec3(LocalToWorld()[3]); }
 
-Quat Transform::Rotation() const {
-  LocalToWorld();
-  return worldRotation_;
-}
+Quat Transform::Rotation() const { return WorldRotation(); }
 
 Vec3 Transform::LossyScale() const {
   const Mat4& m = LocalToWorld();
@@ -186,7 +185,7 @@ bool Transform::SetParent(Transform* parent, bool keepWorldPose) {
       localScale_ = worldScale;
     }
   }
-  dirty_ = false;
+  dirty_ = rotationDirty_ = false;
   MarkDirty();
   if (!obj.staged_) obj.world().RefreshStates(obj);
   return true;

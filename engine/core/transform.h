@@ -1,7 +1,9 @@
 // The pose of a scene object in its parent's space, and the hierarchy of objects. World values are
 // derived lazily: changing a local value marks this transform and its descendants dirty, and the
-// world matrix is rebuilt on the next read. A dirty parent always implies dirty children, because
-// rebuilding walks from the top down; that is what lets MarkDirty stop early.
+// world matrix (and, apart from it, the world rotation) is rebuilt on the next read of it. A dirty
+// parent always implies dirty children, for each of the two, because rebuilding walks from the top
+// down; that is what lets MarkDirty stop early. Most transforms (an animated limb) only ever have
+// their matrix read, by the renderer on them, so they never pay for the rotation.
 #pragma once
 
 #include <cstdint>
@@ -89,6 +91,12 @@ class Transform {
   friend class World;
   void MarkDirty();
   void Detach();
+  void RebuildWorld() const;
+  void RebuildRotation() const;
+  const Quat& WorldRotation() const {
+    if (rotationDirty_) RebuildRotation();
+    return worldRotation_;
+  }
 
   GameObject* object_;
   Transform* parent_ = nullptr;
@@ -99,8 +107,8 @@ class Transform {
   mutable Mat4 world_{1.0f};
   mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   mutable uint32_t worldVersion_ = 0;
-  void RebuildWorld() const;
-  mutable bool dirty_ = true;
+  mutable bool dirty_ = true;          // world_ is out of date
+  mutable bool rotationDirty_ = true;  // worldRotation_ is out of date
 };
 
 }  // namespace engine

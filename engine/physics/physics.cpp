@@ -53,7 +53,22 @@ Pose PoseOf(const Transform& t) { return {t.Position(), t.Rotation()}; }
 
 bool SameShape(const ShapeDesc& a, const ShapeDesc& b) {
   return a.kind == b.kind && a.size == b.size && a.radius == b.radius && a.height == b.height && a.axis == b.axis &&
-         a.points == b.points && a.version == b.version;
+         a.points == b.points && a.version == b.version && a.center == b.center;
+}
+
+// A scale read back from a world matrix wobbles in its last digits as the object turns: only a real
+// change rebuilds a shape (a rebuilt shape takes its body out of the world and back, losing its
+// contacts).
+bool SameScale(const Vec3& a, const Vec3& b) {
+  const Vec3 d = glm::abs(a - b);
+  const Vec3 m = glm::max(glm::abs(a), glm::abs(b));
+  return d.x <= 1e-5f * m.x && d.y <= 1e-5f * m.y && d.z <= 1e-5f * m.z;
+}
+
+// The version of a transform's world matrix, brought up to date first.
+uint32_t VersionOf(const Transform& t) {
+  t.LocalToWorld();
+  return t.WorldVersion();
 }
 
 }  // namespace
@@ -80,8 +95,16 @@ struct ColliderProxy : ProxyTag {
   Pose pushed;  // own pose (standalone) or pose relative to the body (compound)
   bool warnedConcave = false;
   bool warnedEmpty = false;
+  bool woken = false;   // scenery moved since the last step: awake for it
   bool synced = false;  // seen by a full sync at least once
-  Mat4 seen{0.0f};      // its object's world matrix at the last sync
+  // What the last sync saw: the world versions of its object and of its compound's body, the set of
+  // bodies and colliders, its layer and its shape as described. While all of these hold, nothing
+  // about it can have changed and a sync passes it by.
+  uint32_t seenVersion = 0;
+  uint32_t seenOwnerVersion = 0;
+  uint32_t seenMembership = 0;
+  int seenLayer = 0;
+  ShapeDesc described;
 };
 
 struct BodyProxy : ProxyTag {
@@ -105,7 +128,8 @@ struct BodyProxy : ProxyTag {
   Pose pose;                  // as last pushed or written back
   bool movedByStep = false;   // a kinematic MovePosition/MoveRotation to write back after the step
   Vec3 velocityBefore{0.0f};  // at the start of the step, for the moments' relative velocity
-  Mat4 seen{0.0f};            // its object's world matrix at the last sync
+  uint32_t seenVersion = 0;   // its object's world version at the last sync
+  bool asleep = false;        // at the end of the last step
   float sweepRadius = 0.0f;   // continuous detection: the sphere swept along each step's motion
 };
 
@@ -163,13 +187,177 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
 
 }  // namespace
 
+// ---- capsules against boxes ----------------------------------------------------------------------
+//
+// A character's capsule standing on a floor box is the pair met most: Bullet's general convex test
+// (GJK) takes some 8,000 instructions for it. The closest points of a capsule's segment and a box
+// have a closed form, done here: the squared distance from the segment to the box is a quadratic
+// between the places where the segment crosses the box's slabs, so each piece's minimum is exact.
+
+namespace {
+
+float BoxDistance2(const btVector3& p, const btVector3& half) {
+  float d2 = 0.0f;
+  for (int i = 0; i < 3; ++i) {
+    const float out = std::abs(p[i]) - half[i];
+    if (out > 0.0f) d2 += out * out;
+  }
+  return d2;
+}
+
+btVector3 ClampToBox(const btVector3& p, const btVector3& half) {
+  return {std::clamp(p.x(), -half.x(), half.x()), std::clamp(p.y(), -half.y(), half.y()),
+          std::clamp(p.z(), -half.z(), half.z())};
+}
+
+// The place t in [0, 1] along a + t d nearest the box [-half, half], in the box's space.
+float NearestOnSegment(const btVector3& a, const btVector3& d, const btVector3& half) {
+  float ts[8];
+  int n = 0;
+  ts[n++] = 0.0f;
+  ts[n++] = 1.0f;
+  for (int i = 0; i < 3; ++i) {
+    if (std::abs(d[i]) < 1e-9f) continue;
+    for (const float side : {-1.0f, 1.0f}) {
+      const float t = (side * half[i] - a[i]) / d[i];
+      if (t > 0.0f && t < 1.0f) ts[n++] = t;
+    }
+  }
+  std::sort(ts, ts + n);
+  float best = 0.0f, bestD2 = std::numeric_limits<float>::infinity();
+  for (int k = 0; k + 1 < n; ++k) {
+    const float t0 = ts[k], t1 = ts[k + 1], mid = 0.5f * (t0 + t1);
+    // Within the piece each axis is below, inside or above its slab: the distance is a quadratic.
+    float num = 0.0f, den = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+      const float x = a[i] + mid * d[i];
+      if (x > half[i] || x < -half[i]) {
+        num += (a[i] - (x > 0.0f ? half[i] : -half[i])) * d[i];
+        den += d[i] * d[i];
+      }
+    }
+    const float t = den > 0.0f ? std::clamp(-num / den, t0, t1) : t0;
+    const float d2 = BoxDistance2(a + d * t, half);
+    if (d2 < bestD2) {
+      bestD2 = d2;
+      best = t;
+    }
+  }
+  return best;
+}
+
+class CapsuleBoxAlgorithm final : public btActivatingCollisionAlgorithm {
+ public:
+  CapsuleBoxAlgorithm(btPersistentManifold* manifold, const btCollisionAlgorithmConstructionInfo& ci,
+                      const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1, bool swapped)
+      : btActivatingCollisionAlgorithm(ci, body0, body1), manifold_(manifold), swapped_(swapped) {
+    const btCollisionObjectWrapper* capsule = swapped ? body1 : body0;
+    const btCollisionObjectWrapper* box = swapped ? body0 : body1;
+    if (!manifold_ && m_dispatcher->needsCollision(capsule->getCollisionObject(), box->getCollisionObject())) {
+      manifold_ = m_dispatcher->getNewManifold(capsule->getCollisionObject(), box->getCollisionObject());
+      ownManifold_ = true;
+    }
+  }
+  ~CapsuleBoxAlgorithm() override {
+    if (ownManifold_ && manifold_) m_dispatcher->releaseManifold(manifold_);
+  }
+
+  void processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
+                        const btDispatcherInfo&, btManifoldResult* result) override {
+    if (!manifold_) return;
+    const btCollisionObjectWrapper* capsuleWrap = swapped_ ? body1 : body0;
+    const btCollisionObjectWrapper* boxWrap = swapped_ ? body0 : body1;
+    const auto* capsule = static_cast<const btCapsuleShape*>(capsuleWrap->getCollisionShape());
+    const auto* box = static_cast<const btBoxShape*>(boxWrap->getCollisionShape());
+    result->setPersistentManifold(manifold_);
+
+    const btTransform& boxPose = boxWrap->getWorldTransform();
+    const btTransform& capsulePose = capsuleWrap->getWorldTransform();
+    const btVector3 axis = capsulePose.getBasis().getColumn(capsule->getUpAxis()) * capsule->getHalfHeight();
+    const btVector3 a = boxPose.invXform(capsulePose.getOrigin() + axis);
+    const btVector3 b = boxPose.invXform(capsulePose.getOrigin() - axis);
+    const btVector3 half = box->getHalfExtentsWithMargin();
+    const float radius = capsule->getRadius();
+    const float reach = manifold_->getContactBreakingThreshold();
+
+    // The segment's ends, and the nearest place between them when that is not an end.
+    btVector3 points[3] = {a, b, a};
+    int count = 2;
+    const float t = NearestOnSegment(a, b - a, half);
+    if (t > 0.01f && t < 0.99f) points[count++] = a + (b - a) * t;
+    for (int k = 0; k < count; ++k) {
+      const btVector3& p = points[k];
+      const btVector3 q = ClampToBox(p, half);
+      const btVector3 away = p - q;
+      const float distance = away.length();
+      btVector3 normal, onBox;
+      float depth;
+      if (distance > 1e-6f) {
+        normal = away / distance;
+        onBox = q;
+        depth = distance - radius;
+      } else {
+        // The segment's point is inside the box: out through the nearest face.
+        int face = 0;
+        float room = half[0] - std::abs(p[0]);
+        for (int i = 1; i < 3; ++i)
+          if (half[i] - std::abs(p[i]) < room) {
+            room = half[i] - std::abs(p[i]);
+            face = i;
+          }
+        normal = btVector3(0, 0, 0);
+        normal[face] = p[face] < 0.0f ? -1.0f : 1.0f;
+        onBox = p;
+        onBox[face] = normal[face] * half[face];
+        depth = -room - radius;
+      }
+      if (depth > reach) continue;
+      // Normal from the box towards the capsule, the point on the box (Bullet's result swaps the
+      // sides when the pair comes the other way round).
+      result->addContactPoint(boxPose.getBasis() * normal, boxPose * onBox, depth);
+    }
+    if (ownManifold_ && manifold_->getNumContacts()) result->refreshContactPoints();
+  }
+
+  btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                 btManifoldResult*) override {
+    return 1.0f;
+  }
+
+  void getAllContactManifolds(btManifoldArray& manifolds) override {
+    if (manifold_ && ownManifold_) manifolds.push_back(manifold_);
+  }
+
+  struct CreateFunc : btCollisionAlgorithmCreateFunc {
+    btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                   const btCollisionObjectWrapper* body0,
+                                                   const btCollisionObjectWrapper* body1) override {
+      void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(CapsuleBoxAlgorithm));
+      return new (memory) CapsuleBoxAlgorithm(nullptr, ci, body0, body1, m_swapped);
+    }
+  };
+
+ private:
+  btPersistentManifold* manifold_ = nullptr;
+  bool ownManifold_ = false;
+  bool swapped_ = false;
+};
+
+}  // namespace
+
 struct PhysicsImpl {
   PhysicsImpl() : dispatcher(&config), dynamics(&dispatcher, &broadphase, &solver, &config) {
+    boxCapsule.m_swapped = true;
+    dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &capsuleBox);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &boxCapsule);
     filter.ignore = &ignore;
     dynamics.getPairCache()->setOverlapFilterCallback(&filter);
     dynamics.setGravity(ToBt(gravity));
     touching.reserve(256);
     touchingNow.reserve(256);
+    wokenScenery.reserve(64);
+    // Only what is awake (or was moved, see updateSingleAabb calls) has new bounds.
+    dynamics.setForceUpdateAllAabbs(false);
     moments.reserve(64);
   }
   ~PhysicsImpl() {
@@ -189,9 +377,12 @@ struct PhysicsImpl {
   Pose ColliderPose(const ColliderProxy& c) const;
   Pose LocalPose(const ColliderProxy& c, const BodyProxy& b) const;
   void Configure(BodyProxy& b, float dt);
+  void SetDamping(BodyProxy& b, float dt);
   void Sync(float dt, bool forStep);
   void SyncMoved();
   void SyncCollider(ColliderProxy& c);
+  void WakeScenery(ColliderProxy& c);
+  void UpdateCollider(ColliderProxy& c, ShapeDesc d, Rigidbody* body, int layer);
   void SyncBody(BodyProxy& b, float dt, bool forStep);
   void SyncJoints();
   void BuildJoint(JointProxy& j, BodyProxy& a, BodyProxy* b);
@@ -204,6 +395,7 @@ struct PhysicsImpl {
 
   World* world = nullptr;
   btDefaultCollisionConfiguration config;
+  CapsuleBoxAlgorithm::CreateFunc capsuleBox, boxCapsule;  // before the dispatcher, which keeps them
   btCollisionDispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
@@ -215,7 +407,10 @@ struct PhysicsImpl {
   std::vector<std::unique_ptr<BodyProxy>> bodies;
   std::vector<std::unique_ptr<ColliderProxy>> colliders;
   std::vector<std::unique_ptr<JointProxy>> joints;
+  std::vector<ColliderProxy*> wokenScenery;  // back to sleep after the next step
   uint32_t nextId = 1;
+  // Changes whenever a body or a collider comes or goes, or the layer matrix changes.
+  uint32_t membership = 0;
   float lastStep = 0.02f;
 
   // Pairs of collider ids (low, high) touching at the end of the last step, sorted.
@@ -251,6 +446,9 @@ Pose PhysicsImpl::ColliderPose(const ColliderProxy& c) const {
 }
 
 Pose PhysicsImpl::LocalPose(const ColliderProxy& c, const BodyProxy& b) const {
+  const Transform& t = c.collider->transform();
+  // On the body's own object it sits at its centre, whatever the object's pose.
+  if (&t == &b.body->transform()) return {c.collider->center * t.LossyScale(), Quat(1.0f, 0.0f, 0.0f, 0.0f)};
   const Pose world = ColliderPose(c);
   const Pose body = PoseOf(b.body->transform());
   const Quat inv = glm::inverse(body.rotation);
@@ -334,6 +532,10 @@ void PhysicsImpl::Unplace(ColliderProxy& c) {
     dynamics.removeCollisionObject(c.object.get());
     c.inWorld = false;
   }
+  if (c.woken) {
+    wokenScenery.erase(std::remove(wokenScenery.begin(), wokenScenery.end(), &c), wokenScenery.end());
+    c.woken = false;
+  }
 }
 
 void PhysicsImpl::Place(ColliderProxy& c, BodyProxy* owner) {
@@ -358,21 +560,53 @@ void PhysicsImpl::Place(ColliderProxy& c, BodyProxy* owner) {
   flags |= c.attached ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
   if (c.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   c.object->setCollisionFlags(flags);
-  c.object->setActivationState(c.attached ? DISABLE_DEACTIVATION : ACTIVE_TAG);
   c.pushed = ColliderPose(c);
   c.object->setWorldTransform(ToBt(c.pushed));
   c.object->setInterpolationWorldTransform(ToBt(c.pushed));
   dynamics.addCollisionObject(c.object.get(), 1, -1);
   c.inWorld = true;
+  if (c.attached) {
+    c.object->forceActivationState(DISABLE_DEACTIVATION);
+  } else {
+    c.object->forceActivationState(ISLAND_SLEEPING);
+    WakeScenery(c);
+  }
+}
+
+// Scenery sleeps: Bullet then leaves its bounds alone and skips its pairs with sleeping bodies. It is
+// awake for the step after it is placed or moved, so that it meets sleeping bodies where it now is.
+void PhysicsImpl::WakeScenery(ColliderProxy& c) {
+  if (c.woken) return;
+  c.object->forceActivationState(ACTIVE_TAG);
+  c.woken = true;
+  wokenScenery.push_back(&c);
 }
 
 void PhysicsImpl::SyncCollider(ColliderProxy& c) {
   Collider& col = *c.collider;
+  const uint32_t version = VersionOf(col.transform());
+  const int layer = col.gameObject().Layer();
+  const ShapeDesc d = col.Describe();
+  const bool settled = c.synced && c.seenMembership == membership && c.seenLayer == layer &&
+                       c.trigger == col.isTrigger && SameShape(d, c.described);
+  if (settled && version == c.seenVersion &&
+      (!c.compoundOwner || VersionOf(c.compoundOwner->body->transform()) == c.seenOwnerVersion))
+    return;
   c.synced = true;
-  c.seen = col.transform().LocalToWorld();
-  Rigidbody* rb = col.AttachedRigidbody();
+  c.seenVersion = version;
+  c.seenMembership = membership;
+  c.seenLayer = layer;
+  c.described = d;
+  // While no body or collider came or went, a collider on its own body's object keeps that body
+  // (re-parenting cannot change the nearest body at or above an object that has one).
+  const bool ownBody = settled && c.attached && &c.attached->body->gameObject() == &col.gameObject();
+  UpdateCollider(c, d, ownBody ? c.attached->body : col.AttachedRigidbody(), layer);
+  if (c.compoundOwner) c.seenOwnerVersion = VersionOf(c.compoundOwner->body->transform());
+}
+
+void PhysicsImpl::UpdateCollider(ColliderProxy& c, ShapeDesc d, Rigidbody* rb, int layer) {
+  Collider& col = *c.collider;
   BodyProxy* body = rb ? rb->proxy_ : nullptr;
-  ShapeDesc d = col.Describe();
   const BodyProxy* wantOwner = body && !col.isTrigger ? body : nullptr;
   if (wantOwner && d.kind == ShapeDesc::Kind::TriangleMesh) {
     if (!c.warnedConcave)
@@ -381,8 +615,7 @@ void PhysicsImpl::SyncCollider(ColliderProxy& c) {
     d.kind = ShapeDesc::Kind::ConvexHull;
   }
   const Vec3 scale = col.transform().LossyScale();
-  const bool shapeChanged = !c.shape || !SameShape(d, c.built) || scale != c.builtScale || d.center != c.built.center;
-  const int layer = col.gameObject().Layer();
+  const bool shapeChanged = !c.shape || !SameShape(d, c.built) || !SameScale(scale, c.builtScale);
   const bool placementChanged = c.compoundOwner != wantOwner || (!wantOwner && !c.inWorld) ||
                                 c.trigger != col.isTrigger || c.attached != body || (!wantOwner && layer != c.layer);
   if (shapeChanged || placementChanged) {
@@ -410,10 +643,21 @@ void PhysicsImpl::SyncCollider(ColliderProxy& c) {
     c.object->setWorldTransform(ToBt(now));
     if (!c.attached) c.object->setInterpolationWorldTransform(ToBt(now));
     dynamics.updateSingleAabb(c.object.get());
+    if (!c.attached) WakeScenery(c);
   }
 }
 
 // ---- bodies -----------------------------------------------------------------------------------------
+
+void PhysicsImpl::SetDamping(BodyProxy& b, float dt) {
+  // Drag d slows by 1 / (1 + d dt) a step; Bullet's damping c slows by (1 - c)^dt.
+  auto damping = [dt](float d) {
+    if (d <= 0.0f || dt <= 0.0f) return 0.0f;
+    return std::clamp(1.0f - std::pow(1.0f + d * dt, -1.0f / dt), 0.0f, 1.0f);
+  };
+  b.dampingStep = dt;
+  b.rb->setDamping(damping(b.drag), damping(b.angularDrag));
+}
 
 void PhysicsImpl::Configure(BodyProxy& b, float dt) {
   Rigidbody& body = *b.body;
@@ -426,7 +670,6 @@ void PhysicsImpl::Configure(BodyProxy& b, float dt) {
   b.freeze = body.freezeRotation;
   b.drag = body.drag;
   b.angularDrag = body.angularDrag;
-  b.dampingStep = dt;
   b.ccd = body.collisionDetectionMode;
   b.layer = body.gameObject().Layer();
   b.configured = true;
@@ -439,7 +682,9 @@ void PhysicsImpl::Configure(BodyProxy& b, float dt) {
                                                            : &placeholder);
   if (b.kinematic) {
     rb.setMassProps(0.0f, btVector3(0, 0, 0));
-    rb.forceActivationState(DISABLE_DEACTIVATION);
+    // A kinematic body left still sleeps like any other (moving it wakes it, SyncBody).
+    rb.forceActivationState(ACTIVE_TAG);
+    rb.setDeactivationTime(0.0f);
   } else {
     btVector3 inertia(0, 0, 0);
     if (b.compound->getNumChildShapes() > 0) b.compound->calculateLocalInertia(b.mass, inertia);
@@ -459,12 +704,7 @@ void PhysicsImpl::Configure(BodyProxy& b, float dt) {
   }
   rb.setAngularFactor(b.freeze ? 0.0f : 1.0f);
   if (b.freeze) rb.setAngularVelocity(btVector3(0, 0, 0));
-  // Drag d slows by 1 / (1 + d dt) a step; Bullet's damping c slows by (1 - c)^dt.
-  auto damping = [dt](float d) {
-    if (d <= 0.0f || dt <= 0.0f) return 0.0f;
-    return std::clamp(1.0f - std::pow(1.0f + d * dt, -1.0f / dt), 0.0f, 1.0f);
-  };
-  rb.setDamping(damping(b.drag), damping(b.angularDrag));
+  SetDamping(b, dt);
   // Continuous detection is done here after each step (SweepFast): Bullet's own only works for
   // bodies with a single convex shape, and ours are compounds.
   b.sweepRadius = 0.0f;
@@ -485,20 +725,22 @@ void PhysicsImpl::Configure(BodyProxy& b, float dt) {
 void PhysicsImpl::SyncBody(BodyProxy& b, float dt, bool forStep) {
   Rigidbody& body = *b.body;
   Transform& t = body.transform();
-  b.seen = t.LocalToWorld();
-  const bool settingsChanged = !b.configured || b.kinematic != body.isKinematic ||
-                               b.mass != std::max(body.mass, 1e-4f) || b.gravity != body.useGravity ||
-                               b.freeze != body.freezeRotation || b.drag != body.drag ||
-                               b.angularDrag != body.angularDrag || b.ccd != body.collisionDetectionMode ||
-                               b.layer != body.gameObject().Layer() ||
-                               (forStep && dt > 0.0f && dt != b.dampingStep && (b.drag > 0 || b.angularDrag > 0));
+  const uint32_t version = VersionOf(t);
+  const bool moved = version != b.seenVersion;
+  b.seenVersion = version;
+  const bool settingsChanged =
+      !b.configured || b.kinematic != body.isKinematic || b.mass != std::max(body.mass, 1e-4f) ||
+      b.gravity != body.useGravity || b.freeze != body.freezeRotation || b.drag != body.drag ||
+      b.angularDrag != body.angularDrag || b.ccd != body.collisionDetectionMode || b.layer != body.gameObject().Layer();
   if (b.shapeDirty) b.compound->recalculateLocalAabb();
   if (settingsChanged || b.shapeDirty) Configure(b, forStep ? dt : lastStep);
+  // The step's length changed (slow motion): the same drag per second is another damping per step.
+  else if (forStep && dt > 0.0f && dt != b.dampingStep && (b.drag > 0 || b.angularDrag > 0)) SetDamping(b, dt);
   btRigidBody& rb = *b.rb;
 
-  // Where the body should be now.
-  Pose target = PoseOf(t);
+  // Where the body should be now: its transform's pose, unless the game moved neither that nor the body.
   b.movedByStep = false;
+  Pose target = moved || settingsChanged || body.teleported_ ? PoseOf(t) : b.pose;
   if (forStep && body.hasMove_) {
     target.position = body.movePosition_;
     b.movedByStep = true;
@@ -516,8 +758,9 @@ void PhysicsImpl::SyncBody(BodyProxy& b, float dt, bool forStep) {
     rb.setWorldTransform(ToBt(target));
     // A kinematic body's velocity comes from its last pose to this one at the step; a teleport has none.
     if (!glide) rb.setInterpolationWorldTransform(ToBt(target));
-    dynamics.updateSingleAabb(&rb);
-    if (!b.kinematic) rb.activate(true);
+    // Woken, its bounds are brought up to date by the step itself; a query between steps needs them now.
+    rb.activate(true);
+    if (!forStep) dynamics.updateSingleAabb(&rb);
     b.pose = target;
   }
   if (!forStep) return;
@@ -690,13 +933,13 @@ void PhysicsImpl::SweepFast(BodyProxy& b) {
 }
 
 void PhysicsImpl::SyncMoved() {
-  // Before a query: only what moved (a matrix compare each), and colliders never seen yet. A compound
+  // Before a query: only what moved (a version compare each), and colliders never seen yet. A compound
   // member that moved only with its body finds its pose on the body unchanged and stops there; one
   // that moved on its body leaves the body to update its bounds (or its shape, if it joined or left).
   for (auto& c : colliders)
-    if (!c->synced || c->collider->transform().LocalToWorld() != c->seen) SyncCollider(*c);
+    if (!c->synced || VersionOf(c->collider->transform()) != c->seenVersion) SyncCollider(*c);
   for (auto& b : bodies)
-    if (!b->configured || b->shapeDirty || b->childrenMoved || b->body->transform().LocalToWorld() != b->seen)
+    if (!b->configured || b->shapeDirty || b->childrenMoved || VersionOf(b->body->transform()) != b->seenVersion)
       SyncBody(*b, 0.0f, false);
 }
 
@@ -708,6 +951,11 @@ void PhysicsImpl::WriteBack() {
     Rigidbody& body = *b.body;
     btRigidBody& rb = *b.rb;
     Transform& t = body.transform();
+    const bool asleep = rb.getActivationState() == ISLAND_SLEEPING;
+    // Asleep before the step and after it, nothing moved it: its transform already holds its pose.
+    const bool still = asleep && b.asleep && !b.movedByStep;
+    b.asleep = asleep;
+    if (still) continue;
     if (!b.kinematic) {
       const Pose p = FromBt(rb.getWorldTransform());
       t.SetPositionAndRotation(p.position, p.rotation);
@@ -716,11 +964,11 @@ void PhysicsImpl::WriteBack() {
     }
     // Read back what the transform holds, so rounding in it does not look like a move next time.
     if (!b.kinematic || b.movedByStep) b.pose = PoseOf(t);
-    b.seen = t.LocalToWorld();
+    b.seenVersion = VersionOf(t);
     b.movedByStep = false;
     body.velocity_ = FromBt(rb.getLinearVelocity());
     body.angularVelocity_ = FromBt(rb.getAngularVelocity());
-    body.sleeping_ = !b.kinematic && rb.getActivationState() == ISLAND_SLEEPING;
+    body.sleeping_ = !b.kinematic && asleep;
   }
 }
 
@@ -927,6 +1175,7 @@ void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
   // Pairs already found by the broadphase are kept by it: take the layers' objects out and back in.
   for (auto& c : impl_->colliders) c->layer = -1;
   for (auto& body : impl_->bodies) body->layer = -1;
+  ++impl_->membership;
 }
 
 bool Physics::GetIgnoreLayerCollision(int a, int b) const {
@@ -954,6 +1203,11 @@ void Physics::FixedStep(World&, float dt) {
   p.lastStep = dt;
   p.Sync(dt, true);
   p.dynamics.stepSimulation(dt, 0);
+  for (ColliderProxy* c : p.wokenScenery) {
+    c->object->forceActivationState(ISLAND_SLEEPING);
+    c->woken = false;
+  }
+  p.wokenScenery.clear();
   p.WriteBack();
   p.FindContacts();
   p.Deliver();
@@ -988,6 +1242,7 @@ bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistan
 
 void Physics::Add(Rigidbody& body) {
   if (body.proxy_) return;
+  ++impl_->membership;
   auto proxy = std::make_unique<BodyProxy>();
   proxy->isBody = true;
   proxy->id = impl_->nextId++;
@@ -1008,6 +1263,7 @@ void Physics::Remove(Rigidbody& body) {
   BodyProxy* b = body.proxy_;
   if (!b) return;
   body.proxy_ = nullptr;
+  ++impl_->membership;
   for (auto& j : impl_->joints)
     if (j->a == b || j->b == b) impl_->DropJoint(*j);
   // Its colliders become scenery (or join a body above) at the next sync.
@@ -1024,6 +1280,7 @@ void Physics::Remove(Rigidbody& body) {
 
 void Physics::Add(Collider& collider) {
   if (collider.proxy_) return;
+  ++impl_->membership;
   auto proxy = std::make_unique<ColliderProxy>();
   proxy->id = impl_->nextId++;
   proxy->collider = &collider;
@@ -1035,6 +1292,7 @@ void Physics::Remove(Collider& collider) {
   ColliderProxy* c = collider.proxy_;
   if (!c) return;
   collider.proxy_ = nullptr;
+  ++impl_->membership;
   impl_->Unplace(*c);
   // Forget its pairs, so that the same collider enabled again meets its neighbours anew.
   auto& touching = impl_->touching;

@@ -43,14 +43,19 @@ void Camera::OnDisable() {
   if (RenderSystem* r = world().FindSystem<RenderSystem>()) r->Unregister(*this);
 }
 
-TextureRef Camera::Target() const {
-  if (targetTexture.empty()) return nullptr;
-  return NamedRenderTarget(targetTexture, int(targetTextureSize.x), int(targetTextureSize.y));
+const TextureRef& Camera::Target() const {
+  if (targetVersion_ != targetTexture.Version()) {
+    targetVersion_ = targetTexture.Version();
+    target_ = targetTexture.empty()
+                  ? nullptr
+                  : NamedRenderTarget(targetTexture.str(), int(targetTextureSize.x), int(targetTextureSize.y));
+  }
+  return target_;
 }
 
 void Camera::TargetRect(int& x, int& y, int& w, int& h) const {
   int tw = 1, th = 1;
-  if (TextureRef t = Target()) {
+  if (const TextureRef& t = Target()) {
     tw = t->Width();
     th = t->Height();
   } else {
@@ -86,19 +91,31 @@ float Camera::Aspect() const {
 Mat4 Camera::ViewMatrix() const {
   // The camera's pose without scale: view space has +X right, +Y up, +Z forward.
   const Transform& t = transform();
-  const Mat4 pose = glm::translate(Mat4(1.0f), t.Position()) * glm::mat4_cast(t.Rotation());
-  return glm::inverse(pose);
+  t.LocalToWorld();
+  if (viewVersion_ != t.WorldVersion()) {
+    const Mat4 pose = glm::translate(Mat4(1.0f), t.Position()) * glm::mat4_cast(t.Rotation());
+    view_ = glm::inverse(pose);
+    viewVersion_ = t.WorldVersion();
+  }
+  return view_;
 }
 
 Mat4 Camera::ProjectionMatrix() const {
-  const float aspect = Aspect();
+  const ProjectionInputs in{fieldOfView,      nearClipPlane, farClipPlane,
+                            orthographicSize, Aspect(),      orthographic ? 1u : 0u};
+  if (projectionValid_ && in == projectionInputs_) return projection_;
+  const float aspect = in.aspect;
   const float n = std::max(nearClipPlane, 1e-4f);
   const float f = std::max(farClipPlane, n + 1e-3f);
   if (orthographic) {
     const float h = orthographicSize, w = orthographicSize * aspect;
-    return glm::orthoLH_NO(-w, w, -h, h, n, f);
+    projection_ = glm::orthoLH_NO(-w, w, -h, h, n, f);
+  } else {
+    projection_ = glm::perspectiveLH_NO(glm::radians(glm::clamp(fieldOfView, 1.0f, 179.0f)), aspect, n, f);
   }
-  return glm::perspectiveLH_NO(glm::radians(glm::clamp(fieldOfView, 1.0f, 179.0f)), aspect, n, f);
+  projectionInputs_ = in;
+  projectionValid_ = true;
+  return projection_;
 }
 
 Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {

@@ -14,6 +14,7 @@
 #include "engine/core/component.h"
 #include "engine/core/fields.h"
 #include "engine/core/math.h"
+#include "engine/core/versioned_string.h"
 #include "engine/render/render_frame.h"
 
 namespace engine {
@@ -35,8 +36,9 @@ class Camera : public Component {
   LayerMaskField cullingMask{Layers::kEverything};
   float depth = 0.0f;                 // lower draws first
   Vec4 rect{0.0f, 0.0f, 1.0f, 1.0f};  // viewport: x, y, width, height as fractions of the target
-  // Draws into the named render target instead of the game view (an image can show it).
-  std::string targetTexture;
+  // Draws into the named render target instead of the game view (an image can show it); looked up
+  // once per change of the name.
+  VersionedString targetTexture;
   Vec2 targetTextureSize{256.0f, 256.0f};
 
   // The enabled camera tagged "MainCamera" (the first one enabled), else null.
@@ -46,8 +48,8 @@ class Camera : public Component {
   LayerMask CullingMask() const { return cullingMask.value; }
   void SetCullingMask(LayerMask mask) { cullingMask.value = mask; }
 
-  // The camera's target and the pixel rectangle it draws into there.
-  TextureRef Target() const;
+  // The camera's target (null: the game view) and the pixel rectangle it draws into there.
+  const TextureRef& Target() const;
   int PixelWidth() const;
   int PixelHeight() const;
   float Aspect() const;
@@ -70,6 +72,21 @@ class Camera : public Component {
   void TargetRect(int& x, int& y, int& w, int& h) const;
   int slot_ = -1;  // index in the render system's list
   uint64_t enableOrder_ = 0;
+  // What was worked out from the fields and the pose, with what it was worked out from: the
+  // target by the name's version, the view by the transform's world version, the projection by
+  // its inputs.
+  struct ProjectionInputs {
+    float fieldOfView, nearClipPlane, farClipPlane, orthographicSize, aspect;
+    uint32_t orthographic;
+    bool operator==(const ProjectionInputs&) const = default;
+  };
+  mutable TextureRef target_;
+  mutable uint32_t targetVersion_ = 0;
+  mutable Mat4 view_{1.0f};
+  mutable uint32_t viewVersion_ = 0;
+  mutable Mat4 projection_{1.0f};
+  mutable ProjectionInputs projectionInputs_{};
+  mutable bool projectionValid_ = false;
 };
 
 }  // namespace engine

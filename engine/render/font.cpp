@@ -105,6 +105,7 @@ bool Font::Open(std::vector<unsigned char> ttf) {
   whiteUv_ = Vec2((1.0f + kWhite * 0.5f) / kAtlasSize, (1.0f + kWhite * 0.5f) / kAtlasSize);
   packX_ = 1 + kWhite + 1;
   shelf_ = kWhite;
+  shapeTop_ = kAtlasSize;
 
   glyphs_.reserve(kMaxGlyphs);
   direct_.fill(kUnknown);
@@ -130,7 +131,7 @@ int16_t Font::Bake(uint32_t cp) const {
       packY_ += shelf_ + 1;
       shelf_ = 0;
     }
-    if (packY_ + h + 1 > kAtlasSize) {
+    if (packY_ + h + 1 > shapeTop_) {
       stbtt_FreeSDF(field, nullptr);
       if (!atlasFullLogged_) Log::Warning("Font atlas full: new characters draw as '?'");
       atlasFullLogged_ = true;
@@ -150,6 +151,34 @@ int16_t Font::Bake(uint32_t cp) const {
   }
   glyphs_.push_back(glyph);
   return int16_t(glyphs_.size() - 1);
+}
+
+const AtlasRegion* Font::Shape(int index) const {
+  if (index < 0 || index >= kBuiltinShapeCount || !atlas_) return nullptr;
+  int8_t& state = shapeState_[size_t(index)];
+  if (state == 0) {
+    constexpr int kSize = kBuiltinShapeSize;
+    state = -1;
+    // A new shelf above the lowest when the row is full (or on the first shape); one empty texel
+    // around each shape, so filtering never reaches a neighbour.
+    int top = shapeTop_, x = shapeX_;
+    if (shapeTop_ == kAtlasSize || x + kSize + 1 > kAtlasSize) {
+      top = shapeTop_ - kSize - 1;
+      x = 1;
+    }
+    if (top >= packY_ + shelf_ + 1) {
+      shapeTop_ = top;
+      std::vector<uint8_t>& px = atlas_->EditPixels();
+      DrawBuiltinShape(index, kSize, px.data() + size_t(top) * kAtlasSize + size_t(x), kAtlasSize);
+      AtlasRegion& r = shapes_[size_t(index)];
+      r.uvMin = Vec2(float(x) / kAtlasSize, float(top) / kAtlasSize);
+      r.uvMax = Vec2(float(x + kSize) / kAtlasSize, float(top + kSize) / kAtlasSize);
+      r.size = Vec2(float(kSize));
+      shapeX_ = x + kSize + 1;
+      state = 1;
+    }
+  }
+  return state > 0 ? &shapes_[size_t(index)] : nullptr;
 }
 
 const Glyph& Font::GlyphFor(uint32_t cp) const {

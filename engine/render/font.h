@@ -4,7 +4,8 @@
 //
 // Glyphs are baked into the atlas the first time they are drawn (a distance field is slow to make,
 // and a game shows few distinct characters); characters the font lacks draw as '?'. The atlas
-// also holds a white block, so plain rectangles share the text's texture and batch with it.
+// also holds a white block and the built-in shapes (texture.h), white with their coverage in the
+// field's channel, so plain rectangles and shapes share the text's texture and batch with it.
 #pragma once
 
 #include <array>
@@ -27,6 +28,13 @@ struct Glyph {
   Vec2 offset{0.0f};              // from the pen on the baseline to the quad's lower-left corner (y up)
   Vec2 size{0.0f};                // quad size, atlas pixels (0 for a space)
   Vec2 uvMin{0.0f}, uvMax{0.0f};  // uvMin at the quad's upper-left
+};
+
+// A picture in the atlas other than a glyph: where it samples (uvMin at its upper-left) and its size
+// in atlas pixels.
+struct AtlasRegion {
+  Vec2 uvMin{0.0f}, uvMax{0.0f};
+  Vec2 size{0.0f};
 };
 
 // One glyph of laid-out text: a quad in the text's own units (y up) and where it samples.
@@ -55,6 +63,10 @@ class Font {
   // Distance-field units per atlas pixel: an outline of w atlas pixels is w times this.
   float FieldPerPixel() const { return fieldPerPixel_; }
   Vec2 WhiteUv() const { return whiteUv_; }
+  // A built-in shape (BuiltinShapeIndex), drawn into the atlas the first time it is asked for; null
+  // for an unknown index or once the atlas has no room (the caller then draws the shape's own
+  // texture). The reference stays valid for the font's life.
+  const AtlasRegion* Shape(int index) const;
 
   // The glyph of a code point, baked now if it is new ('?' for one the font lacks, or once the
   // atlas is full). References stay valid for the font's life.
@@ -90,7 +102,11 @@ class Font {
   mutable std::vector<Glyph> glyphs_;                         // reserved: never moves
   mutable std::array<int16_t, 256> direct_{};                 // code points below 256
   mutable std::vector<std::pair<uint32_t, int16_t>> others_;  // the rest, sorted
-  mutable int packX_ = 1, packY_ = 1, shelf_ = 0;             // the atlas's shelf packer
+  mutable int packX_ = 1, packY_ = 1, shelf_ = 0;             // the atlas's shelf packer, from the top
+  // Shapes fill shelves of their own from the bottom up; glyphs stop above the highest.
+  mutable int shapeX_ = 1, shapeTop_ = 0;
+  mutable std::array<AtlasRegion, kBuiltinShapeCount> shapes_{};
+  mutable std::array<int8_t, kBuiltinShapeCount> shapeState_{};  // 0 not asked, 1 baked, -1 no room
   mutable bool atlasFullLogged_ = false;
   int16_t fallback_ = 0;
 };

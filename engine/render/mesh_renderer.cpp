@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -16,7 +17,19 @@ namespace engine {
 
 namespace {
 
-using render_detail::SameBits;
+using render_detail::BytesDiffer;
+
+// The fields Current checks as one block lie together, without gaps (the class keeps them in the
+// same order and with the same alignment as this).
+struct Look {
+  Vec3 offset;
+  Quat rotation;
+  Vec3 size;
+  Color color, emissive;
+  bool unlit, receiveFog;
+};
+static_assert(offsetof(Look, receiveFog) + sizeof(bool) == MeshRenderer::kLookBytes);
+static_assert(offsetof(Look, rotation) == sizeof(Vec3) && offsetof(Look, color) == 2 * sizeof(Vec3) + sizeof(Quat));
 
 const Registration<MeshRenderer> kMeshRenderer("MeshRenderer", [](auto& t) {
   t.Field("mesh", &MeshRenderer::mesh);
@@ -79,7 +92,8 @@ const Mat4& MeshRenderer::MeshToObject() {
   const LocalInputs inputs{offset, rotation, size};
   static_assert(sizeof(LocalInputs) == 10 * sizeof(float));
   const uint32_t meshId = resolved_ ? resolved_->Id() : 0;
-  if (localValid_ && meshId == localMesh_ && custom_ == localCustom_ && SameBits(inputs, localInputs_))
+  if (localValid_ && meshId == localMesh_ && custom_ == localCustom_ &&
+      !BytesDiffer<sizeof inputs>(&inputs, &localInputs_))
     return meshToObject_;
   Vec3 scale = size;
   // Primitives are drawn at their size in metres; hulls and meshes made in code at their own size
@@ -93,55 +107,52 @@ const Mat4& MeshRenderer::MeshToObject() {
   localMesh_ = meshId;
   localCustom_ = custom_;
   localValid_ = true;
-  ++localVersion_;
   return meshToObject_;
 }
 
 Mat4 MeshRenderer::MeshToWorld() { return AffineProduct(transform().LocalToWorld(), MeshToObject()); }
 
-const MeshRenderer::Placement* MeshRenderer::Placed() {
-  const Mat4& world = transform().LocalToWorld();
-  const uint32_t worldVersion = transform().WorldVersion();
-  const Mat4& local = MeshToObject();
-  if (placedValid_ && worldVersion == placedWorldVersion_ && localVersion_ == placedLocalVersion_)
-    return placedDrawn_ ? &placed_ : nullptr;
-  placedValid_ = true;
-  placedWorldVersion_ = worldVersion;
-  placedLocalVersion_ = localVersion_;
-  placedDrawn_ = false;
-  ++placedSerial_;
-  if (!resolved_ || resolved_->Indices().empty()) return nullptr;
-  Placement& p = placed_;
-  p.model = AffineProduct(world, local);
-  // Scaled to nothing (a tween hiding it) or broken: nothing to draw, and no normal to light it by.
-  p.determinant = glm::determinant(glm::mat3(p.model));
-  if (!(std::abs(p.determinant) > 1e-12f)) return nullptr;
-  p.centre = Vec3(p.model * Vec4(resolved_->BoundsCenter(), 1.0f));
-  const float scale =
-      std::max({glm::length(Vec3(p.model[0])), glm::length(Vec3(p.model[1])), glm::length(Vec3(p.model[2]))});
-  p.radius = resolved_->BoundsRadius() * scale;
-  placedDrawn_ = true;
-  return &placed_;
-}
-
-const MeshRenderer::Entry* MeshRenderer::Refresh() {
-  const Placement* placed = Placed();
-  if (!placed) return nullptr;
-  const MaterialInputs material = Material();
-  if (entryValid_ && entrySerial_ == placedSerial_ && SameBits(material, entryMaterial_)) return &entry_;
+void MeshRenderer::Remake() {
+  MeshToObject();  // resolves the mesh first
+  std::memcpy(keptLook_, &offset, kLookBytes);
+  keptName_ = mesh.Version();
+  keptHullCount_ = hullPoints.size();
+  hasTriangles_ = resolved_ && !resolved_->Indices().empty();
+  if (hasTriangles_) {
+    boundsCentre_ = resolved_->BoundsCenter();
+    boundsRadius_ = resolved_->BoundsRadius();
+    centred_ = boundsCentre_ == Vec3(0.0f);
+  }
   DrawItem& item = entry_.item;
   item.mesh = resolved_;
-  item.model = placed->model;
   item.color = color;
   item.emissive = emissive;
   item.flags = (unlit ? DrawFlags::kUnlit : 0u) | (color.a < 0.999f ? DrawFlags::kTransparent : 0u) |
-               (receiveFog ? 0u : DrawFlags::kNoFog) | (placed->determinant < 0.0f ? DrawFlags::kMirrored : 0u);
-  entry_.centre = placed->centre;
-  entry_.radius = placed->radius;
-  entryMaterial_ = material;
-  entrySerial_ = placedSerial_;
+               (receiveFog ? 0u : DrawFlags::kNoFog);
   entryValid_ = true;
-  return &entry_;
+  Replace();
+}
+
+void MeshRenderer::Replace() {
+  const Transform& t = transform();
+  keptWorldVersion_ = t.WorldVersion();
+  drawn_ = false;
+  if (!hasTriangles_) return;
+  DrawItem& item = entry_.item;
+  const Mat4& m = item.model = AffineProduct(t.LocalToWorld(), meshToObject_);
+  // Scaled to nothing (a tween hiding it) or broken: nothing to draw, and no normal to light it by.
+  const float determinant = m[0][0] * (m[1][1] * m[2][2] - m[2][1] * m[1][2]) -
+                            m[1][0] * (m[0][1] * m[2][2] - m[2][1] * m[0][2]) +
+                            m[2][0] * (m[0][1] * m[1][2] - m[1][1] * m[0][2]);  // of the 3x3 part
+  if (!(std::abs(determinant) > 1e-12f)) return;
+  item.flags = (item.flags & ~DrawFlags::kMirrored) | (determinant < 0.0f ? DrawFlags::kMirrored : 0u);
+  // The bounding sphere: the mesh's, carried by the matrix and scaled by its longest axis (one
+  // square root, of the longest squared axis: the same number).
+  entry_.centre = centred_ ? Vec3(m[3]) : Vec3(m * Vec4(boundsCentre_, 1.0f));
+  const Vec3 x(m[0]), y(m[1]), z(m[2]);
+  const float longest = std::max({glm::dot(x, x), glm::dot(y, y), glm::dot(z, z)});
+  entry_.radius = boundsRadius_ * std::sqrt(longest);
+  drawn_ = true;
 }
 
 }  // namespace engine

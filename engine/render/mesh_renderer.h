@@ -30,14 +30,16 @@ namespace engine {
 class MeshRenderer : public Component {
  public:
   VersionedString mesh{"Box"};  // resolved once per change
+  // The fields from `offset` to `receiveFog` lie together in this order (kLookBytes): the kept draw
+  // is checked against them as one block of bytes.
   Vec3 offset{0.0f};
   Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
   Vec3 size{1.0f};
-  std::vector<Vec3> hullPoints;
   Color color = Color::White();
   Color emissive{0.0f, 0.0f, 0.0f, 1.0f};  // added to the lit colour (rgb)
   bool unlit = false;
   bool receiveFog = true;
+  std::vector<Vec3> hullPoints;
 
   // A mesh made in code replaces the named one (until `mesh` is changed again).
   void SetMesh(MeshRef custom);
@@ -47,41 +49,34 @@ class MeshRenderer : public Component {
   // The matrix from mesh space to world space.
   Mat4 MeshToWorld();
 
-  // Where the mesh is drawn: its matrix, its bounding sphere in world space and the matrix's
-  // determinant (negative when mirrored).
-  struct Placement {
-    Mat4 model{1.0f};
-    Vec3 centre{0.0f};
-    float radius = 0.0f;
-    float determinant = 1.0f;
-  };
-  // This frame's placement, or null when there is nothing to draw: no mesh, no triangles, or scaled
-  // to nothing. Worked out again only when the object has moved or the mesh, offset, rotation or
-  // size changed, so a still prop costs a few comparisons a frame.
-  const Placement* Placed();
-
   // This frame's draw as the backend takes it (mesh, model matrix, colours, flags; the view depth is
   // the pass's to fill), with its bounding sphere in world space; null when there is nothing to
-  // draw. Kept from frame to frame and remade only from what changed: the placement when the object
-  // moved or the mesh, offset, rotation or size changed, the material when a colour or switch did.
+  // draw: no mesh, no triangles, or scaled to nothing. Kept from frame to frame: a renderer that
+  // neither moved nor changed costs a few comparisons; one whose object moved has only its matrix
+  // and bounds worked out again; a change of a field remakes it whole.
   struct Entry {
     DrawItem item;
     Vec3 centre{0.0f};
     float radius = 0.0f;
   };
-  const Entry* Refresh();
-  // Refresh's quick answer for a renderer that neither moved nor changed: a handful of comparisons
-  // and no call. Null when anything changed (then Refresh works it out).
-  const Entry* Unchanged() const;
+  const Entry* Current();
 
   void OnEnable() override;
   void OnDisable() override;
+
+  // The bytes from `offset` to `receiveFog`.
+  static constexpr size_t kLookBytes =
+      3 * sizeof(float) + 4 * sizeof(float) + 3 * sizeof(float) + 2 * sizeof(Color) + 2;
 
  private:
   friend class RenderSystem;
   void Resolve();
   // The matrix from mesh space to the object's space.
   const Mat4& MeshToObject();
+  // Current's slow ways: the whole draw again, or only its placement by the object's world matrix.
+  void Remake();
+  void Replace();
+  bool LookChanged() const;
 
   MeshRef resolved_;
   uint32_t resolvedName_ = 0;  // the version of `mesh` resolved; 0 before the first
@@ -106,70 +101,62 @@ class MeshRenderer : public Component {
   uint32_t localMesh_ = 0;  // the mesh's id (never reused, unlike its address); 0 for none
   bool localCustom_ = false;
   bool localValid_ = false;
-  uint32_t localVersion_ = 0;
-  // Placed's cache: the versions of the object's world matrix and of MeshToObject it was made from.
-  Placement placed_;
-  uint32_t placedWorldVersion_ = 0;
-  uint32_t placedLocalVersion_ = 0;
-  bool placedValid_ = false;
-  bool placedDrawn_ = false;
-  uint32_t placedSerial_ = 0;  // counts the placements worked out
-  // Refresh's cache: the draw and the material it was made from.
-  struct MaterialInputs {
-    Color color, emissive;
-    uint32_t switches;  // unlit, receiveFog
-  };
-  LocalInputs Local() const { return {offset, rotation, size}; }
-  MaterialInputs Material() const { return {color, emissive, (unlit ? 1u : 0u) | (receiveFog ? 2u : 0u)}; }
+
+  // Current's kept draw and what it was made from: the fields (as bytes), the mesh's name version
+  // and hull size, and the version of the object's world matrix it was placed by.
   Entry entry_;
-  MaterialInputs entryMaterial_{};
-  uint32_t entrySerial_ = 0;
-  bool entryValid_ = false;
+  alignas(16) unsigned char keptLook_[80] = {};
+  uint32_t keptName_ = 0;
+  size_t keptHullCount_ = 0;
+  uint32_t keptWorldVersion_ = 0;
+  Vec3 boundsCentre_{0.0f};  // the mesh's, in mesh space
+  float boundsRadius_ = 0.0f;
+  bool centred_ = true;      // the mesh's bounds are centred on its origin
+  bool entryValid_ = false;  // the kept draw's material and mesh are current (Resolve clears it)
+  bool hasTriangles_ = false;
+  bool drawn_ = false;  // the kept placement has something to draw
 };
 
 namespace render_detail {
-// Equal as bits (no call, unlike memcmp, and no copy; a NaN equals itself, so it does not redo the
-// work every frame). Each value is read in 8- and 4-byte words and the differences gathered.
-template <class T>
-uint64_t BitDifference(const T& a, const T& b) {
-  static_assert(sizeof(T) % sizeof(uint32_t) == 0);
-  const auto* pa = reinterpret_cast<const unsigned char*>(&a);
-  const auto* pb = reinterpret_cast<const unsigned char*>(&b);
-  uint64_t diff = 0;
-  size_t i = 0;
-  for (; i + 8 <= sizeof(T); i += 8) {
-    uint64_t x, y;
-    std::memcpy(&x, pa + i, 8);
-    std::memcpy(&y, pb + i, 8);
+// Whether two blocks of N bytes (N from 16 up) differ, sixteen bytes at a time (the last block
+// overlapping the one before): no call, unlike memcmp; a NaN equals itself, so it does not redo
+// the work every frame.
+template <size_t N>
+bool BytesDiffer(const void* a, const void* b) {
+  static_assert(N >= 16);
+  using U4 = uint32_t __attribute__((vector_size(16)));
+  const auto* pa = static_cast<const unsigned char*>(a);
+  const auto* pb = static_cast<const unsigned char*>(b);
+  U4 diff = {0, 0, 0, 0};
+  auto step = [&](size_t at) {
+    U4 x, y;
+    std::memcpy(&x, pa + at, sizeof x);
+    std::memcpy(&y, pb + at, sizeof y);
     diff |= x ^ y;
-  }
-  if (i < sizeof(T)) {
-    uint32_t x, y;
-    std::memcpy(&x, pa + i, 4);
-    std::memcpy(&y, pb + i, 4);
-    diff |= x ^ y;
-  }
-  return diff;
-}
-template <class T>
-bool SameBits(const T& a, const T& b) {
-  return BitDifference(a, b) == 0;
+  };
+  [&]<size_t... I>(std::index_sequence<I...>) { (step(I * 16), ...); }
+  (std::make_index_sequence<N / 16>());
+  if constexpr (N % 16 != 0) step(N - 16);
+  uint64_t halves[2];
+  std::memcpy(halves, &diff, sizeof halves);
+  return (halves[0] | halves[1]) != 0;
 }
 }  // namespace render_detail
 
-inline const MeshRenderer::Entry* MeshRenderer::Unchanged() const {
-  using render_detail::BitDifference;
-  const Transform& t = gameObject().transform();
+inline bool MeshRenderer::LookChanged() const {
+  static_assert(kLookBytes <= sizeof keptLook_ && kLookBytes >= 16);
+  return render_detail::BytesDiffer<kLookBytes>(&offset, keptLook_);
+}
+
+inline const MeshRenderer::Entry* MeshRenderer::Current() {
+  const Transform& t = transform();
   t.LocalToWorld();
-  if (!entryValid_ || entrySerial_ != placedSerial_ || t.WorldVersion() != placedWorldVersion_ ||
-      mesh.Version() != resolvedName_ || hullPoints.size() != resolvedHullCount_)
-    return nullptr;
-  // The fields against what the kept draw was made from, member by member, in one test.
-  const uint64_t diff = BitDifference(offset, localInputs_.offset) | BitDifference(rotation, localInputs_.rotation) |
-                        BitDifference(size, localInputs_.size) | BitDifference(color, entryMaterial_.color) |
-                        BitDifference(emissive, entryMaterial_.emissive);
-  const uint32_t switches = (unlit ? 1u : 0u) | (receiveFog ? 2u : 0u);
-  return diff == 0 && switches == entryMaterial_.switches ? &entry_ : nullptr;
+  if (!entryValid_ || mesh.Version() != keptName_ || hullPoints.size() != keptHullCount_ || LookChanged()) {
+    Remake();
+  } else if (t.WorldVersion() != keptWorldVersion_) {
+    Replace();
+  }
+  return drawn_ ? &entry_ : nullptr;
 }
 
 }  // namespace engine

@@ -44,7 +44,9 @@ struct Frustum {
     const I4 a = x[0] * c.x + y[0] * c.y + z[0] * c.z + w[0] < -r;
     const I4 b = x[1] * c.x + y[1] * c.y + z[1] * c.z + w[1] < -r;
     const I4 any = a | b;
-    return (any[0] | any[1] | any[2] | any[3]) != 0;
+    uint64_t halves[2];
+    std::memcpy(halves, &any, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
   }
 };
 
@@ -190,6 +192,9 @@ void RenderSystem::Render(World& world) {
 
   frame_.Clear();
   orderKept_ = false;
+  orderCamera_ = largestPass_;
+  largestPass_ = nullptr;
+  largestPassSize_ = -1;
   frame_.frameNumber = uint64_t(time.frameCount);
   frame_.width = OutputWidth();
   frame_.height = OutputHeight();
@@ -251,8 +256,7 @@ void RenderSystem::BuildPass(World&, Camera& cam) {
   for (MeshRenderer* r : renderers_) {
     if (!Sees(mask, r->gameObject())) continue;
     ++frame_.renderersConsidered;
-    const MeshRenderer::Entry* e = r->Unchanged();
-    if (!e) e = r->Refresh();
+    const MeshRenderer::Entry* e = r->Current();
     if (!e) continue;
     if (frustum.Outside(e->centre, e->radius)) {
       ++frame_.renderersCulled;
@@ -268,9 +272,16 @@ void RenderSystem::BuildPass(World&, Camera& cam) {
     }
   }
   const size_t moves = SortKeys(opaqueKeys_) + SortKeys(transparentKeys_);
-  // A few keys out of place cost the next sort little; past that the renderers take this order.
-  if (!orderKept_) {
-    if (moves > (opaqueKeys_.size() + transparentKeys_.size()) / 8) KeepOrder();
+  // A few keys out of place cost the next sort little; past that the renderers take this order:
+  // the order of the pass that drew the most last frame (the arena's, not a portrait's), or of the
+  // first pass when there was none.
+  const int drawn = int(opaqueKeys_.size() + transparentKeys_.size());
+  if (drawn > largestPassSize_) {
+    largestPass_ = &cam;
+    largestPassSize_ = drawn;
+  }
+  if (!orderKept_ && (orderCamera_ == &cam || !orderCamera_)) {
+    if (moves > size_t(drawn) / 8) KeepOrder();
     orderKept_ = true;
   }
   const uint32_t first = uint32_t(frame_.items.size());

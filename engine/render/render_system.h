@@ -101,7 +101,12 @@ class RenderSystem : public System {
   std::vector<DrawKey> opaqueKeys_, transparentKeys_;  // scratch: one pass's draws
   std::vector<MeshRenderer*> reordered_;               // scratch for KeepOrder
   uint32_t orderStamp_ = 0;
-  bool orderKept_ = false;  // this frame's first pass has ordered the renderers
+  bool orderKept_ = false;  // a pass of this frame has ordered the renderers
+  // The camera whose pass orders the renderers (compared, never followed: it may be gone), and
+  // this frame's candidate for the next.
+  const Camera* orderCamera_ = nullptr;
+  const Camera* largestPass_ = nullptr;
+  int largestPassSize_ = -1;
   InterfacePassState interface_;
 };
 

@@ -93,27 +93,42 @@ float ShapeDistance(std::string_view shape, Vec2 p) {
 
 }  // namespace
 
-TextureRef BuiltinSprite(std::string_view shape) {
-  static std::map<std::string, TextureRef, std::less<>> made;
-  if (auto it = made.find(shape); it != made.end()) return it->second;
-  static constexpr const char* kShapes[] = {"circle",   "ring",    "rounded", "star",
-                                            "triangle", "diamond", "heart",   "soft"};
-  bool known = false;
-  for (const char* s : kShapes) known = known || shape == s;
-  if (!known) return nullptr;
-  constexpr int kSize = 128;
-  std::vector<uint8_t> px(size_t(kSize) * kSize * 4, 255);
-  const float texel = 2.0f / kSize;
-  for (int y = 0; y < kSize; ++y) {
-    for (int x = 0; x < kSize; ++x) {
+namespace {
+constexpr const char* kShapes[kBuiltinShapeCount] = {"circle",   "ring",    "rounded", "star",
+                                                     "triangle", "diamond", "heart",   "soft"};
+}  // namespace
+
+int BuiltinShapeIndex(std::string_view shape) {
+  for (int i = 0; i < kBuiltinShapeCount; ++i)
+    if (shape == kShapes[i]) return i;
+  return -1;
+}
+
+void DrawBuiltinShape(int index, int size, uint8_t* out, size_t stride) {
+  const std::string_view shape = kShapes[index];
+  const float texel = 2.0f / float(size);
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
       // Row 0 is the top: y grows down in the image, up in the shape.
       const Vec2 p((float(x) + 0.5f) * texel - 1.0f, 1.0f - (float(y) + 0.5f) * texel);
       const float d = ShapeDistance(shape, p);
       float a = std::clamp(d / texel + 0.5f, 0.0f, 1.0f);
       if (shape == "soft") a = std::clamp(d, 0.0f, 1.0f) * std::clamp(d, 0.0f, 1.0f);
-      px[(size_t(y) * kSize + size_t(x)) * 4 + 3] = uint8_t(a * 255.0f + 0.5f);
+      out[size_t(y) * stride + size_t(x)] = uint8_t(a * 255.0f + 0.5f);
     }
   }
+}
+
+TextureRef BuiltinSprite(std::string_view shape) {
+  static std::map<std::string, TextureRef, std::less<>> made;
+  if (auto it = made.find(shape); it != made.end()) return it->second;
+  const int index = BuiltinShapeIndex(shape);
+  if (index < 0) return nullptr;
+  constexpr int kSize = kBuiltinShapeSize;
+  std::vector<uint8_t> coverage(size_t(kSize) * kSize);
+  DrawBuiltinShape(index, kSize, coverage.data(), kSize);
+  std::vector<uint8_t> px(size_t(kSize) * kSize * 4, 255);
+  for (size_t i = 0; i < coverage.size(); ++i) px[i * 4 + 3] = coverage[i];
   TextureRef t = std::make_shared<Texture>(kSize, kSize, TextureFormat::Rgba8, std::move(px));
   made.emplace(std::string(shape), t);
   return t;

@@ -62,6 +62,13 @@ TextureRef NamedRenderTarget(std::string_view name, int width = 256, int height 
 // "circle", "ring", "rounded" (a square with round corners), "star", "triangle" (pointing up),
 // "diamond", "heart", "soft" (a round glow). Null for another name.
 TextureRef BuiltinSprite(std::string_view shape);
+// The built-in shapes by index, so a texture atlas can keep them in a table: the index of a name
+// (-1 for another), and each shape's coverage drawn into size x size bytes of `out` (row 0 at the
+// top, rows `stride` bytes apart), the same values as the alpha of BuiltinSprite's texture.
+inline constexpr int kBuiltinShapeCount = 8;
+inline constexpr int kBuiltinShapeSize = 128;
+int BuiltinShapeIndex(std::string_view shape);
+void DrawBuiltinShape(int index, int size, uint8_t* out, size_t stride);
 
 // What an image's sprite name draws: "builtin/<shape>", "rt:<render target>", a content path with
 // an extension ("sprites/coin.png"), or a bare name looked up as "sprites/<name>.png". Null when

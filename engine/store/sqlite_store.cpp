@@ -1,6 +1,6 @@
-// The store's SQLite backing: one table, WAL journal, synchronous=FULL, one committed write per set,
-// bound parameters only (keys come from outside). Opening checks the file and moves a damaged one
-// aside, so a bad save costs the player that save, never the game.
+// The store's SQLite backing: one table, WAL journal, synchronous=FULL (OFF for a throwaway save), one
+// committed write per set, bound parameters only (keys come from outside). Opening checks the file and
+// moves a damaged one aside, so a bad save costs the player that save, never the game.
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -159,7 +159,7 @@ struct SqliteStore::Db {
 
   // Opens the file, checks it, and loads every entry into `entries`. On failure `entries` is left
   // untouched and the connection should be dropped.
-  OpenError Open(const std::string& path, bool readOnly, Entries& entries) {
+  OpenError Open(const std::string& path, bool readOnly, StoreSync sync, Entries& entries) {
     int rc = Connect(path, readOnly, false);
     // Without write access to the folder SQLite cannot set up a WAL file's shared memory; a snapshot
     // opened as immutable needs none (it is closed again right after loading).
@@ -179,7 +179,7 @@ struct SqliteStore::Db {
       rc = Run("PRAGMA journal_mode=WAL", &mode);
       if (rc != SQLITE_OK) return Fail(rc);
       if (mode != "wal") Log::Warning("Store: {} keeps the {} journal (WAL unavailable)", path, mode);
-      rc = Run("PRAGMA synchronous=FULL");
+      rc = Run(sync == StoreSync::Durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF");
       if (rc != SQLITE_OK) return Fail(rc);
       rc = Run(kSchema);
       if (rc != SQLITE_OK) return Fail(rc);
@@ -259,13 +259,13 @@ struct SqliteStore::Db {
   }
 };
 
-SqliteStore::SqliteStore(std::string path) : path_(std::move(path)) { Open(); }
+SqliteStore::SqliteStore(std::string path, StoreSync sync) : path_(std::move(path)), sync_(sync) { Open(); }
 
 SqliteStore::~SqliteStore() = default;
 
 void SqliteStore::Open() {
   auto db = std::make_unique<Db>();
-  OpenError error = db->Open(path_, false, entries_);
+  OpenError error = db->Open(path_, false, sync_, entries_);
   if (error.code == SQLITE_OK) {
     db_ = std::move(db);
     if (!db_->writable) {
@@ -305,7 +305,7 @@ void SqliteStore::Open() {
                  aside);
     movedAsideTo_ = aside;
     db = std::make_unique<Db>();
-    error = db->Open(path_, false, entries_);
+    error = db->Open(path_, false, sync_, entries_);
     if (error.code == SQLITE_OK && db->writable) {
       db_ = std::move(db);
       health_ = StoreHealth::RecoveredFromBadFile;
@@ -321,7 +321,7 @@ void SqliteStore::Open() {
   health_ = StoreHealth::MemoryOnly;
   if (present) {
     auto reader = std::make_unique<Db>();
-    if (reader->Open(path_, true, entries_).code != SQLITE_OK) entries_.clear();
+    if (reader->Open(path_, true, sync_, entries_).code != SQLITE_OK) entries_.clear();
   }
   Log::Error("Store: {} cannot be written ({}); progress this session is kept in memory only", path_,
              FirstLine(path_, error.message));

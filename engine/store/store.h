@@ -85,16 +85,23 @@ enum class StoreHealth {
   MemoryOnly,            // the file cannot be written: values live in memory for this run only
 };
 
+// How a write waits for the disk.
+enum class StoreSync {
+  Durable,  // synchronous=FULL: a set that returned true survives a crash or power cut (the game's save)
+  None,     // synchronous=OFF: writes are handed to the system and not waited for; a crash of the machine
+            // may lose the last of them. For a save nobody keeps (the balancing simulator's runs).
+};
+
 // The name of the store file inside the save folder.
 inline constexpr const char* kStoreFileName = "prefs.db";
 
 // The store backed by a SQLite file (WAL journal, synchronous=FULL: a set that returned true survives
-// a crash or power cut). Opening never fails: a bad file is moved aside to `<file>.corrupt-<n>` (with
-// its -wal and -shm) and play goes on from defaults; a file that cannot be written leaves the store
-// working from memory. Either is logged in one line.
+// a crash or power cut; StoreSync::None for a throwaway save). Opening never fails: a bad file is moved aside to
+// `<file>.corrupt-<n>` (with its -wal and -shm) and play goes on from defaults; a file that cannot be written leaves
+// the store working from memory. Either is logged in one line.
 class SqliteStore final : public Store {
  public:
-  explicit SqliteStore(std::string path);
+  explicit SqliteStore(std::string path, StoreSync sync = StoreSync::Durable);
   ~SqliteStore() override;
 
   StoreHealth Health() const { return health_; }
@@ -114,6 +121,7 @@ class SqliteStore final : public Store {
   void NoteWriteFailure(std::string_view what);
 
   std::string path_;
+  StoreSync sync_;
   std::unique_ptr<Db> db_;
   StoreHealth health_ = StoreHealth::Ok;
   std::string movedAsideTo_;

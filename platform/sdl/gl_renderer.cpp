@@ -127,6 +127,8 @@ struct GlRenderer::State {
   GLuint emptyVao = 0;
   GLuint particleVao = 0, particleVbo = 0;
   size_t particleCapacity = 0;
+  GLuint shadowVao = 0, shadowVbo = 0;
+  size_t shadowCapacity = 0;
   GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
   size_t uiVertexCapacity = 0, uiIndexCapacity = 0;
   GLuint white = 0;
@@ -150,10 +152,10 @@ struct GlRenderer::State {
     }
     for (Program* p : {&mesh, &sky, &shadow, &particle, &ui})
       if (p->id) glDeleteProgram(p->id);
-    GLuint vaos[] = {emptyVao, particleVao, uiVao};
-    glDeleteVertexArrays(3, vaos);
-    GLuint buffers[] = {particleVbo, uiVbo, uiIbo, instanceVbo};
-    glDeleteBuffers(4, buffers);
+    GLuint vaos[] = {emptyVao, particleVao, uiVao, shadowVao};
+    glDeleteVertexArrays(4, vaos);
+    GLuint buffers[] = {particleVbo, uiVbo, uiIbo, instanceVbo, shadowVbo};
+    glDeleteBuffers(5, buffers);
     glDeleteTextures(1, &white);
   }
 
@@ -278,6 +280,16 @@ std::unique_ptr<GlRenderer> GlRenderer::Create() {
   glGenVertexArrays(1, &s->particleVao);
   glGenBuffers(1, &s->particleVbo);
 
+  // Blob shadows: one instance each, from the frame's list of shadows.
+  glGenVertexArrays(1, &s->shadowVao);
+  glGenBuffers(1, &s->shadowVbo);
+  glBindVertexArray(s->shadowVao);
+  for (GLuint a = 0; a < 3; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+  glBindVertexArray(0);
+
   glGenVertexArrays(1, &s->uiVao);
   glBindVertexArray(s->uiVao);
   glGenBuffers(1, &s->uiVbo);
@@ -321,11 +333,13 @@ GlRenderer::~GlRenderer() { SetGpuReleaseListening(false); }
 void GlRenderer::Draw(const RenderFrame& frame, uint32_t fbo, int viewX, int viewY, int drawableWidth,
                       int drawableHeight) {
   stats_ = {};
+  shadowsUploaded_ = false;
   s_->FreeReleased();
   BeginFrame(fbo, drawableWidth, drawableHeight);
   UploadInstances(frame);
   for (const CameraPass& pass : frame.passes) {
     ++stats_.passes;
+    const int drawsBefore = stats_.drawCalls;
     BeginPass(pass, fbo, viewX, viewY);
     const Mat4 viewProj = pass.projection * pass.view;
     ClearPass(pass, viewProj);
@@ -345,6 +359,13 @@ void GlRenderer::Draw(const RenderFrame& frame, uint32_t fbo, int viewX, int vie
     DrawMeshes(frame, pass.transparent, pass.lighting.fog);
     DrawParticles(frame, pass, viewProj);
     glDepthMask(GL_TRUE);
+    const int draws = stats_.drawCalls - drawsBefore;
+    if (pass.target) {
+      ++stats_.targetPasses;
+      stats_.targetPassDraws += draws;
+    } else {
+      stats_.viewPassDraws += draws;
+    }
   }
   DrawInterface(frame, fbo, viewX, viewY);
   glDisable(GL_SCISSOR_TEST);
@@ -418,6 +439,7 @@ void GlRenderer::ClearPass(const CameraPass& pass, const Mat4& viewProj) {
       glBindVertexArray(s.emptyVao);
       glDrawArrays(GL_TRIANGLES, 0, 3);
       ++stats_.drawCalls;
+      ++stats_.skyDraws;
       glClear(GL_DEPTH_BUFFER_BIT);
       break;
     }
@@ -471,26 +493,42 @@ void GlRenderer::DrawMeshes(const RenderFrame& frame, Range range, bool fog) {
     PointInstances(i);
     glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, GLsizei(n));
     ++stats_.drawCalls;
+    ++stats_.meshDraws;
     stats_.triangles += g.count / 3 * int(n);
     i += n;
   }
 }
 
+// The pass's blob shadows in one instanced call (instances draw in order, so overlapping shadows
+// blend as they would one by one). The frame's shadows go to the buffer once, with the first pass
+// that has any.
 void GlRenderer::DrawShadows(const RenderFrame& frame, const CameraPass& pass, const Mat4& viewProj) {
   State& s = *s_;
   if (!pass.shadows.count) return;
   glDisable(GL_CULL_FACE);
   glUseProgram(s.shadow.id);
   glUniformMatrix4fv(s.shadow["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
-  glBindVertexArray(s.emptyVao);
-  for (uint32_t i = pass.shadows.first; i < pass.shadows.first + pass.shadows.count; ++i) {
-    const ShadowItem& sh = frame.shadows[i];
-    glUniform3f(s.shadow["uCenter"], sh.center.x, sh.center.y, sh.center.z);
-    glUniform2f(s.shadow["uRadius"], sh.radius.x, sh.radius.y);
-    glUniform1f(s.shadow["uOpacity"], sh.opacity);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    ++stats_.drawCalls;
+  glBindVertexArray(s.shadowVao);
+  glBindBuffer(GL_ARRAY_BUFFER, s.shadowVbo);
+  if (!shadowsUploaded_) {
+    shadowsUploaded_ = true;
+    const size_t bytes = frame.shadows.size() * sizeof(ShadowItem);
+    if (bytes > s.shadowCapacity) {
+      s.shadowCapacity = bytes * 2;
+      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(s.shadowCapacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), frame.shadows.data());
   }
+  constexpr GLsizei stride = sizeof(ShadowItem);
+  const size_t base = size_t(pass.shadows.first) * sizeof(ShadowItem);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(ShadowItem, center)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(ShadowItem, radius)));
+  glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(base + offsetof(ShadowItem, opacity)));
+  glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(pass.shadows.count));
+  ++stats_.drawCalls;
+  ++stats_.shadowDraws;
+  stats_.triangles += 2 * int(pass.shadows.count);
   glEnable(GL_CULL_FACE);
 }
 
@@ -518,8 +556,19 @@ void GlRenderer::DrawParticles(const RenderFrame& frame, const CameraPass& pass,
     glEnableVertexAttribArray(a);
     glVertexAttribDivisor(a, 1);
   }
-  for (uint32_t b = pass.particles.first; b < pass.particles.first + pass.particles.count; ++b) {
+  // Consecutive batches of one shape and blend whose billboards follow each other in the buffer
+  // (effects of one kind side by side in depth) go in one call: the same instances in the same order.
+  const uint32_t end = pass.particles.first + pass.particles.count;
+  for (uint32_t b = pass.particles.first; b < end;) {
     const ParticleBatch& batch = frame.particleBatches[b];
+    uint32_t count = batch.count, next = b + 1;
+    while (next < end) {
+      const ParticleBatch& n = frame.particleBatches[next];
+      if (n.shape != batch.shape || n.additive != batch.additive || n.first != batch.first + count) break;
+      count += n.count;
+      ++next;
+    }
+    b = next;
     const size_t base = size_t(batch.first) * sizeof(Billboard);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(base + offsetof(Billboard, position)));
@@ -533,8 +582,10 @@ void GlRenderer::DrawParticles(const RenderFrame& frame, const CameraPass& pass,
     } else {
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     }
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(batch.count));
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(count));
     ++stats_.drawCalls;
+    ++stats_.particleDraws;
+    stats_.triangles += 2 * int(count);
   }
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
@@ -587,6 +638,7 @@ void GlRenderer::DrawInterface(const RenderFrame& frame, uint32_t fbo, int viewX
       glDrawElements(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT,
                      reinterpret_cast<void*>(size_t(b.firstIndex) * sizeof(uint32_t)));
       ++stats_.drawCalls;
+      ++stats_.interfaceDraws;
       stats_.triangles += int(b.indexCount / 3);
     }
   }

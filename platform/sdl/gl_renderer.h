@@ -11,10 +11,15 @@
 
 namespace platform::sdl {
 
+// What the last frame drew: every draw call, and the same calls by kind and by where they went (the
+// camera passes into render targets, such as the HUD's portraits, and those into the game view).
 struct DrawStats {
   int drawCalls = 0;
   int triangles = 0;
   int passes = 0;
+  int skyDraws = 0, meshDraws = 0, shadowDraws = 0, particleDraws = 0, interfaceDraws = 0;
+  int targetPasses = 0, targetPassDraws = 0;  // camera passes into render targets, and their draws
+  int viewPassDraws = 0;                      // the camera passes into the game view
 };
 
 class GlRenderer {
@@ -53,6 +58,7 @@ class GlRenderer {
   void DrawInterface(const engine::RenderFrame& frame, uint32_t fbo, int viewX, int viewY);
   std::unique_ptr<State> s_;
   DrawStats stats_;
+  bool shadowsUploaded_ = false;  // this frame's shadows are in the buffer
 };
 
 // An offscreen colour and depth target of a fixed size.

@@ -105,24 +105,27 @@ void main() {
 )";
 
 inline constexpr const char* kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aCenter;
+layout(location = 1) in vec2 aRadius;
+layout(location = 2) in float aOpacity;
 uniform mat4 uViewProj;
-uniform vec3 uCenter;
-uniform vec2 uRadius;
 out vec2 vLocal;
+out float vOpacity;
 void main() {
   vec2 c = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1)) * 2.0 - 1.0;
   vLocal = c;
-  gl_Position = uViewProj * vec4(uCenter + vec3(c.x * uRadius.x, 0.004, c.y * uRadius.y), 1.0);
+  vOpacity = aOpacity;
+  gl_Position = uViewProj * vec4(aCenter + vec3(c.x * aRadius.x, 0.004, c.y * aRadius.y), 1.0);
 }
 )";
 
 inline constexpr const char* kShadowFragment = R"(#version 330 core
 in vec2 vLocal;
-uniform float uOpacity;
+in float vOpacity;
 out vec4 fragColor;
 void main() {
   float r = length(vLocal);
-  float a = uOpacity * (1.0 - smoothstep(0.25, 1.0, r));
+  float a = vOpacity * (1.0 - smoothstep(0.25, 1.0, r));
   fragColor = vec4(0.0, 0.0, 0.0, a);
 }
 )";

@@ -70,6 +70,7 @@ TEST(CommandLine, EveryRefusalIsOneLineNamingTheOptionWithExitCodeTwo) {
       {{"--seeds", "3"}, "--skills, --seeds, --jobs and --out are options of --simulate"},
       {{"--headless", "--until-level", "5"}, "--until-level and --max-rounds end a balancing run"},
       {{"--headless", "--record", dir / "rows.csv"}, "--record records the bot's headless game"},
+      {{"--throwaway-save"}, "--throwaway-save is for a headless run's own save folder"},
   };
   for (const Case& c : cases) {
     std::string shown;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
+#include "engine/core/resources.h"
 #include "engine/core/world.h"
 #include "support/temp_dir.h"
 
@@ -224,6 +226,29 @@ TEST(Wav, ClipsLoadFromTheContentFolderOnceAndMissingOnesAreLoggedOnce) {
   for (const auto& line : log.lines) missingLines += line.find("Load failed: sounds/missing.wav") != std::string::npos;
   EXPECT_EQ(missingLines, 1);
   EXPECT_TRUE(log.Contains("Bad sound file sounds/junk.wav: not a RIFF/WAVE file"));
+}
+
+TEST(Wav, AClipConvertedOnFirstUseHasTheSameLengthAndSamplesAsOneConvertedAtLoad) {
+  testsupport::TempDir dir;
+  std::filesystem::create_directories(dir / "content/sounds");
+  PcmData pcm{22050, 2, {}};
+  for (int i = 0; i < 2 * 301; ++i) pcm.samples.push_back(float(std::sin(i * 0.37)) * 0.8f);
+  const Bytes file = EncodeWav16(pcm);
+  std::ofstream(dir / "content/sounds/odd.wav", std::ios::binary)
+      .write((const char*)file.data(), std::streamsize(file.size()));
+  Resources content(dir / "content");
+  const AudioClipPtr now = AudioClip::Load(content, "sounds/odd.wav", AudioClip::Conversion::AtLoad);
+  const AudioClipPtr later = AudioClip::Load(content, "sounds/odd.wav", AudioClip::Conversion::OnFirstUse);
+  ASSERT_TRUE(now && later);
+  EXPECT_EQ(later->Frames(), now->Frames());
+  EXPECT_EQ(later->LengthSeconds(), now->LengthSeconds());
+  ASSERT_EQ(now->Frames(), 655);  // 301 frames at 22.05 kHz, at 48 kHz
+  for (int64_t i = 0; i < now->Frames() * kMixChannels; ++i) ASSERT_EQ(later->Samples()[i], now->Samples()[i]) << i;
+  // A bad file is refused at load either way.
+  std::ofstream(dir / "content/sounds/junk.wav", std::ios::binary) << "not a sound";
+  LogCapture log;
+  EXPECT_FALSE(AudioClip::Load(content, "sounds/junk.wav", AudioClip::Conversion::OnFirstUse));
+  EXPECT_TRUE(log.Contains("Bad sound file sounds/junk.wav"));
 }
 
 }  // namespace

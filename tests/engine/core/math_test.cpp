@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/random.h"
+
 namespace engine {
 namespace {
 
@@ -26,6 +31,34 @@ TEST(Math, LookRotationFacesTheDirection) {
   EXPECT_NEAR(glm::distance(f, dir), 0.0f, 1e-5f);
   const Vec3 u = LookRotation(dir) * kUp;
   EXPECT_NEAR(u.y, 1.0f, 1e-5f);
+}
+
+// The transform and renderer matrices are built by these two shortcuts; they must give the very
+// numbers of the glm products they stand for (a seeded game replays to the bit), mirrored and
+// shrunk poses included.
+TEST(Math, TrsMatrixAndAffineProductMatchTheFullProductsToTheBit) {
+  Random random(11);
+  auto value = [&](float lo, float hi) { return random.Range(lo, hi); };
+  auto pose = [&](Vec3& p, Quat& q, Vec3& s) {
+    p = {value(-50, 50), value(-50, 50), value(-50, 50)};
+    q = QuatFromEuler({value(0, 360), value(0, 360), value(0, 360)});
+    s = {value(-2, 2), value(0.001f, 3), value(-1, 4)};
+  };
+  for (int i = 0; i < 200; ++i) {
+    Vec3 p1, s1, p2, s2;
+    Quat q1, q2;
+    pose(p1, q1, s1);
+    pose(p2, q2, s2);
+    const Mat4 a = TrsMatrix(p1, q1, s1), b = TrsMatrix(p2, q2, s2);
+    const Mat4 glmA = glm::translate(Mat4(1.0f), p1) * glm::mat4_cast(q1) * glm::scale(Mat4(1.0f), s1);
+    const Mat4 product = AffineProduct(a, b), full = a * b;
+    for (int c = 0; c < 4; ++c)
+      for (int r = 0; r < 4; ++r) {
+        EXPECT_NEAR(a[c][r], glmA[c][r], 1e-4f * (1.0f + std::abs(glmA[c][r]))) << i << ": " << c << "," << r;
+        EXPECT_EQ(std::memcmp(&product[c][r], &full[c][r], sizeof(float)), 0)
+            << i << ": " << c << "," << r << " " << product[c][r] << " vs " << full[c][r];
+      }
+  }
 }
 
 }  // namespace

@@ -189,10 +189,10 @@ TEST_F(InterfacePass, GroupAlphaOutlinesAndSortingOrder) {
   title.color = Color(1, 1, 0, 1);
   top.gameObject().AddComponent<CanvasGroup>().alpha = 0.5f;
   const RenderFrame& f = Frame();
-  // The hud's sprite first (its own texture), then the popup's text over it.
-  ASSERT_EQ(f.uiBatches.size(), 2u);
-  EXPECT_EQ(f.uiBatches[0].texture, BuiltinSprite("circle"));
-  const UiVertex& v = f.uiVertices[f.uiIndices[f.uiBatches[1].firstIndex]];
+  // The hud's shape first, then the popup's text over it: both from the font's atlas, one draw.
+  ASSERT_EQ(f.uiBatches.size(), 1u);
+  EXPECT_EQ(f.uiBatches[0].texture, TheFont(world)->Atlas());
+  const UiVertex& v = f.uiVertices[f.uiIndices[6]];
   EXPECT_NEAR(AlphaOf(v.color), 0.5f, 0.01f);
   EXPECT_NEAR(AlphaOf(v.outlineColor), 0.5f, 0.01f);
   EXPECT_GT(v.outline, 0.05f);
@@ -200,7 +200,99 @@ TEST_F(InterfacePass, GroupAlphaOutlinesAndSortingOrder) {
   EXPECT_EQ(v.mode, 1.0f);
   // A group at alpha 0 draws nothing of its texts.
   top.gameObject().GetComponent<CanvasGroup>()->alpha = 0.0f;
-  EXPECT_EQ(Frame().uiBatches.size(), 1u);
+  EXPECT_EQ(Frame().uiIndices.size(), 6u);
+}
+
+// The built-in shapes are drawn into the font's atlas with the same coverage as their own textures.
+TEST(FontAtlas, HoldsTheBuiltInShapes) {
+  World world;
+  auto font = TheFont(world);
+  ASSERT_TRUE(font);
+  const Texture& atlas = *font->Atlas();
+  for (const char* name : {"circle", "rounded", "heart", "soft"}) {
+    const AtlasRegion* r = font->Shape(BuiltinShapeIndex(name));
+    ASSERT_TRUE(r) << name;
+    EXPECT_EQ(r, font->Shape(BuiltinShapeIndex(name)));  // drawn once
+    const TextureRef own = BuiltinSprite(name);
+    const int x0 = int(r->uvMin.x * float(atlas.Width()) + 0.5f), y0 = int(r->uvMin.y * float(atlas.Height()) + 0.5f);
+    ASSERT_EQ(int(r->size.x), own->Width());
+    int differ = 0;
+    for (int y = 0; y < own->Height(); ++y)
+      for (int x = 0; x < own->Width(); ++x)
+        differ += atlas.Pixels()[size_t(y0 + y) * size_t(atlas.Width()) + size_t(x0 + x)] !=
+                  own->Pixels()[(size_t(y) * size_t(own->Width()) + size_t(x)) * 4 + 3];
+    EXPECT_EQ(differ, 0) << name;
+  }
+  EXPECT_FALSE(font->Shape(BuiltinShapeIndex("hexagon")));
+  // Text baked after the shapes still reads its own glyphs.
+  EXPECT_NE(&font->GlyphFor('Q'), &font->GlyphFor('?'));
+}
+
+// Elements join an earlier batch of their texture only past batches they do not overlap, so the
+// picture is the same as drawing them one by one in order.
+TEST_F(InterfacePass, ARenderTargetSplitsOnlyWhatItOverlaps) {
+  Canvas& hud = AddCanvas("Hud", 0);
+  Add("LeftBar", hud.transform(), {0, 1800, 400, 60});
+  Image& face = Add("Face", hud.transform(), {0, 1600, 150, 150});
+  face.sprite = "rt:TestPortrait";
+  Image& right = Add("RightBar", hud.transform(), {600, 1800, 400, 60});  // clear of the face: joins the first batch
+  Text& label = Add<Text>("Label", hud.transform(), {0, 1000, 1000, 100});
+  label.text = "ROUND 1";
+  const RenderFrame& f = Frame();
+  ASSERT_EQ(f.uiBatches.size(), 2u);
+  EXPECT_EQ(f.uiBatches[0].texture, TheFont(world)->Atlas());
+  EXPECT_EQ(f.uiBatches[0].indexCount, 6u * 2u + 6u * 6u);
+  EXPECT_EQ(f.uiBatches[1].texture, NamedRenderTarget("TestPortrait"));
+  // Moved over the face, the bar must be drawn after it; moved away again, it rejoins the first.
+  RectTransform& place = *right.gameObject().GetComponent<RectTransform>();
+  place.anchoredPosition = Vec2(50, 1650);
+  const RenderFrame& over = Frame();
+  ASSERT_EQ(over.uiBatches.size(), 3u);
+  EXPECT_EQ(over.uiBatches[2].indexCount, 6u + 6u * 6u);
+  EXPECT_NEAR(Bounds(over, over.uiBatches[2].firstIndex, 6).x, 25.0f, 1e-3f);
+  // Moved away again it is drawn where it was (its batch is kept for a while), and within a few
+  // seconds the batches are gathered afresh: two again.
+  place.anchoredPosition = Vec2(600, 1800);
+  const RenderFrame& back = Frame();
+  EXPECT_NEAR(Bounds(back, back.uiBatches.back().firstIndex, 6).x, 300.0f, 1e-3f);
+  for (int i = 0; i < 300; ++i) Frame();
+  EXPECT_EQ(Frame().uiBatches.size(), 2u);
+  // A frame drawn over the face must come after it: a third batch.
+  Image& frame = Add("FaceFrame", hud.transform(), {0, 1600, 150, 150});
+  frame.sprite = "builtin/ring";
+  const RenderFrame& g = Frame();
+  ASSERT_EQ(g.uiBatches.size(), 3u);
+  EXPECT_EQ(g.uiBatches[2].texture, TheFont(world)->Atlas());
+  EXPECT_EQ(g.uiBatches[2].indexCount, 6u);
+  EXPECT_NEAR(Bounds(g, g.uiBatches[2].firstIndex, 6).x, 0.0f, 1e-3f);
+  // Every element's triangles are in the frame exactly once.
+  EXPECT_EQ(g.uiIndices.size(), 6u * 4u + 6u * 6u);
+}
+
+// The kept triangles of an image follow each change to what they are made from.
+TEST_F(InterfacePass, AnImagesTrianglesFollowEachChangeToIt) {
+  Canvas& hud = AddCanvas("Hud", 0);
+  Image& img = Add("Icon", hud.transform(), {100, 100, 200, 100});
+  const RenderFrame* f = &Frame();
+  const Rect first = Bounds(*f, 0, 6);
+  EXPECT_NEAR(first.width, 100.0f, 1e-3f);
+  img.color = Color(0, 1, 0, 1);
+  EXPECT_EQ(Frame().uiVertices[0].color, RenderFrame::PackColor(Color(0, 1, 0, 1)));
+  img.sprite = "builtin/star";
+  img.preserveAspect = true;
+  f = &Frame();
+  EXPECT_NEAR(Bounds(*f, 0, 6).width, 50.0f, 1e-3f);  // square inside 100 x 50 pixels
+  EXPECT_GT(f->uiVertices[0].uv.y, 0.5f);             // the star's place in the atlas, not the white block
+  img.preserveAspect = false;
+  img.gameObject().GetComponent<RectTransform>()->anchoredPosition.x += 100.0f;
+  EXPECT_NEAR(Bounds(Frame(), 0, 6).x, first.x + 50.0f, 1e-3f);
+  img.color.a = 0.0f;
+  EXPECT_TRUE(Frame().uiIndices.empty());
+  img.color.a = 1.0f;
+  img.type = ImageType::Filled;
+  img.fillMethod = FillMethod::Radial360;
+  img.fillAmount = 0.6f;
+  EXPECT_GT(Frame().uiIndices.size(), 6u);
 }
 
 TEST_F(InterfacePass, AMissingSpriteIsLoggedOnceAndDrawsPlain) {

@@ -146,14 +146,25 @@ TEST(SqliteStore, ValuesAndAwkwardKeysSurviveAReopen) {
   EXPECT_FALSE(reopened.HasKey("deleted"));
 }
 
-TEST(SqliteStore, ASetIsOnDiskBeforeItReturns) {
-  TempDir dir;
-  const std::string path = dir / kStoreFileName;
-  SqliteStore writer(path);
-  writer.SetInt("CoinAmount", 40);
-  // A second connection sees only what was committed.
-  SqliteStore reader(path);
-  EXPECT_EQ(reader.GetInt("CoinAmount"), 40);
+TEST(SqliteStore, ASetIsCommittedBeforeItReturnsWhetherOrNotItWaitsForTheDisk) {
+  for (const StoreSync sync : {StoreSync::Durable, StoreSync::None}) {
+    SCOPED_TRACE(sync == StoreSync::Durable ? "durable" : "throwaway");
+    TempDir dir;
+    const std::string path = dir / kStoreFileName;
+    {
+      SqliteStore writer(path, sync);
+      ASSERT_EQ(writer.Health(), StoreHealth::Ok);
+      EXPECT_TRUE(writer.SetInt("CoinAmount", 40));
+      EXPECT_TRUE(writer.SetString("Name", "it's"));
+      // A second connection sees only what was committed.
+      SqliteStore reader(path);
+      EXPECT_EQ(reader.GetInt("CoinAmount"), 40);
+      EXPECT_EQ(reader.GetString("Name"), "it's");
+    }
+    SqliteStore reopened(path);
+    EXPECT_TRUE(reopened.CheckIntegrity());
+    EXPECT_EQ(reopened.GetInt("CoinAmount"), 40);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/render/blob_shadow.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
@@ -99,6 +100,41 @@ TEST_F(Offscreen, InterfaceTextAndFill) {
   star.fillAmount = 0.7f;
   Shoot();
   renderer->SavePng("/tmp/offscreen_ui.png");
+}
+
+// Blob shadows on a white ground, seen from above: all of a pass's shadows are one instanced call,
+// yet each darkens the ground under its own object, and the ground between them stays white.
+TEST_F(Offscreen, BlobShadowsDrawAsOneCallEachUnderItsObject) {
+  GameObject& cam = world.CreateObject("Cam");
+  cam.transform().SetPosition(Vec3(0, 10, 0));
+  cam.transform().SetEulerAngles(Vec3(90, 0, 0));
+  Camera& camera = cam.AddComponent<Camera>();
+  camera.clearFlags = CameraClear::SolidColor;
+  camera.backgroundColor = Color(0, 0, 1);
+  GameObject& ground = world.CreateObject("Ground");
+  MeshRenderer& plane = ground.AddComponent<MeshRenderer>();
+  plane.mesh = "Plane";
+  plane.size = Vec3(20, 1, 20);
+  plane.unlit = true;
+  const float xs[] = {-2.0f, 0.0f, 2.0f};
+  for (int i = 0; i < 3; ++i) {
+    GameObject& o = world.CreateObject("Caster" + std::to_string(i));
+    o.transform().SetPosition(Vec3(xs[i], 0, 0));
+    BlobShadow& b = o.AddComponent<BlobShadow>();
+    b.radius = Vec2(0.5f);
+    b.opacity = 0.6f;
+  }
+  Shoot();
+  EXPECT_EQ(renderer->Stats().shadowDraws, 1);
+  EXPECT_EQ(renderer->Stats().drawCalls, 2);  // the ground, the shadows
+  for (int i = 0; i < 3; ++i) {
+    const Vec3 screen = camera.WorldToScreenPoint(Vec3(xs[i], 0, 0));
+    const Pixel p = At(int(screen.x), kH - 1 - int(screen.y));
+    EXPECT_LT(p.r, 160) << "shadow " << i;
+    EXPECT_NEAR(p.r, p.b, 2) << "shadow " << i;  // grey: dark over white
+  }
+  const Vec3 between = camera.WorldToScreenPoint(Vec3(1.0f, 0, 0));
+  EXPECT_GT(At(int(between.x), kH - 1 - int(between.y)).r, 240);
 }
 
 // A row of boxes in four colours (a crowd) and a sphere between them: the boxes are one instanced

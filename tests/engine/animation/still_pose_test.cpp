@@ -1,0 +1,206 @@
+// What the update spares itself: rotation keys blended from spans worked out at load (the same
+// bits as glm::slerp), poses that hold still (a one-shot clip past its end) not sampled or written
+// again unless something changed them, blend weights worked out once per parameter change, and
+// scenery animators updating every few frames by the time gone since.
+#include <cstring>
+
+#include "anim_fixture.h"
+
+namespace engine::testing_anim {
+namespace {
+
+bool SameBits(const Quat& a, const Quat& b) { return std::memcmp(&a, &b, sizeof(Quat)) == 0; }
+
+TEST(RotationSpans, BlendToTheBitAsSlerpDoes) {
+  struct Pair {
+    const char* name;
+    Vec3 from, to;  // Euler degrees
+  };
+  const Pair pairs[] = {
+      {"a quarter turn", {0, 0, 0}, {0, 90, 0}},
+      {"the long way round (the second key negated)", {0, 170, 0}, {0, -170, 30}},
+      {"keys nearly alike (a plain mix)", {10, 20, 30}, {10, 20, 30.001f}},
+      {"equal keys", {5, 5, 5}, {5, 5, 5}},
+      {"a wide swing on every axis", {-80, 45, 120}, {60, -100, -20}},
+  };
+  for (const Interpolation interpolation : {Interpolation::Linear, Interpolation::Smooth}) {
+    for (const Pair& p : pairs) {
+      TransformTrack track;
+      track.interpolation = interpolation;
+      track.rotation = {{0.0f, QuatFromEuler(p.from)}, {0.7f, QuatFromEuler(p.to)}, {1.0f, QuatFromEuler(p.from)}};
+      TransformTrack plain = track;  // no spans: glm::slerp itself
+      track.Prepare();
+      ASSERT_EQ(track.rotationSpans.size(), 2u);
+      for (float t = -0.1f; t <= 1.1f; t += 0.013f) {
+        SlotValue a, b;
+        track.Sample(t, a);
+        plain.Sample(t, b);
+        EXPECT_TRUE(SameBits(a.rotation, b.rotation)) << p.name << " at " << t;
+      }
+    }
+  }
+}
+
+class AnimStill : public AnimTest {
+ protected:
+  void SetUp() override {
+    AnimTest::SetUp();
+    AddClip("swing", R"({"length": 1, "bones": {"Hips": {"rotation": [[0, [0, 0, 0]], [1, [0, 90, 0]]]}}})");
+    AddClip("hips0", R"({"length": 1, "loop": true, "bones": {"Hips": {"rotation": [[0, [0, 0, 0]]]}}})");
+    AddClip("hips90", R"({"length": 1, "loop": true, "bones": {"Hips": {"rotation": [[0, [0, 90, 0]]]}}})");
+    AddClip("sway", R"({"length": 1, "loop": true, "bones": {"Hips": {"rotation": [[0, [0, 0, 0]], [0.5, [0, 60, 0]],
+                                                                                    [1, [0, 0, 0]]]}}})");
+  }
+  static float HipsYaw(Animator& a) { return EulerFromQuat(a.GetBoneTransform(HumanBone::Hips)->LocalRotation()).y; }
+};
+
+TEST_F(AnimStill, AHeldPoseIsPutBackWhenSomethingElseMovedTheBoneAndOtherwiseLeftUntouched) {
+  Animator& a = Rig(R"({"layers": [{"name": "Base", "states": [{"name": "S", "clip": "swing"}]}]})");
+  a.Update(1.5f);  // past the end of the one-shot clip: its last pose holds
+  Transform& hips = *a.GetBoneTransform(HumanBone::Hips);
+  EXPECT_NEAR(HipsYaw(a), 90.0f, 1e-3f);
+  const Quat held = hips.LocalRotation();
+
+  // Held and untouched: the update leaves the bone alone, so nothing downstream sees it move.
+  hips.LocalToWorld();
+  const uint32_t version = hips.WorldVersion();
+  a.Update(0.1f);
+  hips.LocalToWorld();
+  EXPECT_EQ(hips.WorldVersion(), version);
+  EXPECT_TRUE(SameBits(hips.LocalRotation(), held));
+
+  // Moved by something else: the next update puts the pose back, to the bit.
+  hips.SetLocalRotation(QuatFromEuler(Vec3(0.0f, 10.0f, 0.0f)));
+  a.Update(0.1f);
+  EXPECT_TRUE(SameBits(hips.LocalRotation(), held));
+
+  // Played again from the start, it moves again.
+  a.Play("S", 0, 0.0f);
+  a.Update(0.5f);
+  EXPECT_NEAR(HipsYaw(a), 45.0f, 1e-3f);
+}
+
+TEST_F(AnimStill, StillLayersMixAgainWhenALayerWeightChangesAndRebindTakesTheNewRestPose) {
+  Animator& a = Rig(R"({"layers": [{"name": "Base", "states": [{"name": "A", "clip": "hips0"}]},
+                                   {"name": "Top", "weight": 0, "states": [{"name": "B", "clip": "hips90"}]}]})");
+  a.Update(0.1f);
+  a.Update(0.1f);
+  EXPECT_NEAR(HipsYaw(a), 0.0f, 1e-3f);
+  a.SetLayerWeight(1, 1.0f);
+  a.Update(0.1f);
+  EXPECT_NEAR(HipsYaw(a), 90.0f, 1e-3f);
+  a.SetLayerWeight(1, 0.0f);
+  a.Update(0.1f);
+  EXPECT_NEAR(HipsYaw(a), 0.0f, 1e-3f);
+
+  // An empty state shows the rest pose; after Rebind the rest pose is the bones' new local values.
+  Animator& b =
+      Rig(R"({"layers": [{"name": "Base", "states": [{"name": "Empty"}, {"name": "A", "clip": "hips0"}]}]})", "Other");
+  Transform& hips = *b.GetBoneTransform(HumanBone::Hips);
+  b.Update(0.1f);
+  hips.SetLocalRotation(QuatFromEuler(Vec3(0.0f, 30.0f, 0.0f)));
+  b.Rebind();
+  b.Update(0.1f);
+  EXPECT_NEAR(EulerFromQuat(hips.LocalRotation()).y, 30.0f, 1e-3f);
+}
+
+TEST_F(AnimStill, BlendWeightsFollowEveryParameterChangeBetweenAndWithinUpdates) {
+  Animator& a = Rig(R"({"parameters": [{"name": "Rate", "type": "float"}],
+    "layers": [{"name": "Base", "states": [{"name": "Idle", "blend": {"type": "1d", "parameter": "Rate", "motions": [
+      {"clip": "hips0", "threshold": 0}, {"clip": "hips90", "threshold": 1}]}}]}]})");
+  a.Update(0.1f);
+  EXPECT_NEAR(HipsYaw(a), 0.0f, 1e-3f);
+  a.SetFloat("Rate", 1.0f);
+  a.Update(0.1f);
+  EXPECT_NEAR(HipsYaw(a), 90.0f, 1e-3f);
+  a.SetFloat("Rate", 0.0f);
+  a.SetFloat("Rate", 1.0f);  // changed and changed back: still 1
+  a.Update(0.1f);
+  EXPECT_NEAR(HipsYaw(a), 90.0f, 1e-3f);
+  a.SetFloat("Rate", 0.0f);
+  a.Update(0.1f);
+  EXPECT_NEAR(HipsYaw(a), 0.0f, 1e-3f);
+}
+
+TEST_F(AnimStill, AnyStateTransitionsStillTakeATriggerSetAfterQuietUpdates) {
+  Animator& a = Rig(R"({"parameters": [{"name": "Go", "type": "trigger"}, {"name": "Level", "type": "int"}],
+    "layers": [{"name": "Base", "anyState": [{"to": "B", "conditions": [{"if": "Go"}]},
+                                            {"to": "C", "conditions": [{"if": "Level", "greater": 2}]}],
+                "states": [{"name": "A", "clip": "hips0"}, {"name": "B", "clip": "hips90"}, {"name": "C", "clip": "hips0"}]}]})");
+  for (int i = 0; i < 3; ++i) a.Update(0.1f);
+  EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("A"));
+  a.SetTrigger("Go");
+  a.Update(0.1f);
+  EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("B"));
+  EXPECT_FALSE(a.GetBool("Go"));  // taken
+  a.Update(0.1f);
+  EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("B"));
+  a.SetInteger("Level", 3);
+  a.Update(0.1f);
+  EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("C"));
+}
+
+// Counts its root-motion moments; registered, so the registration notes that it has its own.
+struct MoveCounter : Component {
+  int moves = 0;
+  void OnAnimationMove() override { ++moves; }
+};
+const Registration<MoveCounter> kMoveCounter("TestMoveCounter", [](auto&) {});
+
+TEST_F(AnimStill, AFinishedAnimatorKeepsItsTimeItsTransitionsAndItsComponentsMoments) {
+  Animator& a = Rig(R"({"parameters": [{"name": "Go", "type": "bool"}],
+    "layers": [{"name": "Base", "states": [
+      {"name": "Wait", "transitions": [{"to": "Swing", "exitTime": 3}]},
+      {"name": "Swing", "clip": "swing", "transitions": [{"to": "Back", "exitTime": 1, "conditions": [{"if": "Go"}]}]},
+      {"name": "Back", "clip": "hips0"}]}]})");
+  MoveCounter& counter = a.gameObject().AddComponent<MoveCounter>();
+  // An empty state still leaves on its exit time, however many quiet updates come first.
+  for (int i = 0; i < 5; ++i) a.Update(0.5f);
+  EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("Wait"));
+  a.Update(0.5f);
+  EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("Swing"));
+  // The one-shot clip finishes and holds; its time keeps growing.
+  for (int i = 0; i < 4; ++i) a.Update(0.5f);
+  const AnimatorStateInfo held = a.GetCurrentAnimatorStateInfo(0);
+  EXPECT_TRUE(held.IsName("Swing"));
+  a.Update(0.5f);
+  EXPECT_NEAR(a.GetCurrentAnimatorStateInfo(0).normalizedTime, held.normalizedTime + 0.5f, 1e-5f);
+  EXPECT_NEAR(HipsYaw(a), 90.0f, 1e-3f);
+  EXPECT_EQ(counter.moves, 11);
+  // A parameter change wakes it: the waiting transition is taken at once.
+  a.SetBool("Go", true);
+  a.Update(0.1f);
+  EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("Back"));
+  EXPECT_NEAR(HipsYaw(a), 0.0f, 1e-3f);
+  EXPECT_EQ(counter.moves, 12);
+}
+
+TEST_F(AnimStill, SceneryWithAFrameIntervalUpdatesEveryFewFramesByTheTimeGoneSinceTakingTurns) {
+  const char* loop = R"({"layers": [{"name": "Base", "states": [{"name": "S", "clip": "sway"}]}]})";
+  Animator& a = Rig(loop, "RowA");
+  Animator& b = Rig(loop, "RowB");
+  Animator& every = Rig(loop, "Every");
+  a.frameInterval = 3;
+  b.frameInterval = 3;
+  std::vector<int> updatesA, updatesB;
+  float lastA = -1.0f, lastB = -1.0f;
+  for (int frame = 0; frame < 10; ++frame) {
+    for (Animator* x : {&a, &b, &every}) x->AnimationUpdate(0.05f, 0.05f);
+    const float ta = a.GetCurrentAnimatorStateInfo(0).normalizedTime;
+    const float tb = b.GetCurrentAnimatorStateInfo(0).normalizedTime;
+    if (ta != lastA) updatesA.push_back(frame);
+    if (tb != lastB) updatesB.push_back(frame);
+    lastA = ta;
+    lastB = tb;
+  }
+  // Both update on their first frame, then every third, on different frames.
+  EXPECT_EQ(updatesA, (std::vector<int>{0, 1, 4, 7}));
+  EXPECT_EQ(updatesB, (std::vector<int>{0, 2, 5, 8}));
+  // No time is lost: after its update a row stands where one updating every frame stood.
+  EXPECT_NEAR(a.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.40f, 1e-5f);  // frame 7: 8 frames
+  EXPECT_NEAR(every.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.50f, 1e-5f);
+  EXPECT_NEAR(b.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.45f, 1e-5f);  // frame 8: 9 frames
+}
+
+}  // namespace
+}  // namespace engine::testing_anim
