@@ -139,6 +139,7 @@ struct EventSystem::Plan {
     int layer = 0;                   // the canvas layer a top or an overriding canvas begins
     int sequence = 0;                // a graphic's place in depth-first order
     bool isTop = false;
+    bool special = false;    // a top, a canvas or a group: read by ReadAgain in full
     bool overrides = false;  // the canvas overrode sorting when the plan was made
     bool exactTint = false;  // a canvas group above the top: the button works its tint out itself
     bool changed = false;    // what it hands down changed in this reading
@@ -215,6 +216,18 @@ uint64_t Load64(const void* p) {
   return v;
 }
 
+// Whether a plain node's rectangle or scale changed since last time (and keeps what it read).
+bool RectMoved(Node& n) {
+  const RectTransform* r = n.rect;
+  const uint64_t a = Load64(&r->anchorMin), b = Load64(&r->anchorMax), c = Load64(&r->pivot);
+  const uint64_t d = Load64(&r->anchoredPosition), e = Load64(&r->sizeDelta), f = Load64(n.scale);
+  uint64_t* seen = n.seenRect;
+  if (((a ^ seen[0]) | (b ^ seen[1]) | (c ^ seen[2]) | (d ^ seen[3]) | (e ^ seen[4]) | (f ^ seen[5])) == 0)
+    return false;
+  seen[0] = a, seen[1] = b, seen[2] = c, seen[3] = d, seen[4] = e, seen[5] = f;
+  return true;
+}
+
 // Whether the node read anything new since last time (and keeps what it read).
 bool ReadAgain(Node& n, Vec2 screen) {
   bool changed = false;
@@ -226,14 +239,8 @@ bool ReadAgain(Node& n, Vec2 screen) {
       std::memcpy(n.seenCanvas, now, sizeof now);
       changed = true;
     }
-  } else if (const RectTransform* r = n.rect) {
-    const uint64_t a = Load64(&r->anchorMin), b = Load64(&r->anchorMax), c = Load64(&r->pivot);
-    const uint64_t d = Load64(&r->anchoredPosition), e = Load64(&r->sizeDelta), f = Load64(n.scale);
-    uint64_t* seen = n.seenRect;
-    if (((a ^ seen[0]) | (b ^ seen[1]) | (c ^ seen[2]) | (d ^ seen[3]) | (e ^ seen[4]) | (f ^ seen[5])) != 0) {
-      seen[0] = a, seen[1] = b, seen[2] = c, seen[3] = d, seen[4] = e, seen[5] = f;
-      changed = true;
-    }
+  } else if (n.rect) {
+    changed = RectMoved(n);
   }
   if (const CanvasGroup* g = n.group) {
     const uint64_t a = Bits(Vec2(g->alpha, 0.0f));
@@ -321,6 +328,7 @@ struct Builder {
       n.buttonNode = nodes[size_t(parent)].buttonNode;
     }
     if (f.group && f.group->Enabled()) n.group = f.group;
+    n.special = n.isTop || n.canvas || n.group;
     if (f.graphic && f.graphic->IsActiveAndEnabled()) {
       n.graphic = f.graphic;
       n.sequence = sequence++;
@@ -368,22 +376,28 @@ void EventSystem::Refresh() {
   const Vec2 screen = screenSystem ? screenSystem->Size() : Vec2(0.0f);
   for (size_t i = 0; i < plan.nodes.size(); ++i) {
     Node& n = plan.nodes[i];
-    if (n.canvas && !n.isTop && n.canvas->overrideSorting != n.overrides) {
-      // A canvas took up or gave up its own sorting: the layers after it number differently.
-      Rebuild();
-      all = true;
-      i = size_t(-1);
-      continue;
-    }
-    bool changed = ReadAgain(n, screen) || all || (!n.isTop && plan.nodes[size_t(n.parent)].changed);
-    if (n.isTop || n.overrides) {
-      const int order = n.canvas->sortingOrder;
-      if (order != n.seenOrder) {
-        n.seenOrder = order;
-        plan.ordered = false;
-        changed = true;
+    bool changed = false;
+    if (n.special) {
+      if (n.canvas && !n.isTop && n.canvas->overrideSorting != n.overrides) {
+        // A canvas took up or gave up its own sorting: the layers after it number differently.
+        Rebuild();
+        all = true;
+        i = size_t(-1);
+        continue;
       }
+      changed = ReadAgain(n, screen);
+      if (n.isTop || n.overrides) {
+        const int order = n.canvas->sortingOrder;
+        if (order != n.seenOrder) {
+          n.seenOrder = order;
+          plan.ordered = false;
+          changed = true;
+        }
+      }
+    } else if (n.rect) {
+      changed = RectMoved(n);
     }
+    changed = changed || all || (n.parent >= 0 && plan.nodes[size_t(n.parent)].changed);
     if (changed) WorkOut(plan.nodes, n);
     n.changed = changed;
     if (n.buttonNode == int(i)) WorkOutTint(plan.nodes, n);

@@ -236,9 +236,9 @@ const Registration<Idle> kIdle("TestIdle", [](auto&) {});
 struct Unregistered : Stepper {};
 
 TEST_F(Lifecycle, FixedStepsCallEveryOnFixedUpdateInEnableOrder) {
-  EXPECT_TRUE(DeclaresFixedUpdate<Stepper>());
-  EXPECT_TRUE(DeclaresFixedUpdate<DerivedStepper>());
-  EXPECT_FALSE(DeclaresFixedUpdate<Idle>());
+  EXPECT_FALSE(EmptyMomentsOf<Stepper>() & kFixedUpdateMoment);
+  EXPECT_FALSE(EmptyMomentsOf<DerivedStepper>() & kFixedUpdateMoment);
+  EXPECT_TRUE(EmptyMomentsOf<Idle>() & kFixedUpdateMoment);
   GameObject& o = world.CreateObject("o");
   o.AddComponent<Idle>();
   Stepper& a = o.AddComponent<Stepper>();
