@@ -158,6 +158,7 @@ struct EventSystem::Plan {
     Color targetTint = Color::White();
   };
   std::vector<Node> nodes;
+  std::vector<Node> previous;    // the list before it was last made again (kept for its room)
   std::vector<int> drawn;        // the graphic nodes, in draw order once `ordered`
   uint64_t hierarchy = 0;        // the world's hierarchy version it was made for
   uint64_t canvases = 0;         // the event system's canvas version it was made for
@@ -261,6 +262,7 @@ EventSystem::EventSystem() : plan_(std::make_unique<Plan>()) {
   canvases_.reserve(32);
   elements_.reserve(512);
   plan_->nodes.reserve(512);
+  plan_->previous.reserve(512);
   plan_->drawn.reserve(512);
 }
 
@@ -346,14 +348,31 @@ bool GroupAbove(const GameObject& o) {
 
 }  // namespace
 
-void EventSystem::Rebuild() {
+namespace {
+
+// Whether two lists hold the same objects, parts and places: a change of shape elsewhere in the
+// world (a fighter's renderer switched) leaves the interface as it was.
+bool SameShape(const std::vector<Node>& a, const std::vector<Node>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const Node &x = a[i], &y = b[i];
+    if (x.object != y.object || x.rect != y.rect || x.graphic != y.graphic || x.group != y.group ||
+        x.canvas != y.canvas || x.button != y.button || x.scale != y.scale || x.parent != y.parent || x.top != y.top ||
+        x.buttonNode != y.buttonNode || x.layer != y.layer || x.sequence != y.sequence || x.isTop != y.isTop ||
+        x.special != y.special || x.overrides != y.overrides || x.exactTint != y.exactTint)
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool EventSystem::Rebuild() {
   Plan& plan = *plan_;
-  plan.nodes.clear();
-  plan.drawn.clear();
   plan.hierarchy = world_ ? world_->HierarchyVersion() : 0;
   plan.canvases = canvasVersion_;
-  plan.ordered = false;
-  plan.elementsLaidOut = false;
+  std::swap(plan.nodes, plan.previous);
+  plan.nodes.clear();
   SortCanvases();
   Builder builder{plan.nodes};
   for (const Canvas* canvas : canvases_) {
@@ -361,8 +380,17 @@ void EventSystem::Rebuild() {
     builder.exactTint = GroupAbove(canvas->gameObject());
     builder.Add(canvas->gameObject(), -1, canvas);
   }
+  if (SameShape(plan.nodes, plan.previous)) {
+    // What was read and worked out, the draw order and the drawn list all still hold.
+    std::swap(plan.nodes, plan.previous);
+    return true;
+  }
+  plan.ordered = false;
+  plan.elementsLaidOut = false;
+  plan.drawn.clear();
   for (size_t i = 0; i < plan.nodes.size(); ++i)
     if (plan.nodes[i].graphic) plan.drawn.push_back(int(i));
+  return false;
 }
 
 void EventSystem::Refresh() {
@@ -370,8 +398,7 @@ void EventSystem::Refresh() {
   const bool reshaped = plan.canvases != canvasVersion_ || (world_ && plan.hierarchy != world_->HierarchyVersion());
   if (!reshaped && looks_ > 0 && lookRead_) return;
   if (looks_ > 0) lookRead_ = true;
-  if (reshaped) Rebuild();
-  bool all = reshaped;  // everything worked out anew
+  bool all = reshaped && !Rebuild();  // everything worked out anew
   const Screen* screenSystem = world_ ? world_->FindSystem<Screen>() : nullptr;
   const Vec2 screen = screenSystem ? screenSystem->Size() : Vec2(0.0f);
   for (size_t i = 0; i < plan.nodes.size(); ++i) {
@@ -380,8 +407,7 @@ void EventSystem::Refresh() {
     if (n.special) {
       if (n.canvas && !n.isTop && n.canvas->overrideSorting != n.overrides) {
         // A canvas took up or gave up its own sorting: the layers after it number differently.
-        Rebuild();
-        all = true;
+        all = !Rebuild() || all;
         i = size_t(-1);
         continue;
       }
