@@ -125,7 +125,8 @@ const UiSprite* SpriteFor(World& world, InterfacePassState& state, TextLayout& s
 }
 
 // The image's triangles, made again only when something they come from changed. True when made.
-void RemakeImage(InterfacePassState& state, TextLayout& slot, const ImageInputs& in, Image& image);
+void RemakeImage(InterfacePassState& state, TextLayout& slot, const ImageInputs& in, const UiSprite* named,
+                 Image& image);
 
 inline bool MakeImage(World& world, InterfacePassState& state, TextLayout& slot, const UiElement& e, Image& image) {
   ImageInputs in;
@@ -134,18 +135,20 @@ inline bool MakeImage(World& world, InterfacePassState& state, TextLayout& slot,
   in.tint = e.tint;
   in.alpha = e.alpha;
   in.fillAmount = image.fillAmount;
-  in.sprite = image.sprite.empty() ? nullptr : SpriteFor(world, state, slot, image);
+  const UiSprite* sprite = image.sprite.empty() ? nullptr : SpriteFor(world, state, slot, image);
+  in.sprite = uint64_t(reinterpret_cast<uintptr_t>(sprite));
   in.type = int32_t(image.type);
   in.fillMethod = int32_t(image.fillMethod);
   in.fillOrigin = image.fillOrigin;
   in.flags = (image.fillClockwise ? 1u : 0u) | (image.preserveAspect ? 2u : 0u);
   if (slot.made && SameBytes(slot.imageInputs, in)) return false;
-  RemakeImage(state, slot, in, image);
+  RemakeImage(state, slot, in, sprite, image);
   return true;
 }
 
 // Out of line: most frames compare and keep.
-[[gnu::noinline]] void RemakeImage(InterfacePassState& state, TextLayout& slot, const ImageInputs& in, Image& image) {
+[[gnu::noinline]] void RemakeImage(InterfacePassState& state, TextLayout& slot, const ImageInputs& in,
+                                   const UiSprite* named, Image& image) {
   slot.made = true;
   slot.imageInputs = in;
   slot.vertices.clear();
@@ -154,7 +157,7 @@ inline bool MakeImage(World& world, InterfacePassState& state, TextLayout& slot,
   const FillShape fill = image.Fill();
   if (fill.count < 3) return;
   Rect r = in.rect;
-  const UiSprite* sprite = in.sprite && in.sprite->texture ? in.sprite : nullptr;
+  const UiSprite* sprite = named && named->texture ? named : nullptr;
   if (sprite && image.preserveAspect && r.height > 0.0f) {
     const Texture& t = *sprite->texture;
     const float aspect = sprite->aspect > 0.0f ? sprite->aspect

@@ -40,7 +40,7 @@ struct ImageInputs {
   Color color, tint;
   float alpha = 0.0f;
   float fillAmount = 0.0f;
-  const UiSprite* sprite = nullptr;
+  uint64_t sprite = 0;  // the UiSprite's address (eight bytes wide wherever pointers are narrower)
   int32_t type = 0, fillMethod = 0, fillOrigin = 0;
   uint32_t flags = 0;  // 1: fill clockwise, 2: preserve aspect
 };
