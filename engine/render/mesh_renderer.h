@@ -88,6 +88,7 @@ class MeshRenderer : public Component {
   bool warned_ = false;
   int slot_ = -1;
   uint32_t orderStamp_ = 0;  // the render system's mark while it reorders its list
+  uint32_t checkStamp_ = 0;  // the render system's mark of the last Current
 
   // MeshToObject's cache and what it was made from (the fields as one block of floats, compared
   // bytewise in one go).
@@ -97,6 +98,8 @@ class MeshRenderer : public Component {
     Vec3 size;
   };
   Mat4 meshToObject_{1.0f};
+  Vec3 meshScale_{1.0f};     // its scale
+  bool axisAligned_ = true;  // it does not turn the mesh: an offset and a scale
   LocalInputs localInputs_{};
   uint32_t localMesh_ = 0;  // the mesh's id (never reused, unlike its address); 0 for none
   bool localCustom_ = false;
