@@ -125,7 +125,7 @@ namespace render_detail {
 // overlapping the one before): no call, unlike memcmp; a NaN equals itself, so it does not redo
 // the work every frame.
 template <size_t N>
-bool BytesDiffer(const void* a, const void* b) {
+[[gnu::always_inline]] inline bool BytesDiffer(const void* a, const void* b) {
   static_assert(N >= 16);
   using U4 = uint32_t __attribute__((vector_size(16)));
   const auto* pa = static_cast<const unsigned char*>(a);
