@@ -10,6 +10,7 @@
 #include "engine/core/fields.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/registry.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -463,6 +464,18 @@ void Animator::Update(float dt) {
 
   consumed_.clear();
   rootStep_ = {};
+  if (Dormant()) {
+    // All the full update would do: time moves on. A finished one-shot clip passes no events and
+    // no root motion, its pose is the one shown, and its transitions wait on the parameters.
+    for (Layer& L : layers_) {
+      const StateDef& s = StateOf(int(&L - layers_.data()), L.current.state);
+      L.current.prevTime = L.current.time;
+      L.current.time += double(dt) * double(StateSpeed(s)) / double(StateLength(s));
+    }
+    RewritePose();
+    QuietRootMotion();
+    return;
+  }
   for (int l = 0; l < int(layers_.size()); ++l) {
     if (!ApplyPendingPlay(l)) return;
     if (!layers_[size_t(l)].current.entered) {
@@ -488,6 +501,22 @@ void Animator::Update(float dt) {
     RewritePose();
   }
   RootMotion(dt);
+}
+
+bool Animator::Dormant() const {
+  if (weightsChanged_ || poseBind_ != bindSerial_) return false;
+  for (size_t l = 0; l < layers_.size(); ++l) {
+    const Layer& L = layers_[l];
+    if (L.pendingState >= 0 || L.inTransition || !L.current.entered || L.current.fresh ||
+        L.stillState != L.current.state || L.anyStateQuiet != paramsVersion_ || L.stateQuiet != paramsVersion_ ||
+        !states_[l][size_t(L.current.state)].behaviours.empty())
+      return false;
+    // An empty state, or a one-shot clip's state played to its end.
+    const StateDef& s = StateOf(int(l), L.current.state);
+    if (!s.motions.empty() && (s.motions.size() != 1 || s.motions.front().clip->loop || L.current.time < 1.0))
+      return false;
+  }
+  return true;
 }
 
 bool Animator::ApplyPendingPlay(int l) {
@@ -685,14 +714,21 @@ bool Animator::Evaluate(int l) {
   }
   const Layer& L = layers_[size_t(l)];
   const StateDef& s = StateOf(l, L.current.state);
+  bool waiting = s.loop;  // a looping state's exit times come round again
   for (const auto& t : s.transitions) {
-    if (!ExitTimeReached(t, L.current, l) || !ConditionsHold(t)) continue;
+    if (!ExitTimeReached(t, L.current, l)) {
+      waiting = true;
+      continue;
+    }
+    if (!ConditionsHold(t)) continue;
+    waiting = true;
     staged_.clear();
     const int destination = ResolveTarget(l, t.to, 0);
     if (destination < 0) continue;
     Consume(t);
     return Begin(l, t, destination);
   }
+  if (!waiting) layers_[size_t(l)].stateQuiet = paramsVersion_;
   staged_.clear();
   return true;
 }
@@ -1004,16 +1040,36 @@ void Animator::RootMotion(float) {
     if (!Notify(l, current, Moment::Move)) return;
     if (liveNext && !Notify(l, next, Moment::Move)) return;
   }
+  MoveComponents();
+  if (!Alive()) return;
+  if (rootPending_ && applyRootMotion) ApplyBuiltinRootMotion();
+}
+
+void Animator::QuietRootMotion() {
+  // RootMotion for a zero step and states without behaviours: only the components' moment is left.
+  deltaPosition_ = Vec3(0.0f);
+  deltaRotation_ = Quat(1.0f, 0.0f, 0.0f, 0.0f);
+  rootPending_ = true;
+  rootApplied_ = false;
+  MoveComponents();
+  if (!Alive()) return;
+  if (rootPending_ && applyRootMotion) {
+    rootPending_ = false;
+    rootApplied_ = true;  // applying a zero step moves nothing
+  }
+}
+
+void Animator::MoveComponents() {
   const auto& components = gameObject().Components();
   const size_t n = components.size();
   for (size_t i = 0; i < n && i < components.size(); ++i) {
     Component* c = components[i].get();
     if (c == this || !c->IsActiveAndEnabled()) continue;
+    if (const ComponentType* type = c->Type(); type && !type->animationMove) continue;  // the empty one
     Handle<Component> guard(c);
     c->OnAnimationMove();
     if (!Alive()) return;
   }
-  if (rootPending_ && applyRootMotion) ApplyBuiltinRootMotion();
 }
 
 void Animator::ApplyBuiltinRootMotion() {

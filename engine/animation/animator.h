@@ -164,6 +164,9 @@ class Animator : public Component, public AnimationClient {
     // (a one-shot clip past its end, a clip of one key per channel, an empty state); -1 otherwise.
     int stillState = -1;
     uint64_t anyStateQuiet = ~uint64_t(0);  // the parameters' version at which no any-state condition held
+    // The version at which the current state's transitions all failed on their conditions alone
+    // (each exit time reached for good: a one-shot state's, once passed, stays passed).
+    uint64_t stateQuiet = ~uint64_t(0);
     std::vector<SlotValue> pose, frozenPose, scratch;
     std::vector<int> overrides;  // slots an upper layer writes (its mask and what its clips key)
   };
@@ -203,6 +206,10 @@ class Animator : public Component, public AnimationClient {
   void Stage(const TransitionDef& t);
   bool NotifyMachineExit(int l, int state, int destination);
   bool Alive() const;
+  // Whether this update can only move time on: every layer holds a finished one-shot clip's pose,
+  // with no behaviours, no transition under way or possible until a parameter changes, nothing to
+  // play, and a pose nothing asked to write again.
+  bool Dormant() const;
   bool ConditionsHold(const TransitionDef& t) const;
   bool ExitTimeReached(const TransitionDef& t, const Playing& p, int l) const;
   void Consume(const TransitionDef& t);
@@ -218,6 +225,8 @@ class Animator : public Component, public AnimationClient {
   void WritePose();
   void RewritePose();  // the pose is unchanged: writes only what something else changed since
   void RootMotion(float dt);
+  void QuietRootMotion();
+  void MoveComponents();  // OnAnimationMove of the object's other enabled components
   RootStep StateRoot(const StateDef& s, double from, double to) const;
   AnimatorStateInfo InfoOf(int l, const Playing& p) const;
 

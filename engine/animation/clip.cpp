@@ -17,13 +17,20 @@ namespace {
 using nlohmann::json;
 using namespace jsonread;
 
+// The first key after t, for a t strictly inside the keys' span.
+template <class V>
+size_t KeyAfter(const std::vector<ClipKey<V>>& keys, float t) {
+  auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float x, const ClipKey<V>& k) { return x < k.time; });
+  return size_t(it - keys.begin());
+}
+
 template <class V, class Mix>
 V SampleKeys(const std::vector<ClipKey<V>>& keys, float t, Interpolation interpolation, Mix mix) {
   if (keys.size() == 1 || t <= keys.front().time) return keys.front().value;
   if (t >= keys.back().time) return keys.back().value;
-  auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float x, const ClipKey<V>& k) { return x < k.time; });
-  const ClipKey<V>& k1 = *it;
-  const ClipKey<V>& k0 = *(it - 1);
+  const size_t after = KeyAfter(keys, t);
+  const ClipKey<V>& k1 = keys[after];
+  const ClipKey<V>& k0 = keys[after - 1];
   if (interpolation == Interpolation::Step) return k0.value;
   const float span = k1.time - k0.time;
   float u = span > 0.0f ? (t - k0.time) / span : 1.0f;
@@ -34,9 +41,9 @@ V SampleKeys(const std::vector<ClipKey<V>>& keys, float t, Interpolation interpo
 // The key pair around t and how far between them (eased), for the keys strictly inside the track's span.
 template <class V>
 float Between(const std::vector<ClipKey<V>>& keys, float t, Interpolation interpolation, size_t& k0) {
-  auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float x, const ClipKey<V>& k) { return x < k.time; });
-  k0 = size_t(it - keys.begin()) - 1;
-  const float span = it->time - keys[k0].time;
+  const size_t after = KeyAfter(keys, t);
+  k0 = after - 1;
+  const float span = keys[after].time - keys[k0].time;
   float u = span > 0.0f ? (t - keys[k0].time) / span : 1.0f;
   if (interpolation == Interpolation::Smooth) u = u * u * (3.0f - 2.0f * u);
   return u;

@@ -372,6 +372,7 @@ struct Registration {
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
       type.create = [] { return std::unique_ptr<Component>(new T()); };
     }
+    type.animationMove = !std::is_same_v<decltype(&T::OnAnimationMove), void (Component::*)()>;
     TypeBuilder<T> builder(type);
     describe(builder);
   }

@@ -60,6 +60,9 @@ class ComponentType {
   mutable int8_t interfaceKind = -1;
   // The every-frame moments the type leaves empty (EmptyMomentsOf), for components made from here.
   uint8_t emptyMoments = 0;
+  // Whether the type has an OnAnimationMove of its own: an animator's root-motion moment calls only
+  // those. True unless the registration saw it inherit the empty one.
+  bool animationMove = true;
 };
 
 class TypeRegistry {

@@ -3,6 +3,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/builder.h"
 #include "engine/core/log.h"
@@ -39,6 +40,7 @@ World::~World() {
   // Tear down without moments: the game is over, nothing may run any more.
   in_.reset();
   objects_.clear();
+  systemSlots_.clear();
   systems_.clear();
   // Worlds may go in any order (a vector of them goes oldest first): unlink this one wherever it is.
   if (gNewest == this) {
@@ -59,6 +61,11 @@ World::~World() {
 
 World& World::Current() { return *gCurrent; }
 World* World::CurrentOrNull() { return gCurrent; }
+
+size_t World::NextSystemSlot() {
+  static std::atomic<size_t> next{0};
+  return next++;
+}
 
 void World::AddSystem(std::type_index type, std::unique_ptr<System> system) {
   system->Attach(*this);
@@ -396,6 +403,7 @@ void World::FreeObject(GameObject& object) {
   object.transform_.children_.clear();
   if (index >= 0 && index < int(objects_.size()) && objects_[size_t(index)].get() == &object) {
     objects_[size_t(index)].reset();  // compacted after the frame
+    ++in_->objectHoles;
   }
 }
 
@@ -429,7 +437,8 @@ void World::CompactLists() {
     in_->lateUpdating.clear();
     for (Component* c : list) AddToMomentLists(*c);
   }
-  if (std::find(objects_.begin(), objects_.end(), nullptr) != objects_.end()) {
+  if (in_->objectHoles > 0) {
+    in_->objectHoles = 0;
     size_t out = 0;
     for (auto& o : objects_) {
       if (!o) continue;

@@ -121,10 +121,18 @@ class World {
     AddSystem(typeid(T), std::move(owned));
     return ref;
   }
+  // Looked up many times a frame (the main camera, the screen): a system once found is kept in a
+  // slot of its type, so a lookup reads one pointer instead of comparing type names.
   template <class T>
   T* FindSystem() const {
+    const size_t slot = SystemSlotOf<T>();
+    if (slot < systemSlots_.size() && systemSlots_[slot]) return static_cast<T*>(systemSlots_[slot]);
     for (const auto& e : systems_)
-      if (e.type == typeid(T)) return static_cast<T*>(e.system.get());
+      if (e.type == typeid(T)) {
+        if (slot >= systemSlots_.size()) systemSlots_.resize(slot + 1, nullptr);
+        systemSlots_[slot] = e.system.get();
+        return static_cast<T*>(e.system.get());
+      }
     return nullptr;
   }
 
@@ -146,6 +154,12 @@ class World {
   friend class Component;
   friend class Transform;
 
+  static size_t NextSystemSlot();
+  template <class T>
+  static size_t SystemSlotOf() {
+    static const size_t slot = NextSystemSlot();
+    return slot;
+  }
   struct SystemEntry {
     std::type_index type;
     std::unique_ptr<System> system;
@@ -201,6 +215,7 @@ class World {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<std::unique_ptr<Scene>> scenes_;  // [0] persistent, then the loaded scenes
   std::vector<SystemEntry> systems_;
+  mutable std::vector<System*> systemSlots_;  // by SystemSlotOf<T>(): systems found so far
   std::vector<std::pair<int, std::function<void(Scene&)>>> sceneListeners_;
   int nextListenerId_ = 1;
   std::string pendingScene_;

@@ -62,6 +62,7 @@ struct DelayedCall {
 struct World::Internals {
   std::vector<Component*> enabled;  // every enabled component on an active object, in enable order
   size_t enabledHoles = 0;
+  size_t objectHoles = 0;  // objects destroyed since the last compaction (their slots read null)
   // For each every-frame moment (fixed update, update, late update): the slots in `enabled` of the
   // components whose type has that moment, in enable order. A slot that was emptied reads null.
   std::vector<int> fixedUpdating, updating, lateUpdating;

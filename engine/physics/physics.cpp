@@ -758,8 +758,9 @@ void PhysicsImpl::SyncBody(BodyProxy& b, float dt, bool forStep) {
     rb.setWorldTransform(ToBt(target));
     // A kinematic body's velocity comes from its last pose to this one at the step; a teleport has none.
     if (!glide) rb.setInterpolationWorldTransform(ToBt(target));
-    dynamics.updateSingleAabb(&rb);
+    // Woken, its bounds are brought up to date by the step itself; a query between steps needs them now.
     rb.activate(true);
+    if (!forStep) dynamics.updateSingleAabb(&rb);
     b.pose = target;
   }
   if (!forStep) return;

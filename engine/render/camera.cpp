@@ -24,6 +24,8 @@ const Registration<Camera> kCamera("Camera", [](auto& t) {
   t.Field("rect", &Camera::rect);
   t.Field("targetTexture", &Camera::targetTexture);
   t.Field("targetTextureSize", &Camera::targetTextureSize);
+  t.Field("refreshInterval", &Camera::refreshInterval);
+  t.Field("refreshPhase", &Camera::refreshPhase);
 });
 }  // namespace
 
@@ -43,9 +45,17 @@ void Camera::OnDisable() {
   if (RenderSystem* r = world().FindSystem<RenderSystem>()) r->Unregister(*this);
 }
 
+bool Camera::DrawsOnFrame(uint64_t frameCount) const {
+  if (refreshInterval <= 1 || !Target() || !targetDrawn_) return true;
+  const uint64_t n = uint64_t(refreshInterval);
+  if (drawnFrame_ + n <= frameCount) return true;  // what the target shows is too old, or was never drawn
+  return frameCount % n == uint64_t(((refreshPhase % refreshInterval) + refreshInterval) % refreshInterval);
+}
+
 const TextureRef& Camera::Target() const {
   if (targetVersion_ != targetTexture.Version()) {
     targetVersion_ = targetTexture.Version();
+    targetDrawn_ = false;
     target_ = targetTexture.empty()
                   ? nullptr
                   : NamedRenderTarget(targetTexture.str(), int(targetTextureSize.x), int(targetTextureSize.y));

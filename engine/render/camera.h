@@ -40,6 +40,16 @@ class Camera : public Component {
   // once per change of the name.
   VersionedString targetTexture;
   Vec2 targetTextureSize{256.0f, 256.0f};
+  // A camera drawing into a render target may draw only on every `refreshInterval`-th frame, the
+  // frames whose count leaves `refreshPhase` over (the target keeps its last picture in between, and
+  // the camera's draw moments do not run): a HUD portrait at half the frame rate. It skips a frame
+  // only while a backend has drawn one of its passes into its current target within the last
+  // `refreshInterval` frames (RenderSystem::MarkDrawn), so a picture taken after frames that were
+  // built but not drawn still shows every target filled. Cameras of the game view draw every frame.
+  int refreshInterval = 1;
+  int refreshPhase = 0;
+  // Whether the camera draws on the frame of this count.
+  bool DrawsOnFrame(uint64_t frameCount) const;
 
   // The enabled camera tagged "MainCamera" (the first one enabled), else null.
   static Camera* Main(World& world);
@@ -82,6 +92,10 @@ class Camera : public Component {
   };
   mutable TextureRef target_;
   mutable uint32_t targetVersion_ = 0;
+  // The frame of its last pass, and of its last pass a backend drew into the current target.
+  uint64_t passFrame_ = 0, drawnFrame_ = 0;
+  bool hasPass_ = false;
+  mutable bool targetDrawn_ = false;
   mutable Mat4 view_{1.0f};
   mutable uint32_t viewVersion_ = 0;
   mutable Mat4 projection_{1.0f};

@@ -5,15 +5,13 @@
 
 namespace engine {
 
+// The interface's lists are left to the interface pass (see Clear in the header).
 void RenderFrame::Clear() {
   passes.clear();
   items.clear();
   shadows.clear();
   billboards.clear();
   particleBatches.clear();
-  uiVertices.clear();
-  uiIndices.clear();
-  uiBatches.clear();
   renderersConsidered = 0;
   renderersCulled = 0;
 }

@@ -120,6 +120,8 @@ struct RenderFrame {
   int renderersConsidered = 0;
   int renderersCulled = 0;
 
+  // Empties the lists of the camera passes. The interface's lists are the interface pass's: it keeps
+  // them from frame to frame and rewrites what changed (ui_pass.h).
   void Clear();
   static uint32_t PackColor(const Color& c);
 };

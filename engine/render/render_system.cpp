@@ -218,12 +218,26 @@ void RenderSystem::Render(World& world) {
   for (Camera* cam : order_) {
     // A camera disabled by an earlier camera's moments is skipped.
     if (cam->slot_ < 0 || !cam->IsActiveAndEnabled()) continue;
+    // A render target's camera drawing at a lower rate keeps its picture on the frames between.
+    if (!cam->DrawsOnFrame(frame_.frameNumber)) continue;
     GameObject& o = cam->gameObject();
     if (CallPreDraw(o, *cam)) ++checkStamp_;
-    if (cam->IsActiveAndEnabled() && buildFrames_) BuildPass(world, *cam);
+    if (cam->IsActiveAndEnabled() && buildFrames_) {
+      BuildPass(world, *cam);
+      cam->passFrame_ = frame_.frameNumber;
+      cam->hasPass_ = true;
+    }
     if (CallPostDraw(o, *cam)) ++checkStamp_;
   }
   if (buildFrames_) BuildInterface(world, frame_, interface_);
+}
+
+void RenderSystem::MarkDrawn() {
+  for (Camera* cam : cameras_) {
+    if (!cam || !cam->hasPass_ || cam->passFrame_ != frame_.frameNumber) continue;
+    cam->drawnFrame_ = frame_.frameNumber;
+    cam->targetDrawn_ = true;
+  }
 }
 
 void RenderSystem::BuildPass(World&, Camera& cam) {

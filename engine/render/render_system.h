@@ -44,6 +44,9 @@ class RenderSystem : public System {
   const RenderSettings& Settings() const { return settings_; }
 
   const RenderFrame& Frame() const { return frame_; }
+  // A backend tells it has drawn Frame(): the render targets it drew into hold their cameras'
+  // pictures (see Camera::refreshInterval).
+  void MarkDrawn();
   // Off: frames are not built (the balancing simulator); camera moments still run.
   void SetBuildFrames(bool on) { buildFrames_ = on; }
   bool BuildFrames() const { return buildFrames_; }

@@ -2,7 +2,9 @@
 #include "engine/render/ui_pass.h"
 
 #include <algorithm>
+#include <cstring>
 #include <typeinfo>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -11,6 +13,9 @@
 
 namespace engine {
 namespace {
+
+static_assert(sizeof(ImageInputs) == 80, "ImageInputs is compared as bytes: no padding");
+static_assert(sizeof(TextInputs) == 104, "TextInputs is compared as bytes: no padding");
 
 // How many batches back an element looks for one of its texture before it starts a new one.
 constexpr int kBatchSearch = 8;
@@ -22,6 +27,23 @@ Color Tinted(Color c, const Color& tint, float alpha) {
   c.b *= tint.b;
   c.a *= tint.a * alpha;
   return c;
+}
+
+// Whether two plain structs hold the same bytes, eight at a time, unrolled (inline, unlike memcmp).
+template <class T, size_t... I>
+bool SameWords(const unsigned char* p, const unsigned char* q, std::index_sequence<I...>) {
+  const auto word = [](const unsigned char* at) {
+    uint64_t w;
+    std::memcpy(&w, at, 8);
+    return w;
+  };
+  return ((word(p + 8 * I) ^ word(q + 8 * I)) | ...) == 0;
+}
+template <class T>
+bool SameBytes(const T& a, const T& b) {
+  static_assert(sizeof(T) % 8 == 0);
+  return SameWords<T>(reinterpret_cast<const unsigned char*>(&a), reinterpret_cast<const unsigned char*>(&b),
+                      std::make_index_sequence<sizeof(T) / 8>{});
 }
 
 Color WithAlpha(Color c, float alpha) {
@@ -67,6 +89,9 @@ TextLayout& SlotFor(InterfacePassState& state, Graphic& g) {
   l.sprite = nullptr;
   l.laidOut = false;
   l.made = false;
+  l.vertices.clear();  // a graphic that draws nothing (or is not drawn yet) has nothing to emit
+  const std::type_info& type = typeid(g);
+  l.kind = type == typeid(Image) ? TextLayout::kImage : type == typeid(Text) ? TextLayout::kText : TextLayout::kOther;
   g.SetRenderSlot(taken);
   return l;
 }
@@ -99,21 +124,31 @@ const UiSprite* SpriteFor(World& world, InterfacePassState& state, TextLayout& s
   return slot.sprite;
 }
 
-// The image's triangles, made again only when something they come from changed.
-void MakeImage(World& world, InterfacePassState& state, TextLayout& slot, const UiElement& e, Image& image) {
+// The image's triangles, made again only when something they come from changed. True when made.
+void RemakeImage(InterfacePassState& state, TextLayout& slot, const ImageInputs& in, const UiSprite* named,
+                 Image& image);
+
+inline bool MakeImage(World& world, InterfacePassState& state, TextLayout& slot, const UiElement& e, Image& image) {
   ImageInputs in;
   in.rect = e.screenRect;
   in.color = image.color;
   in.tint = e.tint;
   in.alpha = e.alpha;
   in.fillAmount = image.fillAmount;
-  in.sprite = image.sprite.empty() ? nullptr : SpriteFor(world, state, slot, image);
-  in.type = image.type;
-  in.fillMethod = image.fillMethod;
+  const UiSprite* sprite = image.sprite.empty() ? nullptr : SpriteFor(world, state, slot, image);
+  in.sprite = uint64_t(reinterpret_cast<uintptr_t>(sprite));
+  in.type = int32_t(image.type);
+  in.fillMethod = int32_t(image.fillMethod);
   in.fillOrigin = image.fillOrigin;
-  in.fillClockwise = image.fillClockwise;
-  in.preserveAspect = image.preserveAspect;
-  if (slot.made && slot.imageInputs == in) return;
+  in.flags = (image.fillClockwise ? 1u : 0u) | (image.preserveAspect ? 2u : 0u);
+  if (slot.made && SameBytes(slot.imageInputs, in)) return false;
+  RemakeImage(state, slot, in, sprite, image);
+  return true;
+}
+
+// Out of line: most frames compare and keep.
+[[gnu::noinline]] void RemakeImage(InterfacePassState& state, TextLayout& slot, const ImageInputs& in,
+                                   const UiSprite* named, Image& image) {
   slot.made = true;
   slot.imageInputs = in;
   slot.vertices.clear();
@@ -122,8 +157,8 @@ void MakeImage(World& world, InterfacePassState& state, TextLayout& slot, const 
   const FillShape fill = image.Fill();
   if (fill.count < 3) return;
   Rect r = in.rect;
-  const UiSprite* sprite = in.sprite && in.sprite->texture ? in.sprite : nullptr;
-  if (sprite && in.preserveAspect && r.height > 0.0f) {
+  const UiSprite* sprite = named && named->texture ? named : nullptr;
+  if (sprite && image.preserveAspect && r.height > 0.0f) {
     const Texture& t = *sprite->texture;
     const float aspect = sprite->aspect > 0.0f ? sprite->aspect
                          : t.Height() > 0      ? float(t.Width()) / float(t.Height())
@@ -143,29 +178,35 @@ void MakeImage(World& world, InterfacePassState& state, TextLayout& slot, const 
   slot.texture = sprite ? &sprite->texture : &font->Atlas();
   const uint32_t packed = RenderFrame::PackColor(color);
   const Vec2 uvMin = sprite ? sprite->uvMin : Vec2(0.0f), uvSize = sprite ? sprite->uvMax - sprite->uvMin : Vec2(0.0f);
+  slot.vertices.resize(size_t(fill.count));
   for (int i = 0; i < fill.count; ++i) {
     const Vec2 p = fill.points[size_t(i)];
-    UiVertex v;
+    UiVertex& v = slot.vertices[size_t(i)];
     v.position = r.Min() + p * r.Size();
     v.uv = sprite ? uvMin + Vec2(p.x, 1.0f - p.y) * uvSize : font->WhiteUv();
     v.color = packed;
-    slot.vertices.push_back(v);
+    v.outlineColor = 0;
+    v.mode = 0.0f;
+    v.outline = 0.0f;
   }
   // Four points are the two triangles of a quad either way; other fills are fans.
   slot.fan = fill.count != 4;
   slot.bounds = BoundsOf(slot.vertices);
+  return;
 }
 
 // The text's triangles, made again only when something they come from changed; its glyphs laid out
-// again only when the text, its size, its rectangle, its alignment or its wrapping changed.
-void MakeText(TextLayout& slot, const UiElement& e, Text& text, const Font& font) {
+// again only when the text, its size, its rectangle, its alignment or its wrapping changed. True
+// when made.
+void RemakeText(TextLayout& slot, const UiElement& e, const TextInputs& in, Text& text, const Font& font);
+
+inline bool MakeText(TextLayout& slot, const UiElement& e, Text& text, const Font& font) {
   TextInputs in;
   in.textVersion = text.text.Version();
   in.fontSize = text.fontSize;
   in.rect = e.space.local;
-  in.alignment = text.alignment;
-  in.wrap = text.wrap;
-  in.bold = text.bold;
+  in.alignment = int32_t(text.alignment);
+  in.flags = (text.wrap ? 1u : 0u) | (text.bold ? 2u : 0u);
   in.origin = e.space.origin;
   in.scale = e.space.scale;
   in.color = text.color;
@@ -173,7 +214,14 @@ void MakeText(TextLayout& slot, const UiElement& e, Text& text, const Font& font
   in.outlineColor = text.outlineColor;
   in.alpha = e.alpha;
   in.outlineWidth = text.outlineWidth;
-  if (slot.made && slot.textInputs == in) return;
+  if (slot.made && SameBytes(slot.textInputs, in)) return false;
+  RemakeText(slot, e, in, text, font);
+  return true;
+}
+
+// Out of line: most frames compare and keep.
+[[gnu::noinline]] void RemakeText(TextLayout& slot, const UiElement& e, const TextInputs& in, Text& text,
+                                  const Font& font) {
   slot.made = true;
   slot.textInputs = in;
   slot.vertices.clear();
@@ -181,7 +229,7 @@ void MakeText(TextLayout& slot, const UiElement& e, Text& text, const Font& font
   if (color.a <= 0.0f || text.text.empty() || text.fontSize <= 0.0f) return;
   TextInputs& laid = slot.layoutInputs;
   if (!slot.laidOut || laid.textVersion != in.textVersion || laid.fontSize != in.fontSize || laid.rect != in.rect ||
-      laid.alignment != in.alignment || laid.wrap != in.wrap) {
+      laid.alignment != in.alignment || (laid.flags & 1u) != (in.flags & 1u)) {
     slot.laidOut = true;
     laid = in;
     if (++slot.layoutSerial == 0) slot.layoutSerial = 1;
@@ -198,22 +246,24 @@ void MakeText(TextLayout& slot, const UiElement& e, Text& text, const Font& font
   v.outlineColor = RenderFrame::PackColor(WithAlpha(text.outlineColor, color.a));
   v.mode = text.bold ? 2.0f : 1.0f;
   v.outline = text.outlineWidth > 0.0f ? std::max(outline, 1e-3f) : 0.0f;
+  slot.vertices.resize(slot.glyphs.size() * 4, v);
+  UiVertex* out = slot.vertices.data();
   for (const PlacedGlyph& g : slot.glyphs) {
     const Vec2 corners[4] = {g.min, Vec2(g.max.x, g.min.y), g.max, Vec2(g.min.x, g.max.y)};
     const Vec2 uvs[4] = {Vec2(g.uvMin.x, g.uvMax.y), g.uvMax, Vec2(g.uvMax.x, g.uvMin.y), g.uvMin};
-    for (int k = 0; k < 4; ++k) {
-      v.position = e.space.ToScreen(corners[k]);
-      v.uv = uvs[k];
-      slot.vertices.push_back(v);
+    for (int k = 0; k < 4; ++k, ++out) {
+      out->position = e.space.ToScreen(corners[k]);
+      out->uv = uvs[k];
     }
   }
   slot.bounds = BoundsOf(slot.vertices);
+  return;
 }
 
-// Every few seconds, forgets the layouts of destroyed texts.
-void SweepLayouts(InterfacePassState& state, uint64_t frame) {
+// Every few seconds, forgets the layouts of destroyed texts. True when it ran.
+bool SweepLayouts(InterfacePassState& state, uint64_t frame) {
   constexpr uint64_t kSweepFrames = 300;
-  if (frame < state.nextSweep) return;
+  if (frame < state.nextSweep) return false;
   state.nextSweep = frame + kSweepFrames;
   for (size_t i = 0; i < state.layouts.size(); ++i) {
     TextLayout& l = state.layouts[i];
@@ -224,6 +274,7 @@ void SweepLayouts(InterfacePassState& state, uint64_t frame) {
     l.sprite = nullptr;
     state.freeSlots.push_back(int(i));
   }
+  return true;
 }
 
 // The batch an element's triangles join: the last one of its texture, unless something drawn in a
@@ -241,8 +292,9 @@ int BatchFor(InterfacePassState& state, const TextLayout& slot) {
   return -1;
 }
 
-void Emit(InterfacePassState& state, RenderFrame& frame, const TextLayout& slot) {
-  if (slot.vertices.empty()) return;
+// Adds the element's triangles to the frame; the index of its piece, or -1 when it draws nothing.
+int Emit(InterfacePassState& state, RenderFrame& frame, const TextLayout& slot) {
+  if (slot.vertices.empty()) return -1;
   int b = BatchFor(state, slot);
   if (b < 0) {
     b = int(state.batches.size());
@@ -264,6 +316,7 @@ void Emit(InterfacePassState& state, RenderFrame& frame, const TextLayout& slot)
   batch.bounds = Union(batch.bounds, slot.bounds);
   batch.indexCount += slot.fan ? 3 * (piece.vertexCount - 2) : 6 * (piece.vertexCount / 4);
   frame.uiVertices.insert(frame.uiVertices.end(), slot.vertices.begin(), slot.vertices.end());
+  return index;
 }
 
 // The batches into the frame, each one's triangles in the order of its elements.
@@ -298,35 +351,100 @@ void WriteBatches(InterfacePassState& state, RenderFrame& frame) {
   }
 }
 
+// Whether a piece that moved to `bounds` overlaps anything of another batch than its own (drawing
+// it in its batch, out of the elements' order, would then change the picture).
+bool OverlapsOtherBatches(InterfacePassState& state, int own, const Rect& bounds) {
+  for (int b = 0; b < int(state.batches.size()); ++b) {
+    const InterfacePassState::Batch& batch = state.batches[size_t(b)];
+    if (b == own || !Overlap(batch.bounds, bounds)) continue;
+    for (int p = batch.firstPiece; p >= 0; p = state.pieces[size_t(p)].nextInBatch)
+      if (Overlap(state.pieces[size_t(p)].bounds, bounds)) return true;
+  }
+  return false;
+}
+
+// Whether a changed graphic's new triangles can be written over its old ones in the frame's lists:
+// the same number of vertices drawn the same way from the same texture, and, where they moved,
+// over nothing of another batch. Then they are.
+bool RewriteInPlace(InterfacePassState& state, RenderFrame& frame, const InterfacePassState::Element& kept,
+                    const TextLayout& slot) {
+  if (kept.piece < 0) return slot.vertices.empty();
+  InterfacePassState::Piece& piece = state.pieces[size_t(kept.piece)];
+  InterfacePassState::Batch& batch = state.batches[size_t(piece.batch)];
+  if (slot.vertices.size() != piece.vertexCount || slot.fan != piece.fan || slot.texture->get() != batch.texture->get())
+    return false;
+  if (!(slot.bounds == piece.bounds)) {
+    if (state.batches.size() > 1 && OverlapsOtherBatches(state, piece.batch, slot.bounds)) return false;
+    piece.bounds = slot.bounds;
+    batch.bounds = Union(batch.bounds, slot.bounds);
+  }
+  std::copy(slot.vertices.begin(), slot.vertices.end(), frame.uiVertices.begin() + piece.firstVertex);
+  return true;
+}
+
+// Every element's triangles gathered afresh into batches and the frame's lists.
+void Gather(InterfacePassState& state, RenderFrame& frame) {
+  state.pieces.clear();
+  state.batches.clear();
+  frame.uiVertices.clear();
+  frame.uiIndices.clear();
+  frame.uiBatches.clear();
+  for (InterfacePassState::Element& kept : state.elements)
+    kept.piece = Emit(state, frame, state.layouts[size_t(kept.slot)]);
+  WriteBatches(state, frame);
+  state.keptVertices = frame.uiVertices.size();
+  state.keptIndices = frame.uiIndices.size();
+  state.kept = true;
+}
+
 }  // namespace
 
+// Each element's triangles are made again where what they come from changed. While the elements are
+// the graphics of the last frame in the same order and every change can be written over the old
+// triangles, the frame's lists are only rewritten there; otherwise everything is gathered afresh.
 void BuildInterface(World& world, RenderFrame& frame, InterfacePassState& state) {
   EventSystem* events = world.FindSystem<EventSystem>();
-  if (!events) return;
-  const std::vector<UiElement>& elements = events->Elements();
-  if (elements.empty()) return;
+  const std::vector<UiElement>* list = events ? &events->Elements() : nullptr;
+  if (!list || list->empty()) {
+    frame.uiVertices.clear();
+    frame.uiIndices.clear();
+    frame.uiBatches.clear();
+    state.kept = false;
+    return;
+  }
+  const std::vector<UiElement>& elements = *list;
   if (!state.fontTried) {
     state.fontTried = true;
     state.font = Font::Default(world.resources());
   }
   const Font* font = state.font.get();
-  SweepLayouts(state, frame.frameNumber);
-  state.pieces.clear();
-  state.batches.clear();
-  for (const UiElement& e : elements) {
-    // Both kinds are final, so the exact type says it (cheaper than a dynamic cast per element).
-    const std::type_info& type = typeid(*e.graphic);
-    if (type == typeid(Image)) {
-      TextLayout& slot = SlotFor(state, *e.graphic);
-      MakeImage(world, state, slot, e, static_cast<Image&>(*e.graphic));
-      Emit(state, frame, slot);
-    } else if (type == typeid(Text) && font) {
-      TextLayout& slot = SlotFor(state, *e.graphic);
-      MakeText(slot, e, static_cast<Text&>(*e.graphic), *font);
-      Emit(state, frame, slot);
+  // Rewritten frames keep the batches they had, even where an element has moved off what once split
+  // its batch: every few seconds the batches are gathered afresh.
+  const bool swept = SweepLayouts(state, frame.frameNumber);
+  bool keep = state.kept && !swept && elements.size() == state.elements.size() &&
+              frame.uiVertices.size() == state.keptVertices && frame.uiIndices.size() == state.keptIndices &&
+              frame.uiBatches.size() == state.batches.size();
+  state.elements.resize(elements.size());
+  for (size_t i = 0; i < elements.size(); ++i) {
+    const UiElement& e = elements[i];
+    InterfacePassState::Element& kept = state.elements[i];
+    TextLayout* slot;
+    // The slot it had is still its own while the graphic lives (layouts only grow).
+    if (keep && kept.graphic == e.graphic && kept.slot >= 0 && e.graphic->RenderSlot() == kept.slot &&
+        state.layouts[size_t(kept.slot)].owner.Get() == e.graphic) {
+      slot = &state.layouts[size_t(kept.slot)];
+    } else {
+      keep = false;
+      slot = &SlotFor(state, *e.graphic);
+      kept.graphic = e.graphic;
+      kept.slot = e.graphic->RenderSlot();
     }
+    bool made = false;
+    if (slot->kind == TextLayout::kImage) made = MakeImage(world, state, *slot, e, static_cast<Image&>(*e.graphic));
+    else if (slot->kind == TextLayout::kText && font) made = MakeText(*slot, e, static_cast<Text&>(*e.graphic), *font);
+    if (made && keep) keep = RewriteInPlace(state, frame, kept, *slot);
   }
-  WriteBatches(state, frame);
+  if (!keep) Gather(state, frame);
 }
 
 }  // namespace engine

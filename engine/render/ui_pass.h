@@ -33,18 +33,16 @@ struct UiSprite {
   float aspect = 0.0f;  // width over height; 0 when the texture's own
 };
 
-// What an image's triangles were made from; equal inputs make equal triangles.
+// What an image's triangles were made from; equal inputs make equal triangles. Compared as bytes
+// (no padding), so a steady graphic costs a few wide compares.
 struct ImageInputs {
   Rect rect;
   Color color, tint;
   float alpha = 0.0f;
   float fillAmount = 0.0f;
-  const UiSprite* sprite = nullptr;
-  ImageType type = ImageType::Simple;
-  FillMethod fillMethod = FillMethod::Radial360;
-  int fillOrigin = 0;
-  bool fillClockwise = false, preserveAspect = false;
-  bool operator==(const ImageInputs&) const = default;
+  uint64_t sprite = 0;  // the UiSprite's address (eight bytes wide wherever pointers are narrower)
+  int32_t type = 0, fillMethod = 0, fillOrigin = 0;
+  uint32_t flags = 0;  // 1: fill clockwise, 2: preserve aspect
 };
 
 // What a text's triangles were made from: its layout's inputs, its placement and its style.
@@ -52,12 +50,11 @@ struct TextInputs {
   uint32_t textVersion = 0;
   float fontSize = 0.0f;
   Rect rect;  // the element's own rectangle
-  TextAlignment alignment = TextAlignment::UpperLeft;
-  bool wrap = false, bold = false;
+  int32_t alignment = 0;
+  uint32_t flags = 0;  // 1: wrap, 2: bold
   Vec2 origin{0.0f}, scale{0.0f};
   Color color, tint, outlineColor;
   float alpha = 0.0f, outlineWidth = 0.0f;
-  bool operator==(const TextInputs&) const = default;
 };
 
 // What the pass keeps of one graphic between frames: an image's sprite as resolved from its name,
@@ -71,6 +68,8 @@ struct TextLayout {
   const UiSprite* sprite = nullptr;  // into InterfacePassState::sprites, whose entries stay put
   // A text's glyphs and the layout inputs they came from (the first five of TextInputs).
   bool laidOut = false;
+  // What the graphic is: both kinds are final, so its exact type says it, once.
+  enum Kind : uint8_t { kOther, kImage, kText } kind = kOther;
   TextInputs layoutInputs;
   std::vector<PlacedGlyph> glyphs;
   uint32_t layoutSerial = 0;  // counts the times the glyphs were laid out
@@ -96,7 +95,7 @@ struct InterfacePassState {
   std::map<std::string, UiSprite, std::less<>> sprites;  // by sprite name
   std::shared_ptr<const Font> font;
   bool fontTried = false;
-  // Scratch of the frame's batching: each drawn element's piece of the vertex list and its batch.
+  // The frame's batching: each drawn element's piece of the vertex list and its batch.
   struct Piece {
     uint32_t firstVertex = 0, vertexCount = 0;
     int batch = 0;
@@ -106,14 +105,28 @@ struct InterfacePassState {
   };
   struct Batch {
     const TextureRef* texture = nullptr;
-    Rect bounds;
+    Rect bounds;  // of its pieces (at least)
     int firstPiece = -1, lastPiece = -1;
     uint32_t indexCount = 0;
   };
   std::vector<Piece> pieces;
   std::vector<Batch> batches;
+  // Each element's part in the frame's interface lists as last built (the frame keeps them: see
+  // RenderFrame::Clear). A frame of the same graphics in the same order, where each changed graphic
+  // keeps its number of vertices, its texture and a place that overlaps nothing of another batch,
+  // only rewrites those graphics' vertices there.
+  struct Element {
+    const Graphic* graphic = nullptr;
+    int slot = -1;
+    int piece = -1;  // -1: nothing drawn
+  };
+  std::vector<Element> elements;
+  size_t keptVertices = 0, keptIndices = 0;  // the sizes of the lists it built
+  bool kept = false;
 };
 
+// Writes the frame's interface lists (uiVertices, uiIndices, uiBatches), rewriting in place what
+// changed since the frame it last wrote.
 void BuildInterface(World& world, RenderFrame& frame, InterfacePassState& state);
 
 }  // namespace engine

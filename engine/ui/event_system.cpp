@@ -108,7 +108,13 @@ uint64_t Bits(const T& v) {
   return b;
 }
 
-bool SameColor(const Color& a, const Color& b) { return std::memcmp(&a, &b, sizeof(Color)) == 0; }
+bool SameColor(const Color& a, const Color& b) {
+  static_assert(sizeof(Color) == 2 * sizeof(uint64_t));
+  uint64_t x[2], y[2];
+  std::memcpy(x, &a, sizeof x);
+  std::memcpy(y, &b, sizeof y);
+  return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
+}
 
 }  // namespace
 
@@ -126,6 +132,7 @@ struct EventSystem::Plan {
     // A topmost canvas (at a top node), or a canvas below one, which may override sorting.
     const Canvas* canvas = nullptr;
     const Button* button = nullptr;  // the nearest button at or above the object
+    const Vec3* scale = nullptr;     // the object's local scale
     int parent = -1;                 // the node it inherits from; -1 at a top
     int top = 0;                     // the node of its topmost canvas
     int buttonNode = -1;             // the node of `button`
@@ -137,8 +144,7 @@ struct EventSystem::Plan {
     bool changed = false;    // what it hands down changed in this reading
     bool stale = true;       // its element changed since the drawn list took it
     // What it read last time.
-    uint64_t seenRect[5]{};  // anchors, pivot, anchored position, size delta
-    uint64_t seenScale = 0;
+    uint64_t seenRect[6]{};  // anchors, pivot, anchored position, size delta, scale
     uint64_t seenGroup[2]{};
     uint64_t seenCanvas[4]{};  // tops: the screen and the scale settings
     int seenOrder = 0;
@@ -146,6 +152,9 @@ struct EventSystem::Plan {
     Inherited here{};
     Rect screenRect;
     Color tint = Color::White();
+    // A button's node: the graphic it tints and with what.
+    const Graphic* target = nullptr;
+    Color targetTint = Color::White();
   };
   std::vector<Node> nodes;
   std::vector<int> drawn;        // the graphic nodes, in draw order once `ordered`
@@ -168,7 +177,7 @@ void WorkOut(std::vector<Node>& nodes, Node& n) {
     n.here = nodes[size_t(n.parent)].here;
     if (n.rect) {
       const RectTransform& r = *n.rect;
-      const Vec3& ls = n.object->transform().LocalScale();
+      const Vec3& ls = *n.scale;
       n.here.space =
           n.here.space.Child(r.anchorMin, r.anchorMax, r.pivot, r.anchoredPosition, r.sizeDelta, Vec2(ls.x, ls.y));
     }
@@ -185,43 +194,56 @@ void WorkOut(std::vector<Node>& nodes, Node& n) {
   if (n.graphic) n.screenRect = n.here.space.ScreenRect();
 }
 
-// The state colour of the button whose target graphic this is; white for any other graphic.
-Color TintOf(const std::vector<Node>& nodes, const Node& n) {
+// A button's node: the graphic its state colours (normal, pressed or disabled) tint, and the colour.
+void WorkOutTint(const std::vector<Node>& nodes, Node& n) {
   const Button* b = n.button;
-  if (!b || !b->IsActiveAndEnabled() || b->TargetGraphic() != n.graphic) return Color::White();
-  if (n.exactTint) return b->CurrentTint();
-  // The groups at and above the button are the ones its node composed.
-  if (!b->interactable || !nodes[size_t(n.buttonNode)].here.group.interactable) return b->disabledColor;
-  return b->IsPressed() ? b->pressedColor : b->normalColor;
+  n.target = b->IsActiveAndEnabled() ? b->TargetGraphic() : nullptr;
+  if (!n.target) return;
+  if (n.exactTint) {
+    n.targetTint = b->CurrentTint();
+  } else if (!b->interactable || !nodes[size_t(n.buttonNode)].here.group.interactable) {
+    // The groups at and above the button are the ones its node composed.
+    n.targetTint = b->disabledColor;
+  } else {
+    n.targetTint = b->IsPressed() ? b->pressedColor : b->normalColor;
+  }
+}
+
+uint64_t Load64(const void* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
 }
 
 // Whether the node read anything new since last time (and keeps what it read).
 bool ReadAgain(Node& n, Vec2 screen) {
   bool changed = false;
-  auto keep = [&changed](uint64_t& seen, uint64_t now) {
-    changed |= seen != now;
-    seen = now;
-  };
   if (n.isTop) {
     const Canvas& c = *n.canvas;
-    keep(n.seenCanvas[0], Bits(screen));
-    keep(n.seenCanvas[1], Bits(c.referenceResolution));
-    keep(n.seenCanvas[2], uint64_t(c.scaleMode));
-    keep(n.seenCanvas[3], Bits(Vec2(c.matchWidthOrHeight, c.scaleFactor)));
-  } else if (n.rect) {
-    const RectTransform& r = *n.rect;
-    keep(n.seenRect[0], Bits(r.anchorMin));
-    keep(n.seenRect[1], Bits(r.anchorMax));
-    keep(n.seenRect[2], Bits(r.pivot));
-    keep(n.seenRect[3], Bits(r.anchoredPosition));
-    keep(n.seenRect[4], Bits(r.sizeDelta));
-    const Vec3& ls = n.object->transform().LocalScale();
-    keep(n.seenScale, Bits(Vec2(ls.x, ls.y)));
+    const uint64_t now[4] = {Bits(screen), Bits(c.referenceResolution), uint64_t(c.scaleMode),
+                             Bits(Vec2(c.matchWidthOrHeight, c.scaleFactor))};
+    if (std::memcmp(now, n.seenCanvas, sizeof now) != 0) {
+      std::memcpy(n.seenCanvas, now, sizeof now);
+      changed = true;
+    }
+  } else if (const RectTransform* r = n.rect) {
+    const uint64_t a = Load64(&r->anchorMin), b = Load64(&r->anchorMax), c = Load64(&r->pivot);
+    const uint64_t d = Load64(&r->anchoredPosition), e = Load64(&r->sizeDelta), f = Load64(n.scale);
+    uint64_t* seen = n.seenRect;
+    if (((a ^ seen[0]) | (b ^ seen[1]) | (c ^ seen[2]) | (d ^ seen[3]) | (e ^ seen[4]) | (f ^ seen[5])) != 0) {
+      seen[0] = a, seen[1] = b, seen[2] = c, seen[3] = d, seen[4] = e, seen[5] = f;
+      changed = true;
+    }
   }
   if (const CanvasGroup* g = n.group) {
-    keep(n.seenGroup[0], Bits(Vec2(g->alpha, 0.0f)));
-    keep(n.seenGroup[1],
-         uint64_t(g->interactable) | uint64_t(g->blocksRaycasts) << 8 | uint64_t(g->ignoreParentGroups) << 16);
+    const uint64_t a = Bits(Vec2(g->alpha, 0.0f));
+    const uint64_t b =
+        uint64_t(g->interactable) | uint64_t(g->blocksRaycasts) << 8 | uint64_t(g->ignoreParentGroups) << 16;
+    if (a != n.seenGroup[0] || b != n.seenGroup[1]) {
+      n.seenGroup[0] = a;
+      n.seenGroup[1] = b;
+      changed = true;
+    }
   }
   return changed;
 }
@@ -274,6 +296,7 @@ struct Builder {
     const int self = int(nodes.size());
     Node& n = nodes.emplace_back();
     n.object = &o;
+    n.scale = &o.transform().LocalScale();
     n.parent = parent;
     n.isTop = isTop;
     if (isTop) {
@@ -363,11 +386,15 @@ void EventSystem::Refresh() {
     }
     if (changed) WorkOut(plan.nodes, n);
     n.changed = changed;
+    if (n.buttonNode == int(i)) WorkOutTint(plan.nodes, n);
     if (n.graphic) {
-      const Color tint = TintOf(plan.nodes, n);
-      if (!SameColor(tint, n.tint)) {
-        n.tint = tint;
-        changed = true;
+      if (n.buttonNode >= 0) {
+        const Node& b = plan.nodes[size_t(n.buttonNode)];
+        const Color tint = b.target == n.graphic ? b.targetTint : Color::White();
+        if (!SameColor(tint, n.tint)) {
+          n.tint = tint;
+          changed = true;
+        }
       }
       if (changed) n.stale = true;
     }

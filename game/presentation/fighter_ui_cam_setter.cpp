@@ -4,6 +4,7 @@
 #include "engine/animation/animator.h"
 #include "engine/core/fields.h"
 #include "engine/core/world.h"
+#include "engine/render/camera.h"
 #include "game/combat/fighter.h"
 #include "game/combat/fighter_controller.h"
 #include "game/combat/fighter_data.h"
@@ -18,6 +19,12 @@ void FighterUICamSetter::OnCreate() {
 }
 
 void FighterUICamSetter::OnEnable() {
+  // Each portrait is drawn every other frame, the two sides on alternate frames: a head in a small
+  // frame at thirty pictures a second looks the same to the player, and a frame draws one portrait.
+  if (engine::Camera* camera = GetComponent<engine::Camera>()) {
+    camera->refreshInterval = 2;
+    camera->refreshPhase = followPlayer ? 0 : 1;
+  }
   AddEvent(followPlayer ? EventName::PlayerFighterSet : EventName::OpponentFighterSet,
            IntAction::Of<&FighterUICamSetter::SetTarget>(this));
 }

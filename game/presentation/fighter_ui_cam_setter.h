@@ -3,7 +3,8 @@
 // (FighterData::UIIconOffset, UIIconAngles), whenever a new fighter of its side is set. The one live
 // setter of each side is registered when created (a newer one replaces and destroys the older), so
 // that a fighter that registers can re-parent its side's setter under the level's static parent and
-// the portrait camera survives scene loads with the fighter.
+// the portrait camera survives scene loads with the fighter. The setter also has its camera draw every
+// other frame, the player's and the opponent's on alternate frames.
 #pragma once
 
 #include "engine/core/handle.h"

@@ -174,6 +174,7 @@ int RunDesktop(const DesktopOptions& options, const std::function<bool(World&)>&
     layout();
     window->SetMultisampling(world.time().antiAliasing);
     renderer->Draw(render.Frame(), 0, view.x, view.y, dw, dh);
+    render.MarkDrawn();
     const bool lastFrame = options.frames > 0 && frame >= options.frames;
     // The command line's screenshot is the game view alone.
     if (lastFrame && !options.screenshot.empty()) {

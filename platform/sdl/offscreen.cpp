@@ -95,7 +95,9 @@ bool OffscreenRenderer::UseSamples(int samples) {
 }
 
 void OffscreenRenderer::Draw(World& world) {
-  const RenderFrame& frame = world.GetSystem<RenderSystem>().Frame();
+  RenderSystem& render = world.GetSystem<RenderSystem>();
+  const RenderFrame& frame = render.Frame();
+  render.MarkDrawn();
   if (!UseSamples(world.time().antiAliasing)) {
     renderer_->Draw(frame, target_->Fbo(), 0, 0, Width(), Height());
     return;

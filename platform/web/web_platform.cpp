@@ -186,7 +186,9 @@ struct WebApp {
     Layout();
     if (options.beforeFrame) options.beforeFrame(*world);
     world->Frame(dt);
-    renderer->Draw(world->GetSystem<RenderSystem>().Frame(), 0, view.x, view.y, drawWidth, drawHeight);
+    RenderSystem& render = world->GetSystem<RenderSystem>();
+    renderer->Draw(render.Frame(), 0, view.x, view.y, drawWidth, drawHeight);
+    render.MarkDrawn();
     if (options.afterFrame) options.afterFrame(*world);
     if (++frames == 1) brio_first_frame();
   }

@@ -140,6 +140,41 @@ TEST_F(AnimStill, AnyStateTransitionsStillTakeATriggerSetAfterQuietUpdates) {
   EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("C"));
 }
 
+// Counts its root-motion moments; registered, so the registration notes that it has its own.
+struct MoveCounter : Component {
+  int moves = 0;
+  void OnAnimationMove() override { ++moves; }
+};
+const Registration<MoveCounter> kMoveCounter("TestMoveCounter", [](auto&) {});
+
+TEST_F(AnimStill, AFinishedAnimatorKeepsItsTimeItsTransitionsAndItsComponentsMoments) {
+  Animator& a = Rig(R"({"parameters": [{"name": "Go", "type": "bool"}],
+    "layers": [{"name": "Base", "states": [
+      {"name": "Wait", "transitions": [{"to": "Swing", "exitTime": 3}]},
+      {"name": "Swing", "clip": "swing", "transitions": [{"to": "Back", "exitTime": 1, "conditions": [{"if": "Go"}]}]},
+      {"name": "Back", "clip": "hips0"}]}]})");
+  MoveCounter& counter = a.gameObject().AddComponent<MoveCounter>();
+  // An empty state still leaves on its exit time, however many quiet updates come first.
+  for (int i = 0; i < 5; ++i) a.Update(0.5f);
+  EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("Wait"));
+  a.Update(0.5f);
+  EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("Swing"));
+  // The one-shot clip finishes and holds; its time keeps growing.
+  for (int i = 0; i < 4; ++i) a.Update(0.5f);
+  const AnimatorStateInfo held = a.GetCurrentAnimatorStateInfo(0);
+  EXPECT_TRUE(held.IsName("Swing"));
+  a.Update(0.5f);
+  EXPECT_NEAR(a.GetCurrentAnimatorStateInfo(0).normalizedTime, held.normalizedTime + 0.5f, 1e-5f);
+  EXPECT_NEAR(HipsYaw(a), 90.0f, 1e-3f);
+  EXPECT_EQ(counter.moves, 11);
+  // A parameter change wakes it: the waiting transition is taken at once.
+  a.SetBool("Go", true);
+  a.Update(0.1f);
+  EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("Back"));
+  EXPECT_NEAR(HipsYaw(a), 0.0f, 1e-3f);
+  EXPECT_EQ(counter.moves, 12);
+}
+
 TEST_F(AnimStill, SceneryWithAFrameIntervalUpdatesEveryFewFramesByTheTimeGoneSinceTakingTurns) {
   const char* loop = R"({"layers": [{"name": "Base", "states": [{"name": "S", "clip": "sway"}]}]})";
   Animator& a = Rig(loop, "RowA");

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,52 @@ TEST_F(Lifecycle, DisablingAnotherComponentInsideAMomentSkipsItsUpdate) {
   a.onUpdate = [&b](Probe&) { b.SetEnabled(false); };
   world.Frame(0.016f);
   EXPECT_EQ(Take(), (Log{"a.update", "b.disable", "a.late"}));
+}
+
+// Fixed steps: a registered type with an OnFixedUpdate of its own, one that inherits it from a
+// registered base, and an unregistered one are all called, in enable order; a registered type
+// without one is not on the list at all.
+struct Stepper : Component {
+  std::string name;
+  std::function<void()> onStep;
+  void OnFixedUpdate() override {
+    if (gLog) gLog->push_back(name + ".step");
+    if (onStep) onStep();
+  }
+};
+struct DerivedStepper : Stepper {};
+struct Idle : Component {};
+const Registration<Stepper> kStepper("TestStepper", [](auto&) {});
+const Registration<DerivedStepper> kDerivedStepper("TestDerivedStepper", [](auto&) {});
+const Registration<Idle> kIdle("TestIdle", [](auto&) {});
+struct Unregistered : Stepper {};
+
+TEST_F(Lifecycle, FixedStepsCallEveryOnFixedUpdateInEnableOrder) {
+  EXPECT_FALSE(EmptyMomentsOf<Stepper>() & kFixedUpdateMoment);
+  EXPECT_FALSE(EmptyMomentsOf<DerivedStepper>() & kFixedUpdateMoment);
+  EXPECT_TRUE(EmptyMomentsOf<Idle>() & kFixedUpdateMoment);
+  GameObject& o = world.CreateObject("o");
+  o.AddComponent<Idle>();
+  Stepper& a = o.AddComponent<Stepper>();
+  a.name = "a";
+  o.AddComponent<Idle>();
+  Stepper& b = o.AddComponent<Unregistered>();
+  b.name = "b";
+  Stepper& c = o.AddComponent<DerivedStepper>();
+  c.name = "c";
+  const float step = world.time().fixedDeltaTime;
+  world.Frame(step);
+  EXPECT_EQ(Take(), (Log{"a.step", "b.step", "c.step"}));
+
+  // Disabled from inside the pass it is skipped; enabled again it comes last, from the next step.
+  a.onStep = [&b] { b.SetEnabled(false); };
+  world.Frame(step);
+  EXPECT_EQ(Take(), (Log{"a.step", "c.step"}));
+  a.onStep = nullptr;
+  b.SetEnabled(true);
+  world.Frame(step);
+  world.Frame(step);
+  EXPECT_EQ(Take(), (Log{"a.step", "c.step", "b.step", "a.step", "c.step", "b.step"}));
 }
 
 TEST_F(Lifecycle, DeactivatingItselfInOnEnableStopsTheRest) {

@@ -235,7 +235,7 @@ TEST_F(InterfacePass, ARenderTargetSplitsOnlyWhatItOverlaps) {
   Add("LeftBar", hud.transform(), {0, 1800, 400, 60});
   Image& face = Add("Face", hud.transform(), {0, 1600, 150, 150});
   face.sprite = "rt:TestPortrait";
-  Add("RightBar", hud.transform(), {600, 1800, 400, 60});  // clear of the face: joins the first batch
+  Image& right = Add("RightBar", hud.transform(), {600, 1800, 400, 60});  // clear of the face: joins the first batch
   Text& label = Add<Text>("Label", hud.transform(), {0, 1000, 1000, 100});
   label.text = "ROUND 1";
   const RenderFrame& f = Frame();
@@ -243,6 +243,20 @@ TEST_F(InterfacePass, ARenderTargetSplitsOnlyWhatItOverlaps) {
   EXPECT_EQ(f.uiBatches[0].texture, TheFont(world)->Atlas());
   EXPECT_EQ(f.uiBatches[0].indexCount, 6u * 2u + 6u * 6u);
   EXPECT_EQ(f.uiBatches[1].texture, NamedRenderTarget("TestPortrait"));
+  // Moved over the face, the bar must be drawn after it; moved away again, it rejoins the first.
+  RectTransform& place = *right.gameObject().GetComponent<RectTransform>();
+  place.anchoredPosition = Vec2(50, 1650);
+  const RenderFrame& over = Frame();
+  ASSERT_EQ(over.uiBatches.size(), 3u);
+  EXPECT_EQ(over.uiBatches[2].indexCount, 6u + 6u * 6u);
+  EXPECT_NEAR(Bounds(over, over.uiBatches[2].firstIndex, 6).x, 25.0f, 1e-3f);
+  // Moved away again it is drawn where it was (its batch is kept for a while), and within a few
+  // seconds the batches are gathered afresh: two again.
+  place.anchoredPosition = Vec2(600, 1800);
+  const RenderFrame& back = Frame();
+  EXPECT_NEAR(Bounds(back, back.uiBatches.back().firstIndex, 6).x, 300.0f, 1e-3f);
+  for (int i = 0; i < 300; ++i) Frame();
+  EXPECT_EQ(Frame().uiBatches.size(), 2u);
   // A frame drawn over the face must come after it: a third batch.
   Image& frame = Add("FaceFrame", hud.transform(), {0, 1600, 150, 150});
   frame.sprite = "builtin/ring";

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -130,6 +131,59 @@ TEST_F(RenderFixture, ACameraTurnedOffByAnEarlierCamerasMomentIsSkipped) {
   first.gameObject().SetTag("MainCamera");
   second.gameObject().SetTag("MainCamera");
   EXPECT_EQ(Camera::Main(world), &first);
+}
+
+// A portrait camera drawing every other frame: every frame until a backend has drawn one of its
+// passes, then the frames of its phase (its moments only with its pass); every frame again when
+// the frames are built but not drawn, or when its target changes; the game view's camera every frame.
+TEST_F(RenderFixture, ARenderTargetsCameraDrawsAtItsOwnRate) {
+  RenderSystem& render = world.GetSystem<RenderSystem>();
+  AddCamera("View");
+  Camera& portrait = AddCamera("Portrait", Vec3(0, 1, -10), -1.0f);
+  portrait.targetTexture = "RateTestPortrait";
+  portrait.refreshInterval = 2;
+  DrawProbe& probe = portrait.gameObject().AddComponent<DrawProbe>();
+  probe.log = &log;
+  probe.name = "p";
+  // Built and drawn frame after frame: one frame in two after the first drawn one.
+  std::vector<uint64_t> frames, drawnOn;
+  for (int i = 0; i < 8; ++i) {
+    const RenderFrame& f = Frame();
+    ASSERT_GE(f.passes.size(), 1u);  // the game view every frame
+    frames.push_back(f.frameNumber);
+    if (f.passes.size() == 2) drawnOn.push_back(f.frameNumber);
+    render.MarkDrawn();
+  }
+  ASSERT_GE(drawnOn.size(), 4u);
+  EXPECT_EQ(drawnOn[0], frames[0]);
+  for (size_t i = 1; i < drawnOn.size(); ++i) EXPECT_EQ(drawnOn[i] % 2, 0u) << drawnOn[i];
+  for (size_t i = 2; i < drawnOn.size(); ++i) EXPECT_EQ(drawnOn[i] - drawnOn[i - 1], 2u);
+  EXPECT_EQ(log.size(), 2 * drawnOn.size());  // no moments on the frames it skips
+  // Built but not drawn (a headless run before its screenshot): it soon draws every frame, so the
+  // one frame that is drawn has its picture.
+  for (int i = 0; i < 2; ++i) Frame();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Frame().passes.size(), 2u);
+  // A new target is drawn on the next frame, whatever the phase.
+  for (int i = 0; i < 2; ++i) {
+    Frame();
+    render.MarkDrawn();
+  }
+  portrait.refreshPhase = int(Frame().frameNumber % 2);  // the next frame is not its own
+  render.MarkDrawn();
+  portrait.targetTexture = "RateTestPortrait2";
+  EXPECT_EQ(Frame().passes.size(), 2u);
+  render.MarkDrawn();
+  EXPECT_EQ(Frame().passes.size(), 2u);  // its phase
+  render.MarkDrawn();
+  EXPECT_EQ(Frame().passes.size(), 1u);
+  // A camera of the game view ignores the rate.
+  Camera& slow = AddCamera("Slow");
+  slow.refreshInterval = 3;
+  for (int i = 0; i < 3; ++i) {
+    const RenderFrame& f = Frame();
+    render.MarkDrawn();
+    EXPECT_EQ(std::count_if(f.passes.begin(), f.passes.end(), [](const CameraPass& p) { return !p.target; }), 2);
+  }
 }
 
 TEST_F(RenderFixture, ACameraSeesOnlyEnabledRenderersOnItsLayersInsideItsView) {
