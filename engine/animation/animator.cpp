@@ -918,6 +918,12 @@ void Animator::SampleState(const StateDef& s, double time, std::vector<SlotValue
   for (size_t i = 0; i < s.motions.size(); ++i) {
     const float w = weights_[i];
     if (w <= 1e-5f) continue;
+    if (acc == 0.0f) {
+      // The first motion mixes in whole (w / w): it can be sampled straight onto the rest pose.
+      SampleMotion(s.motions[i], time, out);
+      acc = w;
+      continue;
+    }
     std::copy(rest_.begin(), rest_.end(), motionScratch_.begin());
     SampleMotion(s.motions[i], time, motionScratch_);
     acc += w;
@@ -1060,16 +1066,23 @@ void Animator::QuietRootMotion() {
 }
 
 void Animator::MoveComponents() {
+  // Which components have the moment depends on the hierarchy alone (components added, enabled,
+  // disabled, destroyed): once none has, none has until the hierarchy changes.
+  const uint64_t version = world().HierarchyVersion();
+  if (noMoversAt_ == version) return;
+  bool any = false;
   const auto& components = gameObject().Components();
   const size_t n = components.size();
   for (size_t i = 0; i < n && i < components.size(); ++i) {
     Component* c = components[i].get();
     if (c == this || !c->IsActiveAndEnabled()) continue;
     if (const ComponentType* type = c->Type(); type && !type->animationMove) continue;  // the empty one
+    any = true;
     Handle<Component> guard(c);
     c->OnAnimationMove();
     if (!Alive()) return;
   }
+  if (!any) noMoversAt_ = version;
 }
 
 void Animator::ApplyBuiltinRootMotion() {

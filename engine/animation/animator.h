@@ -257,6 +257,7 @@ class Animator : public Component, public AnimationClient {
   bool weightsChanged_ = false;  // a layer weight changed since the pose was last written whole
   int intervalTurn_ = 0;         // frames until the next update, with frameInterval > 1
   bool intervalStarted_ = false;
+  uint64_t noMoversAt_ = 0;  // the hierarchy version at which no other component had OnAnimationMove
   float pendingScaled_ = 0.0f, pendingReal_ = 0.0f;  // time gone since the last update, for frameInterval
   mutable std::vector<int> warned_;                  // hashes already reported
   std::vector<const AnimationEvent*> silentEvents_;  // events that found no receiver, reported once
