@@ -218,7 +218,7 @@ uint64_t Load64(const void* p) {
 }
 
 // Whether a plain node's rectangle or scale changed since last time (and keeps what it read).
-bool RectMoved(Node& n) {
+inline bool RectMoved(Node& n) {
   const RectTransform* r = n.rect;
   const uint64_t a = Load64(&r->anchorMin), b = Load64(&r->anchorMax), c = Load64(&r->pivot);
   const uint64_t d = Load64(&r->anchoredPosition), e = Load64(&r->sizeDelta), f = Load64(n.scale);
@@ -423,20 +423,23 @@ void EventSystem::Refresh() {
     } else if (n.rect) {
       changed = RectMoved(n);
     }
-    changed = changed || all || (n.parent >= 0 && plan.nodes[size_t(n.parent)].changed);
-    if (changed) WorkOut(plan.nodes, n);
+    if (!changed) changed = all || (n.parent >= 0 && plan.nodes[size_t(n.parent)].changed);
     n.changed = changed;
-    if (n.buttonNode == int(i)) WorkOutTint(plan.nodes, n);
-    if (n.graphic) {
-      if (n.buttonNode >= 0) {
+    if (changed) {
+      WorkOut(plan.nodes, n);
+      n.stale = n.graphic != nullptr;
+    }
+    if (n.buttonNode >= 0) {
+      // At or below a button: the button's own node works its tint out, its target takes it.
+      if (n.buttonNode == int(i)) WorkOutTint(plan.nodes, n);
+      if (n.graphic) {
         const Node& b = plan.nodes[size_t(n.buttonNode)];
         const Color tint = b.target == n.graphic ? b.targetTint : Color::White();
         if (!SameColor(tint, n.tint)) {
           n.tint = tint;
-          changed = true;
+          n.stale = true;
         }
       }
-      if (changed) n.stale = true;
     }
   }
 }
