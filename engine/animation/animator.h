@@ -121,6 +121,7 @@ class Animator : public Component, public AnimationClient {
 
   // The pose after the last update: local values per slot (the humanoid bones first, indexed by
   // HumanBone, then the controller's animated paths). Bones are written to their transforms too.
+  // Slots no clip of the controller keys hold the rest pose taken when the animator last bound.
   const std::vector<SlotValue>& Pose() const { return pose_; }
   const SlotValue* BonePose(HumanBone bone) const;
 
