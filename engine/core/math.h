@@ -57,28 +57,31 @@ inline Mat4 TrsMatrix(const Vec3& p, const Quat& q, const Vec3& s) {
   return m;
 }
 
-// a * b for matrices whose last row is (0, 0, 0, 1), as every transform's is: the same numbers as the
-// full product for finite values, in about half the work. Inline: the transforms and renderers of a
-// frame call it a few hundred times.
-inline Mat4 AffineProduct(const Mat4& a, const Mat4& b) {
-  // A column of `a` at a time, four lanes wide: each lane does the same products and sums in the
-  // same order as one element written out, so the result is the same to the bit. The last row is
-  // written as (0, 0, 0, 1) by masking, not worked out.
-  using F4 = float __attribute__((vector_size(16)));
-  using U4 = uint32_t __attribute__((vector_size(16)));
-  static_assert(sizeof(Vec4) == sizeof(F4));
+namespace affine_detail {
+// Four floats as one vector register, and the same bits as four unsigned words for masking.
+using F4 = float __attribute__((vector_size(16)));
+using U4 = uint32_t __attribute__((vector_size(16)));
+static_assert(sizeof(Vec4) == sizeof(F4));
+constexpr U4 kXyz = {~0u, ~0u, ~0u, 0u};
+constexpr U4 kOne = {0u, 0u, 0u, 0x3f800000u};
+
+struct Columns {
   F4 c0, c1, c2, c3;
-  std::memcpy(&c0, &a[0][0], sizeof c0);
-  std::memcpy(&c1, &a[1][0], sizeof c1);
-  std::memcpy(&c2, &a[2][0], sizeof c2);
-  std::memcpy(&c3, &a[3][0], sizeof c3);
-  constexpr U4 kXyz = {~0u, ~0u, ~0u, 0u};
-  constexpr U4 kOne = {0u, 0u, 0u, 0x3f800000u};
-  auto column = [&](const Vec4& m) { return c0 * m[0] + c1 * m[1] + c2 * m[2]; };
-  const U4 r0 = U4(column(b[0])) & kXyz;
-  const U4 r1 = U4(column(b[1])) & kXyz;
-  const U4 r2 = U4(column(b[2])) & kXyz;
-  const U4 r3 = (U4(column(b[3]) + c3) & kXyz) | kOne;
+};
+inline Columns Load(const Mat4& a) {
+  Columns c;
+  std::memcpy(&c.c0, &a[0][0], sizeof c.c0);
+  std::memcpy(&c.c1, &a[1][0], sizeof c.c1);
+  std::memcpy(&c.c2, &a[2][0], sizeof c.c2);
+  std::memcpy(&c.c3, &a[3][0], sizeof c.c3);
+  return c;
+}
+// The matrix of the four columns, with the last row written as (0, 0, 0, 1) by masking.
+inline Mat4 Store(F4 x, F4 y, F4 z, F4 w) {
+  const U4 r0 = U4(x) & kXyz;
+  const U4 r1 = U4(y) & kXyz;
+  const U4 r2 = U4(z) & kXyz;
+  const U4 r3 = (U4(w) & kXyz) | kOne;
   Mat4 r;
   std::memcpy(&r[0][0], &r0, sizeof r0);
   std::memcpy(&r[1][0], &r1, sizeof r1);
@@ -86,30 +89,25 @@ inline Mat4 AffineProduct(const Mat4& a, const Mat4& b) {
   std::memcpy(&r[3][0], &r3, sizeof r3);
   return r;
 }
+}  // namespace affine_detail
+
+// a * b for matrices whose last row is (0, 0, 0, 1), as every transform's is: the same numbers as the
+// full product for finite values, in about half the work. Inline: the transforms and renderers of a
+// frame call it a few hundred times.
+inline Mat4 AffineProduct(const Mat4& a, const Mat4& b) {
+  // A column of `a` at a time, four lanes wide: each lane does the same products and sums in the
+  // same order as one element written out, so the result is the same to the bit.
+  const affine_detail::Columns c = affine_detail::Load(a);
+  auto column = [&](const Vec4& m) { return c.c0 * m[0] + c.c1 * m[1] + c.c2 * m[2]; };
+  return affine_detail::Store(column(b[0]), column(b[1]), column(b[2]), column(b[3]) + c.c3);
+}
 
 // a * TrsMatrix(p, identity, s) for an `a` whose last row is (0, 0, 0, 1): the columns of `a`
 // scaled, and `a` applied to p. The numbers of AffineProduct with that matrix, but for the sign of
 // a zero, in a third of the work.
 inline Mat4 AffineTranslateScale(const Mat4& a, const Vec3& p, const Vec3& s) {
-  using F4 = float __attribute__((vector_size(16)));
-  using U4 = uint32_t __attribute__((vector_size(16)));
-  F4 c0, c1, c2, c3;
-  std::memcpy(&c0, &a[0][0], sizeof c0);
-  std::memcpy(&c1, &a[1][0], sizeof c1);
-  std::memcpy(&c2, &a[2][0], sizeof c2);
-  std::memcpy(&c3, &a[3][0], sizeof c3);
-  constexpr U4 kXyz = {~0u, ~0u, ~0u, 0u};
-  constexpr U4 kOne = {0u, 0u, 0u, 0x3f800000u};
-  const U4 r0 = U4(c0 * s.x) & kXyz;
-  const U4 r1 = U4(c1 * s.y) & kXyz;
-  const U4 r2 = U4(c2 * s.z) & kXyz;
-  const U4 r3 = (U4(c0 * p.x + c1 * p.y + c2 * p.z + c3) & kXyz) | kOne;
-  Mat4 r;
-  std::memcpy(&r[0][0], &r0, sizeof r0);
-  std::memcpy(&r[1][0], &r1, sizeof r1);
-  std::memcpy(&r[2][0], &r2, sizeof r2);
-  std::memcpy(&r[3][0], &r3, sizeof r3);
-  return r;
+  const affine_detail::Columns c = affine_detail::Load(a);
+  return affine_detail::Store(c.c0 * s.x, c.c1 * s.y, c.c2 * s.z, c.c0 * p.x + c.c1 * p.y + c.c2 * p.z + c.c3);
 }
 
 }  // namespace engine
