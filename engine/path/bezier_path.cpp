@@ -7,6 +7,7 @@
 #include "engine/path/bezier_path.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -90,6 +91,8 @@ double BezierPath::Segment::LengthBetween(float t0, float t1) const {
 }
 
 BezierPath::BezierPath(std::vector<PathPoint> points) : points_(std::move(points)) {
+  static std::atomic<uint64_t> built{0};
+  id_ = ++built;
   FillAutoHandles(points_);
   const size_t n = points_.size();
   if (n == 0) return;
@@ -162,7 +165,10 @@ Vec3 BezierPath::PointAtDistance(float distance) const {
 
 Vec3 BezierPath::DirectionAtDistance(float distance) const {
   if (segments_.empty()) return kForward;
-  const Place at = Locate(distance);
+  return DirectionAt(Locate(distance));
+}
+
+Vec3 BezierPath::DirectionAt(const Place& at) const {
   const Segment& seg = segments_[size_t(at.segment)];
   const Vec3 d = seg.Tangent(at.t);
   if (glm::length(d) > kTiny * std::max(1.0f, length_)) return glm::normalize(d);
@@ -171,6 +177,20 @@ Vec3 BezierPath::DirectionAtDistance(float distance) const {
   Vec3 chord = seg.At(std::min(at.t + kStep, 1.0f)) - seg.At(std::max(at.t - kStep, 0.0f));
   if (glm::length(chord) < kTiny) chord = seg.b3 - seg.b0;
   return glm::length(chord) < kTiny ? kForward : glm::normalize(chord);
+}
+
+BezierPath::Spot BezierPath::SpotAtDistance(float distance) const {
+  if (segments_.empty()) return {points_.empty() ? Vec3(0.0f) : points_.front().position, kForward};
+  const Place at = Locate(distance);
+  return {segments_[size_t(at.segment)].At(at.t), DirectionAt(at)};
+}
+
+BezierPath::Spot BezierPath::SpotAtDistance(float distance, Walker& walker) const {
+  if (walker.path == id_ && walker.distance == distance) return walker.spot;
+  walker.distance = distance;
+  walker.path = id_;
+  walker.spot = SpotAtDistance(distance);
+  return walker.spot;
 }
 
 double BezierPath::DistanceOf(int k, float t) const {

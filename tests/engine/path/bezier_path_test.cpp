@@ -165,6 +165,32 @@ TEST(BezierPath, DegeneratePathsAnswerSafely) {
   }
 }
 
+// A walker answers exactly as the separate queries do, from its memory only at the distance it last
+// asked for on that same path: a walker taken to another path, or to another distance, searches.
+TEST(BezierPath, WalkerAnswersAsTheSeparateQueries) {
+  const BezierPath square = Square(0.0f);
+  const BezierPath circle = BezierPath::Smooth({{5, 0, 0}, {0, 0, 5}, {-5, 0, 0}, {0, 0, -5}});
+  const BezierPath copy = square;
+  const BezierPath empty;
+  BezierPath::Walker walker;
+  struct Step {
+    const BezierPath* path;
+    float distance;
+  };
+  const Step steps[] = {{&square, 2.5f},   {&square, 2.5f}, {&square, 2.75f}, {&circle, 2.75f}, {&circle, 2.75f},
+                        {&square, 2.75f},  {&copy, 2.75f},  {&copy, -41.0f},  {&empty, -41.0f}, {&empty, -41.0f},
+                        {&square, -41.0f}, {&square, 0.0f}, {&square, 10.0f}, {&square, NAN}};
+  for (const Step& s : steps) {
+    const BezierPath::Spot alone = s.path->SpotAtDistance(s.distance);
+    const BezierPath::Spot walked = s.path->SpotAtDistance(s.distance, walker);
+    if (std::isnan(s.distance)) continue;  // nothing is promised there but not crashing
+    EXPECT_EQ(alone.point, s.path->PointAtDistance(s.distance)) << s.distance;
+    EXPECT_EQ(alone.direction, s.path->DirectionAtDistance(s.distance)) << s.distance;
+    EXPECT_EQ(walked.point, alone.point) << s.distance;
+    EXPECT_EQ(walked.direction, alone.direction) << s.distance;
+  }
+}
+
 TEST(BezierPath, QueriesDoNotAllocate) {
   const BezierPath path = Square(0.0f);
   float sum = 0;
@@ -172,6 +198,7 @@ TEST(BezierPath, QueriesDoNotAllocate) {
   for (int i = 0; i < 100; ++i) {
     sum += path.PointAtDistance(float(i)).x + path.DirectionAtDistance(float(-i)).z;
     sum += path.ClosestDistance({float(i % 12), 0, 3});
+    sum += path.SpotAtDistance(float(i) * 0.5f).point.y;
   }
   EXPECT_EQ(testsupport::AllocationCount() - before, 0u);
   EXPECT_TRUE(std::isfinite(sum));
