@@ -62,6 +62,7 @@ class BezierPath {
   struct Walker {
     float distance = NAN;
     uint64_t path = 0;
+    int interval = -1;  // the table interval it was in: the search for the next distance starts there
     Spot spot{};
   };
   Spot SpotAtDistance(float distance, Walker& walker) const;
@@ -86,10 +87,13 @@ class BezierPath {
   struct Place {
     int segment;
     float t;
+    int interval;  // in the table
   };
 
-  Place Locate(float distance) const;
+  // `near` is a table interval to try first (a walker's last), or -1.
+  Place Locate(float distance, int near = -1) const;
   Vec3 DirectionAt(const Place& at) const;
+  Spot SpotAt(float distance, int near, int& interval) const;
   // The parameter of the point of table interval k nearest to `point`, and its squared distance.
   float Refine(int k, const Vec3& point, float& squaredOut) const;
   // The path distance of parameter t in table interval k.

@@ -189,6 +189,20 @@ TEST(BezierPath, WalkerAnswersAsTheSeparateQueries) {
     EXPECT_EQ(walked.point, alone.point) << s.distance;
     EXPECT_EQ(walked.direction, alone.direction) << s.distance;
   }
+  // Walking on in small steps both ways (the search starts from the last interval), with jumps and
+  // stops between, and on a path that slows to a stop at its corners (intervals of little length).
+  BezierPath::Walker walking;
+  const BezierPath slowing = Square(0.0f);
+  float d = -3.0f;
+  for (int i = 0; i < 600; ++i) {
+    d += i % 150 == 0 ? 17.0f : i % 7 == 0 ? 0.0f : i < 300 ? 0.11f : -0.07f;
+    for (const BezierPath* p : {&slowing, &circle}) {
+      BezierPath::Walker& w = p == &slowing ? walking : walker;
+      const BezierPath::Spot walked = p->SpotAtDistance(d, w);
+      ASSERT_EQ(walked.point, p->PointAtDistance(d)) << d;
+      ASSERT_EQ(walked.direction, p->DirectionAtDistance(d)) << d;
+    }
+  }
 }
 
 TEST(BezierPath, QueriesDoNotAllocate) {
