@@ -2,9 +2,6 @@
 // against a hand-written state machine, and the heap allocations of a steady-state frame.
 #include <benchmark/benchmark.h>
 
-#include <memory>
-#include <vector>
-
 #include "alloc_counter.h"
 #include "engine/core/world.h"
 
@@ -57,35 +54,24 @@ void BM_1000RoutinesResuming(benchmark::State& state) {
 }
 BENCHMARK(BM_1000RoutinesResuming);
 
-// The floor for the routine scheduler: the same 1,000 loops as hand-written state machines, one
-// virtual step each per frame, in the same world (so the frame's fixed costs are in both).
-struct Step {
-  virtual ~Step() = default;
-  virtual void Advance(int64_t frame) = 0;
-};
-struct LoopStep final : Step {
+// The floor for the routine scheduler: the same 1,000 loops as hand-written state machines, the
+// way the game writes one without a routine: a component whose OnUpdate checks its own step. The
+// world's every-frame list visits only components with an update of their own, so the floor pays
+// one virtual call per loop, as the routines pay one resume per loop.
+struct LoopStep : engine::Component {
   int64_t waitFrame = 0;
   int work = 0;
-  void Advance(int64_t frame) override {
+  void OnUpdate() override {
+    const int64_t frame = world().time().frameCount;
     if (frame <= waitFrame) return;
     ++work;
     waitFrame = frame;
   }
 };
-struct StepDriver : engine::Component {
-  std::vector<std::unique_ptr<Step>> steps;
-  void OnUpdate() override {
-    const int64_t f = world().time().frameCount;
-    for (auto& s : steps) s->Advance(f);
-  }
-};
 
 void BM_1000StateMachinesFloor(benchmark::State& state) {
   engine::World world;
-  // The same objects as the routine case, so both frames carry the same component list.
-  for (int i = 0; i < 1000; ++i) world.CreateObject("r").AddComponent<Looper>();
-  StepDriver& d = world.CreateObject("driver").AddComponent<StepDriver>();
-  for (int i = 0; i < 1000; ++i) d.steps.push_back(std::make_unique<LoopStep>());
+  for (int i = 0; i < 1000; ++i) world.CreateObject("r").AddComponent<LoopStep>();
   for (int i = 0; i < 10; ++i) world.Frame(1.0f / 60.0f);
   for (auto _ : state) world.Frame(1.0f / 60.0f);
 }

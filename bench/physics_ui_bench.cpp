@@ -81,7 +81,8 @@ void BM_PointerOverInterface(benchmark::State& state) {
   input.FeedTouch(0, engine::TouchPhase::Began, {5, 5});
   world.Frame(1 / 60.f);
   engine::EventSystem& events = world.GetSystem<engine::EventSystem>();
-  int over = 0;
+  // The first question builds the kept list of elements; the steady state is every later one.
+  int over = events.IsPointerOverElement(0);
   const long long before = bench::Allocations();
   for (auto _ : state) over += events.IsPointerOverElement(0);
   benchmark::DoNotOptimize(over);

@@ -38,13 +38,19 @@ void Mix(SlotValue& a, const SlotValue& b, float u) {
   a.scale += (b.scale - a.scale) * u;
 }
 
-void MixAll(std::vector<SlotValue>& a, const std::vector<SlotValue>& b, float u) {
+// Poses are worked on only in the slots some clip of the controller keys (`slots`, in slot order):
+// the others hold the rest pose, are never written to a transform, and stay as they were bound.
+void CopySlots(std::vector<SlotValue>& a, const std::vector<SlotValue>& b, const std::vector<int>& slots) {
+  for (const int i : slots) a[size_t(i)] = b[size_t(i)];
+}
+
+void MixAll(std::vector<SlotValue>& a, const std::vector<SlotValue>& b, float u, const std::vector<int>& slots) {
   if (u <= 0.0f) return;
   if (u >= 1.0f) {
-    std::copy(b.begin(), b.end(), a.begin());
+    CopySlots(a, b, slots);
     return;
   }
-  for (size_t i = 0; i < a.size(); ++i) Mix(a[i], b[i], u);
+  for (const int i : slots) Mix(a[size_t(i)], b[size_t(i)], u);
 }
 
 }  // namespace
@@ -903,7 +909,7 @@ void Animator::SampleMotion(const MotionDef& m, double time, std::vector<SlotVal
 }
 
 void Animator::SampleState(const StateDef& s, double time, std::vector<SlotValue>& out) const {
-  std::copy(rest_.begin(), rest_.end(), out.begin());
+  CopySlots(out, rest_, writtenSlots_);
   if (s.motions.empty()) return;
   if (s.motions.size() == 1) {
     SampleMotion(s.motions.front(), time, out);
@@ -918,10 +924,16 @@ void Animator::SampleState(const StateDef& s, double time, std::vector<SlotValue
   for (size_t i = 0; i < s.motions.size(); ++i) {
     const float w = weights_[i];
     if (w <= 1e-5f) continue;
-    std::copy(rest_.begin(), rest_.end(), motionScratch_.begin());
+    if (acc == 0.0f) {
+      // The first motion mixes in whole (w / w): it can be sampled straight onto the rest pose.
+      SampleMotion(s.motions[i], time, out);
+      acc = w;
+      continue;
+    }
+    CopySlots(motionScratch_, rest_, writtenSlots_);
     SampleMotion(s.motions[i], time, motionScratch_);
     acc += w;
-    MixAll(out, motionScratch_, w / acc);
+    MixAll(out, motionScratch_, w / acc, writtenSlots_);
   }
 }
 
@@ -942,12 +954,12 @@ bool Animator::SampleLayer(int l) {
   if (L.inTransition) {
     const float w = L.duration > 0.0f ? std::min(1.0f, L.elapsed / L.duration) : 1.0f;
     if (L.frozen) {
-      std::copy(L.frozenPose.begin(), L.frozenPose.end(), L.pose.begin());
-      MixAll(L.pose, L.scratch, w);
+      CopySlots(L.pose, L.frozenPose, writtenSlots_);
+      MixAll(L.pose, L.scratch, w, writtenSlots_);
     } else {
-      std::copy(L.scratch.begin(), L.scratch.end(), L.pose.begin());
+      CopySlots(L.pose, L.scratch, writtenSlots_);
       SampleState(StateOf(l, L.next.state), L.next.time, L.scratch);
-      MixAll(L.pose, L.scratch, w);
+      MixAll(L.pose, L.scratch, w, writtenSlots_);
     }
   }
   return true;
@@ -956,7 +968,7 @@ bool Animator::SampleLayer(int l) {
 void Animator::WritePose() {
   poseBind_ = bindSerial_;
   weightsChanged_ = false;
-  std::copy(layers_[0].pose.begin(), layers_[0].pose.end(), pose_.begin());
+  CopySlots(pose_, layers_[0].pose, writtenSlots_);
   for (size_t l = 1; l < layers_.size(); ++l) {
     const Layer& L = layers_[l];
     if (L.weight <= 0.0f) continue;
@@ -1060,16 +1072,23 @@ void Animator::QuietRootMotion() {
 }
 
 void Animator::MoveComponents() {
+  // Which components have the moment depends on the hierarchy alone (components added, enabled,
+  // disabled, destroyed): once none has, none has until the hierarchy changes.
+  const uint64_t version = world().HierarchyVersion();
+  if (noMoversAt_ == version) return;
+  bool any = false;
   const auto& components = gameObject().Components();
   const size_t n = components.size();
   for (size_t i = 0; i < n && i < components.size(); ++i) {
     Component* c = components[i].get();
     if (c == this || !c->IsActiveAndEnabled()) continue;
     if (const ComponentType* type = c->Type(); type && !type->animationMove) continue;  // the empty one
+    any = true;
     Handle<Component> guard(c);
     c->OnAnimationMove();
     if (!Alive()) return;
   }
+  if (!any) noMoversAt_ = version;
 }
 
 void Animator::ApplyBuiltinRootMotion() {

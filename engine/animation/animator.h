@@ -121,6 +121,7 @@ class Animator : public Component, public AnimationClient {
 
   // The pose after the last update: local values per slot (the humanoid bones first, indexed by
   // HumanBone, then the controller's animated paths). Bones are written to their transforms too.
+  // Slots no clip of the controller keys hold the rest pose taken when the animator last bound.
   const std::vector<SlotValue>& Pose() const { return pose_; }
   const SlotValue* BonePose(HumanBone bone) const;
 
@@ -257,6 +258,7 @@ class Animator : public Component, public AnimationClient {
   bool weightsChanged_ = false;  // a layer weight changed since the pose was last written whole
   int intervalTurn_ = 0;         // frames until the next update, with frameInterval > 1
   bool intervalStarted_ = false;
+  uint64_t noMoversAt_ = 0;  // the hierarchy version at which no other component had OnAnimationMove
   float pendingScaled_ = 0.0f, pendingReal_ = 0.0f;  // time gone since the last update, for frameInterval
   mutable std::vector<int> warned_;                  // hashes already reported
   std::vector<const AnimationEvent*> silentEvents_;  // events that found no receiver, reported once

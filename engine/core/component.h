@@ -37,7 +37,14 @@ struct Collision;
 // The every-frame moments, as bits: the ones a type leaves as Component's own empty moment are never
 // called by the world (a fight frame has some 800 components, only a handful of them with an
 // OnUpdate of their own).
-enum EveryFrameMoment : uint8_t { kFixedUpdateMoment = 1, kUpdateMoment = 2, kLateUpdateMoment = 4 };
+// kCameraDrawMoments stands for the pair OnCameraPreDraw/OnCameraPostDraw: the render system calls
+// neither for a type that leaves both empty, and knows that such a camera's moments changed nothing.
+enum EveryFrameMoment : uint8_t {
+  kFixedUpdateMoment = 1,
+  kUpdateMoment = 2,
+  kLateUpdateMoment = 4,
+  kCameraDrawMoments = 8
+};
 
 class Component;
 
@@ -53,6 +60,13 @@ constexpr uint8_t EmptyMomentsOf() {
     if (std::is_same_v<decltype(&T::OnUpdate), void (Component::*)()>) empty |= kUpdateMoment;
   if constexpr (requires { &T::OnLateUpdate; })
     if (std::is_same_v<decltype(&T::OnLateUpdate), void (Component::*)()>) empty |= kLateUpdateMoment;
+  if constexpr (requires {
+                  &T::OnCameraPreDraw;
+                  &T::OnCameraPostDraw;
+                })
+    if (std::is_same_v<decltype(&T::OnCameraPreDraw), void (Component::*)(Camera&)> &&
+        std::is_same_v<decltype(&T::OnCameraPostDraw), void (Component::*)(Camera&)>)
+      empty |= kCameraDrawMoments;
   return empty;
 }
 
@@ -65,6 +79,9 @@ class Component : public Tracked {
   Transform& transform() const;
   World& world() const;
   const ComponentType* Type() const { return type_; }
+  // Whether its type leaves the moment (an EveryFrameMoment) as Component's own empty one; false
+  // when not known.
+  bool LeavesEmpty(EveryFrameMoment moment) const { return (emptyMoments_ & moment) != 0; }
 
   bool Enabled() const { return enabled_; }
   // Runs OnEnable/OnDisable at once when the object is active in the hierarchy.

@@ -87,4 +87,29 @@ inline Mat4 AffineProduct(const Mat4& a, const Mat4& b) {
   return r;
 }
 
+// a * TrsMatrix(p, identity, s) for an `a` whose last row is (0, 0, 0, 1): the columns of `a`
+// scaled, and `a` applied to p. The numbers of AffineProduct with that matrix, but for the sign of
+// a zero, in a third of the work.
+inline Mat4 AffineTranslateScale(const Mat4& a, const Vec3& p, const Vec3& s) {
+  using F4 = float __attribute__((vector_size(16)));
+  using U4 = uint32_t __attribute__((vector_size(16)));
+  F4 c0, c1, c2, c3;
+  std::memcpy(&c0, &a[0][0], sizeof c0);
+  std::memcpy(&c1, &a[1][0], sizeof c1);
+  std::memcpy(&c2, &a[2][0], sizeof c2);
+  std::memcpy(&c3, &a[3][0], sizeof c3);
+  constexpr U4 kXyz = {~0u, ~0u, ~0u, 0u};
+  constexpr U4 kOne = {0u, 0u, 0u, 0x3f800000u};
+  const U4 r0 = U4(c0 * s.x) & kXyz;
+  const U4 r1 = U4(c1 * s.y) & kXyz;
+  const U4 r2 = U4(c2 * s.z) & kXyz;
+  const U4 r3 = (U4(c0 * p.x + c1 * p.y + c2 * p.z + c3) & kXyz) | kOne;
+  Mat4 r;
+  std::memcpy(&r[0][0], &r0, sizeof r0);
+  std::memcpy(&r[1][0], &r1, sizeof r1);
+  std::memcpy(&r[2][0], &r2, sizeof r2);
+  std::memcpy(&r[3][0], &r3, sizeof r3);
+  return r;
+}
+
 }  // namespace engine

@@ -248,9 +248,14 @@ float NearestOnSegment(const btVector3& a, const btVector3& d, const btVector3& 
 
 class CapsuleBoxAlgorithm final : public btActivatingCollisionAlgorithm {
  public:
+  // `inCompound`: the capsule side is a body's compound holding that capsule alone.
   CapsuleBoxAlgorithm(btPersistentManifold* manifold, const btCollisionAlgorithmConstructionInfo& ci,
-                      const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1, bool swapped)
-      : btActivatingCollisionAlgorithm(ci, body0, body1), manifold_(manifold), swapped_(swapped) {
+                      const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1, bool swapped,
+                      bool inCompound)
+      : btActivatingCollisionAlgorithm(ci, body0, body1),
+        manifold_(manifold),
+        swapped_(swapped),
+        inCompound_(inCompound) {
     const btCollisionObjectWrapper* capsule = swapped ? body1 : body0;
     const btCollisionObjectWrapper* box = swapped ? body0 : body1;
     if (!manifold_ && m_dispatcher->needsCollision(capsule->getCollisionObject(), box->getCollisionObject())) {
@@ -267,12 +272,24 @@ class CapsuleBoxAlgorithm final : public btActivatingCollisionAlgorithm {
     if (!manifold_) return;
     const btCollisionObjectWrapper* capsuleWrap = swapped_ ? body1 : body0;
     const btCollisionObjectWrapper* boxWrap = swapped_ ? body0 : body1;
-    const auto* capsule = static_cast<const btCapsuleShape*>(capsuleWrap->getCollisionShape());
+    const btCollisionShape* shape = capsuleWrap->getCollisionShape();
+    btTransform capsulePose = capsuleWrap->getWorldTransform();
+    if (inCompound_) {
+      // A body's shape changes only with the body out of the world and back, which makes its pairs
+      // anew: the compound still holds its one capsule.
+      const auto* compound = static_cast<const btCompoundShape*>(shape);
+      if (compound->getNumChildShapes() != 1) return;
+      shape = compound->getChildShape(0);
+      capsulePose = capsulePose * compound->getChildTransform(0);
+      if (swapped_) result->setShapeIdentifiersB(-1, 0);
+      else result->setShapeIdentifiersA(-1, 0);
+    }
+    if (shape->getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return;
+    const auto* capsule = static_cast<const btCapsuleShape*>(shape);
     const auto* box = static_cast<const btBoxShape*>(boxWrap->getCollisionShape());
     result->setPersistentManifold(manifold_);
 
     const btTransform& boxPose = boxWrap->getWorldTransform();
-    const btTransform& capsulePose = capsuleWrap->getWorldTransform();
     const btVector3 axis = capsulePose.getBasis().getColumn(capsule->getUpAxis()) * capsule->getHalfHeight();
     const btVector3 a = boxPose.invXform(capsulePose.getOrigin() + axis);
     const btVector3 b = boxPose.invXform(capsulePose.getOrigin() - axis);
@@ -333,7 +350,22 @@ class CapsuleBoxAlgorithm final : public btActivatingCollisionAlgorithm {
                                                    const btCollisionObjectWrapper* body0,
                                                    const btCollisionObjectWrapper* body1) override {
       void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(CapsuleBoxAlgorithm));
-      return new (memory) CapsuleBoxAlgorithm(nullptr, ci, body0, body1, m_swapped);
+      return new (memory) CapsuleBoxAlgorithm(nullptr, ci, body0, body1, m_swapped, false);
+    }
+  };
+
+  // A body whose compound is one capsule (a fighter) meets boxes the same way, without Bullet's
+  // compound machinery around it; other compounds go to Bullet's.
+  struct CompoundCreateFunc : btCollisionAlgorithmCreateFunc {
+    btCollisionAlgorithmCreateFunc* others = nullptr;
+    btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                   const btCollisionObjectWrapper* body0,
+                                                   const btCollisionObjectWrapper* body1) override {
+      const auto* compound = static_cast<const btCompoundShape*>((m_swapped ? body1 : body0)->getCollisionShape());
+      if (compound->getNumChildShapes() != 1 || compound->getChildShape(0)->getShapeType() != CAPSULE_SHAPE_PROXYTYPE)
+        return others->CreateCollisionAlgorithm(ci, body0, body1);
+      void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(CapsuleBoxAlgorithm));
+      return new (memory) CapsuleBoxAlgorithm(nullptr, ci, body0, body1, m_swapped, true);
     }
   };
 
@@ -341,6 +373,7 @@ class CapsuleBoxAlgorithm final : public btActivatingCollisionAlgorithm {
   btPersistentManifold* manifold_ = nullptr;
   bool ownManifold_ = false;
   bool swapped_ = false;
+  bool inCompound_ = false;
 };
 
 }  // namespace
@@ -350,6 +383,11 @@ struct PhysicsImpl {
     boxCapsule.m_swapped = true;
     dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &capsuleBox);
     dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &boxCapsule);
+    compoundBox.others = config.getCollisionAlgorithmCreateFunc(COMPOUND_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE);
+    boxCompound.others = config.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE);
+    boxCompound.m_swapped = true;
+    dispatcher.registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &compoundBox);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE, &boxCompound);
     filter.ignore = &ignore;
     dynamics.getPairCache()->setOverlapFilterCallback(&filter);
     dynamics.setGravity(ToBt(gravity));
@@ -395,7 +433,9 @@ struct PhysicsImpl {
 
   World* world = nullptr;
   btDefaultCollisionConfiguration config;
-  CapsuleBoxAlgorithm::CreateFunc capsuleBox, boxCapsule;  // before the dispatcher, which keeps them
+  // Before the dispatcher, which keeps them.
+  CapsuleBoxAlgorithm::CreateFunc capsuleBox, boxCapsule;
+  CapsuleBoxAlgorithm::CompoundCreateFunc compoundBox, boxCompound;
   btCollisionDispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
@@ -714,6 +754,10 @@ void PhysicsImpl::Configure(BodyProxy& b, float dt) {
     const btVector3 extent = mx - mn;
     b.sweepRadius = 0.4f * std::max(1e-3f, std::min({extent.x(), extent.y(), extent.z()}));
   }
+  // No gyroscopic torque, as game physics goes: for bodies that turn about their own centre of
+  // mass at game speeds it is too small to see, and working it out is most of a body's solver setup.
+  rb.setFlags(rb.getFlags() & ~(BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY |
+                                BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT));
   if (b.gravity) rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
   else rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
   dynamics.addRigidBody(&rb, 1, -1);

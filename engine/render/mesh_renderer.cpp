@@ -103,6 +103,8 @@ const Mat4& MeshRenderer::MeshToObject() {
     for (int i = 0; i < 3; ++i) scale[i] = extent[i] > 1e-6f ? size[i] / extent[i] : size[i];
   }
   meshToObject_ = TrsMatrix(offset, rotation, scale);
+  meshScale_ = scale;
+  axisAligned_ = rotation == Quat(1.0f, 0.0f, 0.0f, 0.0f);
   localInputs_ = inputs;
   localMesh_ = meshId;
   localCustom_ = custom_;
@@ -139,7 +141,9 @@ void MeshRenderer::Replace() {
   drawn_ = false;
   if (!hasTriangles_) return;
   DrawItem& item = entry_.item;
-  const Mat4& m = item.model = AffineProduct(t.LocalToWorld(), meshToObject_);
+  // Most renderers sit unturned in their object (a limb along its bone, a figure of the crowd).
+  const Mat4& m = item.model = axisAligned_ ? AffineTranslateScale(t.LocalToWorld(), Vec3(meshToObject_[3]), meshScale_)
+                                            : AffineProduct(t.LocalToWorld(), meshToObject_);
   // Scaled to nothing (a tween hiding it) or broken: nothing to draw, and no normal to light it by.
   const float determinant = m[0][0] * (m[1][1] * m[2][2] - m[2][1] * m[1][2]) -
                             m[1][0] * (m[0][1] * m[2][2] - m[2][1] * m[0][2]) +

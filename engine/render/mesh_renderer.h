@@ -88,6 +88,7 @@ class MeshRenderer : public Component {
   bool warned_ = false;
   int slot_ = -1;
   uint32_t orderStamp_ = 0;  // the render system's mark while it reorders its list
+  uint32_t checkStamp_ = 0;  // the render system's mark of the last Current
 
   // MeshToObject's cache and what it was made from (the fields as one block of floats, compared
   // bytewise in one go).
@@ -97,6 +98,8 @@ class MeshRenderer : public Component {
     Vec3 size;
   };
   Mat4 meshToObject_{1.0f};
+  Vec3 meshScale_{1.0f};     // its scale
+  bool axisAligned_ = true;  // it does not turn the mesh: an offset and a scale
   LocalInputs localInputs_{};
   uint32_t localMesh_ = 0;  // the mesh's id (never reused, unlike its address); 0 for none
   bool localCustom_ = false;
@@ -122,7 +125,7 @@ namespace render_detail {
 // overlapping the one before): no call, unlike memcmp; a NaN equals itself, so it does not redo
 // the work every frame.
 template <size_t N>
-bool BytesDiffer(const void* a, const void* b) {
+[[gnu::always_inline]] inline bool BytesDiffer(const void* a, const void* b) {
   static_assert(N >= 16);
   using U4 = uint32_t __attribute__((vector_size(16)));
   const auto* pa = static_cast<const unsigned char*>(a);

@@ -70,19 +70,30 @@ constexpr uint32_t kGroupFlags = DrawFlags::kUnlit | DrawFlags::kMirrored | Draw
 
 Color Scaled(const Color& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
-void CallPreDraw(GameObject& o, Camera& cam) {
+// Both say whether any moment ran (a type that leaves both empty is not called).
+bool CallPreDraw(GameObject& o, Camera& cam) {
+  bool ran = false;
   // By index: a moment may add components to the object.
   for (size_t i = 0; i < o.Components().size(); ++i) {
     Component* c = o.Components()[i].get();
-    if (c->IsActiveAndEnabled()) c->OnCameraPreDraw(cam);
+    if (c->IsActiveAndEnabled() && !c->LeavesEmpty(kCameraDrawMoments)) {
+      c->OnCameraPreDraw(cam);
+      ran = true;
+    }
   }
+  return ran;
 }
 
-void CallPostDraw(GameObject& o, Camera& cam) {
+bool CallPostDraw(GameObject& o, Camera& cam) {
+  bool ran = false;
   for (size_t i = 0; i < o.Components().size(); ++i) {
     Component* c = o.Components()[i].get();
-    if (c->IsActiveAndEnabled()) c->OnCameraPostDraw(cam);
+    if (c->IsActiveAndEnabled() && !c->LeavesEmpty(kCameraDrawMoments)) {
+      c->OnCameraPostDraw(cam);
+      ran = true;
+    }
   }
+  return ran;
 }
 
 }  // namespace
@@ -191,6 +202,7 @@ void RenderSystem::Render(World& world) {
   }
 
   frame_.Clear();
+  ++checkStamp_;  // the game has run since the last frame's passes
   orderKept_ = false;
   orderCamera_ = largestPass_;
   largestPass_ = nullptr;
@@ -209,13 +221,13 @@ void RenderSystem::Render(World& world) {
     // A render target's camera drawing at a lower rate keeps its picture on the frames between.
     if (!cam->DrawsOnFrame(frame_.frameNumber)) continue;
     GameObject& o = cam->gameObject();
-    CallPreDraw(o, *cam);
+    if (CallPreDraw(o, *cam)) ++checkStamp_;
     if (cam->IsActiveAndEnabled() && buildFrames_) {
       BuildPass(world, *cam);
       cam->passFrame_ = frame_.frameNumber;
       cam->hasPass_ = true;
     }
-    CallPostDraw(o, *cam);
+    if (CallPostDraw(o, *cam)) ++checkStamp_;
   }
   if (buildFrames_) BuildInterface(world, frame_, interface_);
 }
@@ -270,7 +282,15 @@ void RenderSystem::BuildPass(World&, Camera& cam) {
   for (MeshRenderer* r : renderers_) {
     if (!Sees(mask, r->gameObject())) continue;
     ++frame_.renderersConsidered;
-    const MeshRenderer::Entry* e = r->Current();
+    // Checked once a frame: a later pass takes the draw as it is, unless a camera's moments have run
+    // since (they may change a renderer for their pass).
+    const MeshRenderer::Entry* e;
+    if (r->checkStamp_ == checkStamp_) {
+      e = r->drawn_ ? &r->entry_ : nullptr;
+    } else {
+      r->checkStamp_ = checkStamp_;
+      e = r->Current();
+    }
     if (!e) continue;
     if (frustum.Outside(e->centre, e->radius)) {
       ++frame_.renderersCulled;

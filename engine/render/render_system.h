@@ -104,6 +104,9 @@ class RenderSystem : public System {
   std::vector<DrawKey> opaqueKeys_, transparentKeys_;  // scratch: one pass's draws
   std::vector<MeshRenderer*> reordered_;               // scratch for KeepOrder
   uint32_t orderStamp_ = 0;
+  // Moves on each frame and after camera moments that ran: a renderer checked under the current
+  // stamp has nothing new to check.
+  uint32_t checkStamp_ = 1;
   bool orderKept_ = false;  // a pass of this frame has ordered the renderers
   // The camera whose pass orders the renderers (compared, never followed: it may be gone), and
   // this frame's candidate for the next.

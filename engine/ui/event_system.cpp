@@ -139,6 +139,7 @@ struct EventSystem::Plan {
     int layer = 0;                   // the canvas layer a top or an overriding canvas begins
     int sequence = 0;                // a graphic's place in depth-first order
     bool isTop = false;
+    bool special = false;    // a top, a canvas or a group: read by ReadAgain in full
     bool overrides = false;  // the canvas overrode sorting when the plan was made
     bool exactTint = false;  // a canvas group above the top: the button works its tint out itself
     bool changed = false;    // what it hands down changed in this reading
@@ -157,6 +158,7 @@ struct EventSystem::Plan {
     Color targetTint = Color::White();
   };
   std::vector<Node> nodes;
+  std::vector<Node> previous;    // the list before it was last made again (kept for its room)
   std::vector<int> drawn;        // the graphic nodes, in draw order once `ordered`
   uint64_t hierarchy = 0;        // the world's hierarchy version it was made for
   uint64_t canvases = 0;         // the event system's canvas version it was made for
@@ -215,6 +217,18 @@ uint64_t Load64(const void* p) {
   return v;
 }
 
+// Whether a plain node's rectangle or scale changed since last time (and keeps what it read).
+inline bool RectMoved(Node& n) {
+  const RectTransform* r = n.rect;
+  const uint64_t a = Load64(&r->anchorMin), b = Load64(&r->anchorMax), c = Load64(&r->pivot);
+  const uint64_t d = Load64(&r->anchoredPosition), e = Load64(&r->sizeDelta), f = Load64(n.scale);
+  uint64_t* seen = n.seenRect;
+  if (((a ^ seen[0]) | (b ^ seen[1]) | (c ^ seen[2]) | (d ^ seen[3]) | (e ^ seen[4]) | (f ^ seen[5])) == 0)
+    return false;
+  seen[0] = a, seen[1] = b, seen[2] = c, seen[3] = d, seen[4] = e, seen[5] = f;
+  return true;
+}
+
 // Whether the node read anything new since last time (and keeps what it read).
 bool ReadAgain(Node& n, Vec2 screen) {
   bool changed = false;
@@ -226,14 +240,8 @@ bool ReadAgain(Node& n, Vec2 screen) {
       std::memcpy(n.seenCanvas, now, sizeof now);
       changed = true;
     }
-  } else if (const RectTransform* r = n.rect) {
-    const uint64_t a = Load64(&r->anchorMin), b = Load64(&r->anchorMax), c = Load64(&r->pivot);
-    const uint64_t d = Load64(&r->anchoredPosition), e = Load64(&r->sizeDelta), f = Load64(n.scale);
-    uint64_t* seen = n.seenRect;
-    if (((a ^ seen[0]) | (b ^ seen[1]) | (c ^ seen[2]) | (d ^ seen[3]) | (e ^ seen[4]) | (f ^ seen[5])) != 0) {
-      seen[0] = a, seen[1] = b, seen[2] = c, seen[3] = d, seen[4] = e, seen[5] = f;
-      changed = true;
-    }
+  } else if (n.rect) {
+    changed = RectMoved(n);
   }
   if (const CanvasGroup* g = n.group) {
     const uint64_t a = Bits(Vec2(g->alpha, 0.0f));
@@ -254,6 +262,7 @@ EventSystem::EventSystem() : plan_(std::make_unique<Plan>()) {
   canvases_.reserve(32);
   elements_.reserve(512);
   plan_->nodes.reserve(512);
+  plan_->previous.reserve(512);
   plan_->drawn.reserve(512);
 }
 
@@ -321,6 +330,7 @@ struct Builder {
       n.buttonNode = nodes[size_t(parent)].buttonNode;
     }
     if (f.group && f.group->Enabled()) n.group = f.group;
+    n.special = n.isTop || n.canvas || n.group;
     if (f.graphic && f.graphic->IsActiveAndEnabled()) {
       n.graphic = f.graphic;
       n.sequence = sequence++;
@@ -338,14 +348,31 @@ bool GroupAbove(const GameObject& o) {
 
 }  // namespace
 
-void EventSystem::Rebuild() {
+namespace {
+
+// Whether two lists hold the same objects, parts and places: a change of shape elsewhere in the
+// world (a fighter's renderer switched) leaves the interface as it was.
+bool SameShape(const std::vector<Node>& a, const std::vector<Node>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const Node &x = a[i], &y = b[i];
+    if (x.object != y.object || x.rect != y.rect || x.graphic != y.graphic || x.group != y.group ||
+        x.canvas != y.canvas || x.button != y.button || x.scale != y.scale || x.parent != y.parent || x.top != y.top ||
+        x.buttonNode != y.buttonNode || x.layer != y.layer || x.sequence != y.sequence || x.isTop != y.isTop ||
+        x.special != y.special || x.overrides != y.overrides || x.exactTint != y.exactTint)
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool EventSystem::Rebuild() {
   Plan& plan = *plan_;
-  plan.nodes.clear();
-  plan.drawn.clear();
   plan.hierarchy = world_ ? world_->HierarchyVersion() : 0;
   plan.canvases = canvasVersion_;
-  plan.ordered = false;
-  plan.elementsLaidOut = false;
+  std::swap(plan.nodes, plan.previous);
+  plan.nodes.clear();
   SortCanvases();
   Builder builder{plan.nodes};
   for (const Canvas* canvas : canvases_) {
@@ -353,8 +380,17 @@ void EventSystem::Rebuild() {
     builder.exactTint = GroupAbove(canvas->gameObject());
     builder.Add(canvas->gameObject(), -1, canvas);
   }
+  if (SameShape(plan.nodes, plan.previous)) {
+    // What was read and worked out, the draw order and the drawn list all still hold.
+    std::swap(plan.nodes, plan.previous);
+    return true;
+  }
+  plan.ordered = false;
+  plan.elementsLaidOut = false;
+  plan.drawn.clear();
   for (size_t i = 0; i < plan.nodes.size(); ++i)
     if (plan.nodes[i].graphic) plan.drawn.push_back(int(i));
+  return false;
 }
 
 void EventSystem::Refresh() {
@@ -362,41 +398,48 @@ void EventSystem::Refresh() {
   const bool reshaped = plan.canvases != canvasVersion_ || (world_ && plan.hierarchy != world_->HierarchyVersion());
   if (!reshaped && looks_ > 0 && lookRead_) return;
   if (looks_ > 0) lookRead_ = true;
-  if (reshaped) Rebuild();
-  bool all = reshaped;  // everything worked out anew
+  bool all = reshaped && !Rebuild();  // everything worked out anew
   const Screen* screenSystem = world_ ? world_->FindSystem<Screen>() : nullptr;
   const Vec2 screen = screenSystem ? screenSystem->Size() : Vec2(0.0f);
   for (size_t i = 0; i < plan.nodes.size(); ++i) {
     Node& n = plan.nodes[i];
-    if (n.canvas && !n.isTop && n.canvas->overrideSorting != n.overrides) {
-      // A canvas took up or gave up its own sorting: the layers after it number differently.
-      Rebuild();
-      all = true;
-      i = size_t(-1);
-      continue;
-    }
-    bool changed = ReadAgain(n, screen) || all || (!n.isTop && plan.nodes[size_t(n.parent)].changed);
-    if (n.isTop || n.overrides) {
-      const int order = n.canvas->sortingOrder;
-      if (order != n.seenOrder) {
-        n.seenOrder = order;
-        plan.ordered = false;
-        changed = true;
+    bool changed = false;
+    if (n.special) {
+      if (n.canvas && !n.isTop && n.canvas->overrideSorting != n.overrides) {
+        // A canvas took up or gave up its own sorting: the layers after it number differently.
+        all = !Rebuild() || all;
+        i = size_t(-1);
+        continue;
       }
+      changed = ReadAgain(n, screen);
+      if (n.isTop || n.overrides) {
+        const int order = n.canvas->sortingOrder;
+        if (order != n.seenOrder) {
+          n.seenOrder = order;
+          plan.ordered = false;
+          changed = true;
+        }
+      }
+    } else if (n.rect) {
+      changed = RectMoved(n);
     }
-    if (changed) WorkOut(plan.nodes, n);
+    if (!changed) changed = all || (n.parent >= 0 && plan.nodes[size_t(n.parent)].changed);
     n.changed = changed;
-    if (n.buttonNode == int(i)) WorkOutTint(plan.nodes, n);
-    if (n.graphic) {
-      if (n.buttonNode >= 0) {
+    if (changed) {
+      WorkOut(plan.nodes, n);
+      n.stale = n.graphic != nullptr;
+    }
+    if (n.buttonNode >= 0) {
+      // At or below a button: the button's own node works its tint out, its target takes it.
+      if (n.buttonNode == int(i)) WorkOutTint(plan.nodes, n);
+      if (n.graphic) {
         const Node& b = plan.nodes[size_t(n.buttonNode)];
         const Color tint = b.target == n.graphic ? b.targetTint : Color::White();
         if (!SameColor(tint, n.tint)) {
           n.tint = tint;
-          changed = true;
+          n.stale = true;
         }
       }
-      if (changed) n.stale = true;
     }
   }
 }

@@ -115,7 +115,8 @@ class EventSystem final : public System {
   // Brings the kept interface up to date with the world: made again after a change of shape, its
   // values read again otherwise.
   void Refresh();
-  void Rebuild();
+  // Makes the list of what takes part again; true when it came out as it was.
+  bool Rebuild();
   void PutInDrawOrder();
   Pointer* FindPointer(int id);
   Pointer* AddPointer(int id);

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/combat/fighter.h"
@@ -124,10 +125,15 @@ engine::Routine ComboCountUI::Follow(engine::Handle<FighterController> target, f
   }
 }
 
-// Stands the label where the main camera sees its point; off the screen when it is behind.
+// Stands the label where the main camera sees its point; off the screen when it is behind. A label
+// whose group shows nothing and lets touches through is not placed: nobody sees where it stands, and
+// the frame it shows again places it before it is drawn (animation runs before the late updates).
 void ComboCountUI::OnLateUpdate() {
   auto* rect = GetComponent<engine::RectTransform>();
   if (!rect || !placed_) return;
+  if (const auto* group = GetComponent<engine::CanvasGroup>();
+      group && group->Enabled() && group->alpha <= 0.0f && !group->blocksRaycasts)
+    return;
   const engine::Camera* camera = engine::Camera::Main(world());
   const engine::Vec3 screen = camera ? camera->WorldToScreenPoint(worldPosition) : engine::Vec3(0.0f, 0.0f, -1.0f);
   if (screen.z <= 0.0f) {

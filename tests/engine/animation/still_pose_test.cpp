@@ -175,6 +175,21 @@ TEST_F(AnimStill, AFinishedAnimatorKeepsItsTimeItsTransitionsAndItsComponentsMom
   EXPECT_EQ(counter.moves, 12);
 }
 
+TEST_F(AnimStill, AComponentWithTheMomentAddedOrEnabledLaterIsCalledFromTheNextUpdate) {
+  Animator& a = Rig(R"({"layers": [{"name": "Base", "states": [{"name": "S", "clip": "sway"}]}]})");
+  a.Update(0.1f);
+  a.Update(0.1f);  // nothing on the object has the moment
+  MoveCounter& counter = a.gameObject().AddComponent<MoveCounter>();
+  a.Update(0.1f);
+  EXPECT_EQ(counter.moves, 1);
+  counter.SetEnabled(false);
+  a.Update(0.1f);
+  EXPECT_EQ(counter.moves, 1);
+  counter.SetEnabled(true);
+  a.Update(0.1f);
+  EXPECT_EQ(counter.moves, 2);
+}
+
 TEST_F(AnimStill, SceneryWithAFrameIntervalUpdatesEveryFewFramesByTheTimeGoneSinceTakingTurns) {
   const char* loop = R"({"layers": [{"name": "Base", "states": [{"name": "S", "clip": "sway"}]}]})";
   Animator& a = Rig(loop, "RowA");

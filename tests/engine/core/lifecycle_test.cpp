@@ -384,10 +384,11 @@ struct Hidden : Component {
     if (gLog) gLog->push_back("hidden.late");
   }
 };
-static_assert(EmptyMomentsOf<Quiet>() == (kFixedUpdateMoment | kUpdateMoment | kLateUpdateMoment));
-static_assert(EmptyMomentsOf<TickingChild>() == (kFixedUpdateMoment | kLateUpdateMoment));
-static_assert(EmptyMomentsOf<Fixed>() == (kUpdateMoment | kLateUpdateMoment));
-static_assert(EmptyMomentsOf<Hidden>() == (kFixedUpdateMoment | kUpdateMoment));  // cannot tell: called
+static_assert(EmptyMomentsOf<Quiet>() == (kFixedUpdateMoment | kUpdateMoment | kLateUpdateMoment | kCameraDrawMoments));
+static_assert(EmptyMomentsOf<TickingChild>() == (kFixedUpdateMoment | kLateUpdateMoment | kCameraDrawMoments));
+static_assert(EmptyMomentsOf<Fixed>() == (kUpdateMoment | kLateUpdateMoment | kCameraDrawMoments));
+static_assert(EmptyMomentsOf<Hidden>() ==
+              (kFixedUpdateMoment | kUpdateMoment | kCameraDrawMoments));  // cannot tell: called
 const Registration<TickingChild> kTickingChild("LifecycleTickingChild", [](auto&) {});
 
 TEST_F(Lifecycle, OnlyTheMomentsATypeHasAreCalledInEnableOrder) {

@@ -33,10 +33,10 @@ TEST(Math, LookRotationFacesTheDirection) {
   EXPECT_NEAR(u.y, 1.0f, 1e-5f);
 }
 
-// The transform and renderer matrices are built by these two shortcuts; they must give the very
+// The transform and renderer matrices are built by these shortcuts; they must give the very
 // numbers of the glm products they stand for (a seeded game replays to the bit), mirrored and
 // shrunk poses included.
-TEST(Math, TrsMatrixAndAffineProductMatchTheFullProductsToTheBit) {
+TEST(Math, TheMatrixShortcutsMatchTheFullProducts) {
   Random random(11);
   auto value = [&](float lo, float hi) { return random.Range(lo, hi); };
   auto pose = [&](Vec3& p, Quat& q, Vec3& s) {
@@ -52,11 +52,15 @@ TEST(Math, TrsMatrixAndAffineProductMatchTheFullProductsToTheBit) {
     const Mat4 a = TrsMatrix(p1, q1, s1), b = TrsMatrix(p2, q2, s2);
     const Mat4 glmA = glm::translate(Mat4(1.0f), p1) * glm::mat4_cast(q1) * glm::scale(Mat4(1.0f), s1);
     const Mat4 product = AffineProduct(a, b), full = a * b;
+    // Unturned, the shortcut's numbers equal the product's (a zero's sign aside).
+    const Mat4 moved = AffineTranslateScale(a, p2, s2),
+               unturned = AffineProduct(a, TrsMatrix(p2, Quat(1, 0, 0, 0), s2));
     for (int c = 0; c < 4; ++c)
       for (int r = 0; r < 4; ++r) {
         EXPECT_NEAR(a[c][r], glmA[c][r], 1e-4f * (1.0f + std::abs(glmA[c][r]))) << i << ": " << c << "," << r;
         EXPECT_EQ(std::memcmp(&product[c][r], &full[c][r], sizeof(float)), 0)
             << i << ": " << c << "," << r << " " << product[c][r] << " vs " << full[c][r];
+        EXPECT_EQ(moved[c][r], unturned[c][r]) << i << ": " << c << "," << r;
       }
   }
 }

@@ -42,6 +42,14 @@ struct DrawProbe : Component {
   }
 };
 
+// Camera moments are called only on types with one of their own (either of the two will do).
+struct PostOnly : Component {
+  void OnCameraPostDraw(Camera&) override {}
+};
+static_assert(!(EmptyMomentsOf<DrawProbe>() & kCameraDrawMoments));
+static_assert(!(EmptyMomentsOf<PostOnly>() & kCameraDrawMoments));
+static_assert(EmptyMomentsOf<Camera>() & kCameraDrawMoments);
+
 class RenderFixture : public ::testing::Test {
  protected:
   RenderFixture() { world.GetSystem<RenderSystem>().SetOutputSize(400, 800); }
@@ -365,6 +373,45 @@ TEST_F(RenderFixture, AStillRendererFollowsEveryChangeThatMovesIt) {
   EXPECT_EQ(Frame().items.at(0).color, Color(0.2f, 0.3f, 0.4f));
   o.transform().SetLocalScale(Vec3(0.0f));
   EXPECT_TRUE(Frame().items.empty());
+  // Back from nothing, and mirrored by a move alone: the winding follows.
+  o.transform().SetLocalScale(Vec3(-1.0f, 1.0f, 1.0f));
+  ASSERT_EQ(Frame().items.size(), 1u);
+  EXPECT_TRUE(Frame().items.at(0).flags & DrawFlags::kMirrored);
+  o.transform().SetLocalScale(Vec3(1.0f));
+  EXPECT_FALSE(Frame().items.at(0).flags & DrawFlags::kMirrored);
+}
+
+// A renderer is checked in every pass, so what a camera's moments change on it (a colour) draws so
+// in that camera's pass only, frame after frame.
+TEST_F(RenderFixture, ARendererChangedInACamerasMomentsDrawsSoInThatPassOnly) {
+  Camera& tinted = AddCamera("Tinted", Vec3(0, 1, -10), 1.0f);
+  AddCamera("Main", Vec3(0, 1, -10), 0.0f);
+  MeshRenderer& box = AddBox("Box", Vec3(0, 0, 0));
+  auto& p = tinted.gameObject().AddComponent<DrawProbe>();
+  p.pre = [&](Camera&) { box.color = Color(1, 0, 0); };
+  p.post = [&](Camera&) { box.color = Color::White(); };
+  for (int frame = 0; frame < 3; ++frame) {
+    const RenderFrame& f = Frame();
+    ASSERT_EQ(f.passes.size(), 2u);
+    ASSERT_EQ(f.passes[0].opaque.count, 1u);
+    ASSERT_EQ(f.passes[1].opaque.count, 1u);
+    EXPECT_EQ(f.items[f.passes[0].opaque.first].color, Color::White()) << frame;
+    EXPECT_EQ(f.items[f.passes[1].opaque.first].color, Color(1, 0, 0)) << frame;
+  }
+}
+
+// A camera's render target is looked up by its name once per change of the name.
+TEST_F(RenderFixture, ACamerasTargetFollowsItsName) {
+  Camera& c = AddCamera("Portrait");
+  c.targetTexture = "RenderTestTargetA";
+  const TextureRef a = Frame().passes.at(0).target;
+  ASSERT_TRUE(a);
+  EXPECT_EQ(Frame().passes.at(0).target, a);
+  c.targetTexture = "RenderTestTargetB";
+  const TextureRef b = Frame().passes.at(0).target;
+  EXPECT_TRUE(b && b != a);
+  c.targetTexture = "";
+  EXPECT_FALSE(Frame().passes.at(0).target);
 }
 
 TEST_F(RenderFixture, ScreenPointsAndRaysAgree) {

@@ -2,6 +2,8 @@
 // pointers and scripts press and click buttons bound to operations in data and in code.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/fields.h"
@@ -179,18 +181,31 @@ TEST_F(UiHitTest, ANestedCanvasCanDrawInItsOwnOrder) {
 // The interface is kept between queries: after each change of a value (no change of shape), what the
 // kept interface says is what a fresh look at it says.
 TEST_F(UiHitTest, TheKeptInterfaceFollowsEveryValue) {
-  auto same = [](const std::vector<UiElement>& a, const std::vector<UiElement>& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-      const UiElement &x = a[i], &y = b[i];
-      const bool equal = x.graphic == y.graphic && x.space.local == y.space.local && x.space.origin == y.space.origin &&
-                         x.space.scale == y.space.scale && x.screenRect == y.screenRect && x.alpha == y.alpha &&
-                         x.tint.r == y.tint.r && x.tint.a == y.tint.a && x.blocksRaycasts == y.blocksRaycasts &&
-                         x.canvas == y.canvas && x.scaleFactor == y.scaleFactor && x.sortingOrder == y.sortingOrder &&
-                         x.layer == y.layer && x.sequence == y.sequence;
-      if (!equal) return false;
+  // What each element says, against what its own objects say when asked one by one (the layout walk
+  // up from the object, the groups above it, its canvas's sorting order), and the draw order.
+  auto agrees = [](const std::vector<UiElement>& list) {
+    for (size_t i = 0; i < list.size(); ++i) {
+      const UiElement& e = list[i];
+      const GameObject& o = e.graphic->gameObject();
+      const UiSpace space = SpaceOf(o);
+      const GroupState group = GroupStateOf(o);
+      const Canvas* canvas = o.GetComponentInParent<Canvas>();
+      if (!(e.space.local == space.local && e.space.origin == space.origin && e.space.scale == space.scale &&
+            e.screenRect == space.ScreenRect() && std::abs(e.alpha - group.alpha) < 1e-6f &&
+            e.blocksRaycasts == group.blocksRaycasts && canvas && e.sortingOrder == canvas->EffectiveSortingOrder()))
+        return false;
+      if (i > 0 && std::make_tuple(list[i - 1].sortingOrder, list[i - 1].layer, list[i - 1].sequence) >=
+                       std::make_tuple(e.sortingOrder, e.layer, e.sequence))
+        return false;
     }
     return true;
+  };
+  // The topmost element under the point that stops touches, read off the list.
+  auto topmost = [](const std::vector<UiElement>& list, Vec2 p) -> Graphic* {
+    for (size_t i = list.size(); i-- > 0;)
+      if (list[i].graphic->raycastTarget && list[i].blocksRaycasts && list[i].screenRect.Contains(p))
+        return list[i].graphic;
+    return nullptr;
   };
   GameObject& nested = world.CreateObject("Nested", &button->transform());
   nested.AddComponent<RectTransform>();
@@ -239,15 +254,18 @@ TEST_F(UiHitTest, TheKeptInterfaceFollowsEveryValue) {
       {"the canvas's scaling", [&] { hud.matchWidthOrHeight = 1.0f; }},
       {"the screen", [&] { world.GetSystem<Screen>().SetSize(720, 1600); }},
   };
-  std::vector<UiElement> kept;
   for (const auto& [what, change] : changes) {
-    events().Elements();
-    change();
-    kept = events().Elements();
-    Graphic* hit = At(500, 1000);
-    spare.SetName(spare.Name() + "'");  // a change of shape: the next look starts afresh
-    EXPECT_TRUE(same(kept, events().Elements())) << what;
-    EXPECT_EQ(At(500, 1000), hit) << what;
+    for (bool reshaped : {false, true}) {
+      events().Elements();
+      change();
+      // A change of shape elsewhere (an object renamed) keeps what the interface had read.
+      if (reshaped) spare.SetName(spare.Name() + "'");
+      const std::vector<UiElement> kept = events().Elements();
+      EXPECT_EQ(kept.size(), 5u) << what;
+      EXPECT_TRUE(agrees(kept)) << what << (reshaped ? " (reshaped)" : "");
+      for (const Vec2 p : {Vec2(500, 1000), Vec2(450, 950), Vec2(100, 100), Vec2(700, 1000)})
+        EXPECT_EQ(At(p.x, p.y), topmost(kept, p)) << what;
+    }
   }
   // The button's graphic is tinted as the button itself says, whatever its state.
   auto tint = [&] {

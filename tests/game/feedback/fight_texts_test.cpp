@@ -8,6 +8,7 @@
 #include "engine/animation/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -113,6 +114,42 @@ TEST_F(FightTextsTest, ThePlayersHitMomentsGoToTheLabelsInTurnWithTheBlowsDamage
   const engine::Vec3 from = labels[0]->worldPosition - opponent->transform().Position();
   EXPECT_NEAR(from.y, 1.7f, 0.4f);
   EXPECT_NEAR(from.x, -0.5f, 0.4f);
+}
+
+// A label stands where the main camera sees its point while it shows; hidden, it stays where it stood
+// (nobody sees it there), and it is placed again the frame it shows.
+TEST_F(FightTextsTest, AShowingLabelStandsWhereTheCameraSeesItsPoint) {
+  engine::GameObject& eye = world.CreateObject("Eye");
+  eye.SetTag("MainCamera");
+  const engine::Camera& camera = eye.AddComponent<engine::Camera>();
+  eye.transform().SetLocalPosition(engine::Vec3(0.0f, 1.5f, -8.0f));
+  ComboCountUI& label = *labels[0];
+  auto* rect = label.GetComponent<engine::RectTransform>();
+  auto* group = label.GetComponent<engine::CanvasGroup>();
+  group->blocksRaycasts = false;  // as the content has it: a label never takes a touch
+  auto where = [&] {
+    const engine::Vec3 p = camera.WorldToScreenPoint(label.worldPosition);
+    const engine::UiSpace space = engine::SpaceOf(canvas);
+    return (engine::Vec2(p.x, p.y) - space.ToScreen(space.local.Min())) / space.scale;
+  };
+  opponent->moveCondition = 1.0f;
+  player->HitMoment(0);
+  Frames(10);
+  ASSERT_GT(group->alpha, 0.0f);
+  EXPECT_LT(glm::length(rect->anchoredPosition - where()), 2.0f);  // its point drifts after the placing
+  Frames(90);                                                      // the label has faded out
+  ASSERT_EQ(group->alpha, 0.0f);
+  const engine::Vec2 stood = rect->anchoredPosition;
+  eye.transform().SetLocalPosition(engine::Vec3(2.0f, 1.5f, -8.0f));
+  Frames(1);
+  EXPECT_EQ(rect->anchoredPosition, stood);
+  player->HitMoment(0);
+  player->HitMoment(0);
+  player->HitMoment(0);  // its turn again
+  Frames(10);
+  ASSERT_GT(group->alpha, 0.0f);
+  EXPECT_LT(glm::length(rect->anchoredPosition - where()), 2.0f);  // its point drifts after the placing
+  EXPECT_NE(rect->anchoredPosition, stood);
 }
 
 TEST_F(FightTextsTest, TheComplimentShowsForAWornOpponentAndTheBoostAlwaysSaysOnFire) {
