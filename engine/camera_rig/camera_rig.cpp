@@ -17,24 +17,25 @@ void CameraRig::SetFollow(Transform* target) {
   damped_ = false;  // a new target is framed at once, not swept to
 }
 
-bool CameraRig::FollowPoint(const Lens& lens, Vec3& point, float& distance) const {
+bool CameraRig::FollowPoint(const Lens* lens, Vec3& point, float* distance) const {
   const GameObject* target = follow.Get();
   if (!target || !target->ActiveInHierarchy()) return false;
-  distance = std::max(cameraDistance, 0.01f);
+  const float nearest = std::max(cameraDistance, 0.01f);
+  if (distance) *distance = nearest;
   point = target->transform().Position();
   if (const auto* group = target->GetComponent<CameraTargetGroup>(); group && group->IsActiveAndEnabled()) {
     ViewBounds bounds;
     if (!group->Bounds(transform().Rotation(), bounds)) return true;  // an empty group: its own object
     point = bounds.center;
-    distance = std::clamp(FitDistance(bounds, lens, groupFramingSize), distance, std::max(maximumDistance, distance));
+    if (distance)
+      *distance = std::clamp(FitDistance(bounds, *lens, groupFramingSize), nearest, std::max(maximumDistance, nearest));
   }
   return true;
 }
 
 void CameraRig::Advance(float dt) {
   Vec3 point;
-  float distance;
-  if (damping <= 0.0f || !FollowPoint(Lens{}, point, distance)) {
+  if (damping <= 0.0f || !FollowPoint(nullptr, point, nullptr)) {
     damped_ = false;
     return;
   }
@@ -52,7 +53,7 @@ CameraPose CameraRig::Pose(const Lens& lens) const {
   pose.rotation = transform().Rotation();
   Vec3 point;
   float distance;
-  if (!FollowPoint(lens, point, distance)) {
+  if (!FollowPoint(&lens, point, &distance)) {
     pose.position = transform().Position();
     return pose;
   }

@@ -44,8 +44,9 @@ class CameraRig : public Component {
  private:
   friend class CameraRigSystem;
   friend class CameraBrain;
-  // The point to frame and the distance to frame it from; false without a follow target.
-  bool FollowPoint(const Lens& lens, Vec3& point, float& distance) const;
+  // The point to frame and (given a distance to fill, and the lens) the distance to frame it from;
+  // false without a follow target. Damping follows the point alone.
+  bool FollowPoint(const Lens* lens, Vec3& point, float* distance) const;
   void Advance(float dt);
   uint64_t enableOrder_ = 0;
   bool damped_ = false;  // smoothed_ holds a point

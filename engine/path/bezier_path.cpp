@@ -7,6 +7,7 @@
 #include "engine/path/bezier_path.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -90,6 +91,8 @@ double BezierPath::Segment::LengthBetween(float t0, float t1) const {
 }
 
 BezierPath::BezierPath(std::vector<PathPoint> points) : points_(std::move(points)) {
+  static std::atomic<uint64_t> built{0};
+  id_ = ++built;
   FillAutoHandles(points_);
   const size_t n = points_.size();
   if (n == 0) return;
@@ -119,16 +122,32 @@ BezierPath BezierPath::Smooth(const std::vector<Vec3>& positions) {
   return BezierPath(std::move(points));
 }
 
-BezierPath::Place BezierPath::Locate(float distance) const {
-  if (table_.size() < 2) return {0, 0.0f};
+BezierPath::Place BezierPath::Locate(float distance, int near) const {
+  if (table_.size() < 2) return {0, 0.0f, 0};
   const double total = table_.back().distance;
-  if (total <= 0.0) return {0, 0.0f};
+  if (total <= 0.0) return {0, 0.0f, 0};
   double x = std::fmod(double(distance), total);
   if (x < 0.0) x += total;
   if (x >= total) x = 0.0;
-  const auto it = std::upper_bound(table_.begin(), table_.end(), x,
-                                   [](double v, const Sample& sample) { return v < sample.distance; });
-  const int k = std::clamp(int(it - table_.begin()) - 1, 0, int(table_.size()) - 2);
+  // The interval k with table[k] <= x < table[k + 1] (the last one for x past the end): the one asked
+  // about or a neighbour when a walker moved a little, else a binary search.
+  const int last = int(table_.size()) - 2;
+  const auto holds = [&](int k) {
+    return k >= 0 && k <= last && table_[size_t(k)].distance <= x && (k == last || x < table_[size_t(k) + 1].distance);
+  };
+  int k = -1;
+  if (near >= 0) {
+    for (int guess : {near, near + 1, near - 1})
+      if (holds(guess)) {
+        k = guess;
+        break;
+      }
+  }
+  if (k < 0) {
+    const auto it = std::upper_bound(table_.begin(), table_.end(), x,
+                                     [](double v, const Sample& sample) { return v < sample.distance; });
+    k = std::clamp(int(it - table_.begin()) - 1, 0, last);
+  }
   const int s = kSamplesPerSegment;
   const Segment& seg = segments_[size_t(k / s)];
   const float t0 = float(k % s) / float(s);
@@ -151,7 +170,7 @@ BezierPath::Place BezierPath::Locate(float distance) const {
     if (!(next > lo && next < hi)) next = 0.5f * (lo + hi);
     t = next;
   }
-  return {k / s, t};
+  return {k / s, t, k};
 }
 
 Vec3 BezierPath::PointAtDistance(float distance) const {
@@ -162,7 +181,10 @@ Vec3 BezierPath::PointAtDistance(float distance) const {
 
 Vec3 BezierPath::DirectionAtDistance(float distance) const {
   if (segments_.empty()) return kForward;
-  const Place at = Locate(distance);
+  return DirectionAt(Locate(distance));
+}
+
+Vec3 BezierPath::DirectionAt(const Place& at) const {
   const Segment& seg = segments_[size_t(at.segment)];
   const Vec3 d = seg.Tangent(at.t);
   if (glm::length(d) > kTiny * std::max(1.0f, length_)) return glm::normalize(d);
@@ -171,6 +193,30 @@ Vec3 BezierPath::DirectionAtDistance(float distance) const {
   Vec3 chord = seg.At(std::min(at.t + kStep, 1.0f)) - seg.At(std::max(at.t - kStep, 0.0f));
   if (glm::length(chord) < kTiny) chord = seg.b3 - seg.b0;
   return glm::length(chord) < kTiny ? kForward : glm::normalize(chord);
+}
+
+BezierPath::Spot BezierPath::SpotAt(float distance, int near, int& interval) const {
+  if (segments_.empty()) {
+    interval = -1;
+    return {points_.empty() ? Vec3(0.0f) : points_.front().position, kForward};
+  }
+  const Place at = Locate(distance, near);
+  interval = at.interval;
+  return {segments_[size_t(at.segment)].At(at.t), DirectionAt(at)};
+}
+
+BezierPath::Spot BezierPath::SpotAtDistance(float distance) const {
+  int interval;
+  return SpotAt(distance, -1, interval);
+}
+
+BezierPath::Spot BezierPath::SpotAtDistance(float distance, Walker& walker) const {
+  if (walker.path == id_ && walker.distance == distance) return walker.spot;
+  const int near = walker.path == id_ ? walker.interval : -1;
+  walker.distance = distance;
+  walker.path = id_;
+  walker.spot = SpotAt(distance, near, walker.interval);
+  return walker.spot;
 }
 
 double BezierPath::DistanceOf(int k, float t) const {

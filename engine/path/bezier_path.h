@@ -3,6 +3,8 @@
 // allocation-free: a binary search for a distance, a scan plus local refinement for a closest point.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
@@ -48,6 +50,22 @@ class BezierPath {
   // path. Any distance works: it wraps modulo the length, negative distances included.
   Vec3 PointAtDistance(float distance) const;
   Vec3 DirectionAtDistance(float distance) const;
+  // Both at once, for one search of the table: the same answers as the two calls above.
+  struct Spot {
+    Vec3 point;
+    Vec3 direction;
+  };
+  Spot SpotAtDistance(float distance) const;
+  // What a caller that walks the path keeps between frames: the distance it last asked for, and the
+  // answer. Asked again at that distance (a fighter standing still), the path answers from it
+  // without searching; any other distance, or another path, is searched as usual.
+  struct Walker {
+    float distance = NAN;
+    uint64_t path = 0;
+    int interval = -1;  // the table interval it was in: the search for the next distance starts there
+    Spot spot{};
+  };
+  Spot SpotAtDistance(float distance, Walker& walker) const;
   // The distance along the path, in [0, Length()), of the path's point nearest to `point`. Where
   // several are equally near, one of them.
   float ClosestDistance(const Vec3& point) const;
@@ -69,9 +87,13 @@ class BezierPath {
   struct Place {
     int segment;
     float t;
+    int interval;  // in the table
   };
 
-  Place Locate(float distance) const;
+  // `near` is a table interval to try first (a walker's last), or -1.
+  Place Locate(float distance, int near = -1) const;
+  Vec3 DirectionAt(const Place& at) const;
+  Spot SpotAt(float distance, int near, int& interval) const;
   // The parameter of the point of table interval k nearest to `point`, and its squared distance.
   float Refine(int k, const Vec3& point, float& squaredOut) const;
   // The path distance of parameter t in table interval k.
@@ -81,6 +103,9 @@ class BezierPath {
   std::vector<Segment> segments_;
   std::vector<Sample> table_;  // kSamplesPerSegment per segment, plus the end of the path
   float length_ = 0.0f;
+  // Tells a walker's memory which path it came from: each built path takes a number of its own
+  // (copies share it, as they share the shape). Zero is no path.
+  uint64_t id_ = 0;
 };
 
 }  // namespace engine

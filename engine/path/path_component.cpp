@@ -49,6 +49,12 @@ Vec3 BezierPathComponent::DirectionAtDistance(float distance) const {
   return glm::normalize(transform().TransformDirection(path.DirectionAtDistance(distance / Scale())));
 }
 
+BezierPath::Spot BezierPathComponent::SpotAtDistance(float distance, BezierPath::Walker& walker) const {
+  const BezierPath::Spot local = path.SpotAtDistance(distance / Scale(), walker);
+  const Transform& t = transform();
+  return {t.TransformPoint(local.point), glm::normalize(t.TransformDirection(local.direction))};
+}
+
 float BezierPathComponent::ClosestDistance(const Vec3& worldPoint) const {
   return path.ClosestDistance(transform().InverseTransformPoint(worldPoint)) * Scale();
 }

@@ -18,6 +18,9 @@ class BezierPathComponent : public Component {
   Vec3 PointAtDistance(float distance) const;
   Vec3 DirectionAtDistance(float distance) const;
   float ClosestDistance(const Vec3& worldPoint) const;
+  // The point and the direction at a distance, as the two calls above give them, with one search;
+  // `walker` spares even that while the distance stays the same (BezierPath::Walker).
+  BezierPath::Spot SpotAtDistance(float distance, BezierPath::Walker& walker) const;
 
  private:
   float Scale() const;

@@ -17,6 +17,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/core/routine.h"
+#include "engine/path/bezier_path.h"
 #include "game/combat/hit_react.h"
 #include "game/core/brio_base.h"
 
@@ -159,6 +160,9 @@ class FighterController : public BrioBase {
   engine::Handle<engine::GameObject> throwObj;
   float distanceTravelled = 0;
   engine::Handle<engine::BezierPathComponent> arenaPath;  // on the object tagged "Path"
+  engine::BezierPath::Walker pathWalker_;                 // where on it FollowPath last looked
+  engine::Vec3 facingAlong_{NAN};                         // the way of the path pathFacing_ faces
+  engine::Quat pathFacing_{1.0f, 0.0f, 0.0f, 0.0f};
   engine::Vec3 previousPos{0.0f};
   engine::Handle<engine::Rigidbody> rigidbody_;
 };

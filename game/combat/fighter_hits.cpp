@@ -1,6 +1,8 @@
 // The attack half of FighterController: the fatigue gate, the hit moments of the attack clips, the
 // damage rule applied to the victim, throwing equipment away, and keeping the player and the opponent
 // on the arena path, facing each other, while their root motion moves them.
+#include <cstring>
+
 #include "engine/animation/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
@@ -261,13 +263,23 @@ void FighterController::FollowPath() {
   if (length > 1e-6f) m = length * glm::dot(move / length, transform().Forward());
   distanceTravelled += isOpponent ? -m : m;
 
-  engine::Vec3 point = path->PointAtDistance(distanceTravelled);
-  engine::Vec3 direction = path->DirectionAtDistance(distanceTravelled);
+  const engine::BezierPath::Spot spot = path->SpotAtDistance(distanceTravelled, pathWalker_);
+  engine::Vec3 point = spot.point;
+  engine::Vec3 direction = spot.direction;
   point.y = height;
   if (isOpponent) direction = -direction;
   direction.y = 0.0f;
-  const engine::Quat facing =
-      glm::dot(direction, direction) > 1e-8f ? engine::LookRotation(direction, engine::kUp) : transform().Rotation();
+  engine::Quat facing;
+  if (glm::dot(direction, direction) > 1e-8f) {
+    // The path turns the fighter only where it moved along it: the same way faces the same.
+    if (std::memcmp(&direction, &facingAlong_, sizeof direction) != 0) {
+      facingAlong_ = direction;
+      pathFacing_ = engine::LookRotation(direction, engine::kUp);
+    }
+    facing = pathFacing_;
+  } else {
+    facing = transform().Rotation();
+  }
   MoveBody(point);
   transform().SetPositionAndRotation(point, facing);
   previousPos = point;

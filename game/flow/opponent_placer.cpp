@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/animation/animator.h"
+#include "engine/animation/controller.h"
 #include "engine/audio/audio_fields.h"
 #include "engine/core/fields.h"
 #include "engine/core/world.h"
@@ -136,7 +137,8 @@ void OpponentPlacer::OnUpdate() {
   prevPosition_ = now;
   const float moved = glm::dot(d, d);
   // Controllers without a walk take the stroll standing.
-  engine::Animator* a = animator_ && animator_->HasParameter("Run") ? animator_ : nullptr;
+  const engine::AnimatorController* controller = animator_ ? animator_->Controller() : nullptr;
+  engine::Animator* a = controller && controller->FindParameter(kRun) >= 0 ? animator_ : nullptr;
   if (moved > 0.00001f) {
     if (world().time().time - sleepTime_ > 0.2) {
       if (a) {

@@ -165,6 +165,46 @@ TEST(BezierPath, DegeneratePathsAnswerSafely) {
   }
 }
 
+// A walker answers exactly as the separate queries do, from its memory only at the distance it last
+// asked for on that same path: a walker taken to another path, or to another distance, searches.
+TEST(BezierPath, WalkerAnswersAsTheSeparateQueries) {
+  const BezierPath square = Square(0.0f);
+  const BezierPath circle = BezierPath::Smooth({{5, 0, 0}, {0, 0, 5}, {-5, 0, 0}, {0, 0, -5}});
+  const BezierPath copy = square;
+  const BezierPath empty;
+  BezierPath::Walker walker;
+  struct Step {
+    const BezierPath* path;
+    float distance;
+  };
+  const Step steps[] = {{&square, 2.5f},   {&square, 2.5f}, {&square, 2.75f}, {&circle, 2.75f}, {&circle, 2.75f},
+                        {&square, 2.75f},  {&copy, 2.75f},  {&copy, -41.0f},  {&empty, -41.0f}, {&empty, -41.0f},
+                        {&square, -41.0f}, {&square, 0.0f}, {&square, 10.0f}, {&square, NAN}};
+  for (const Step& s : steps) {
+    const BezierPath::Spot alone = s.path->SpotAtDistance(s.distance);
+    const BezierPath::Spot walked = s.path->SpotAtDistance(s.distance, walker);
+    if (std::isnan(s.distance)) continue;  // nothing is promised there but not crashing
+    EXPECT_EQ(alone.point, s.path->PointAtDistance(s.distance)) << s.distance;
+    EXPECT_EQ(alone.direction, s.path->DirectionAtDistance(s.distance)) << s.distance;
+    EXPECT_EQ(walked.point, alone.point) << s.distance;
+    EXPECT_EQ(walked.direction, alone.direction) << s.distance;
+  }
+  // Walking on in small steps both ways (the search starts from the last interval), with jumps and
+  // stops between, and on a path that slows to a stop at its corners (intervals of little length).
+  BezierPath::Walker walking;
+  const BezierPath slowing = Square(0.0f);
+  float d = -3.0f;
+  for (int i = 0; i < 600; ++i) {
+    d += i % 150 == 0 ? 17.0f : i % 7 == 0 ? 0.0f : i < 300 ? 0.11f : -0.07f;
+    for (const BezierPath* p : {&slowing, &circle}) {
+      BezierPath::Walker& w = p == &slowing ? walking : walker;
+      const BezierPath::Spot walked = p->SpotAtDistance(d, w);
+      ASSERT_EQ(walked.point, p->PointAtDistance(d)) << d;
+      ASSERT_EQ(walked.direction, p->DirectionAtDistance(d)) << d;
+    }
+  }
+}
+
 TEST(BezierPath, QueriesDoNotAllocate) {
   const BezierPath path = Square(0.0f);
   float sum = 0;
@@ -172,6 +212,7 @@ TEST(BezierPath, QueriesDoNotAllocate) {
   for (int i = 0; i < 100; ++i) {
     sum += path.PointAtDistance(float(i)).x + path.DirectionAtDistance(float(-i)).z;
     sum += path.ClosestDistance({float(i % 12), 0, 3});
+    sum += path.SpotAtDistance(float(i) * 0.5f).point.y;
   }
   EXPECT_EQ(testsupport::AllocationCount() - before, 0u);
   EXPECT_TRUE(std::isfinite(sum));

@@ -42,6 +42,12 @@ TEST(BezierPathComponent, LoadsFromASceneAndAnswersInWorldSpace) {
   EXPECT_NEAR(glm::distance(arena->DirectionAtDistance(10.0f), Vec3(0, 0, -1)), 0.0f, 1e-4f);
   EXPECT_NEAR(arena->ClosestDistance({101, 3, 42}), 8.0f, 1e-3f);
   EXPECT_NEAR(arena->ClosestDistance(arena->PointAtDistance(-6.0f)), 74.0f, 1e-3f);
+  BezierPath::Walker walker;
+  for (float d : {10.0f, 10.0f, 33.5f}) {
+    const BezierPath::Spot spot = arena->SpotAtDistance(d, walker);
+    EXPECT_EQ(spot.point, arena->PointAtDistance(d)) << d;
+    EXPECT_EQ(spot.direction, arena->DirectionAtDistance(d)) << d;
+  }
 }
 
 TEST(BezierPathComponent, AMalformedPathRefusesTheSceneWithItsPlace) {
