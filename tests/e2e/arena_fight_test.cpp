@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/in_game.h"
 #include "engine/animation/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -22,9 +23,7 @@
 #include "game/flow/game_loop.h"
 #include "game/game.h"
 #include "game/ui/ui_controller.h"
-#include "platform/headless/headless_clock.h"
 #include "support/event_recorder.h"
-#include "support/temp_dir.h"
 
 namespace game {
 namespace {
@@ -156,26 +155,13 @@ class SensiblePlayer {
   std::vector<std::pair<BotControl, double>> taps_;
 };
 
-class ArenaFight : public ::testing::Test {
+class ArenaFight : public InGame {
  protected:
   void SetUp() override {
-    ResetStaticState();
+    InGame::SetUp();
     store.SetInt("ProgressLevel", 1);
   }
-  void TearDown() override {
-    world.reset();
-    ResetStaticState();
-  }
-  void Start(int level = 1, uint64_t seed = 7) {
-    store.SetInt("ProgressLevel", level);
-    world = std::make_unique<engine::World>(engine::WorldOptions{"", seed});
-    StartOptions options;
-    options.store = &store;
-    options.saveFolder = dir.Path();
-    ASSERT_TRUE(game::Start(*world, options));
-    hands = std::make_unique<EngineBotHands>(*world);
-  }
-  void Frames(int n) { clock.Run(*world, n); }
+  void Start(int level = 1, uint64_t seed = 7) { StartGame(level, seed, {}, 0); }
   // Plays frames with the player at the controls until the round is decided or `seconds` of
   // real time have passed. True when it was decided.
   bool Fight(SensiblePlayer& player, float seconds) {
@@ -222,13 +208,6 @@ class ArenaFight : public ::testing::Test {
   float FightersApart() const {
     return glm::distance(Fighter::Player->transform().Position(), Fighter::Opponent->transform().Position());
   }
-
-  testsupport::TempDir dir;
-  engine::MemoryStore store;
-  std::unique_ptr<engine::World> world;
-  std::unique_ptr<EngineBotHands> hands;
-  platform::headless::HeadlessClock clock;
-  EventRecorder events;
 };
 
 TEST_F(ArenaFight, TheGameStartsInTheArenaAndATapBeginsTheRound) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/in_game.h"
 #include "engine/animation/animator.h"
 #include "engine/camera_rig/camera_rig.h"
 #include "engine/core/world.h"
@@ -24,10 +25,8 @@
 #include "game/flow/game_loop.h"
 #include "game/game.h"
 #include "game/presentation/finisher_moment.h"
-#include "platform/headless/headless_clock.h"
 #include "support/alloc_counter.h"
 #include "support/event_recorder.h"
-#include "support/temp_dir.h"
 
 namespace game {
 namespace {
@@ -39,30 +38,10 @@ float CycleDistance(float a, float b) {
   return std::min(d, 1.0f - d);
 }
 
-class Finishing : public ::testing::Test {
+class Finishing : public InGame {
  protected:
-  void SetUp() override { ResetStaticState(); }
-  void TearDown() override {
-    world.reset();
-    ResetStaticState();
-  }
-  void Start(int level) {
-    store.SetInt("ProgressLevel", level);
-    world = std::make_unique<engine::World>(engine::WorldOptions{"", 11});
-    StartOptions options;
-    options.store = &store;
-    options.saveFolder = dir.Path();
-    ASSERT_TRUE(game::Start(*world, options));
-    hands = std::make_unique<EngineBotHands>(*world);
-  }
-  void Frames(int n) { clock.Run(*world, n); }
-  bool RunUntil(const std::function<bool()>& done, float seconds) {
-    for (int i = 0; i < int(seconds * 60.0f); ++i) {
-      if (done()) return true;
-      Frames(1);
-    }
-    return done();
-  }
+  void Start(int level) { StartGame(level, 11, {}, 0); }
+  // A press and release on a control that is up now, with no frames after.
   void Tap(BotControl c) {
     ASSERT_TRUE(hands->CanReach(c));
     hands->Press(c);
@@ -73,19 +52,12 @@ class Finishing : public ::testing::Test {
   void IntoTheFinishingPhase() {
     Frames(30);
     Tap(BotControl::Screen);
-    ASSERT_TRUE(RunUntil([&] { return hands->CanReach(BotControl::AttackX); }, 2.0f));
+    ASSERT_TRUE(WaitFor([&] { return hands->CanReach(BotControl::AttackX); }, 2.0f));
     Fighter::Opponent->fighterData->attributes.healthCurrent = 0.5f;
     Tap(BotControl::AttackX);
-    ASSERT_TRUE(RunUntil([&] { return events.Count("FinishHim") == 1; }, 3.0f));
+    ASSERT_TRUE(WaitFor([&] { return events.Count("FinishHim") == 1; }, 3.0f));
   }
   BarPanel& Panel() { return *BarPanel::Current.Get(); }
-
-  testsupport::TempDir dir;
-  engine::MemoryStore store;
-  std::unique_ptr<engine::World> world;
-  std::unique_ptr<EngineBotHands> hands;
-  platform::headless::HeadlessClock clock;
-  EventRecorder events;
 };
 
 TEST_F(Finishing, ATimedTapHaltsTheNeedleInItsGradesBandAndTheGradeFinishesTheFight) {
@@ -118,7 +90,7 @@ TEST_F(Finishing, ATimedTapHaltsTheNeedleInItsGradesBandAndTheGradeFinishesTheFi
     ASSERT_TRUE(BarPanel::Current);
     EXPECT_TRUE(Panel().isActive);
     EXPECT_TRUE(BarPanel::WaitingForBarTap);
-    ASSERT_TRUE(RunUntil([&] { return hands->CanReach(BotControl::FinishBar); }, 1.0f));
+    ASSERT_TRUE(WaitFor([&] { return hands->CanReach(BotControl::FinishBar); }, 1.0f));
     Frames(20);
     EXPECT_NEAR(Panel().GetComponent<engine::CanvasGroup>()->alpha, 1.0f, 1e-3f);
     EXPECT_FALSE(hands->CanReach(BotControl::AttackX)) << "the panel covers the fight buttons";
@@ -152,7 +124,7 @@ TEST_F(Finishing, ATimedTapHaltsTheNeedleInItsGradesBandAndTheGradeFinishesTheFi
     Frames(2);
     hands->Release(BotControl::FinishBar);
     EXPECT_FALSE(BarPanel::WaitingForBarTap);
-    ASSERT_TRUE(RunUntil([&] { return !bar->IsSlowingDown(); }, 1.0f));
+    ASSERT_TRUE(WaitFor([&] { return !bar->IsSlowingDown(); }, 1.0f));
     EXPECT_EQ(bar->CurrentSpeed(), 0.0f);
     const float halted = bar->NeedlePhase();
     float nearest = 1.0f;
@@ -166,7 +138,7 @@ TEST_F(Finishing, ATimedTapHaltsTheNeedleInItsGradesBandAndTheGradeFinishesTheFi
 
     // After the bar's pop the grade becomes the blow that knocks the opponent out.
     bool finisherPlayed = false;
-    ASSERT_TRUE(RunUntil(
+    ASSERT_TRUE(WaitFor(
         [&] {
           const FighterController* p = Fighter::Player.Get();
           if (p && p->animator && p->animator->GetCurrentAnimatorStateInfo(0).IsName("Finisher")) finisherPlayed = true;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/in_game.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/store/store.h"
@@ -30,38 +31,24 @@
 #include "game/ui/ui_animation_item.h"
 #include "game/ui/ui_controller.h"
 #include "game/ui/ui_events.h"
-#include "platform/headless/headless_clock.h"
 #include "support/event_recorder.h"
-#include "support/temp_dir.h"
 
 namespace game {
 namespace {
 
-class Screens : public ::testing::Test {
+class Screens : public InGame {
  protected:
-  void SetUp() override { ResetStaticState(); }
-  void TearDown() override {
-    world.reset();
-    ResetStaticState();
-  }
   void Start(int level, int coins, const char* ads = "grant") {
-    store.SetInt("ProgressLevel", level);
     store.SetInt("CoinAmount", coins);
-    world = std::make_unique<engine::World>(engine::WorldOptions{"", 3});
     StartOptions options;
-    options.store = &store;
-    options.saveFolder = dir.Path();
     options.ads = ads;
-    ASSERT_TRUE(game::Start(*world, options));
-    hands = std::make_unique<EngineBotHands>(*world);
-    Frames(30);
+    StartGame(level, 3, options);
   }
   void Ads(AdPolicy policy) {
     auto* offline = dynamic_cast<OfflinePublisher*>(&Publisher());
     ASSERT_NE(offline, nullptr);
     offline->SetPolicy(policy);
   }
-  void Frames(int n) { clock.Run(*world, n); }
   UIController& Ui() { return *UIController::Instance; }
   std::string TextAt(const char* path) {
     const engine::GameObject* o = world->Find(path);
@@ -71,15 +58,6 @@ class Screens : public ::testing::Test {
   bool Active(const char* path) {
     const engine::GameObject* o = world->Find(path);
     return o && o->ActiveInHierarchy();
-  }
-  // A finger on a control, once it is up (within `seconds`).
-  void Tap(BotControl c, float seconds = 8.0f) {
-    for (int i = 0; i < int(seconds * 60.0f) && !hands->CanReach(c); ++i) Frames(1);
-    ASSERT_TRUE(hands->CanReach(c)) << EngineBotHands::NameOf(c) << " is not up";
-    hands->Press(c);
-    Frames(2);
-    hands->Release(c);
-    Frames(2);
   }
   // A finger on the button at `path`, where it shows (a panel over it would take the touch).
   void TapPath(const char* path) {
@@ -105,18 +83,7 @@ class Screens : public ::testing::Test {
     fallen.Die(true);
     Frames(2);
   }
-  bool WaitFor(const std::function<bool()>& done, float seconds = 8.0f) {
-    for (int i = 0; i < int(seconds * 60.0f) && !done(); ++i) Frames(1);
-    return done();
-  }
   FighterData& PlayerData() { return *Fighter::Player->fighterData; }
-
-  testsupport::TempDir dir;
-  engine::MemoryStore store;
-  std::unique_ptr<engine::World> world;
-  std::unique_ptr<EngineBotHands> hands;
-  platform::headless::HeadlessClock clock;
-  EventRecorder events;
 };
 
 // Winning level 3 pays 300 at once (the top bar keeps the old total); the claim bar settles on a
