@@ -389,32 +389,29 @@ bool WriteSimulationFiles(const SimData& d, const std::string& folder) {
        "one, every round buys at least one upgrade.");
 
   {
+    // The opponent's figure per level, over every skill's rounds of the main group (it depends on the
+    // level alone).
+    const auto opponentSeries = [&](double LevelSums::*sum) {
+      Series opponent{"opponent", "#000", true, {}};
+      std::map<int, std::pair<double, int>> o;
+      for (const auto& [k, s] : table)
+        if (k.group == main) {
+          o[k.level].first += s.*sum;
+          o[k.level].second += s.rounds;
+        }
+      for (const auto& [level, v] : o) opponent.points.push_back({double(level), v.first / v.second});
+      return opponent;
+    };
     std::vector<Series> power =
         perLevel([](const LevelSums& s) { return s.Mean(s.playerPower); }, false, " player", main);
-    Series opponent{"opponent", "#000", true, {}};
-    std::map<int, std::pair<double, int>> o;
-    for (const auto& [k, s] : table)
-      if (k.group == main) {
-        o[k.level].first += s.opponentPower;
-        o[k.level].second += s.rounds;
-      }
-    for (const auto& [level, v] : o) opponent.points.push_back({double(level), v.first / v.second});
-    power.push_back(opponent);
+    power.push_back(opponentSeries(&LevelSums::opponentPower));
     card(Chart("Player and opponent power per level", "level", "power (base damage of one blow)", power),
          "The player's power (from its power upgrades) per skill, and the opponent's power (from the level): the "
          "gap between them is how much harder the player hits than it is hit.");
 
     std::vector<Series> capacity =
         perLevel([](const LevelSums& s) { return s.Mean(s.playerCapacity); }, false, " player", main);
-    Series oc{"opponent", "#000", true, {}};
-    std::map<int, std::pair<double, int>> c;
-    for (const auto& [k, s] : table)
-      if (k.group == main) {
-        c[k.level].first += s.opponentCapacity;
-        c[k.level].second += s.rounds;
-      }
-    for (const auto& [level, v] : c) oc.points.push_back({double(level), v.first / v.second});
-    capacity.push_back(oc);
+    capacity.push_back(opponentSeries(&LevelSums::opponentCapacity));
     card(Chart("Player and opponent health per level", "level", "health capacity", capacity),
          "The player's health capacity (from its health upgrades) per skill, and the opponent's (from the level; "
          "the dips are the bonus levels' targets).");
