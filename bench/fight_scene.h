@@ -78,6 +78,9 @@ class Fight {
   void Frame() {
     bot_->Tick(game::ReadBotView(), clock_.FrameSeconds(), *hands_);
     clock_.Run(*world_, 1);
+    // As a phone's backend does once it has drawn the frame: the portraits' targets now hold their
+    // pictures, so their cameras draw at their own rate (Camera::refreshInterval).
+    world_->GetSystem<engine::RenderSystem>().MarkDrawn();
     TopUp(game::Fighter::Player);
     TopUp(game::Fighter::Opponent);
   }
