@@ -164,6 +164,7 @@ struct EventSystem::Plan {
   uint64_t canvases = 0;         // the event system's canvas version it was made for
   bool ordered = false;          // `drawn` is in draw order for the sorting orders read
   bool elementsLaidOut = false;  // the drawn list follows `drawn`
+  uint64_t elementSerial = 0;    // the last version given to an entry of the drawn list
 };
 
 namespace {
@@ -481,6 +482,7 @@ const std::vector<UiElement>& EventSystem::Elements() {
     e.sortingOrder = n.here.layer.order;
     e.layer = n.here.layer.index;
     e.sequence = n.sequence;
+    e.version = ++plan.elementSerial;
   }
   plan.elementsLaidOut = true;
   return elements_;
