@@ -903,9 +903,16 @@ void Animator::Weights(const StateDef& s) const {
 void Animator::SampleMotion(const MotionDef& m, double time, std::vector<SlotValue>& out) const {
   const AnimationClip& clip = *m.clip;
   const float t = clip.ClipTime(time);
-  for (size_t k = 0; k < clip.tracks.size(); ++k) clip.tracks[k].Sample(t, out[size_t(m.trackSlots[k])]);
-  for (size_t k = 0; k < clip.properties.size(); ++k)
-    out[size_t(m.propertySlots[k])].position.x = clip.properties[k].Sample(t);
+  const size_t tracks = clip.tracks.size(), properties = clip.properties.size();
+  if (!clip.sharedKeyTimes.empty()) {
+    // One key search for the whole clip.
+    const KeySpot at = clip.SpotOf(t);
+    for (size_t k = 0; k < tracks; ++k) clip.tracks[k].Sample(at, out[size_t(m.trackSlots[k])]);
+    for (size_t k = 0; k < properties; ++k) out[size_t(m.propertySlots[k])].position.x = clip.properties[k].Sample(at);
+    return;
+  }
+  for (size_t k = 0; k < tracks; ++k) clip.tracks[k].Sample(t, out[size_t(m.trackSlots[k])]);
+  for (size_t k = 0; k < properties; ++k) out[size_t(m.propertySlots[k])].position.x = clip.properties[k].Sample(t);
 }
 
 void Animator::SampleState(const StateDef& s, double time, std::vector<SlotValue>& out) const {

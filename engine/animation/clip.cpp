@@ -286,6 +286,81 @@ void TransformTrack::Sample(float time, SlotValue& out) const {
 
 float PropertyTrack::Sample(float time) const { return SampleKeys(keys, time, interpolation, MixFloat); }
 
+namespace {
+
+// SampleKeys at a shared spot: the same cases in the same order, with the same arithmetic.
+template <class V, class Mix>
+V SampleAt(const std::vector<ClipKey<V>>& keys, const KeySpot& at, Interpolation interpolation, Mix mix) {
+  if (keys.size() == 1 || at.where == KeySpot::First) return keys.front().value;
+  if (at.where == KeySpot::Last) return keys.back().value;
+  if (interpolation == Interpolation::Step) return keys[at.k0].value;
+  return mix(keys[at.k0].value, keys[at.k0 + 1].value, at.Ease(interpolation));
+}
+
+}  // namespace
+
+void TransformTrack::Sample(const KeySpot& at, SlotValue& out) const {
+  if (!rotation.empty()) {
+    if (rotationSpans.size() + 1 != rotation.size() || rotation.size() == 1 || at.where != KeySpot::Inside ||
+        interpolation == Interpolation::Step) {
+      out.rotation = SampleAt(rotation, at, interpolation, MixQuat);
+    } else {
+      out.rotation = SlerpSpan(rotation[at.k0].value, rotationSpans[at.k0], at.Ease(interpolation));
+    }
+  }
+  if (!position.empty()) out.position = SampleAt(position, at, interpolation, MixVec);
+  if (!scale.empty()) out.scale = SampleAt(scale, at, interpolation, MixVec);
+}
+
+float PropertyTrack::Sample(const KeySpot& at) const { return SampleAt(keys, at, interpolation, MixFloat); }
+
+void AnimationClip::PrepareKeys() {
+  sharedKeyTimes.clear();
+  bool shared = true;
+  auto take = [&](const auto& keys) {
+    if (!shared || keys.size() <= 1) return;
+    if (sharedKeyTimes.empty()) {
+      for (const auto& k : keys) sharedKeyTimes.push_back(k.time);
+      return;
+    }
+    if (keys.size() != sharedKeyTimes.size()) {
+      shared = false;
+      return;
+    }
+    for (size_t i = 0; i < keys.size(); ++i)
+      if (keys[i].time != sharedKeyTimes[i]) {
+        shared = false;
+        return;
+      }
+  };
+  for (const TransformTrack& t : tracks) {
+    take(t.rotation);
+    take(t.position);
+    take(t.scale);
+  }
+  for (const PropertyTrack& p : properties) take(p.keys);
+  if (!shared) sharedKeyTimes.clear();
+}
+
+KeySpot AnimationClip::SpotOf(float t) const {
+  // As SampleKeys and Between find their keys, once for every channel.
+  const std::vector<float>& times = sharedKeyTimes;
+  KeySpot at;
+  if (t <= times.front()) return at;
+  if (t >= times.back()) {
+    at.where = KeySpot::Last;
+    return at;
+  }
+  const size_t after = size_t(std::upper_bound(times.begin(), times.end(), t) - times.begin());
+  at.where = KeySpot::Inside;
+  at.k0 = uint32_t(after - 1);
+  const float span = times[after] - times[after - 1];
+  const float u = span > 0.0f ? (t - times[after - 1]) / span : 1.0f;
+  at.linear = u;
+  at.smooth = u * u * (3.0f - 2.0f * u);
+  return at;
+}
+
 float AnimationClip::ClipTime(double normalized) const {
   if (normalized <= 0.0) return 0.0f;
   if (!loop) return normalized >= 1.0 ? length : float(normalized * double(length));
@@ -331,6 +406,7 @@ ClipLoad LoadClip(const nlohmann::json& doc, const std::string& name) {
   clip->name = name;
   Context ctx;
   if (!ReadClip(doc, *clip, ctx)) return {nullptr, ctx.error};
+  clip->PrepareKeys();
   return {std::move(clip), {}};
 }
 
