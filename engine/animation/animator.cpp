@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -145,10 +146,15 @@ void Animator::Setup() {
   pose_.assign(slots, SlotValue{});
   motionScratch_.assign(slots, SlotValue{});
   writtenSlots_.clear();
+  writes_.clear();
   if (controller_)
     for (size_t i = 0; i < slots; ++i) {
       const SlotDef& def = controller_->slots[i];
-      if (def.rotation || def.position || def.scale) writtenSlots_.push_back(int(i));
+      if (!def.rotation && !def.position && !def.scale) continue;
+      writtenSlots_.push_back(int(i));
+      const uint8_t channels =
+          uint8_t((def.rotation ? kRotation : 0) | (def.position ? kPosition : 0) | (def.scale ? kScale : 0));
+      writes_.push_back({int(i), channels, def.property});
     }
   Rebind();
   if (!controller_) return;
@@ -972,49 +978,67 @@ bool Animator::SampleLayer(int l) {
   return true;
 }
 
+namespace {
+
+// WriteSlot, with the channels worked out once.
+void WriteChannels(Transform& t, const SlotValue& v, uint8_t channels) {
+  constexpr uint8_t kR = 1, kP = 2, kS = 4;
+  if ((channels & (kR | kP)) == (kR | kP)) {
+    t.SetLocalPositionAndRotation(v.position, v.rotation);
+  } else if (channels & kR) {
+    t.SetLocalRotation(v.rotation);
+  } else if (channels & kP) {
+    t.SetLocalPosition(v.position);
+  }
+  if (channels & kS) t.SetLocalScale(v.scale);
+}
+
+}  // namespace
+
 void Animator::WritePose() {
   poseBind_ = bindSerial_;
   weightsChanged_ = false;
-  CopySlots(pose_, layers_[0].pose, writtenSlots_);
-  for (size_t l = 1; l < layers_.size(); ++l) {
-    const Layer& L = layers_[l];
-    if (L.weight <= 0.0f) continue;
-    for (int slot : L.overrides) Mix(pose_[size_t(slot)], L.pose[size_t(slot)], L.weight);
+  const std::vector<SlotValue>& base = layers_[0].pose;
+  const bool layered = layers_.size() > 1;
+  if (layered) {
+    CopySlots(pose_, base, writtenSlots_);
+    for (size_t l = 1; l < layers_.size(); ++l) {
+      const Layer& L = layers_[l];
+      if (L.weight <= 0.0f) continue;
+      for (int slot : L.overrides) Mix(pose_[size_t(slot)], L.pose[size_t(slot)], L.weight);
+    }
   }
   // Only the slots some clip keys (worked out once, in Setup): a humanoid controller has many more.
-  const auto& slots = controller_->slots;
-  for (const int slot : writtenSlots_) {
-    const auto i = size_t(slot);
-    const SlotDef& def = slots[i];
-    if (def.property) {
-      if (Component* c = slotComponents_[i].Get()) def.property->set(*c, pose_[i].position.x);
+  for (const SlotWrite& w : writes_) {
+    const auto i = size_t(w.slot);
+    if (!layered) pose_[i] = base[i];
+    const SlotValue& v = pose_[i];
+    if (w.property) {
+      if (Component* c = slotComponents_[i].Get()) w.property->set(*c, v.position.x);
       continue;
     }
-    GameObject* o = slotObjects_[i].Get();
-    if (!o) continue;
-    WriteSlot(o->transform(), pose_[i], def.rotation, def.position, def.scale);
+    if (GameObject* o = slotObjects_[i].Get()) WriteChannels(o->transform(), v, w.channels);
   }
 }
 
 void Animator::RewritePose() {
   // What the transforms already hold is left alone (writing it again would change nothing but mark
   // them moved); a value something else changed since is put back, as every update does.
-  const auto& slots = controller_->slots;
-  for (const int slot : writtenSlots_) {
-    const auto i = size_t(slot);
-    const SlotDef& def = slots[i];
+  for (const SlotWrite& w : writes_) {
+    const auto i = size_t(w.slot);
     const SlotValue& v = pose_[i];
-    if (def.property) {
-      if (Component* c = slotComponents_[i].Get(); c && def.property->get(*c) != v.position.x)
-        def.property->set(*c, v.position.x);
+    if (w.property) {
+      if (Component* c = slotComponents_[i].Get(); c && w.property->get(*c) != v.position.x)
+        w.property->set(*c, v.position.x);
       continue;
     }
     GameObject* o = slotObjects_[i].Get();
     if (!o) continue;
     Transform& t = o->transform();
-    if ((def.rotation && t.LocalRotation() != glm::normalize(v.rotation)) ||
-        (def.position && t.LocalPosition() != v.position) || (def.scale && t.LocalScale() != v.scale))
-      WriteSlot(t, v, def.rotation, def.position, def.scale);
+    if (((w.channels & kRotation) && t.LocalRotation() != glm::normalize(v.rotation)) ||
+        ((w.channels & kPosition) && t.LocalPosition() != v.position) ||
+        ((w.channels & kScale) && t.LocalScale() != v.scale))
+      WriteChannels(t, v, w.channels);
   }
 }
 

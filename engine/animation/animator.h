@@ -44,6 +44,7 @@
 namespace engine {
 
 class StateMachineBehaviour;
+struct AnimatedProperty;
 
 struct AnimatorStateInfo {
   int fullPathHash = 0;   // AnimatorHash("<layer>.<sub-machine>...<state>")
@@ -248,6 +249,13 @@ class Animator : public Component, public AnimationClient {
   std::vector<Handle<Component>> slotComponents_;  // for value slots
   std::vector<SlotValue> rest_, pose_;
   std::vector<int> writtenSlots_;  // the controller's slots that some clip keys, in slot order
+  struct SlotWrite {
+    int slot = 0;
+    uint8_t channels = 0;  // kRotation | kPosition | kScale, as the controller's clips key them
+    const AnimatedProperty* property = nullptr;
+  };
+  static constexpr uint8_t kRotation = 1, kPosition = 2, kScale = 4;
+  std::vector<SlotWrite> writes_;  // writtenSlots_ with what to write on each
   mutable std::vector<SlotValue> motionScratch_;
   mutable std::vector<float> weights_;            // scratch blend weights
   mutable const StateDef* weightsFor_ = nullptr;  // the state weights_ holds, at weightsVersion_

@@ -50,7 +50,7 @@ float Between(const std::vector<ClipKey<V>>& keys, float t, Interpolation interp
 }
 
 // glm::slerp(from, span's key, u) from the span's parts, in the same operations.
-Quat SlerpSpan(const Quat& from, const RotationSpan& s, float u) {
+[[gnu::always_inline]] inline Quat SlerpSpan(const Quat& from, const RotationSpan& s, float u) {
   if (s.linear)
     return Quat(glm::mix(from.w, s.to.w, u), glm::mix(from.x, s.to.x, u), glm::mix(from.y, s.to.y, u),
                 glm::mix(from.z, s.to.z, u));
@@ -300,16 +300,35 @@ V SampleAt(const std::vector<ClipKey<V>>& keys, const KeySpot& at, Interpolation
 }  // namespace
 
 void TransformTrack::Sample(const KeySpot& at, SlotValue& out) const {
+  if (at.where != KeySpot::Inside) {
+    // Before the first key or after the last: each channel holds its end value.
+    const bool first = at.where == KeySpot::First;
+    if (!rotation.empty()) out.rotation = first ? rotation.front().value : rotation.back().value;
+    if (!position.empty()) out.position = first ? position.front().value : position.back().value;
+    if (!scale.empty()) out.scale = first ? scale.front().value : scale.back().value;
+    return;
+  }
+  const size_t k = at.k0;
+  if (interpolation == Interpolation::Step) {
+    if (!rotation.empty()) out.rotation = rotation[rotation.size() == 1 ? 0 : k].value;
+    if (!position.empty()) out.position = position[position.size() == 1 ? 0 : k].value;
+    if (!scale.empty()) out.scale = scale[scale.size() == 1 ? 0 : k].value;
+    return;
+  }
+  const float u = at.Ease(interpolation);
   if (!rotation.empty()) {
-    if (rotationSpans.size() + 1 != rotation.size() || rotation.size() == 1 || at.where != KeySpot::Inside ||
-        interpolation == Interpolation::Step) {
-      out.rotation = SampleAt(rotation, at, interpolation, MixQuat);
+    if (rotation.size() == 1) {
+      out.rotation = rotation.front().value;
+    } else if (rotationSpans.empty()) {
+      out.rotation = MixQuat(rotation[k].value, rotation[k + 1].value, u);
     } else {
-      out.rotation = SlerpSpan(rotation[at.k0].value, rotationSpans[at.k0], at.Ease(interpolation));
+      out.rotation = SlerpSpan(rotation[k].value, rotationSpans[k], u);
     }
   }
-  if (!position.empty()) out.position = SampleAt(position, at, interpolation, MixVec);
-  if (!scale.empty()) out.scale = SampleAt(scale, at, interpolation, MixVec);
+  if (!position.empty())
+    out.position = position.size() == 1 ? position.front().value : MixVec(position[k].value, position[k + 1].value, u);
+  if (!scale.empty())
+    out.scale = scale.size() == 1 ? scale.front().value : MixVec(scale[k].value, scale[k + 1].value, u);
 }
 
 float PropertyTrack::Sample(const KeySpot& at) const { return SampleAt(keys, at, interpolation, MixFloat); }
@@ -334,6 +353,8 @@ void AnimationClip::PrepareKeys() {
       }
   };
   for (const TransformTrack& t : tracks) {
+    // Spans that do not fit the keys (changed since Prepare) leave each channel to its own search.
+    if (!t.rotationSpans.empty() && t.rotationSpans.size() + 1 != t.rotation.size()) shared = false;
     take(t.rotation);
     take(t.position);
     take(t.scale);

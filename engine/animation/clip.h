@@ -113,7 +113,7 @@ class AnimationClip {
   // (PrepareKeys); empty when they differ, and each channel then finds its own keys.
   std::vector<float> sharedKeyTimes;
 
-  // Works out sharedKeyTimes (loading does; a clip built in code may).
+  // Works out sharedKeyTimes (loading does; a clip built in code may, once its tracks are final).
   void PrepareKeys();
   // Where a clip time falls among sharedKeyTimes (which must not be empty).
   KeySpot SpotOf(float time) const;
