@@ -33,10 +33,13 @@ Quat Nlerp(const Quat& a, const Quat& b, float u) {
                              a.z + (sign * b.z - a.z) * u));
 }
 
-void Mix(SlotValue& a, const SlotValue& b, float u) {
-  a.rotation = Nlerp(a.rotation, b.rotation, u);
-  a.position += (b.position - a.position) * u;
-  a.scale += (b.scale - a.scale) * u;
+constexpr uint8_t kRotationChannel = 1, kPositionChannel = 2, kScaleChannel = 4;
+
+// Mixes the channels the controller writes; the others hold the rest pose in every pose.
+void Mix(SlotValue& a, const SlotValue& b, float u, uint8_t channels) {
+  if (channels & kRotationChannel) a.rotation = Nlerp(a.rotation, b.rotation, u);
+  if (channels & kPositionChannel) a.position += (b.position - a.position) * u;
+  if (channels & kScaleChannel) a.scale += (b.scale - a.scale) * u;
 }
 
 // Poses are worked on only in the slots some clip of the controller keys (`slots`, in slot order):
@@ -45,13 +48,14 @@ void CopySlots(std::vector<SlotValue>& a, const std::vector<SlotValue>& b, const
   for (const int i : slots) a[size_t(i)] = b[size_t(i)];
 }
 
-void MixAll(std::vector<SlotValue>& a, const std::vector<SlotValue>& b, float u, const std::vector<int>& slots) {
+template <class Writes>
+void MixAll(std::vector<SlotValue>& a, const std::vector<SlotValue>& b, float u, const Writes& writes) {
   if (u <= 0.0f) return;
   if (u >= 1.0f) {
-    CopySlots(a, b, slots);
+    for (const auto& w : writes) a[size_t(w.slot)] = b[size_t(w.slot)];
     return;
   }
-  for (const int i : slots) Mix(a[size_t(i)], b[size_t(i)], u);
+  for (const auto& w : writes) Mix(a[size_t(w.slot)], b[size_t(w.slot)], u, w.channels);
 }
 
 }  // namespace
@@ -147,6 +151,7 @@ void Animator::Setup() {
   motionScratch_.assign(slots, SlotValue{});
   writtenSlots_.clear();
   writes_.clear();
+  slotChannels_.assign(slots, 0);
   if (controller_)
     for (size_t i = 0; i < slots; ++i) {
       const SlotDef& def = controller_->slots[i];
@@ -155,6 +160,7 @@ void Animator::Setup() {
       const uint8_t channels =
           uint8_t((def.rotation ? kRotation : 0) | (def.position ? kPosition : 0) | (def.scale ? kScale : 0));
       writes_.push_back({int(i), channels, def.property});
+      slotChannels_[i] = channels;
     }
   Rebind();
   if (!controller_) return;
@@ -253,6 +259,16 @@ void Animator::Rebind() {
     rest_[i] = t ? SlotValue{t->LocalRotation(), t->LocalPosition(), t->LocalScale()} : SlotValue{};
   }
   pose_ = rest_;
+  // The channels no clip keys hold the rest pose in every pose the layers keep.
+  for (Layer& L : layers_)
+    for (std::vector<SlotValue>* pose : {&L.pose, &L.frozenPose, &L.scratch})
+      for (const SlotWrite& w : writes_) {
+        SlotValue& v = (*pose)[size_t(w.slot)];
+        const SlotValue& r = rest_[size_t(w.slot)];
+        if (!(w.channels & kRotation)) v.rotation = r.rotation;
+        if (!(w.channels & kPosition)) v.position = r.position;
+        if (!(w.channels & kScale)) v.scale = r.scale;
+      }
 }
 
 Transform* Animator::GetBoneTransform(HumanBone bone) const {
@@ -922,9 +938,14 @@ void Animator::SampleMotion(const MotionDef& m, double time, std::vector<SlotVal
 }
 
 void Animator::SampleState(const StateDef& s, double time, std::vector<SlotValue>& out) const {
-  CopySlots(out, rest_, writtenSlots_);
-  if (s.motions.empty()) return;
+  // A motion overwrites every written channel of the slots it keys whole, so only its other slots
+  // (MotionDef::restSlots) start from the rest pose.
+  if (s.motions.empty()) {
+    CopySlots(out, rest_, writtenSlots_);
+    return;
+  }
   if (s.motions.size() == 1) {
+    CopySlots(out, rest_, s.motions.front().restSlots);
     SampleMotion(s.motions.front(), time, out);
     return;
   }
@@ -933,21 +954,28 @@ void Animator::SampleState(const StateDef& s, double time, std::vector<SlotValue
   for (size_t i = 0; i < s.motions.size(); ++i) total += weights_[i];
   // A direct blend whose weights sum below 1 keeps the rest pose for the remainder.
   float acc = 0.0f;
-  if (s.blend == BlendType::Direct && total < 1.0f) acc = 1.0f - total;
+  if (s.blend == BlendType::Direct && total < 1.0f) {
+    acc = 1.0f - total;
+    CopySlots(out, rest_, writtenSlots_);
+  }
+  const bool fromRest = acc > 0.0f;
   for (size_t i = 0; i < s.motions.size(); ++i) {
     const float w = weights_[i];
     if (w <= 1e-5f) continue;
+    const MotionDef& m = s.motions[i];
     if (acc == 0.0f) {
       // The first motion mixes in whole (w / w): it can be sampled straight onto the rest pose.
-      SampleMotion(s.motions[i], time, out);
+      CopySlots(out, rest_, m.restSlots);
+      SampleMotion(m, time, out);
       acc = w;
       continue;
     }
-    CopySlots(motionScratch_, rest_, writtenSlots_);
-    SampleMotion(s.motions[i], time, motionScratch_);
+    CopySlots(motionScratch_, rest_, m.restSlots);
+    SampleMotion(m, time, motionScratch_);
     acc += w;
-    MixAll(out, motionScratch_, w / acc, writtenSlots_);
+    MixAll(out, motionScratch_, w / acc, writes_);
   }
+  if (acc == 0.0f && !fromRest) CopySlots(out, rest_, writtenSlots_);  // no motion weighs anything
 }
 
 bool Animator::StillAt(const StateDef& s, double time) const {
@@ -968,11 +996,11 @@ bool Animator::SampleLayer(int l) {
     const float w = L.duration > 0.0f ? std::min(1.0f, L.elapsed / L.duration) : 1.0f;
     if (L.frozen) {
       CopySlots(L.pose, L.frozenPose, writtenSlots_);
-      MixAll(L.pose, L.scratch, w, writtenSlots_);
+      MixAll(L.pose, L.scratch, w, writes_);
     } else {
       CopySlots(L.pose, L.scratch, writtenSlots_);
       SampleState(StateOf(l, L.next.state), L.next.time, L.scratch);
-      MixAll(L.pose, L.scratch, w, writtenSlots_);
+      MixAll(L.pose, L.scratch, w, writes_);
     }
   }
   return true;
@@ -1005,7 +1033,8 @@ void Animator::WritePose() {
     for (size_t l = 1; l < layers_.size(); ++l) {
       const Layer& L = layers_[l];
       if (L.weight <= 0.0f) continue;
-      for (int slot : L.overrides) Mix(pose_[size_t(slot)], L.pose[size_t(slot)], L.weight);
+      for (int slot : L.overrides)
+        Mix(pose_[size_t(slot)], L.pose[size_t(slot)], L.weight, slotChannels_[size_t(slot)]);
     }
   }
   // Only the slots some clip keys (worked out once, in Setup): a humanoid controller has many more.

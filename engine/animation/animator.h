@@ -255,7 +255,8 @@ class Animator : public Component, public AnimationClient {
     const AnimatedProperty* property = nullptr;
   };
   static constexpr uint8_t kRotation = 1, kPosition = 2, kScale = 4;
-  std::vector<SlotWrite> writes_;  // writtenSlots_ with what to write on each
+  std::vector<SlotWrite> writes_;      // writtenSlots_ with what to write on each
+  std::vector<uint8_t> slotChannels_;  // per slot, the channels written (0: none)
   mutable std::vector<SlotValue> motionScratch_;
   mutable std::vector<float> weights_;            // scratch blend weights
   mutable const StateDef* weightsFor_ = nullptr;  // the state weights_ holds, at weightsVersion_

@@ -509,6 +509,25 @@ class Loader {
         }
       }
     }
+    // What each motion leaves to the rest pose, now that the written channels are known.
+    for (auto& layer : c_.layers)
+      for (auto& state : layer.states)
+        for (auto& motion : state.motions) {
+          std::vector<bool> whole(c_.slots.size(), false);
+          for (size_t k = 0; k < motion.trackSlots.size(); ++k) {
+            const TransformTrack& track = motion.clip->tracks[k];
+            const SlotDef& s = c_.slots[size_t(motion.trackSlots[k])];
+            whole[size_t(motion.trackSlots[k])] = (!s.rotation || !track.rotation.empty()) &&
+                                                  (!s.position || !track.position.empty()) &&
+                                                  (!s.scale || !track.scale.empty());
+          }
+          for (int slot : motion.propertySlots) whole[size_t(slot)] = true;
+          motion.restSlots.clear();
+          for (size_t i = 0; i < c_.slots.size(); ++i) {
+            const SlotDef& s = c_.slots[i];
+            if ((s.rotation || s.position || s.scale) && !whole[i]) motion.restSlots.push_back(int(i));
+          }
+        }
     for (size_t l = 0; l < c_.layers.size(); ++l) {
       if (layerMasks_[l].empty()) continue;
       auto& mask = c_.layers[l].mask;

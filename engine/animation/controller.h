@@ -67,6 +67,9 @@ struct MotionDef {
   int parameter = -1;              // direct: the weight parameter
   std::vector<int> trackSlots;     // per clip track, its pose slot
   std::vector<int> propertySlots;  // per clip property track, its pose slot
+  // The slots some clip of the controller keys that this motion does not key on every channel the
+  // controller writes there: the ones that start from the rest pose when the motion is sampled.
+  std::vector<int> restSlots;
 };
 
 struct BehaviourDef {
