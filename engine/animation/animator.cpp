@@ -166,6 +166,7 @@ void Animator::Setup() {
   if (!controller_) return;
 
   for (const auto& p : controller_->parameters) params_.push_back({p.defaultFloat, p.defaultInt, p.defaultBool});
+  paramStamps_.assign(params_.size(), paramsVersion_);
   size_t maxMotions = 1;
   layers_.resize(controller_->layers.size());
   states_.resize(controller_->layers.size());
@@ -230,6 +231,7 @@ void Animator::Unbind(bool notify) {
   states_.clear();
   layers_.clear();
   params_.clear();
+  paramStamps_.clear();
   ++paramsVersion_;
   weightsFor_ = nullptr;
   controller_.reset();
@@ -361,19 +363,19 @@ bool Animator::HasParameter(std::string_view name) const {
 }
 
 void Animator::SetFloat(int hash, float value) {
-  if (int i = ParameterIndex(hash, ParameterType::Float, true); i >= 0) Change(params_[size_t(i)].f, value);
+  if (int i = ParameterIndex(hash, ParameterType::Float, true); i >= 0) Change(i, params_[size_t(i)].f, value);
 }
 void Animator::SetInteger(int hash, int value) {
-  if (int i = ParameterIndex(hash, ParameterType::Int, true); i >= 0) Change(params_[size_t(i)].i, value);
+  if (int i = ParameterIndex(hash, ParameterType::Int, true); i >= 0) Change(i, params_[size_t(i)].i, value);
 }
 void Animator::SetBool(int hash, bool value) {
-  if (int i = ParameterIndex(hash, ParameterType::Bool, true); i >= 0) Change(params_[size_t(i)].b, value);
+  if (int i = ParameterIndex(hash, ParameterType::Bool, true); i >= 0) Change(i, params_[size_t(i)].b, value);
 }
 void Animator::SetTrigger(int hash) {
-  if (int i = ParameterIndex(hash, ParameterType::Trigger, true); i >= 0) Change(params_[size_t(i)].b, true);
+  if (int i = ParameterIndex(hash, ParameterType::Trigger, true); i >= 0) Change(i, params_[size_t(i)].b, true);
 }
 void Animator::ResetTrigger(int hash) {
-  if (int i = ParameterIndex(hash, ParameterType::Trigger, true); i >= 0) Change(params_[size_t(i)].b, false);
+  if (int i = ParameterIndex(hash, ParameterType::Trigger, true); i >= 0) Change(i, params_[size_t(i)].b, false);
 }
 float Animator::GetFloat(int hash) const {
   const int i = ParameterIndex(hash, ParameterType::Float, true);
@@ -518,7 +520,7 @@ void Animator::Update(float dt) {
     if (!Notify(l, L.current, Moment::Update)) return;
     if (liveNext && !Notify(l, next, Moment::Update)) return;
   }
-  for (int i : consumed_) Change(params_[size_t(i)].b, false);
+  for (int i : consumed_) Change(i, params_[size_t(i)].b, false);
   consumed_.clear();
 
   bool changed = weightsChanged_ || poseBind_ != bindSerial_;
@@ -536,7 +538,9 @@ bool Animator::Dormant() const {
   for (size_t l = 0; l < layers_.size(); ++l) {
     const Layer& L = layers_[l];
     if (L.pendingState >= 0 || L.inTransition || !L.current.entered || L.current.fresh ||
-        L.stillState != L.current.state || L.anyStateQuiet != paramsVersion_ || L.stateQuiet != paramsVersion_ ||
+        L.stillState != L.current.state || L.stateQuietState != L.current.state ||
+        !UnchangedSince(controller_->layers[l].anyStateParameters, L.anyStateQuiet) ||
+        !UnchangedSince(StateOf(int(l), L.current.state).conditionParameters, L.stateQuiet) ||
         !states_[l][size_t(L.current.state)].behaviours.empty())
       return false;
     // An empty state, or a one-shot clip's state played to its end.
@@ -724,8 +728,9 @@ bool Animator::Evaluate(int l) {
   {
     const Layer& L = layers_[size_t(l)];
     const int playing = L.inTransition && !L.frozen ? L.next.state : L.current.state;
-    // Any-state conditions test parameters only: once none holds, none does until one changes.
-    if (L.anyStateQuiet != paramsVersion_) {
+    // Any-state conditions test parameters only: once none holds, none does until one they read
+    // changes.
+    if (!UnchangedSince(def.anyStateParameters, L.anyStateQuiet)) {
       bool held = false;
       for (const auto& t : def.anyState) {
         if (!ConditionsHold(t)) continue;
@@ -740,23 +745,38 @@ bool Animator::Evaluate(int l) {
     }
     if (L.inTransition) return true;
   }
-  const Layer& L = layers_[size_t(l)];
-  const StateDef& s = StateOf(l, L.current.state);
+  Layer& L = layers_[size_t(l)];
+  const int state = L.current.state;
+  const StateDef& s = StateOf(l, state);
+  // Transitions without an exit time test parameters only, like the any-state ones.
+  const bool conditionsQuiet =
+      L.conditionsQuietState == state && UnchangedSince(s.conditionParameters, L.conditionsQuiet);
   bool waiting = s.loop;  // a looping state's exit times come round again
+  bool held = false;      // a transition without an exit time held
   for (const auto& t : s.transitions) {
+    if (!t.hasExitTime && conditionsQuiet) continue;
     if (!ExitTimeReached(t, L.current, l)) {
       waiting = true;
       continue;
     }
     if (!ConditionsHold(t)) continue;
     waiting = true;
+    held = held || !t.hasExitTime;
     staged_.clear();
     const int destination = ResolveTarget(l, t.to, 0);
     if (destination < 0) continue;
     Consume(t);
     return Begin(l, t, destination);
   }
-  if (!waiting) layers_[size_t(l)].stateQuiet = paramsVersion_;
+  Layer& M = layers_[size_t(l)];
+  if (!held && !conditionsQuiet) {
+    M.conditionsQuiet = paramsVersion_;
+    M.conditionsQuietState = state;
+  }
+  if (!waiting) {
+    M.stateQuiet = paramsVersion_;
+    M.stateQuietState = state;
+  }
   staged_.clear();
   return true;
 }
@@ -858,7 +878,7 @@ float Animator::StateLength(const StateDef& s) const {
 
 void Animator::Weights(const StateDef& s) const {
   // The weights depend on the state and the parameters only.
-  if (weightsFor_ == &s && weightsVersion_ == paramsVersion_) return;
+  if (weightsFor_ == &s && UnchangedSince(s.blendParameters, weightsVersion_)) return;
   weightsFor_ = &s;
   weightsVersion_ = paramsVersion_;
   const size_t n = s.motions.size();

@@ -3,6 +3,7 @@
 // refuses the file; its place is a JSON pointer into the file.
 #include "engine/animation/controller.h"
 
+#include <algorithm>
 #include <map>
 
 #include "engine/animation/behaviour.h"
@@ -58,7 +59,9 @@ class Loader {
       return ctx.Fail("/layers", "expected a list of at least one layer");
     for (size_t i = 0; i < layers->size(); ++i)
       if (!Layer((*layers)[i], At("/layers", i))) return false;
-    return Slots();
+    if (!Slots()) return false;
+    Dependencies();
+    return true;
   }
 
   Context ctx;
@@ -483,6 +486,28 @@ class Loader {
     for (int m = machine; m >= 0; m = layer_->machines[size_t(m)].parent)
       if (m == ancestor) return true;
     return false;
+  }
+
+  // What the animators' per-update shortcuts depend on: which parameters each set of conditions
+  // and each blend reads.
+  void Dependencies() {
+    auto add = [](std::vector<int>& list, int parameter) {
+      if (parameter >= 0 && std::find(list.begin(), list.end(), parameter) == list.end()) list.push_back(parameter);
+    };
+    for (auto& layer : c_.layers) {
+      layer.anyStateParameters.clear();
+      for (const auto& t : layer.anyState)
+        for (const auto& c : t.conditions) add(layer.anyStateParameters, c.parameter);
+      for (auto& state : layer.states) {
+        state.conditionParameters.clear();
+        for (const auto& t : state.transitions)
+          for (const auto& c : t.conditions) add(state.conditionParameters, c.parameter);
+        state.blendParameters.clear();
+        add(state.blendParameters, state.blendX);
+        add(state.blendParameters, state.blendY);
+        for (const auto& m : state.motions) add(state.blendParameters, m.parameter);
+      }
+    }
   }
 
   bool Slots() {

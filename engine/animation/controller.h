@@ -90,6 +90,8 @@ struct StateDef {
   bool loop = false;               // normalized time wraps for exit times and sampling
   std::vector<TransitionDef> transitions;
   std::vector<BehaviourDef> behaviours;
+  // The parameters its transitions' conditions read, and those its blend weights read.
+  std::vector<int> conditionParameters, blendParameters;
 };
 
 struct MachineDef {
@@ -119,6 +121,7 @@ struct LayerDef {
   std::vector<TransitionDef> anyState;
   std::vector<MachineDef> machines;  // [0] is the root
   std::vector<StateDef> states;
+  std::vector<int> anyStateParameters;  // the parameters the any-state conditions read
   // The state a layer starts in (the root's default, followed through sub-machines).
   int startState = 0;
   bool MachineContains(int machine, int state) const;
