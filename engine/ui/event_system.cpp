@@ -134,6 +134,7 @@ struct EventSystem::Plan {
     const Button* button = nullptr;  // the nearest button at or above the object
     const Vec3* scale = nullptr;     // the object's local scale
     int parent = -1;                 // the node it inherits from; -1 at a top
+    int end = 0;                     // one past the last node below it (the walk is depth first)
     int top = 0;                     // the node of its topmost canvas
     int buttonNode = -1;             // the node of `button`
     int layer = 0;                   // the canvas layer a top or an overriding canvas begins
@@ -142,9 +143,8 @@ struct EventSystem::Plan {
     bool special = false;    // a top, a canvas or a group: read by ReadAgain in full
     bool overrides = false;  // the canvas overrode sorting when the plan was made
     bool exactTint = false;  // a canvas group above the top: the button works its tint out itself
-    bool changed = false;    // what it hands down changed in this reading
-    bool stale = true;       // its element changed since the drawn list took it
-    // What it read last time.
+    bool stale = false;      // its element changed since the drawn list took it (and is listed)
+    // What it read last time (a plain node with a rectangle reads in `watched` instead).
     uint64_t seenRect[6]{};  // anchors, pivot, anchored position, size delta, scale
     uint64_t seenGroup[2]{};
     uint64_t seenCanvas[4]{};  // tops: the screen and the scale settings
@@ -156,10 +156,25 @@ struct EventSystem::Plan {
     // A button's node: the graphic it tints and with what.
     const Graphic* target = nullptr;
     Color targetTint = Color::White();
+    int tinted = -1;  // the node of `target`, whose element carries the tint; -1 for none
+  };
+  // A plain node with a rectangle: what it reads, kept together so that a reading where little
+  // moved costs little.
+  struct Watch {
+    const RectTransform* rect;
+    const Vec3* scale;
+    uint64_t seen[6];  // anchors, pivot, anchored position, size delta, scale
+    int node;
   };
   std::vector<Node> nodes;
   std::vector<Node> previous;    // the list before it was last made again (kept for its room)
+  std::vector<Watch> watched;    // the plain nodes with a rectangle, in walk order
+  std::vector<int> specials;     // tops, canvases and groups, in walk order
+  std::vector<int> buttons;      // the nodes of buttons, in walk order
+  std::vector<int> marked;       // nodes that read something new in this reading
+  std::vector<int> staleNodes;   // the nodes whose `stale` is set
   std::vector<int> drawn;        // the graphic nodes, in draw order once `ordered`
+  std::vector<int> drawnAt;      // a graphic node's place in the drawn list, once laid out
   uint64_t hierarchy = 0;        // the world's hierarchy version it was made for
   uint64_t canvases = 0;         // the event system's canvas version it was made for
   bool ordered = false;          // `drawn` is in draw order for the sorting orders read
@@ -217,12 +232,10 @@ uint64_t Load64(const void* p) {
   return v;
 }
 
-// Whether a plain node's rectangle or scale changed since last time (and keeps what it read).
-inline bool RectMoved(Node& n) {
-  const RectTransform* r = n.rect;
+// Whether a rectangle or its object's scale changed since last time (and keeps what it read).
+inline bool RectMoved(const RectTransform* r, const Vec3* scale, uint64_t* seen) {
   const uint64_t a = Load64(&r->anchorMin), b = Load64(&r->anchorMax), c = Load64(&r->pivot);
-  const uint64_t d = Load64(&r->anchoredPosition), e = Load64(&r->sizeDelta), f = Load64(n.scale);
-  uint64_t* seen = n.seenRect;
+  const uint64_t d = Load64(&r->anchoredPosition), e = Load64(&r->sizeDelta), f = Load64(scale);
   if (((a ^ seen[0]) | (b ^ seen[1]) | (c ^ seen[2]) | (d ^ seen[3]) | (e ^ seen[4]) | (f ^ seen[5])) == 0)
     return false;
   seen[0] = a, seen[1] = b, seen[2] = c, seen[3] = d, seen[4] = e, seen[5] = f;
@@ -241,7 +254,7 @@ bool ReadAgain(Node& n, Vec2 screen) {
       changed = true;
     }
   } else if (n.rect) {
-    changed = RectMoved(n);
+    changed = RectMoved(n.rect, n.scale, n.seenRect);
   }
   if (const CanvasGroup* g = n.group) {
     const uint64_t a = Bits(Vec2(g->alpha, 0.0f));
@@ -264,6 +277,12 @@ EventSystem::EventSystem() : plan_(std::make_unique<Plan>()) {
   plan_->nodes.reserve(512);
   plan_->previous.reserve(512);
   plan_->drawn.reserve(512);
+  plan_->drawnAt.reserve(512);
+  plan_->watched.reserve(512);
+  plan_->specials.reserve(128);
+  plan_->buttons.reserve(128);
+  plan_->marked.reserve(512);
+  plan_->staleNodes.reserve(512);
 }
 
 EventSystem::~EventSystem() = default;
@@ -388,10 +407,51 @@ bool EventSystem::Rebuild() {
   plan.ordered = false;
   plan.elementsLaidOut = false;
   plan.drawn.clear();
-  for (size_t i = 0; i < plan.nodes.size(); ++i)
-    if (plan.nodes[i].graphic) plan.drawn.push_back(int(i));
+  plan.watched.clear();
+  plan.specials.clear();
+  plan.buttons.clear();
+  plan.staleNodes.clear();
+  std::vector<Node>& nodes = plan.nodes;
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    Node& n = nodes[i];
+    n.end = int(i) + 1;
+    if (n.graphic) plan.drawn.push_back(int(i));
+    if (n.special) plan.specials.push_back(int(i));
+    else if (n.rect) plan.watched.push_back(Plan::Watch{n.rect, n.scale, {}, int(i)});
+    if (n.buttonNode == int(i)) plan.buttons.push_back(int(i));
+  }
+  // Depth first, a node's subtree is the run of nodes after it up to its `end`.
+  for (size_t i = nodes.size(); i-- > 0;)
+    if (const int p = nodes[i].parent; p >= 0) nodes[size_t(p)].end = std::max(nodes[size_t(p)].end, nodes[i].end);
   return false;
 }
+
+namespace {
+
+// Marks a graphic node's element for the drawn list to take again.
+void MarkStale(EventSystem::Plan& plan, int i) {
+  Node& n = plan.nodes[size_t(i)];
+  if (n.stale) return;
+  n.stale = true;
+  plan.staleNodes.push_back(i);
+}
+
+void SetTint(EventSystem::Plan& plan, int i, const Color& tint) {
+  Node& n = plan.nodes[size_t(i)];
+  if (SameColor(tint, n.tint)) return;
+  n.tint = tint;
+  MarkStale(plan, i);
+}
+
+// The node below a button (and no nearer button) that holds the graphic it tints, or -1.
+int TintedNode(const std::vector<Node>& nodes, int button) {
+  const Node& b = nodes[size_t(button)];
+  for (int j = button; j < b.end; ++j)
+    if (nodes[size_t(j)].graphic == b.target && nodes[size_t(j)].buttonNode == button) return j;
+  return -1;
+}
+
+}  // namespace
 
 void EventSystem::Refresh() {
   Plan& plan = *plan_;
@@ -399,48 +459,63 @@ void EventSystem::Refresh() {
   if (!reshaped && looks_ > 0 && lookRead_) return;
   if (looks_ > 0) lookRead_ = true;
   bool all = reshaped && !Rebuild();  // everything worked out anew
+  // A canvas that took up or gave up its own sorting numbers the layers after it differently.
+  for (bool again = true; again;) {
+    again = false;
+    for (const int i : plan.specials) {
+      const Node& n = plan.nodes[size_t(i)];
+      if (n.canvas && !n.isTop && n.canvas->overrideSorting != n.overrides) {
+        all = !Rebuild() || all;
+        again = true;
+        break;
+      }
+    }
+  }
+  std::vector<Node>& nodes = plan.nodes;
   const Screen* screenSystem = world_ ? world_->FindSystem<Screen>() : nullptr;
   const Vec2 screen = screenSystem ? screenSystem->Size() : Vec2(0.0f);
-  for (size_t i = 0; i < plan.nodes.size(); ++i) {
-    Node& n = plan.nodes[i];
-    bool changed = false;
-    if (n.special) {
-      if (n.canvas && !n.isTop && n.canvas->overrideSorting != n.overrides) {
-        // A canvas took up or gave up its own sorting: the layers after it number differently.
-        all = !Rebuild() || all;
-        i = size_t(-1);
-        continue;
-      }
-      changed = ReadAgain(n, screen);
-      if (n.isTop || n.overrides) {
-        const int order = n.canvas->sortingOrder;
-        if (order != n.seenOrder) {
-          n.seenOrder = order;
-          plan.ordered = false;
-          changed = true;
-        }
-      }
-    } else if (n.rect) {
-      changed = RectMoved(n);
-    }
-    if (!changed) changed = all || (n.parent >= 0 && plan.nodes[size_t(n.parent)].changed);
-    n.changed = changed;
-    if (changed) {
-      WorkOut(plan.nodes, n);
-      n.stale = n.graphic != nullptr;
-    }
-    if (n.buttonNode >= 0) {
-      // At or below a button: the button's own node works its tint out, its target takes it.
-      if (n.buttonNode == int(i)) WorkOutTint(plan.nodes, n);
-      if (n.graphic) {
-        const Node& b = plan.nodes[size_t(n.buttonNode)];
-        const Color tint = b.target == n.graphic ? b.targetTint : Color::White();
-        if (!SameColor(tint, n.tint)) {
-          n.tint = tint;
-          n.stale = true;
-        }
+  // What each node reads, against what it read last time.
+  plan.marked.clear();
+  for (const int i : plan.specials) {
+    Node& n = nodes[size_t(i)];
+    bool changed = ReadAgain(n, screen);
+    if (n.isTop || n.overrides) {
+      const int order = n.canvas->sortingOrder;
+      if (order != n.seenOrder) {
+        n.seenOrder = order;
+        plan.ordered = false;
+        changed = true;
       }
     }
+    if (changed) plan.marked.push_back(i);
+  }
+  for (Plan::Watch& w : plan.watched)
+    if (RectMoved(w.rect, w.scale, w.seen)) plan.marked.push_back(w.node);
+  // What they hand down, worked out again where it changed: a node and everything below it.
+  if (all) {
+    for (Node& n : nodes) WorkOut(nodes, n);
+  } else if (!plan.marked.empty()) {
+    std::sort(plan.marked.begin(), plan.marked.end());
+    int done = 0;  // nodes before this one are worked out
+    for (const int m : plan.marked) {
+      if (m < done) continue;
+      done = nodes[size_t(m)].end;
+      for (int j = m; j < done; ++j) {
+        WorkOut(nodes, nodes[size_t(j)]);
+        if (nodes[size_t(j)].graphic) MarkStale(plan, j);
+      }
+    }
+  }
+  // Buttons colour their target graphics by their state.
+  for (const int i : plan.buttons) {
+    Node& b = nodes[size_t(i)];
+    WorkOutTint(nodes, b);
+    int tinted = -1;
+    if (b.target)
+      tinted = b.tinted >= 0 && nodes[size_t(b.tinted)].graphic == b.target ? b.tinted : TintedNode(nodes, i);
+    if (b.tinted >= 0 && b.tinted != tinted) SetTint(plan, b.tinted, Color::White());
+    b.tinted = tinted;
+    if (tinted >= 0) SetTint(plan, tinted, b.targetTint);
   }
 }
 
@@ -459,30 +534,49 @@ void EventSystem::PutInDrawOrder() {
   plan.elementsLaidOut = false;
 }
 
+namespace {
+
+void TakeElement(const std::vector<Node>& nodes, const Node& n, UiElement& e) {
+  e.graphic = n.graphic;
+  e.space = n.here.space;
+  e.screenRect = n.screenRect;
+  e.alpha = n.here.group.alpha;
+  e.tint = n.tint;
+  e.blocksRaycasts = n.here.group.blocksRaycasts;
+  e.canvas = n.here.layer.canvas;
+  e.scaleFactor = nodes[size_t(n.top)].here.space.scale.x;
+  e.sortingOrder = n.here.layer.order;
+  e.layer = n.here.layer.index;
+  e.sequence = n.sequence;
+}
+
+}  // namespace
+
 const std::vector<UiElement>& EventSystem::Elements() {
   Refresh();
   PutInDrawOrder();
   Plan& plan = *plan_;
-  const bool all = !plan.elementsLaidOut;
-  if (all) elements_.resize(plan.drawn.size());
-  for (size_t k = 0; k < plan.drawn.size(); ++k) {
-    Node& n = plan.nodes[size_t(plan.drawn[k])];
-    if (!all && !n.stale) continue;
-    n.stale = false;
-    UiElement& e = elements_[k];
-    e.graphic = n.graphic;
-    e.space = n.here.space;
-    e.screenRect = n.screenRect;
-    e.alpha = n.here.group.alpha;
-    e.tint = n.tint;
-    e.blocksRaycasts = n.here.group.blocksRaycasts;
-    e.canvas = n.here.layer.canvas;
-    e.scaleFactor = plan.nodes[size_t(n.top)].here.space.scale.x;
-    e.sortingOrder = n.here.layer.order;
-    e.layer = n.here.layer.index;
-    e.sequence = n.sequence;
+  std::vector<Node>& nodes = plan.nodes;
+  if (!plan.elementsLaidOut) {
+    elements_.resize(plan.drawn.size());
+    plan.drawnAt.resize(nodes.size());
+    for (size_t k = 0; k < plan.drawn.size(); ++k) {
+      const int i = plan.drawn[k];
+      plan.drawnAt[size_t(i)] = int(k);
+      TakeElement(nodes, nodes[size_t(i)], elements_[k]);
+    }
+    for (const int i : plan.staleNodes) nodes[size_t(i)].stale = false;
+    plan.staleNodes.clear();
+    plan.elementsLaidOut = true;
+    return elements_;
   }
-  plan.elementsLaidOut = true;
+  // Only the elements that changed since the last call.
+  for (const int i : plan.staleNodes) {
+    Node& n = nodes[size_t(i)];
+    n.stale = false;
+    TakeElement(nodes, n, elements_[size_t(plan.drawnAt[size_t(i)])]);
+  }
+  plan.staleNodes.clear();
   return elements_;
 }
 
@@ -503,7 +597,23 @@ bool EventSystem::IsPointerOverElement(int pointerId) {
   const InputSystem* input = world.FindSystem<InputSystem>();
   const Touch* t = input ? input->FindTouch(pointerId) : nullptr;
   if (!t || t->phase == TouchPhase::Cancelled) return false;
+  // A touch this system dispatched this frame is over what its press or release was decided on.
+  const int64_t frame = world.time().frameCount;
+  for (const Dispatched& d : dispatched_)
+    if (d.frame == frame && d.fingerId == t->fingerId && d.phase == t->phase && d.position == t->position)
+      return d.over;
   return Raycast(t->position) != nullptr;
+}
+
+void EventSystem::KeepDispatched(const Touch& t, const Graphic* hit) {
+  const int64_t frame = world_->time().frameCount;
+  Dispatched* slot = nullptr;
+  for (Dispatched& d : dispatched_)
+    if (d.frame != frame || d.fingerId == t.fingerId) {
+      slot = &d;
+      break;
+    }
+  if (slot) *slot = Dispatched{frame, t.fingerId, t.phase, t.position, hit != nullptr};
 }
 
 Button* EventSystem::ButtonFor(const Graphic& graphic) { return graphic.gameObject().GetComponentInParent<Button>(); }
@@ -555,13 +665,17 @@ void EventSystem::Input(World& world) {
       Pointer* p = AddPointer(t.fingerId);
       if (!p) continue;
       Graphic* hit = Raycast(t.position);
+      KeepDispatched(t, hit);
       PointerDown(*p, hit ? ButtonFor(*hit) : nullptr);
     } else if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled) {
       Pointer* p = FindPointer(t.fingerId);
       if (!p) continue;
       Button* over = nullptr;
-      if (t.phase == TouchPhase::Ended)
-        if (Graphic* hit = Raycast(t.position)) over = ButtonFor(*hit);
+      if (t.phase == TouchPhase::Ended) {
+        Graphic* hit = Raycast(t.position);
+        KeepDispatched(t, hit);
+        if (hit) over = ButtonFor(*hit);
+      }
       PointerUp(*p, over, t.phase == TouchPhase::Ended);
     }
   }

@@ -401,6 +401,34 @@ TEST_F(UiButtons, PointerZeroIsOverAnElementOnlyWhileItIsDownOverOne) {
   EXPECT_TRUE(events().IsPointerOverElement(0));
 }
 
+// A touch that began this frame is over what its press was decided on, even if the button has gone
+// since (a press can open a panel, or close the one it was on); the next frame asks again.
+TEST_F(UiButtons, ATouchIsOverWhatItWasTakenOnForTheRestOfItsFrame) {
+  int asked = 0;
+  bool over = false;
+  GameObject& button = attack().gameObject();
+  attack().AddListener(ButtonMoment::Press, [&] {
+    button.SetActive(false);
+    over = events().IsPointerOverElement(5);
+    ++asked;
+  });
+  in().FeedTouch(5, TouchPhase::Began, onAttack);
+  world.Frame(1 / 60.f);
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(over);
+  EXPECT_TRUE(events().IsPointerOverElement(5)) << "still the frame the touch began";
+  world.Frame(1 / 60.f);
+  EXPECT_FALSE(events().IsPointerOverElement(5)) << "held on: hit tested again";
+  button.SetActive(true);
+  EXPECT_TRUE(events().IsPointerOverElement(5));
+  // The release is taken the same way.
+  in().FeedTouch(5, TouchPhase::Ended, onAttack);
+  world.Frame(1 / 60.f);
+  EXPECT_TRUE(events().IsPointerOverElement(5));
+  button.SetActive(false);
+  EXPECT_TRUE(events().IsPointerOverElement(5)) << "as the release was taken";
+}
+
 TEST_F(UiButtons, ScriptsPressButtonsByPathUnderTheSameRules) {
   EXPECT_TRUE(events().ClickButton("Canvas/Attack"));
   EXPECT_EQ(hub(), (std::vector<int>{10, 20, 1}));
