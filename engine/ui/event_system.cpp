@@ -135,15 +135,19 @@ struct EventSystem::Plan {
     const Vec3* scale = nullptr;     // the object's local scale
     int parent = -1;                 // the node it inherits from; -1 at a top
     int end = 0;                     // one past the last node below it (the walk is depth first)
+    int watch = -1;                  // its entry in `watched`
+    int from = -1;                   // the node of the list before that it took its values from
     int top = 0;                     // the node of its topmost canvas
     int buttonNode = -1;             // the node of `button`
     int layer = 0;                   // the canvas layer a top or an overriding canvas begins
     int sequence = 0;                // a graphic's place in depth-first order
     bool isTop = false;
-    bool special = false;    // a top, a canvas or a group: read by ReadAgain in full
-    bool overrides = false;  // the canvas overrode sorting when the plan was made
-    bool exactTint = false;  // a canvas group above the top: the button works its tint out itself
-    bool stale = false;      // its element changed since the drawn list took it (and is listed)
+    bool special = false;     // a top, a canvas or a group: read by ReadAgain in full
+    bool overrides = false;   // the canvas overrode sorting when the plan was made
+    bool exactTint = false;   // a canvas group above the top: the button works its tint out itself
+    bool stale = false;       // its element changed since the drawn list took it (and is listed)
+    bool drawsBelow = false;  // a graphic at or below it
+    bool fresh = true;        // nothing worked out yet
     // What it read last time (a plain node with a rectangle reads in `watched` instead).
     uint64_t seenRect[6]{};  // anchors, pivot, anchored position, size delta, scale
     uint64_t seenGroup[2]{};
@@ -167,18 +171,20 @@ struct EventSystem::Plan {
     int node;
   };
   std::vector<Node> nodes;
-  std::vector<Node> previous;    // the list before it was last made again (kept for its room)
-  std::vector<Watch> watched;    // the plain nodes with a rectangle, in walk order
-  std::vector<int> specials;     // tops, canvases and groups, in walk order
-  std::vector<int> buttons;      // the nodes of buttons, in walk order
-  std::vector<int> marked;       // nodes that read something new in this reading
-  std::vector<int> staleNodes;   // the nodes whose `stale` is set
-  std::vector<int> drawn;        // the graphic nodes, in draw order once `ordered`
-  std::vector<int> drawnAt;      // a graphic node's place in the drawn list, once laid out
-  uint64_t hierarchy = 0;        // the world's hierarchy version it was made for
-  uint64_t canvases = 0;         // the event system's canvas version it was made for
-  bool ordered = false;          // `drawn` is in draw order for the sorting orders read
-  bool elementsLaidOut = false;  // the drawn list follows `drawn`
+  std::vector<Node> previous;        // the list before it was last made again (kept for its room)
+  std::vector<Watch> watched;        // the plain nodes with a rectangle and a graphic below, in walk order
+  std::vector<Watch> watchedBefore;  // `watched` before the list was last made again
+  std::vector<int> taken;            // a node of `previous`: the node that took its values, or -1
+  std::vector<int> specials;         // tops, canvases and groups, in walk order
+  std::vector<int> buttons;          // the nodes of buttons, in walk order
+  std::vector<int> marked;           // nodes that read something new in this reading
+  std::vector<int> staleNodes;       // the nodes whose `stale` is set
+  std::vector<int> drawn;            // the graphic nodes, in draw order once `ordered`
+  std::vector<int> drawnAt;          // a graphic node's place in the drawn list, once laid out
+  uint64_t hierarchy = 0;            // the world's hierarchy version it was made for
+  uint64_t canvases = 0;             // the event system's canvas version it was made for
+  bool ordered = false;              // `drawn` is in draw order for the sorting orders read
+  bool elementsLaidOut = false;      // the drawn list follows `drawn`
 };
 
 namespace {
@@ -201,6 +207,7 @@ void WorkOut(std::vector<Node>& nodes, Node& n) {
     if (n.overrides) n.here.layer = Layer{n.canvas, n.canvas->sortingOrder, n.layer};
   }
   n.here.button = n.button;
+  n.fresh = false;
   if (const CanvasGroup* g = n.group) {
     GroupState& group = n.here.group;
     if (g->ignoreParentGroups) group = GroupState{};
@@ -279,6 +286,8 @@ EventSystem::EventSystem() : plan_(std::make_unique<Plan>()) {
   plan_->drawn.reserve(512);
   plan_->drawnAt.reserve(512);
   plan_->watched.reserve(512);
+  plan_->watchedBefore.reserve(512);
+  plan_->taken.reserve(512);
   plan_->specials.reserve(128);
   plan_->buttons.reserve(128);
   plan_->marked.reserve(512);
@@ -369,16 +378,22 @@ bool GroupAbove(const GameObject& o) {
 
 namespace {
 
+// Whether two nodes are the same object with the same parts, working out the same way from what
+// their parents hand down.
+bool SameParts(const Node& x, const Node& y) {
+  return x.object == y.object && x.rect == y.rect && x.graphic == y.graphic && x.group == y.group &&
+         x.canvas == y.canvas && x.button == y.button && x.scale == y.scale && x.layer == y.layer &&
+         x.isTop == y.isTop && x.special == y.special && x.overrides == y.overrides && x.exactTint == y.exactTint;
+}
+
 // Whether two lists hold the same objects, parts and places: a change of shape elsewhere in the
 // world (a fighter's renderer switched) leaves the interface as it was.
 bool SameShape(const std::vector<Node>& a, const std::vector<Node>& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
     const Node &x = a[i], &y = b[i];
-    if (x.object != y.object || x.rect != y.rect || x.graphic != y.graphic || x.group != y.group ||
-        x.canvas != y.canvas || x.button != y.button || x.scale != y.scale || x.parent != y.parent || x.top != y.top ||
-        x.buttonNode != y.buttonNode || x.layer != y.layer || x.sequence != y.sequence || x.isTop != y.isTop ||
-        x.special != y.special || x.overrides != y.overrides || x.exactTint != y.exactTint)
+    if (!SameParts(x, y) || x.parent != y.parent || x.top != y.top || x.buttonNode != y.buttonNode ||
+        x.sequence != y.sequence)
       return false;
   }
   return true;
@@ -407,22 +422,71 @@ bool EventSystem::Rebuild() {
   plan.ordered = false;
   plan.elementsLaidOut = false;
   plan.drawn.clear();
+  std::swap(plan.watched, plan.watchedBefore);
   plan.watched.clear();
   plan.specials.clear();
   plan.buttons.clear();
   plan.staleNodes.clear();
+  plan.marked.clear();
   std::vector<Node>& nodes = plan.nodes;
+  const std::vector<Node>& old = plan.previous;
+  plan.taken.assign(old.size(), -1);
+  // Depth first, a node's subtree is the run of nodes after it up to its `end`.
+  for (size_t i = 0; i < nodes.size(); ++i) nodes[i].end = int(i) + 1;
+  for (size_t i = nodes.size(); i-- > 0;) {
+    Node& n = nodes[i];
+    n.drawsBelow = n.drawsBelow || n.graphic;
+    if (n.parent < 0) continue;
+    Node& p = nodes[size_t(n.parent)];
+    p.end = std::max(p.end, n.end);
+    p.drawsBelow = p.drawsBelow || n.drawsBelow;
+  }
+  // Most of the interface is as it was (an object came or went somewhere): a node that stands as it
+  // stood, under the node its old self stood under, keeps what it read and worked out. The two lists
+  // are in walk order, so the old self is found going forwards.
+  size_t next = 0;
   for (size_t i = 0; i < nodes.size(); ++i) {
     Node& n = nodes[i];
-    n.end = int(i) + 1;
-    if (n.graphic) plan.drawn.push_back(int(i));
-    if (n.special) plan.specials.push_back(int(i));
-    else if (n.rect) plan.watched.push_back(Plan::Watch{n.rect, n.scale, {}, int(i)});
-    if (n.buttonNode == int(i)) plan.buttons.push_back(int(i));
+    size_t j = next;
+    while (j < old.size() && old[j].object != n.object) ++j;
+    if (j < old.size()) {
+      next = j + 1;
+      const Node& o = old[j];
+      const bool sameParent = n.parent < 0 ? o.parent < 0 : nodes[size_t(n.parent)].from == o.parent;
+      if (sameParent && !o.fresh && (o.drawsBelow || !n.drawsBelow) && SameParts(n, o)) {
+        n.from = int(j);
+        plan.taken[j] = int(i);
+        n.here = o.here;
+        n.screenRect = o.screenRect;
+        std::memcpy(n.seenRect, o.seenRect, sizeof n.seenRect);
+        std::memcpy(n.seenGroup, o.seenGroup, sizeof n.seenGroup);
+        std::memcpy(n.seenCanvas, o.seenCanvas, sizeof n.seenCanvas);
+        n.seenOrder = o.seenOrder;
+        n.tint = o.tint;
+        n.target = o.target;
+        n.targetTint = o.targetTint;
+        n.fresh = false;
+      }
+    }
+    if (n.fresh) plan.marked.push_back(int(i));
   }
-  // Depth first, a node's subtree is the run of nodes after it up to its `end`.
-  for (size_t i = nodes.size(); i-- > 0;)
-    if (const int p = nodes[i].parent; p >= 0) nodes[size_t(p)].end = std::max(nodes[size_t(p)].end, nodes[i].end);
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    Node& n = nodes[i];
+    if (n.graphic) plan.drawn.push_back(int(i));
+    if (n.special) {
+      plan.specials.push_back(int(i));
+    } else if (n.rect && n.drawsBelow) {
+      // A rectangle with nothing drawn at or below it moves nothing anybody sees.
+      n.watch = int(plan.watched.size());
+      Plan::Watch& w = plan.watched.emplace_back(Plan::Watch{n.rect, n.scale, {}, int(i)});
+      if (n.from >= 0 && old[size_t(n.from)].watch >= 0)
+        std::memcpy(w.seen, plan.watchedBefore[size_t(old[size_t(n.from)].watch)].seen, sizeof w.seen);
+    }
+    if (n.buttonNode == int(i)) {
+      plan.buttons.push_back(int(i));
+      if (n.from >= 0 && old[size_t(n.from)].tinted >= 0) n.tinted = plan.taken[size_t(old[size_t(n.from)].tinted)];
+    }
+  }
   return false;
 }
 
@@ -458,14 +522,15 @@ void EventSystem::Refresh() {
   const bool reshaped = plan.canvases != canvasVersion_ || (world_ && plan.hierarchy != world_->HierarchyVersion());
   if (!reshaped && looks_ > 0 && lookRead_) return;
   if (looks_ > 0) lookRead_ = true;
-  bool all = reshaped && !Rebuild();  // everything worked out anew
+  plan.marked.clear();
+  if (reshaped) Rebuild();  // the nodes it could not keep are marked
   // A canvas that took up or gave up its own sorting numbers the layers after it differently.
   for (bool again = true; again;) {
     again = false;
     for (const int i : plan.specials) {
       const Node& n = plan.nodes[size_t(i)];
       if (n.canvas && !n.isTop && n.canvas->overrideSorting != n.overrides) {
-        all = !Rebuild() || all;
+        Rebuild();
         again = true;
         break;
       }
@@ -475,7 +540,6 @@ void EventSystem::Refresh() {
   const Screen* screenSystem = world_ ? world_->FindSystem<Screen>() : nullptr;
   const Vec2 screen = screenSystem ? screenSystem->Size() : Vec2(0.0f);
   // What each node reads, against what it read last time.
-  plan.marked.clear();
   for (const int i : plan.specials) {
     Node& n = nodes[size_t(i)];
     bool changed = ReadAgain(n, screen);
@@ -492,9 +556,7 @@ void EventSystem::Refresh() {
   for (Plan::Watch& w : plan.watched)
     if (RectMoved(w.rect, w.scale, w.seen)) plan.marked.push_back(w.node);
   // What they hand down, worked out again where it changed: a node and everything below it.
-  if (all) {
-    for (Node& n : nodes) WorkOut(nodes, n);
-  } else if (!plan.marked.empty()) {
+  if (!plan.marked.empty()) {
     std::sort(plan.marked.begin(), plan.marked.end());
     int done = 0;  // nodes before this one are worked out
     for (const int m : plan.marked) {
