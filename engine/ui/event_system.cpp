@@ -165,9 +165,12 @@ struct EventSystem::Plan {
   // A plain node with a rectangle: what it reads, kept together so that a reading where little
   // moved costs little.
   struct Watch {
+    // Two 64-bit lanes: a rectangle's values and its scale are told apart from last time's three
+    // at a time.
+    using Lanes = uint64_t __attribute__((vector_size(16)));
     const RectTransform* rect;
     const Vec3* scale;
-    uint64_t seen[6];  // anchors, pivot, anchored position, size delta, scale
+    Lanes seen[3];  // anchors, pivot and anchored position, size delta and scale
     int node;
   };
   std::vector<Node> nodes;
@@ -246,6 +249,19 @@ inline bool RectMoved(const RectTransform* r, const Vec3* scale, uint64_t* seen)
   if (((a ^ seen[0]) | (b ^ seen[1]) | (c ^ seen[2]) | (d ^ seen[3]) | (e ^ seen[4]) | (f ^ seen[5])) == 0)
     return false;
   seen[0] = a, seen[1] = b, seen[2] = c, seen[3] = d, seen[4] = e, seen[5] = f;
+  return true;
+}
+
+// The same for a watched rectangle.
+inline bool RectMoved(EventSystem::Plan::Watch& w) {
+  using Lanes = EventSystem::Plan::Watch::Lanes;
+  const RectTransform* r = w.rect;
+  const Lanes a = {Load64(&r->anchorMin), Load64(&r->anchorMax)};
+  const Lanes b = {Load64(&r->pivot), Load64(&r->anchoredPosition)};
+  const Lanes c = {Load64(&r->sizeDelta), Load64(w.scale)};
+  const Lanes d = (a ^ w.seen[0]) | (b ^ w.seen[1]) | (c ^ w.seen[2]);
+  if ((d[0] | d[1]) == 0) return false;
+  w.seen[0] = a, w.seen[1] = b, w.seen[2] = c;
   return true;
 }
 
@@ -554,7 +570,7 @@ void EventSystem::Refresh() {
     if (changed) plan.marked.push_back(i);
   }
   for (Plan::Watch& w : plan.watched)
-    if (RectMoved(w.rect, w.scale, w.seen)) plan.marked.push_back(w.node);
+    if (RectMoved(w)) plan.marked.push_back(w.node);
   // What they hand down, worked out again where it changed: a node and everything below it.
   if (!plan.marked.empty()) {
     std::sort(plan.marked.begin(), plan.marked.end());
