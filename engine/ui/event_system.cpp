@@ -463,9 +463,11 @@ bool EventSystem::Rebuild() {
   size_t next = 0;
   for (size_t i = 0; i < nodes.size(); ++i) {
     Node& n = nodes[i];
+    // Below a node that starts afresh everything does: no need to look for it.
+    const bool parentKept = n.parent < 0 || nodes[size_t(n.parent)].from >= 0;
     size_t j = next;
-    while (j < old.size() && old[j].object != n.object) ++j;
-    if (j < old.size()) {
+    while (parentKept && j < old.size() && old[j].object != n.object) ++j;
+    if (parentKept && j < old.size()) {
       next = j + 1;
       const Node& o = old[j];
       const bool sameParent = n.parent < 0 ? o.parent < 0 : nodes[size_t(n.parent)].from == o.parent;
