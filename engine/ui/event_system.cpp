@@ -184,6 +184,10 @@ struct EventSystem::Plan {
   std::vector<int> staleNodes;       // the nodes whose `stale` is set
   std::vector<int> drawn;            // the graphic nodes, in draw order once `ordered`
   std::vector<int> drawnAt;          // a graphic node's place in the drawn list, once laid out
+  int layerCount = 0;                // canvas layers: topmost canvases and nested ones sorting by themselves
+  std::vector<int> layerOrder;       // per layer: its sorting order, as its elements read it
+  std::vector<int> layerNext;        // per layer: where its next element goes in the drawn list
+  std::vector<int> layerRank;        // the layers in draw order
   uint64_t hierarchy = 0;            // the world's hierarchy version it was made for
   uint64_t canvases = 0;             // the event system's canvas version it was made for
   bool ordered = false;              // `drawn` is in draw order for the sorting orders read
@@ -308,6 +312,9 @@ EventSystem::EventSystem() : plan_(std::make_unique<Plan>()) {
   plan_->buttons.reserve(128);
   plan_->marked.reserve(512);
   plan_->staleNodes.reserve(512);
+  plan_->layerOrder.reserve(64);
+  plan_->layerNext.reserve(64);
+  plan_->layerRank.reserve(64);
 }
 
 EventSystem::~EventSystem() = default;
@@ -379,7 +386,8 @@ struct Builder {
       n.graphic = f.graphic;
       n.sequence = sequence++;
     }
-    for (const Transform* child : o.transform().Children()) Add(child->gameObject(), self, nullptr);
+    for (const Transform* child : o.transform().Children())
+      if (child->gameObject().ActiveInHierarchy()) Add(child->gameObject(), self, nullptr);
   }
 };
 
@@ -430,6 +438,7 @@ bool EventSystem::Rebuild() {
     builder.exactTint = GroupAbove(canvas->gameObject());
     builder.Add(canvas->gameObject(), -1, canvas);
   }
+  plan.layerCount = builder.layers;
   if (SameShape(plan.nodes, plan.previous)) {
     // What was read and worked out, the draw order and the drawn list all still hold.
     std::swap(plan.nodes, plan.previous);
@@ -437,7 +446,6 @@ bool EventSystem::Rebuild() {
   }
   plan.ordered = false;
   plan.elementsLaidOut = false;
-  plan.drawn.clear();
   std::swap(plan.watched, plan.watchedBefore);
   plan.watched.clear();
   plan.specials.clear();
@@ -490,7 +498,6 @@ bool EventSystem::Rebuild() {
   }
   for (size_t i = 0; i < nodes.size(); ++i) {
     Node& n = nodes[i];
-    if (n.graphic) plan.drawn.push_back(int(i));
     if (n.special) {
       plan.specials.push_back(int(i));
     } else if (n.rect && n.drawsBelow) {
@@ -602,14 +609,33 @@ void EventSystem::Refresh() {
 void EventSystem::PutInDrawOrder() {
   Plan& plan = *plan_;
   if (plan.ordered) return;
-  // Every element's place (sorting order, canvas layer, depth-first order) is unique.
+  // Every element's place (sorting order, canvas layer, depth-first order) is unique. The elements
+  // of one layer draw in walk order, and the layers go by sorting order, then by layer: so the
+  // elements, taken in walk order, are dealt out to their layers' runs of the list.
   const std::vector<Node>& nodes = plan.nodes;
-  std::sort(plan.drawn.begin(), plan.drawn.end(), [&nodes](int a, int b) {
-    const Node& x = nodes[size_t(a)];
-    const Node& y = nodes[size_t(b)];
-    return DrawsBefore(x.here.layer.order, x.here.layer.index, x.sequence, y.here.layer.order, y.here.layer.index,
-                       y.sequence);
-  });
+  const size_t layers = size_t(plan.layerCount);
+  plan.layerOrder.assign(layers, 0);
+  plan.layerNext.assign(layers, 0);
+  for (const Node& n : nodes) {
+    if (!n.graphic) continue;
+    const size_t l = size_t(n.here.layer.index);
+    plan.layerOrder[l] = n.here.layer.order;
+    ++plan.layerNext[l];
+  }
+  plan.layerRank.resize(layers);
+  for (size_t l = 0; l < layers; ++l) plan.layerRank[l] = int(l);
+  const std::vector<int>& order = plan.layerOrder;
+  std::sort(plan.layerRank.begin(), plan.layerRank.end(),
+            [&order](int a, int b) { return DrawsBefore(order[size_t(a)], a, 0, order[size_t(b)], b, 0); });
+  int start = 0;
+  for (const int l : plan.layerRank) {
+    const int count = plan.layerNext[size_t(l)];
+    plan.layerNext[size_t(l)] = start;
+    start += count;
+  }
+  plan.drawn.resize(size_t(start));
+  for (size_t i = 0; i < nodes.size(); ++i)
+    if (nodes[i].graphic) plan.drawn[size_t(plan.layerNext[size_t(nodes[i].here.layer.index)]++)] = int(i);
   plan.ordered = true;
   plan.elementsLaidOut = false;
 }
