@@ -140,7 +140,9 @@ class Component : public Tracked {
   bool startQueued_ = false;
   bool destroying_ = false;
   uint8_t emptyMoments_ = 0;  // EveryFrameMoment bits its type leaves empty (0 when not known)
-  int activeSlot_ = -1;       // index in the world's list of enabled components
+  // Where it stands in the world's list of each every-frame moment it has (fixed update, update,
+  // late update) while enabled; -1 when not listed there.
+  int momentSlots_[3] = {-1, -1, -1};
   int routineCount_ = 0;
 };
 
