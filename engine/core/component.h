@@ -76,8 +76,9 @@ class Component : public Tracked {
   ~Component() override = default;
 
   GameObject& gameObject() const { return *object_; }
-  Transform& transform() const;
-  World& world() const;
+  // Defined with GameObject (object.h): read on every path of every frame, they are inlined.
+  inline Transform& transform() const;
+  inline World& world() const;
   const ComponentType* Type() const { return type_; }
   // Whether its type leaves the moment (an EveryFrameMoment) as Component's own empty one; false
   // when not known.
