@@ -95,8 +95,9 @@ struct ColliderProxy : ProxyTag {
   Pose pushed;  // own pose (standalone) or pose relative to the body (compound)
   bool warnedConcave = false;
   bool warnedEmpty = false;
-  bool woken = false;   // scenery moved since the last step: awake for it
-  bool synced = false;  // seen by a full sync at least once
+  bool woken = false;             // scenery moved since the last step: awake for it
+  bool synced = false;            // seen by a full sync at least once
+  bool builtAsDescribed = false;  // its shape was made from `described` (not turned into another kind)
   // What the last sync saw: the world versions of its object and of its compound's body, the set of
   // bodies and colliders, its layer and its shape as described. While all of these hold, nothing
   // about it can have changed and a sync passes it by.
@@ -140,6 +141,10 @@ struct JointProxy {
   BodyProxy* b = nullptr;  // the connected body, or null for the world
   bool dirty = true;       // settings changed: made again
   bool warned = false;     // its object has no body (said once)
+  Handle<Rigidbody> own;   // the body on its object, as of the set of bodies `ownSeenMembership`
+  uint32_t ownSeenMembership = 0;
+  bool ownSeen = false;
+  bool ownFound = false;
 };
 
 namespace {
@@ -378,6 +383,29 @@ class CapsuleBoxAlgorithm final : public btActivatingCollisionAlgorithm {
 
 }  // namespace
 
+namespace {
+
+// Bullet's world without the work our bodies never need. The engine sweeps fast bodies itself
+// (SweepFast) and gives no body Bullet's motion threshold, so Bullet's predictive contacts would only
+// integrate every awake body a second time to find that none is wanted.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+ protected:
+  void createPredictiveContacts(btScalar timeStep) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+      if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0.0f) {
+        btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+        return;
+      }
+    releasePredictiveContacts();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1.0f);
+  }
+};
+
+}  // namespace
+
 struct PhysicsImpl {
   PhysicsImpl() : dispatcher(&config), dynamics(&dispatcher, &broadphase, &solver, &config) {
     boxCapsule.m_swapped = true;
@@ -419,6 +447,7 @@ struct PhysicsImpl {
   void Sync(float dt, bool forStep);
   void SyncMoved();
   void SyncCollider(ColliderProxy& c);
+  bool FollowOwnBody(ColliderProxy& c);
   void WakeScenery(ColliderProxy& c);
   void UpdateCollider(ColliderProxy& c, ShapeDesc d, Rigidbody* body, int layer);
   void SyncBody(BodyProxy& b, float dt, bool forStep);
@@ -439,7 +468,7 @@ struct PhysicsImpl {
   btCollisionDispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld dynamics;
+  DynamicsWorld dynamics;
   PairFilter filter;
   btSphereShape placeholder{0.01f};  // the shape of a body with no colliders (it never pairs)
   std::array<uint32_t, Layers::kCount> ignore{};
@@ -640,8 +669,29 @@ void PhysicsImpl::SyncCollider(ColliderProxy& c) {
   // While no body or collider came or went, a collider on its own body's object keeps that body
   // (re-parenting cannot change the nearest body at or above an object that has one).
   const bool ownBody = settled && c.attached && &c.attached->body->gameObject() == &col.gameObject();
+  if (ownBody && c.compoundOwner == c.attached && c.builtAsDescribed && FollowOwnBody(c)) return;
   UpdateCollider(c, d, ownBody ? c.attached->body : col.AttachedRigidbody(), layer);
+  c.builtAsDescribed = c.shape && SameShape(c.built, d);
   if (c.compoundOwner) c.seenOwnerVersion = VersionOf(c.compoundOwner->body->transform());
+}
+
+// A settled collider in the compound of the body on its own object (a character's capsule): only the
+// object's scale can change its place in the body. False when the scale changed (the shape is made
+// again by UpdateCollider).
+bool PhysicsImpl::FollowOwnBody(ColliderProxy& c) {
+  BodyProxy& owner = *c.compoundOwner;
+  const Transform& t = owner.body->transform();
+  const Vec3 scale = t.LossyScale();
+  if (!SameScale(scale, c.builtScale)) return false;
+  c.seenOwnerVersion = c.seenVersion;
+  const Pose local{c.collider->center * scale, Quat(1.0f, 0.0f, 0.0f, 0.0f)};
+  if (Same(local, c.pushed)) return true;
+  c.pushed = local;
+  btCompoundShape& compound = *owner.compound;
+  for (int i = 0; i < compound.getNumChildShapes(); ++i)
+    if (compound.getChildShape(i) == c.shape.get()) compound.updateChildTransform(i, ToBt(local), true);
+  owner.childrenMoved = true;
+  return true;
 }
 
 void PhysicsImpl::UpdateCollider(ColliderProxy& c, ShapeDesc d, Rigidbody* rb, int layer) {
@@ -784,7 +834,8 @@ void PhysicsImpl::SyncBody(BodyProxy& b, float dt, bool forStep) {
 
   // Where the body should be now: its transform's pose, unless the game moved neither that nor the body.
   b.movedByStep = false;
-  Pose target = moved || settingsChanged || body.teleported_ ? PoseOf(t) : b.pose;
+  const bool reposed = moved || settingsChanged || body.teleported_;
+  Pose target = reposed ? PoseOf(t) : b.pose;
   if (forStep && body.hasMove_) {
     target.position = body.movePosition_;
     b.movedByStep = true;
@@ -797,11 +848,12 @@ void PhysicsImpl::SyncBody(BodyProxy& b, float dt, bool forStep) {
     dynamics.updateSingleAabb(&rb);
     b.childrenMoved = false;
   }
-  if (!Same(target, b.pose)) {
+  if ((reposed || b.movedByStep) && !Same(target, b.pose)) {
     const bool glide = b.kinematic && !body.teleported_;
-    rb.setWorldTransform(ToBt(target));
+    const btTransform pose = ToBt(target);
+    rb.setWorldTransform(pose);
     // A kinematic body's velocity comes from its last pose to this one at the step; a teleport has none.
-    if (!glide) rb.setInterpolationWorldTransform(ToBt(target));
+    if (!glide) rb.setInterpolationWorldTransform(pose);
     // Woken, its bounds are brought up to date by the step itself; a query between steps needs them now.
     rb.activate(true);
     if (!forStep) dynamics.updateSingleAabb(&rb);
@@ -913,7 +965,15 @@ void PhysicsImpl::SyncJoints() {
     JointProxy& j = *jp;
     Joint& joint = *j.joint;
     auto present = [](Rigidbody* r) { return r && r->proxy_ && r->proxy_->inWorld ? r->proxy_ : nullptr; };
-    Rigidbody* own = joint.GetComponent<Rigidbody>();
+    // The body on the joint's object changes only with the set of bodies, or when it is destroyed.
+    Rigidbody* own = j.own.Get();
+    if (!j.ownSeen || j.ownSeenMembership != membership || (j.ownFound && (!own || own->IsDestroying()))) {
+      own = joint.GetComponent<Rigidbody>();
+      j.own = Handle<Rigidbody>(own);
+      j.ownFound = own != nullptr;
+      j.ownSeen = true;
+      j.ownSeenMembership = membership;
+    }
     Rigidbody* connected = joint.connectedBody.Get();
     BodyProxy* a = present(own);
     BodyProxy* b = present(connected);
