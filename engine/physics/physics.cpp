@@ -228,7 +228,8 @@ float NearestOnSegment(const btVector3& a, const btVector3& d, const btVector3& 
       if (t > 0.0f && t < 1.0f) ts[n++] = t;
     }
   }
-  std::sort(ts, ts + n);
+  for (int i = 1; i < n; ++i)  // a handful of values: sorted in place
+    for (int k = i; k > 0 && ts[k] < ts[k - 1]; --k) std::swap(ts[k], ts[k - 1]);
   float best = 0.0f, bestD2 = std::numeric_limits<float>::infinity();
   for (int k = 0; k + 1 < n; ++k) {
     const float t0 = ts[k], t1 = ts[k + 1], mid = 0.5f * (t0 + t1);
@@ -1028,6 +1029,8 @@ void PhysicsImpl::SyncBody(BodyProxy& b, float dt, bool forStep) {
     if (body.wake_) rb.activate(true);
     b.velocityBefore = FromBt(rb.getLinearVelocity());
   }
+  // Every velocity, force and move comes with one of these flags: without them nothing waits.
+  if (!body.wake_ && !body.teleported_ && !body.hasMove_ && !body.hasMoveRotation_) return;
   body.velocitySet_ = body.angularVelocitySet_ = false;
   body.deltaVelocity_ = body.deltaVelocityPerSecond_ = Vec3(0.0f);
   body.torqueImpulse_ = body.torque_ = Vec3(0.0f);
