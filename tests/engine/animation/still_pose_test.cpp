@@ -41,6 +41,61 @@ TEST(RotationSpans, BlendToTheBitAsSlerpDoes) {
   }
 }
 
+TEST(SharedKeyTimes, OneSearchPerClipSamplesTheSameBitsAsEachChannelsOwn) {
+  auto same = [](const SlotValue& a, const SlotValue& b) { return std::memcmp(&a, &b, sizeof(SlotValue)) == 0; };
+  for (const Interpolation interpolation : {Interpolation::Linear, Interpolation::Smooth, Interpolation::Step}) {
+    AnimationClip clip;
+    clip.length = 1.0f;
+    // Shared times with a repeated key (a jump), and a channel of one key, which shares any times.
+    TransformTrack arm;
+    arm.interpolation = interpolation;
+    arm.rotation = {{0.0f, QuatFromEuler({0, 0, 0})},
+                    {0.3f, QuatFromEuler({-80, 10, 0})},
+                    {0.3f, QuatFromEuler({20, 0, 40})},
+                    {1.0f, QuatFromEuler({0, 170, 0})}};
+    arm.position = {
+        {0.0f, Vec3(0, 1, 0)}, {0.3f, Vec3(0, 1.2f, 0.1f)}, {0.3f, Vec3(0, 0.9f, 0)}, {1.0f, Vec3(1, 1, 1)}};
+    arm.scale = {{0.0f, Vec3(2.0f)}};
+    arm.Prepare();
+    TransformTrack leg = arm;
+    leg.interpolation = Interpolation::Smooth;  // another easing on the same times
+    leg.rotation[1].value = QuatFromEuler({30, 30, 30});
+    leg.Prepare();
+    PropertyTrack alpha;
+    alpha.interpolation = interpolation;
+    alpha.keys = {{0.0f, 0.0f}, {0.3f, 0.5f}, {0.3f, 0.7f}, {1.0f, 1.0f}};
+    clip.tracks = {arm, leg};
+    clip.properties = {alpha};
+    clip.PrepareKeys();
+    ASSERT_EQ(clip.sharedKeyTimes.size(), 4u);
+    for (float t = -0.05f; t <= 1.05f; t += 0.0071f) {
+      const KeySpot at = clip.SpotOf(t);
+      for (const TransformTrack& track : clip.tracks) {
+        SlotValue a, b;
+        track.Sample(at, a);
+        track.Sample(t, b);
+        EXPECT_TRUE(same(a, b)) << "at " << t;
+      }
+      const float pa = clip.properties[0].Sample(at), pb = clip.properties[0].Sample(t);
+      EXPECT_EQ(std::memcmp(&pa, &pb, sizeof(float)), 0) << "at " << t;
+    }
+    for (const float t : {0.0f, 0.3f, 1.0f}) {  // exactly on keys
+      SlotValue a, b;
+      arm.Sample(clip.SpotOf(t), a);
+      arm.Sample(t, b);
+      EXPECT_TRUE(same(a, b)) << "on the key at " << t;
+    }
+  }
+  // A channel keyed at other times: every channel finds its own keys.
+  AnimationClip mixed;
+  TransformTrack a, b;
+  a.rotation = {{0.0f, Quat(1, 0, 0, 0)}, {0.5f, Quat(1, 0, 0, 0)}};
+  b.position = {{0.0f, Vec3(0.0f)}, {0.6f, Vec3(1.0f)}};
+  mixed.tracks = {a, b};
+  mixed.PrepareKeys();
+  EXPECT_TRUE(mixed.sharedKeyTimes.empty());
+}
+
 class AnimStill : public AnimTest {
  protected:
   void SetUp() override {
