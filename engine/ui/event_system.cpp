@@ -192,6 +192,7 @@ struct EventSystem::Plan {
   uint64_t canvases = 0;             // the event system's canvas version it was made for
   bool ordered = false;              // `drawn` is in draw order for the sorting orders read
   bool elementsLaidOut = false;      // the drawn list follows `drawn`
+  uint64_t elementSerial = 0;        // the last version given to an entry of the drawn list
 };
 
 namespace {
@@ -670,6 +671,7 @@ const std::vector<UiElement>& EventSystem::Elements() {
       const int i = plan.drawn[k];
       plan.drawnAt[size_t(i)] = int(k);
       TakeElement(nodes, nodes[size_t(i)], elements_[k]);
+      elements_[k].version = ++plan.elementSerial;
     }
     for (const int i : plan.staleNodes) nodes[size_t(i)].stale = false;
     plan.staleNodes.clear();
@@ -680,7 +682,9 @@ const std::vector<UiElement>& EventSystem::Elements() {
   for (const int i : plan.staleNodes) {
     Node& n = nodes[size_t(i)];
     n.stale = false;
-    TakeElement(nodes, n, elements_[size_t(plan.drawnAt[size_t(i)])]);
+    UiElement& e = elements_[size_t(plan.drawnAt[size_t(i)])];
+    TakeElement(nodes, n, e);
+    e.version = ++plan.elementSerial;
   }
   plan.staleNodes.clear();
   return elements_;

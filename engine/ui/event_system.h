@@ -52,6 +52,9 @@ struct UiElement {
   int sortingOrder = 0;
   int layer = 0;     // canvases in draw order
   int sequence = 0;  // depth-first order within its canvas
+  // Moves on whenever the entry is written, to a number no other entry of this event system had:
+  // whatever keeps work derived from an element compares this one number.
+  uint64_t version = 0;
 };
 
 class EventSystem final : public System {
