@@ -162,6 +162,7 @@ void Animator::Setup() {
       writes_.push_back({int(i), channels, def.property});
       slotChannels_[i] = channels;
     }
+  shownRotations_.assign(writes_.size(), Quat(1.0f, 0.0f, 0.0f, 0.0f));
   Rebind();
   if (!controller_) return;
 
@@ -261,6 +262,7 @@ void Animator::Rebind() {
     rest_[i] = t ? SlotValue{t->LocalRotation(), t->LocalPosition(), t->LocalScale()} : SlotValue{};
   }
   pose_ = rest_;
+  shownValid_ = false;
   // The channels no clip keys hold the rest pose in every pose the layers keep.
   for (Layer& L : layers_)
     for (std::vector<SlotValue>* pose : {&L.pose, &L.frozenPose, &L.scratch})
@@ -494,7 +496,7 @@ void Animator::Update(float dt) {
 
   consumed_.clear();
   rootStep_ = {};
-  if (Dormant()) {
+  if (StillDormant() || Dormant()) {
     // All the full update would do: time moves on. A finished one-shot clip passes no events and
     // no root motion, its pose is the one shown, and its transitions wait on the parameters.
     for (Layer& L : layers_) {
@@ -506,6 +508,7 @@ void Animator::Update(float dt) {
     QuietRootMotion();
     return;
   }
+  dormantVersion_ = kNever;  // a full update may change any of what made it dormant
   for (int l = 0; l < int(layers_.size()); ++l) {
     if (!ApplyPendingPlay(l)) return;
     if (!layers_[size_t(l)].current.entered) {
@@ -533,7 +536,23 @@ void Animator::Update(float dt) {
   RootMotion(dt);
 }
 
-bool Animator::Dormant() const {
+bool Animator::StillDormant() const {
+  if (dormantVersion_ != paramsVersion_ || dormantSerial_ != serial_ || weightsChanged_ || poseBind_ != bindSerial_)
+    return false;
+  // Only a full update changes what else Dormant tests (the states, their times past their ends).
+  for (const Layer& L : layers_)
+    if (L.pendingState >= 0) return false;
+  return true;
+}
+
+bool Animator::Dormant() {
+  if (!DormantNow()) return false;
+  dormantVersion_ = paramsVersion_;
+  dormantSerial_ = serial_;
+  return true;
+}
+
+bool Animator::DormantNow() const {
   if (weightsChanged_ || poseBind_ != bindSerial_) return false;
   for (size_t l = 0; l < layers_.size(); ++l) {
     const Layer& L = layers_[l];
@@ -944,17 +963,7 @@ void Animator::Weights(const StateDef& s) const {
 
 void Animator::SampleMotion(const MotionDef& m, double time, std::vector<SlotValue>& out) const {
   const AnimationClip& clip = *m.clip;
-  const float t = clip.ClipTime(time);
-  const size_t tracks = clip.tracks.size(), properties = clip.properties.size();
-  if (!clip.sharedKeyTimes.empty()) {
-    // One key search for the whole clip.
-    const KeySpot at = clip.SpotOf(t);
-    for (size_t k = 0; k < tracks; ++k) clip.tracks[k].Sample(at, out[size_t(m.trackSlots[k])]);
-    for (size_t k = 0; k < properties; ++k) out[size_t(m.propertySlots[k])].position.x = clip.properties[k].Sample(at);
-    return;
-  }
-  for (size_t k = 0; k < tracks; ++k) clip.tracks[k].Sample(t, out[size_t(m.trackSlots[k])]);
-  for (size_t k = 0; k < properties; ++k) out[size_t(m.propertySlots[k])].position.x = clip.properties[k].Sample(t);
+  clip.SampleInto(clip.ClipTime(time), m.trackSlots.data(), m.propertySlots.data(), out.data());
 }
 
 void Animator::SampleState(const StateDef& s, double time, std::vector<SlotValue>& out) const {
@@ -1029,7 +1038,7 @@ bool Animator::SampleLayer(int l) {
 namespace {
 
 // WriteSlot, with the channels worked out once.
-void WriteChannels(Transform& t, const SlotValue& v, uint8_t channels) {
+[[gnu::always_inline]] inline void WriteChannels(Transform& t, const SlotValue& v, uint8_t channels) {
   constexpr uint8_t kR = 1, kP = 2, kS = 4;
   if ((channels & (kR | kP)) == (kR | kP)) {
     t.SetLocalPositionAndRotation(v.position, v.rotation);
@@ -1045,6 +1054,7 @@ void WriteChannels(Transform& t, const SlotValue& v, uint8_t channels) {
 
 void Animator::WritePose() {
   poseBind_ = bindSerial_;
+  shownValid_ = false;
   weightsChanged_ = false;
   const std::vector<SlotValue>& base = layers_[0].pose;
   const bool layered = layers_.size() > 1;
@@ -1073,7 +1083,13 @@ void Animator::WritePose() {
 void Animator::RewritePose() {
   // What the transforms already hold is left alone (writing it again would change nothing but mark
   // them moved); a value something else changed since is put back, as every update does.
-  for (const SlotWrite& w : writes_) {
+  if (!shownValid_) {
+    for (size_t k = 0; k < writes_.size(); ++k)
+      shownRotations_[k] = glm::normalize(pose_[size_t(writes_[k].slot)].rotation);
+    shownValid_ = true;
+  }
+  for (size_t k = 0; k < writes_.size(); ++k) {
+    const SlotWrite& w = writes_[k];
     const auto i = size_t(w.slot);
     const SlotValue& v = pose_[i];
     if (w.property) {
@@ -1084,7 +1100,7 @@ void Animator::RewritePose() {
     GameObject* o = slotObjects_[i].Get();
     if (!o) continue;
     Transform& t = o->transform();
-    if (((w.channels & kRotation) && t.LocalRotation() != glm::normalize(v.rotation)) ||
+    if (((w.channels & kRotation) && t.LocalRotation() != shownRotations_[k]) ||
         ((w.channels & kPosition) && t.LocalPosition() != v.position) ||
         ((w.channels & kScale) && t.LocalScale() != v.scale))
       WriteChannels(t, v, w.channels);

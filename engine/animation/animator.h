@@ -225,7 +225,9 @@ class Animator : public Component, public AnimationClient {
   // Whether this update can only move time on: every layer holds a finished one-shot clip's pose,
   // with no behaviours, no transition under way or possible until a parameter changes, nothing to
   // play, and a pose nothing asked to write again.
-  bool Dormant() const;
+  bool Dormant();  // DormantNow, remembered for StillDormant
+  bool DormantNow() const;
+  bool StillDormant() const;
   bool ConditionsHold(const TransitionDef& t) const;
   bool ExitTimeReached(const TransitionDef& t, const Playing& p, int l) const;
   void Consume(const TransitionDef& t);
@@ -272,6 +274,14 @@ class Animator : public Component, public AnimationClient {
   static constexpr uint8_t kRotation = 1, kPosition = 2, kScale = 4;
   std::vector<SlotWrite> writes_;      // writtenSlots_ with what to write on each
   std::vector<uint8_t> slotChannels_;  // per slot, the channels written (0: none)
+  // Per write, the rotation the transform holds after the pose was written (normalized), worked
+  // out once per pose for the updates that only put a held pose back.
+  std::vector<Quat> shownRotations_;
+  bool shownValid_ = false;
+  // The parameters' version and bind serial at which Dormant() last held: it holds again until one
+  // of them changes, something is played or a layer weight changes.
+  uint64_t dormantVersion_ = kNever;
+  int dormantSerial_ = -1;
   mutable std::vector<SlotValue> motionScratch_;
   mutable std::vector<float> weights_;            // scratch blend weights
   mutable const StateDef* weightsFor_ = nullptr;  // the state weights_ holds, at weightsVersion_

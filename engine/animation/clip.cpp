@@ -299,7 +299,15 @@ V SampleAt(const std::vector<ClipKey<V>>& keys, const KeySpot& at, Interpolation
 
 }  // namespace
 
-void TransformTrack::Sample(const KeySpot& at, SlotValue& out) const {
+namespace {
+
+// TransformTrack::Sample at a shared spot, inlined into the clip's loop over its tracks.
+[[gnu::always_inline]] inline void SampleTrack(const TransformTrack& track, const KeySpot& at, SlotValue& out) {
+  const auto& rotation = track.rotation;
+  const auto& position = track.position;
+  const auto& scale = track.scale;
+  const auto& rotationSpans = track.rotationSpans;
+  const Interpolation interpolation = track.interpolation;
   if (at.where != KeySpot::Inside) {
     // Before the first key or after the last: each channel holds its end value.
     const bool first = at.where == KeySpot::First;
@@ -331,7 +339,23 @@ void TransformTrack::Sample(const KeySpot& at, SlotValue& out) const {
     out.scale = scale.size() == 1 ? scale.front().value : MixVec(scale[k].value, scale[k + 1].value, u);
 }
 
+}  // namespace
+
+void TransformTrack::Sample(const KeySpot& at, SlotValue& out) const { SampleTrack(*this, at, out); }
+
 float PropertyTrack::Sample(const KeySpot& at) const { return SampleAt(keys, at, interpolation, MixFloat); }
+
+void AnimationClip::SampleInto(float t, const int* trackSlots, const int* propertySlots, SlotValue* out) const {
+  const size_t n = tracks.size(), np = properties.size();
+  if (!sharedKeyTimes.empty()) {
+    const KeySpot at = SpotOf(t);
+    for (size_t k = 0; k < n; ++k) SampleTrack(tracks[k], at, out[trackSlots[k]]);
+    for (size_t k = 0; k < np; ++k) out[propertySlots[k]].position.x = properties[k].Sample(at);
+    return;
+  }
+  for (size_t k = 0; k < n; ++k) tracks[k].Sample(t, out[trackSlots[k]]);
+  for (size_t k = 0; k < np; ++k) out[propertySlots[k]].position.x = properties[k].Sample(t);
+}
 
 void AnimationClip::PrepareKeys() {
   sharedKeyTimes.clear();

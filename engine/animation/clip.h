@@ -117,6 +117,9 @@ class AnimationClip {
   void PrepareKeys();
   // Where a clip time falls among sharedKeyTimes (which must not be empty).
   KeySpot SpotOf(float time) const;
+  // Samples every track and property track at a time onto out[trackSlots[k]] and
+  // out[propertySlots[k]].position.x (one key search when the key times are shared).
+  void SampleInto(float time, const int* trackSlots, const int* propertySlots, SlotValue* out) const;
 
   bool HasRootMotion() const { return !rootPosition.empty() || !rootYaw.empty(); }
   // Whether the clip poses the same at every time (each track and property holds one value).

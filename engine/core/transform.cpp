@@ -52,7 +52,14 @@ void Transform::RebuildRotation() const {
   rotationDirty_ = false;
 }
 
-Mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+const Mat4& Transform::WorldToLocal() const {
+  const Mat4& m = LocalToWorld();  // versions count from 1
+  if (inverseVersion_ != worldVersion_) {
+    inverse_ = glm::inverse(m);
+    inverseVersion_ = worldVersion_;
+  }
+  return inverse_;
+}
 
 Vec3 Transform::Position() const { return Vec3(LocalToWorld()[3]); }
 

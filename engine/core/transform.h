@@ -52,7 +52,9 @@ class Transform {
   // Changes each time the world matrix is rebuilt, so a cache of something placed by it can tell it
   // is still current. Read it after LocalToWorld(): before that a pending change is not counted yet.
   uint32_t WorldVersion() const { return worldVersion_; }
-  Mat4 WorldToLocal() const;
+  // The inverse of the world matrix, kept with it (worked out once per version of it): placing
+  // children in world space (SetPosition, SetPositionAndRotation) asks for it often.
+  const Mat4& WorldToLocal() const;
   Vec3 TransformPoint(const Vec3& p) const;
   Vec3 InverseTransformPoint(const Vec3& p) const;
   Vec3 TransformDirection(const Vec3& d) const { return Rotation() * d; }
@@ -106,9 +108,11 @@ class Transform {
   Vec3 localScale_{1.0f};
   mutable Mat4 world_{1.0f};
   mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable Mat4 inverse_{1.0f};
   mutable uint32_t worldVersion_ = 0;
-  mutable bool dirty_ = true;          // world_ is out of date
-  mutable bool rotationDirty_ = true;  // worldRotation_ is out of date
+  mutable uint32_t inverseVersion_ = 0;  // the world version inverse_ was worked out for; 0 for none
+  mutable bool dirty_ = true;            // world_ is out of date
+  mutable bool rotationDirty_ = true;    // worldRotation_ is out of date
 };
 
 }  // namespace engine

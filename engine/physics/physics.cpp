@@ -228,7 +228,8 @@ float NearestOnSegment(const btVector3& a, const btVector3& d, const btVector3& 
       if (t > 0.0f && t < 1.0f) ts[n++] = t;
     }
   }
-  std::sort(ts, ts + n);
+  for (int i = 1; i < n; ++i)  // a handful of values: sorted in place
+    for (int k = i; k > 0 && ts[k] < ts[k - 1]; --k) std::swap(ts[k], ts[k - 1]);
   float best = 0.0f, bestD2 = std::numeric_limits<float>::infinity();
   for (int k = 0; k + 1 < n; ++k) {
     const float t0 = ts[k], t1 = ts[k + 1], mid = 0.5f * (t0 + t1);
@@ -383,11 +384,150 @@ class CapsuleBoxAlgorithm final : public btActivatingCollisionAlgorithm {
 
 }  // namespace
 
+// ---- two one-capsule bodies ----------------------------------------------------------------------
+//
+// Two fighters meet as two compounds of one capsule each. Bullet's compound pair walks both shapes'
+// bounding trees, keeps a hashed cache of child pairs and sets up stack room for four manifolds on
+// every step; with one child a side, this does the same steps in the same order for that one pair
+// (its contacts brought up to date, the children's bounds tested, Bullet's own capsule test run, the
+// child pair dropped once their bounds part), so the contacts are exactly Bullet's.
+
+namespace {
+
+class CapsulePairAlgorithm final : public btActivatingCollisionAlgorithm {
+ public:
+  CapsulePairAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0,
+                       const btCollisionObjectWrapper* body1)
+      : btActivatingCollisionAlgorithm(ci, body0, body1),
+        shared_(ci.m_manifold),
+        revision0_(Compound(body0)->getUpdateRevision()),
+        revision1_(Compound(body1)->getUpdateRevision()) {}
+  ~CapsulePairAlgorithm() override { DropChild(); }
+
+  void processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
+                        const btDispatcherInfo& info, btManifoldResult* result) override {
+    const btCompoundShape* compound0 = Compound(body0);
+    const btCompoundShape* compound1 = Compound(body1);
+    const btDbvt* tree0 = compound0->getDynamicAabbTree();
+    const btDbvt* tree1 = compound1->getDynamicAabbTree();
+    if (!tree0 || !tree1 || !tree0->m_root || !tree1->m_root || compound0->getNumChildShapes() != 1 ||
+        compound1->getNumChildShapes() != 1)
+      return;
+    if (compound0->getUpdateRevision() != revision0_ || compound1->getUpdateRevision() != revision1_) {
+      DropChild();
+      revision0_ = compound0->getUpdateRevision();
+      revision1_ = compound1->getUpdateRevision();
+    }
+    if (child_) {
+      btPersistentManifold* room[4];
+      btManifoldArray manifolds;
+      manifolds.initializeFromBuffer(room, 0, 4);
+      child_->getAllContactManifolds(manifolds);
+      for (int m = 0; m < manifolds.size(); ++m)
+        if (manifolds[m]->getNumContacts()) {
+          result->setPersistentManifold(manifolds[m]);
+          result->refreshContactPoints();
+          result->setPersistentManifold(nullptr);
+        }
+    }
+    const btScalar threshold = result->m_closestPointDistanceThreshold;
+    const btVector3 margin(threshold, threshold, threshold);
+    // The trees' one leaf each, the second brought into the first's space.
+    const btTransform xform = body0->getWorldTransform().inverse() * body1->getWorldTransform();
+    btVector3 min1, max1;
+    btTransformAabb(tree1->m_root->volume.Mins(), tree1->m_root->volume.Maxs(), 0.0f, xform, min1, max1);
+    const btDbvtVolume moved = btDbvtVolume::FromMM(min1 - margin, max1 + margin);
+    const bool near = Intersect(tree0->m_root->volume, moved);
+    if (!near && !child_) return;
+    const btTransform pose0 = body0->getWorldTransform() * compound0->getChildTransform(0);
+    const btTransform pose1 = body1->getWorldTransform() * compound1->getChildTransform(0);
+    btVector3 a0, b0, a1, b1;
+    compound0->getChildShape(0)->getAabb(pose0, a0, b0);
+    compound1->getChildShape(0)->getAabb(pose1, a1, b1);
+    if (near && TestAabbAgainstAabb2(a0 - margin, b0 + margin, a1, b1)) Meet(body0, body1, pose0, pose1, info, result);
+    // The children's bounds parted: the pair is made again when they meet.
+    if (child_ && !TestAabbAgainstAabb2(a0 - margin, b0 + margin, a1 - margin, b1 + margin)) DropChild();
+  }
+
+  btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                 btManifoldResult*) override {
+    return 1.0f;
+  }
+
+  void getAllContactManifolds(btManifoldArray& manifolds) override {
+    if (child_) child_->getAllContactManifolds(manifolds);
+  }
+
+  // Both sides compounds of one capsule each: this; any other compound pair: Bullet's.
+  struct CreateFunc : btCollisionAlgorithmCreateFunc {
+    btCollisionAlgorithmCreateFunc* others = nullptr;
+    btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                   const btCollisionObjectWrapper* body0,
+                                                   const btCollisionObjectWrapper* body1) override {
+      if (!OneCapsule(body0) || !OneCapsule(body1)) return others->CreateCollisionAlgorithm(ci, body0, body1);
+      void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(CapsulePairAlgorithm));
+      return new (memory) CapsulePairAlgorithm(ci, body0, body1);
+    }
+  };
+
+ private:
+  static const btCompoundShape* Compound(const btCollisionObjectWrapper* w) {
+    return static_cast<const btCompoundShape*>(w->getCollisionShape());
+  }
+  static bool OneCapsule(const btCollisionObjectWrapper* w) {
+    const btCompoundShape* c = Compound(w);
+    return c->getDynamicAabbTree() && c->getNumChildShapes() == 1 &&
+           c->getChildShape(0)->getShapeType() == CAPSULE_SHAPE_PROXYTYPE;
+  }
+
+  void DropChild() {
+    if (!child_) return;
+    child_->~btCollisionAlgorithm();
+    m_dispatcher->freeCollisionAlgorithm(child_);
+    child_ = nullptr;
+  }
+
+  // The children's bounds overlapping, their own test runs with the result speaking of the children.
+  void Meet(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1, const btTransform& pose0,
+            const btTransform& pose1, const btDispatcherInfo& info, btManifoldResult* result) {
+    const btCollisionShape* shape0 = Compound(body0)->getChildShape(0);
+    const btCollisionShape* shape1 = Compound(body1)->getChildShape(0);
+    btCollisionObjectWrapper child0(body0, shape0, body0->getCollisionObject(), pose0, -1, 0);
+    btCollisionObjectWrapper child1(body1, shape1, body1->getCollisionObject(), pose1, -1, 0);
+    const bool once = result->m_closestPointDistanceThreshold > 0;
+    btCollisionAlgorithm* algorithm = child_;
+    if (once) algorithm = m_dispatcher->findAlgorithm(&child0, &child1, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
+    else if (!algorithm)
+      algorithm = child_ = m_dispatcher->findAlgorithm(&child0, &child1, shared_, BT_CONTACT_POINT_ALGORITHMS);
+    if (!algorithm) return;
+    const btCollisionObjectWrapper* wrap0 = result->getBody0Wrap();
+    const btCollisionObjectWrapper* wrap1 = result->getBody1Wrap();
+    result->setBody0Wrap(&child0);
+    result->setBody1Wrap(&child1);
+    result->setShapeIdentifiersA(-1, 0);
+    result->setShapeIdentifiersB(-1, 0);
+    algorithm->processCollision(&child0, &child1, info, result);
+    result->setBody0Wrap(wrap0);
+    result->setBody1Wrap(wrap1);
+    if (once) {
+      algorithm->~btCollisionAlgorithm();
+      m_dispatcher->freeCollisionAlgorithm(algorithm);
+    }
+  }
+
+  btPersistentManifold* shared_ = nullptr;
+  btCollisionAlgorithm* child_ = nullptr;  // while the two capsules' bounds overlap
+  int revision0_ = 0, revision1_ = 0;
+};
+
+}  // namespace
+
 namespace {
 
 // Bullet's world without the work our bodies never need. The engine sweeps fast bodies itself
 // (SweepFast) and gives no body Bullet's motion threshold, so Bullet's predictive contacts would only
-// integrate every awake body a second time to find that none is wanted.
+// integrate every awake body a second time to find that none is wanted; and with Bullet's continuous
+// mode off, the pose it predicts for each body before the step is read by nobody.
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -401,6 +541,16 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
       }
     releasePredictiveContacts();
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1.0f);
+  }
+  void predictUnconstraintMotion(btScalar timeStep) override {
+    if (getDispatchInfo().m_useContinuous) {
+      btDiscreteDynamicsWorld::predictUnconstraintMotion(timeStep);
+      return;
+    }
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* body = m_nonStaticRigidBodies[i];
+      if (!body->isStaticOrKinematicObject()) body->applyDamping(timeStep);
+    }
   }
 };
 
@@ -416,6 +566,8 @@ struct PhysicsImpl {
     boxCompound.m_swapped = true;
     dispatcher.registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &compoundBox);
     dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE, &boxCompound);
+    capsulePair.others = config.getCollisionAlgorithmCreateFunc(COMPOUND_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE);
+    dispatcher.registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE, &capsulePair);
     filter.ignore = &ignore;
     dynamics.getPairCache()->setOverlapFilterCallback(&filter);
     dynamics.setGravity(ToBt(gravity));
@@ -425,6 +577,9 @@ struct PhysicsImpl {
     // Only what is awake (or was moved, see updateSingleAabb calls) has new bounds.
     dynamics.setForceUpdateAllAabbs(false);
     moments.reserve(64);
+    // Continuous detection is the engine's own (SweepFast): Bullet's continuous mode would only widen
+    // every awake body's bounds over its predicted motion, for a sweep that no body asks for.
+    dynamics.getDispatchInfo().m_useContinuous = false;
   }
   ~PhysicsImpl() {
     // Out of the world before the objects go; the components are not touched any more.
@@ -465,6 +620,7 @@ struct PhysicsImpl {
   // Before the dispatcher, which keeps them.
   CapsuleBoxAlgorithm::CreateFunc capsuleBox, boxCapsule;
   CapsuleBoxAlgorithm::CompoundCreateFunc compoundBox, boxCompound;
+  CapsulePairAlgorithm::CreateFunc capsulePair;
   btCollisionDispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
@@ -873,6 +1029,8 @@ void PhysicsImpl::SyncBody(BodyProxy& b, float dt, bool forStep) {
     if (body.wake_) rb.activate(true);
     b.velocityBefore = FromBt(rb.getLinearVelocity());
   }
+  // Every velocity, force and move comes with one of these flags: without them nothing waits.
+  if (!body.wake_ && !body.teleported_ && !body.hasMove_ && !body.hasMoveRotation_) return;
   body.velocitySet_ = body.angularVelocitySet_ = false;
   body.deltaVelocity_ = body.deltaVelocityPerSecond_ = Vec3(0.0f);
   body.torqueImpulse_ = body.torque_ = Vec3(0.0f);

@@ -46,11 +46,22 @@ const Registration<MeshRenderer> kMeshRenderer("MeshRenderer", [](auto& t) {
 
 void MeshRenderer::OnEnable() { world().GetSystem<RenderSystem>().Register(*this); }
 
+// The frame being drawn may point at the mesh: it keeps it until the next frame is built.
 void MeshRenderer::OnDisable() {
-  if (RenderSystem* r = world().FindSystem<RenderSystem>()) r->Unregister(*this);
+  if (RenderSystem* r = world().FindSystem<RenderSystem>()) {
+    r->Unregister(*this);
+    r->KeepUntilNextFrame(resolved_);
+  }
+}
+
+void MeshRenderer::LetGo() {
+  if (!resolved_) return;
+  if (RenderSystem* r = world().FindSystem<RenderSystem>()) r->KeepUntilNextFrame(resolved_);
+  resolved_.reset();
 }
 
 void MeshRenderer::SetMesh(MeshRef custom) {
+  LetGo();
   resolved_ = std::move(custom);
   entryValid_ = false;
   custom_ = true;
@@ -73,6 +84,7 @@ void MeshRenderer::Resolve() {
   resolvedHullCount_ = hullPoints.size();
   resolvedIsHull_ = isHull;
   resolvedIsCapsule_ = mesh == "Capsule";
+  LetGo();
   resolved_ = isHull ? MakeConvexHull(hullPoints) : Primitives::ByName(mesh.c_str(), size);
   warned_ = false;
   if (!resolved_) {
@@ -126,7 +138,7 @@ void MeshRenderer::Remake() {
     centred_ = boundsCentre_ == Vec3(0.0f);
   }
   DrawItem& item = entry_.item;
-  item.mesh = resolved_;
+  item.mesh = resolved_.get();
   item.color = color;
   item.emissive = emissive;
   item.flags = (unlit ? DrawFlags::kUnlit : 0u) | (color.a < 0.999f ? DrawFlags::kTransparent : 0u) |
@@ -136,7 +148,7 @@ void MeshRenderer::Remake() {
 }
 
 void MeshRenderer::Replace() {
-  const Transform& t = transform();
+  const Transform& t = gameObject().transform();
   keptWorldVersion_ = t.WorldVersion();
   drawn_ = false;
   if (!hasTriangles_) return;

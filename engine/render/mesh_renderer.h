@@ -71,6 +71,8 @@ class MeshRenderer : public Component {
  private:
   friend class RenderSystem;
   void Resolve();
+  // Lets go of the resolved mesh, which the frame keeps until the next is built.
+  void LetGo();
   // The matrix from mesh space to the object's space.
   const Mat4& MeshToObject();
   // Current's slow ways: the whole draw again, or only its placement by the object's world matrix.
@@ -152,7 +154,7 @@ inline bool MeshRenderer::LookChanged() const {
 }
 
 inline const MeshRenderer::Entry* MeshRenderer::Current() {
-  const Transform& t = transform();
+  const Transform& t = gameObject().transform();
   t.LocalToWorld();
   if (!entryValid_ || mesh.Version() != keptName_ || hullPoints.size() != keptHullCount_ || LookChanged()) {
     Remake();

@@ -12,6 +12,7 @@ void RenderFrame::Clear() {
   shadows.clear();
   billboards.clear();
   particleBatches.clear();
+  keptMeshes.clear();
   renderersConsidered = 0;
   renderersCulled = 0;
 }

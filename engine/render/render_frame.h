@@ -26,8 +26,10 @@ inline constexpr uint32_t kMirrored = 1u << 2;     // negative scale: the windin
 inline constexpr uint32_t kNoFog = 1u << 3;
 }  // namespace DrawFlags
 
+// `mesh` stays valid until the next frame is built: its renderer holds it, or, once the renderer has
+// let go of it (another mesh, disabled, destroyed), the frame does (RenderFrame::keptMeshes).
 struct DrawItem {
-  MeshRef mesh;
+  const Mesh* mesh = nullptr;
   Mat4 model{1.0f};
   Color color;
   Color emissive{0.0f, 0.0f, 0.0f, 0.0f};
@@ -116,12 +118,16 @@ struct RenderFrame {
   std::vector<uint32_t> uiIndices;
   std::vector<UiBatch> uiBatches;
 
+  // Meshes the items may point at that their renderers have let go of since the frame was built
+  // (RenderSystem::KeepUntilNextFrame).
+  std::vector<MeshRef> keptMeshes;
+
   // What the build saw, for the debug overlay and the benchmark.
   int renderersConsidered = 0;
   int renderersCulled = 0;
 
-  // Empties the lists of the camera passes. The interface's lists are the interface pass's: it keeps
-  // them from frame to frame and rewrites what changed (ui_pass.h).
+  // Empties the lists of the camera passes (and lets the kept meshes go). The interface's lists are the interface
+  // pass's: it keeps them from frame to frame and rewrites what changed (ui_pass.h).
   void Clear();
   static uint32_t PackColor(const Color& c);
 };

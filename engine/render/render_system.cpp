@@ -279,21 +279,24 @@ void RenderSystem::BuildPass(World&, Camera& cam) {
   // depth test then skips hidden pixels); transparents back to front.
   opaqueKeys_.clear();
   transparentKeys_.clear();
+  // Counted and compared in locals: the calls in the loop would have them read and written back.
+  const uint32_t stamp = checkStamp_;
+  int considered = 0, culled = 0;
   for (MeshRenderer* r : renderers_) {
     if (!Sees(mask, r->gameObject())) continue;
-    ++frame_.renderersConsidered;
+    ++considered;
     // Checked once a frame: a later pass takes the draw as it is, unless a camera's moments have run
     // since (they may change a renderer for their pass).
     const MeshRenderer::Entry* e;
-    if (r->checkStamp_ == checkStamp_) {
+    if (r->checkStamp_ == stamp) {
       e = r->drawn_ ? &r->entry_ : nullptr;
     } else {
-      r->checkStamp_ = checkStamp_;
+      r->checkStamp_ = stamp;
       e = r->Current();
     }
     if (!e) continue;
     if (frustum.Outside(e->centre, e->radius)) {
-      ++frame_.renderersCulled;
+      ++culled;
       continue;
     }
     const uint64_t depth = DepthBits(glm::dot(e->centre - pass.position, forward));
@@ -305,6 +308,8 @@ void RenderSystem::BuildPass(World&, Camera& cam) {
       opaqueKeys_.push_back({(group << 32) | depth, r});
     }
   }
+  frame_.renderersConsidered += considered;
+  frame_.renderersCulled += culled;
   const size_t moves = SortKeys(opaqueKeys_) + SortKeys(transparentKeys_);
   // A few keys out of place cost the next sort little; past that the renderers take this order:
   // the order of the pass that drew the most last frame (the arena's, not a portrait's), or of the

@@ -63,6 +63,12 @@ class RenderSystem : public System {
   void Register(ParticleSystem& p);
   void Unregister(ParticleSystem& p);
 
+  // A renderer letting go of a mesh the frame's items may point at keeps it here until the next
+  // frame is built (a backend draws the frame in between).
+  void KeepUntilNextFrame(const MeshRef& mesh) {
+    if (mesh) frame_.keptMeshes.push_back(mesh);
+  }
+
   // Seeds for the particle effects' own random sequences: the same creation order in a world
   // gives the same sparks.
   uint64_t NextEffectSeed() { return 0x9e3779b97f4a7c15ull * ++effectCounter_; }

@@ -230,6 +230,30 @@ TEST_F(AnimStill, AFinishedAnimatorKeepsItsTimeItsTransitionsAndItsComponentsMom
   EXPECT_EQ(counter.moves, 12);
 }
 
+TEST_F(AnimStill, AHeldStateStillSeesPlaysParameterChangesAndItsOwnLaterExitTimes) {
+  Animator& a = Rig(R"({"parameters": [{"name": "Go", "type": "bool"}, {"name": "Other", "type": "float"}],
+    "layers": [{"name": "Base", "states": [
+      {"name": "A", "clip": "swing", "transitions": [{"to": "C", "exitTime": 1, "conditions": [{"if": "Go"}]}]},
+      {"name": "B", "clip": "swing", "transitions": [{"to": "C", "exitTime": 2.5}]},
+      {"name": "C", "clip": "hips0"}]}]})");
+  for (int i = 0; i < 4; ++i) a.Update(0.5f);  // A held at its end, waiting on Go
+  EXPECT_NEAR(HipsYaw(a), 90.0f, 1e-3f);
+  // A parameter no condition reads changes nothing; the pose stays put.
+  a.SetFloat("Other", 3.0f);
+  for (int i = 0; i < 2; ++i) a.Update(0.5f);
+  EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("A"));
+  // A play is seen at once, and the new held state leaves on its own exit time, past its end.
+  a.Play("B", 0, 0.5f);
+  a.Update(0.25f);
+  EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("B"));
+  EXPECT_NEAR(HipsYaw(a), 67.5f, 1e-3f);
+  for (int i = 0; i < 3; ++i) a.Update(0.5f);  // 1.25 .. 2.25: held
+  EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("B"));
+  a.Update(0.5f);
+  EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("C"));
+  EXPECT_NEAR(HipsYaw(a), 0.0f, 1e-3f);
+}
+
 TEST_F(AnimStill, AComponentWithTheMomentAddedOrEnabledLaterIsCalledFromTheNextUpdate) {
   Animator& a = Rig(R"({"layers": [{"name": "Base", "states": [{"name": "S", "clip": "sway"}]}]})");
   a.Update(0.1f);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -366,6 +367,40 @@ TEST(Transforms, WorldPoseKeptOrNotWhenReparenting) {
   EXPECT_NEAR(glm::distance(d.transform().Position(), Vec3(1, 0, 0)), 0.0f, 1e-4f);
   // A cycle is refused.
   EXPECT_FALSE(p.transform().SetParent(&d.transform()));
+}
+
+// The world matrix's inverse is kept with it: each change of the parent (moved, turned, scaled,
+// its own parent moved, another parent) is seen by the next placing of a child in world space, and
+// the kept inverse is the one worked out afresh.
+TEST(Transforms, PlacingInWorldSpaceFollowsEveryChangeOfTheParent) {
+  World world;
+  GameObject& top = world.CreateObject("top");
+  GameObject& p = world.CreateObject("p", &top.transform());
+  GameObject& other = world.CreateObject("other");
+  GameObject& c = world.CreateObject("c", &p.transform());
+  const Vec3 target(1, 2, 3);
+  const Quat facing = glm::angleAxis(0.5f, kUp);
+  auto place = [&](const char* what) {
+    c.transform().SetPositionAndRotation(target, facing);
+    EXPECT_NEAR(glm::distance(c.transform().Position(), target), 0.0f, 1e-4f) << what;
+    EXPECT_NEAR(std::abs(glm::dot(c.transform().Rotation(), facing)), 1.0f, 1e-5f) << what;
+    const Mat4 fresh = glm::inverse(c.transform().Parent()->LocalToWorld());
+    EXPECT_EQ(std::memcmp(&fresh, &c.transform().Parent()->WorldToLocal(), sizeof fresh), 0) << what;
+    c.transform().SetPosition(target + Vec3(0, 1, 0));
+    EXPECT_NEAR(glm::distance(c.transform().Position(), target + Vec3(0, 1, 0)), 0.0f, 1e-4f) << what;
+  };
+  place("at first");
+  p.transform().SetPosition({4, 0, 0});
+  place("parent moved");
+  p.transform().SetEulerAngles({0, 90, 0});
+  place("parent turned");
+  p.transform().SetLocalScale({2, 1, 0.5f});
+  place("parent scaled");
+  top.transform().SetPosition({0, 5, 0});
+  place("the parent's parent moved");
+  c.transform().SetParent(&other.transform(), false);
+  other.transform().SetPosition({-3, 0, 1});
+  place("another parent");
 }
 
 TEST(Transforms, FindByPathChildByIndexAndSiblingOrder) {

@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -364,11 +368,11 @@ TEST_F(RenderFixture, AStillRendererFollowsEveryChangeThatMovesIt) {
   EXPECT_TRUE(near(model(), full));
   EXPECT_TRUE(near(r.MeshToWorld(), full));
   r.mesh = "Sphere";
-  EXPECT_EQ(Frame().items.at(0).mesh.get(), r.CurrentMesh().get());
+  EXPECT_EQ(Frame().items.at(0).mesh, r.CurrentMesh().get());
   // A new name resolved elsewhere first (a collider asking for the mesh) still reaches the kept draw.
   r.mesh = "Capsule";
   const Mesh* capsule = r.CurrentMesh().get();
-  EXPECT_EQ(Frame().items.at(0).mesh.get(), capsule);
+  EXPECT_EQ(Frame().items.at(0).mesh, capsule);
   r.color = Color(0.2f, 0.3f, 0.4f);
   EXPECT_EQ(Frame().items.at(0).color, Color(0.2f, 0.3f, 0.4f));
   o.transform().SetLocalScale(Vec3(0.0f));
@@ -452,6 +456,36 @@ TEST_F(RenderFixture, ABlobShadowLiesUnderWhatItFollowsAndFadesAsItRises) {
   EXPECT_NEAR(f.shadows[0].radius.x, shadow.radius.x * 0.75f, 1e-5f);
   head.transform().SetPosition(Vec3(1, 4.0f, 2));
   EXPECT_TRUE(Frame().shadows.empty());
+}
+
+// The frame's items point at their meshes without holding them: one its renderer lets go of after
+// the frame was built (another mesh set or resolved, destroyed at the end of the frame)
+// lives until the next frame is built.
+TEST_F(RenderFixture, AMeshLetGoOfAfterTheFrameWasBuiltLivesUntilTheNext) {
+  AddCamera("Cam", Vec3(0, 0, -10));
+  const std::vector<Vec3> corners = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
+  for (int way = 0; way < 3; ++way) {
+    MeshRenderer& r = AddBox("Hull", Vec3(0));
+    MeshRef hull = MakeConvexHull(corners);
+    ASSERT_TRUE(hull);
+    const std::weak_ptr<const Mesh> watch = hull;
+    r.SetMesh(std::move(hull));
+    if (way == 2) world.Destroy(r.gameObject());  // at the end of the frame, after its passes
+    const RenderFrame& f = Frame();
+    ASSERT_EQ(f.items.size(), 1u);
+    ASSERT_EQ(f.items[0].mesh, watch.lock().get());
+    if (way == 0) r.SetMesh(Primitives::Box());
+    if (way == 1) {
+      r.mesh = "Sphere";  // resolved at once by someone asking for the mesh (a collider)
+      EXPECT_EQ(r.CurrentMesh(), Primitives::Sphere());
+    }
+    EXPECT_FALSE(watch.expired()) << way;  // the frame still points at it: a backend may draw it now
+    EXPECT_EQ(f.items[0].mesh->Indices().size(), watch.lock()->Indices().size());
+    Frame();
+    EXPECT_TRUE(watch.expired()) << way;
+    if (way != 2) world.Destroy(r.gameObject());
+    Frame();
+  }
 }
 
 TEST_F(RenderFixture, ASteadyFrameAllocatesNothing) {
