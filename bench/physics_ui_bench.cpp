@@ -2,6 +2,8 @@
 // flat), a step of resting bodies, and a hit test over a full interface, with heap allocations.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "alloc_counter.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -80,6 +82,7 @@ void BM_PointerOverInterface(benchmark::State& state) {
   engine::InputSystem& input = world.GetSystem<engine::InputSystem>();
   input.FeedTouch(0, engine::TouchPhase::Began, {5, 5});
   world.Frame(1 / 60.f);
+  world.Frame(1 / 60.f);  // held: each question is a hit test (the frame it began keeps its answer)
   engine::EventSystem& events = world.GetSystem<engine::EventSystem>();
   // The first question builds the kept list of elements; the steady state is every later one.
   int over = events.IsPointerOverElement(0);
@@ -89,6 +92,45 @@ void BM_PointerOverInterface(benchmark::State& state) {
   state.counters["allocs"] = double(bench::Allocations() - before);
 }
 BENCHMARK(BM_PointerOverInterface);
+
+// The drawn list of 200 elements in 20 rows, asked for once a frame, while nothing moves (Arg 0), one
+// row's rectangle moves (Arg 1) or one element comes or goes (Arg 2): what reading the interface
+// costs when little of it changes.
+void BM_InterfaceReading(benchmark::State& state) {
+  engine::World world;
+  engine::GameObject& root = world.CreateObject("Canvas");
+  root.AddComponent<engine::RectTransform>();
+  root.AddComponent<engine::Canvas>();
+  std::vector<engine::RectTransform*> rows;
+  std::vector<engine::GameObject*> elements;
+  for (int r = 0; r < 20; ++r) {
+    engine::GameObject& row = world.CreateObject("Row", &root.transform());
+    rows.push_back(&row.AddComponent<engine::RectTransform>());
+    rows.back()->anchoredPosition = {0.0f, float(r) * 90.0f - 900.0f};
+    for (int i = 0; i < 10; ++i) {
+      engine::GameObject& o = world.CreateObject("Element", &row.transform());
+      elements.push_back(&o);
+      o.AddComponent<engine::RectTransform>().anchoredPosition = {float(i) * 100.0f - 450.0f, 0.0f};
+      o.AddComponent<engine::Image>();
+    }
+  }
+  engine::EventSystem& events = world.GetSystem<engine::EventSystem>();
+  size_t drawn = events.Elements().size();
+  drawn += events.Elements().size();  // the world's system lookups settle on the first frames
+  const bool moves = state.range(0) == 1, reshapes = state.range(0) == 2;
+  const long long before = bench::Allocations();
+  int64_t frames = 0;
+  for (auto _ : state) {
+    if (moves) rows[size_t(frames % 20)]->anchoredPosition.x = float(frames % 7);
+    if (reshapes) elements[size_t(frames / 2 * 37 % 200)]->SetActive(frames % 2 != 0);
+    world.Frame(1 / 60.f);  // the world's own bookkeeping of what was shown or hidden
+    drawn += events.Elements().size();
+    ++frames;
+  }
+  benchmark::DoNotOptimize(drawn);
+  state.counters["allocs"] = double(bench::Allocations() - before);
+}
+BENCHMARK(BM_InterfaceReading)->Arg(0)->Arg(1)->Arg(2);
 
 }  // namespace
 

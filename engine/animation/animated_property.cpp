@@ -21,25 +21,34 @@ std::vector<std::unique_ptr<AnimatedProperty>>& List() {
 const AnimatedFloat<CanvasGroup> kGroupAlpha(
     "CanvasGroup", "alpha", [](CanvasGroup& g, float v) { g.alpha = v; }, [](const CanvasGroup& g) { return g.alpha; });
 const AnimatedFloat<Image> kFill(
-    "Image", "fillAmount", [](Image& i, float v) { i.fillAmount = v; }, [](const Image& i) { return i.fillAmount; });
+    "Image", "fillAmount", [](Image& i, float v) { i.fillAmount = v; },
+    [](const Image& i) { return i.fillAmount.Get(); });
 const AnimatedFloat<Image> kImageR(
-    "Image", "color.r", [](Image& i, float v) { i.color.r = v; }, [](const Image& i) { return i.color.r; });
+    "Image", "color.r", [](Image& i, float v) { i.color.SetMember(&Color::r, v); },
+    [](const Image& i) { return i.color->r; });
 const AnimatedFloat<Image> kImageG(
-    "Image", "color.g", [](Image& i, float v) { i.color.g = v; }, [](const Image& i) { return i.color.g; });
+    "Image", "color.g", [](Image& i, float v) { i.color.SetMember(&Color::g, v); },
+    [](const Image& i) { return i.color->g; });
 const AnimatedFloat<Image> kImageB(
-    "Image", "color.b", [](Image& i, float v) { i.color.b = v; }, [](const Image& i) { return i.color.b; });
+    "Image", "color.b", [](Image& i, float v) { i.color.SetMember(&Color::b, v); },
+    [](const Image& i) { return i.color->b; });
 const AnimatedFloat<Image> kImageA(
-    "Image", "color.a", [](Image& i, float v) { i.color.a = v; }, [](const Image& i) { return i.color.a; });
+    "Image", "color.a", [](Image& i, float v) { i.color.SetMember(&Color::a, v); },
+    [](const Image& i) { return i.color->a; });
 const AnimatedFloat<Text> kTextR(
-    "Text", "color.r", [](Text& t, float v) { t.color.r = v; }, [](const Text& t) { return t.color.r; });
+    "Text", "color.r", [](Text& t, float v) { t.color.SetMember(&Color::r, v); },
+    [](const Text& t) { return t.color->r; });
 const AnimatedFloat<Text> kTextG(
-    "Text", "color.g", [](Text& t, float v) { t.color.g = v; }, [](const Text& t) { return t.color.g; });
+    "Text", "color.g", [](Text& t, float v) { t.color.SetMember(&Color::g, v); },
+    [](const Text& t) { return t.color->g; });
 const AnimatedFloat<Text> kTextB(
-    "Text", "color.b", [](Text& t, float v) { t.color.b = v; }, [](const Text& t) { return t.color.b; });
+    "Text", "color.b", [](Text& t, float v) { t.color.SetMember(&Color::b, v); },
+    [](const Text& t) { return t.color->b; });
 const AnimatedFloat<Text> kTextA(
-    "Text", "color.a", [](Text& t, float v) { t.color.a = v; }, [](const Text& t) { return t.color.a; });
+    "Text", "color.a", [](Text& t, float v) { t.color.SetMember(&Color::a, v); },
+    [](const Text& t) { return t.color->a; });
 const AnimatedFloat<Text> kFontSize(
-    "Text", "fontSize", [](Text& t, float v) { t.fontSize = v; }, [](const Text& t) { return t.fontSize; });
+    "Text", "fontSize", [](Text& t, float v) { t.fontSize = v; }, [](const Text& t) { return t.fontSize.Get(); });
 const AnimatedFloat<RectTransform> kAnchorX(
     "RectTransform", "anchoredPosition.x", [](RectTransform& r, float v) { r.anchoredPosition.x = v; },
     [](const RectTransform& r) { return r.anchoredPosition.x; });

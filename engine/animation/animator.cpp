@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -32,10 +33,13 @@ Quat Nlerp(const Quat& a, const Quat& b, float u) {
                              a.z + (sign * b.z - a.z) * u));
 }
 
-void Mix(SlotValue& a, const SlotValue& b, float u) {
-  a.rotation = Nlerp(a.rotation, b.rotation, u);
-  a.position += (b.position - a.position) * u;
-  a.scale += (b.scale - a.scale) * u;
+constexpr uint8_t kRotationChannel = 1, kPositionChannel = 2, kScaleChannel = 4;
+
+// Mixes the channels the controller writes; the others hold the rest pose in every pose.
+void Mix(SlotValue& a, const SlotValue& b, float u, uint8_t channels) {
+  if (channels & kRotationChannel) a.rotation = Nlerp(a.rotation, b.rotation, u);
+  if (channels & kPositionChannel) a.position += (b.position - a.position) * u;
+  if (channels & kScaleChannel) a.scale += (b.scale - a.scale) * u;
 }
 
 // Poses are worked on only in the slots some clip of the controller keys (`slots`, in slot order):
@@ -44,13 +48,14 @@ void CopySlots(std::vector<SlotValue>& a, const std::vector<SlotValue>& b, const
   for (const int i : slots) a[size_t(i)] = b[size_t(i)];
 }
 
-void MixAll(std::vector<SlotValue>& a, const std::vector<SlotValue>& b, float u, const std::vector<int>& slots) {
+template <class Writes>
+void MixAll(std::vector<SlotValue>& a, const std::vector<SlotValue>& b, float u, const Writes& writes) {
   if (u <= 0.0f) return;
   if (u >= 1.0f) {
-    CopySlots(a, b, slots);
+    for (const auto& w : writes) a[size_t(w.slot)] = b[size_t(w.slot)];
     return;
   }
-  for (const int i : slots) Mix(a[size_t(i)], b[size_t(i)], u);
+  for (const auto& w : writes) Mix(a[size_t(w.slot)], b[size_t(w.slot)], u, w.channels);
 }
 
 }  // namespace
@@ -145,15 +150,24 @@ void Animator::Setup() {
   pose_.assign(slots, SlotValue{});
   motionScratch_.assign(slots, SlotValue{});
   writtenSlots_.clear();
+  writes_.clear();
+  slotChannels_.assign(slots, 0);
   if (controller_)
     for (size_t i = 0; i < slots; ++i) {
       const SlotDef& def = controller_->slots[i];
-      if (def.rotation || def.position || def.scale) writtenSlots_.push_back(int(i));
+      if (!def.rotation && !def.position && !def.scale) continue;
+      writtenSlots_.push_back(int(i));
+      const uint8_t channels =
+          uint8_t((def.rotation ? kRotation : 0) | (def.position ? kPosition : 0) | (def.scale ? kScale : 0));
+      writes_.push_back({int(i), channels, def.property});
+      slotChannels_[i] = channels;
     }
+  shownRotations_.assign(writes_.size(), Quat(1.0f, 0.0f, 0.0f, 0.0f));
   Rebind();
   if (!controller_) return;
 
   for (const auto& p : controller_->parameters) params_.push_back({p.defaultFloat, p.defaultInt, p.defaultBool});
+  paramStamps_.assign(params_.size(), paramsVersion_);
   size_t maxMotions = 1;
   layers_.resize(controller_->layers.size());
   states_.resize(controller_->layers.size());
@@ -218,6 +232,7 @@ void Animator::Unbind(bool notify) {
   states_.clear();
   layers_.clear();
   params_.clear();
+  paramStamps_.clear();
   ++paramsVersion_;
   weightsFor_ = nullptr;
   controller_.reset();
@@ -247,6 +262,17 @@ void Animator::Rebind() {
     rest_[i] = t ? SlotValue{t->LocalRotation(), t->LocalPosition(), t->LocalScale()} : SlotValue{};
   }
   pose_ = rest_;
+  shownValid_ = false;
+  // The channels no clip keys hold the rest pose in every pose the layers keep.
+  for (Layer& L : layers_)
+    for (std::vector<SlotValue>* pose : {&L.pose, &L.frozenPose, &L.scratch})
+      for (const SlotWrite& w : writes_) {
+        SlotValue& v = (*pose)[size_t(w.slot)];
+        const SlotValue& r = rest_[size_t(w.slot)];
+        if (!(w.channels & kRotation)) v.rotation = r.rotation;
+        if (!(w.channels & kPosition)) v.position = r.position;
+        if (!(w.channels & kScale)) v.scale = r.scale;
+      }
 }
 
 Transform* Animator::GetBoneTransform(HumanBone bone) const {
@@ -339,19 +365,19 @@ bool Animator::HasParameter(std::string_view name) const {
 }
 
 void Animator::SetFloat(int hash, float value) {
-  if (int i = ParameterIndex(hash, ParameterType::Float, true); i >= 0) Change(params_[size_t(i)].f, value);
+  if (int i = ParameterIndex(hash, ParameterType::Float, true); i >= 0) Change(i, params_[size_t(i)].f, value);
 }
 void Animator::SetInteger(int hash, int value) {
-  if (int i = ParameterIndex(hash, ParameterType::Int, true); i >= 0) Change(params_[size_t(i)].i, value);
+  if (int i = ParameterIndex(hash, ParameterType::Int, true); i >= 0) Change(i, params_[size_t(i)].i, value);
 }
 void Animator::SetBool(int hash, bool value) {
-  if (int i = ParameterIndex(hash, ParameterType::Bool, true); i >= 0) Change(params_[size_t(i)].b, value);
+  if (int i = ParameterIndex(hash, ParameterType::Bool, true); i >= 0) Change(i, params_[size_t(i)].b, value);
 }
 void Animator::SetTrigger(int hash) {
-  if (int i = ParameterIndex(hash, ParameterType::Trigger, true); i >= 0) Change(params_[size_t(i)].b, true);
+  if (int i = ParameterIndex(hash, ParameterType::Trigger, true); i >= 0) Change(i, params_[size_t(i)].b, true);
 }
 void Animator::ResetTrigger(int hash) {
-  if (int i = ParameterIndex(hash, ParameterType::Trigger, true); i >= 0) Change(params_[size_t(i)].b, false);
+  if (int i = ParameterIndex(hash, ParameterType::Trigger, true); i >= 0) Change(i, params_[size_t(i)].b, false);
 }
 float Animator::GetFloat(int hash) const {
   const int i = ParameterIndex(hash, ParameterType::Float, true);
@@ -470,7 +496,7 @@ void Animator::Update(float dt) {
 
   consumed_.clear();
   rootStep_ = {};
-  if (Dormant()) {
+  if (StillDormant() || Dormant()) {
     // All the full update would do: time moves on. A finished one-shot clip passes no events and
     // no root motion, its pose is the one shown, and its transitions wait on the parameters.
     for (Layer& L : layers_) {
@@ -482,6 +508,7 @@ void Animator::Update(float dt) {
     QuietRootMotion();
     return;
   }
+  dormantVersion_ = kNever;  // a full update may change any of what made it dormant
   for (int l = 0; l < int(layers_.size()); ++l) {
     if (!ApplyPendingPlay(l)) return;
     if (!layers_[size_t(l)].current.entered) {
@@ -496,7 +523,7 @@ void Animator::Update(float dt) {
     if (!Notify(l, L.current, Moment::Update)) return;
     if (liveNext && !Notify(l, next, Moment::Update)) return;
   }
-  for (int i : consumed_) Change(params_[size_t(i)].b, false);
+  for (int i : consumed_) Change(i, params_[size_t(i)].b, false);
   consumed_.clear();
 
   bool changed = weightsChanged_ || poseBind_ != bindSerial_;
@@ -509,12 +536,30 @@ void Animator::Update(float dt) {
   RootMotion(dt);
 }
 
-bool Animator::Dormant() const {
+bool Animator::StillDormant() const {
+  if (dormantVersion_ != paramsVersion_ || dormantSerial_ != serial_ || weightsChanged_ || poseBind_ != bindSerial_)
+    return false;
+  // Only a full update changes what else Dormant tests (the states, their times past their ends).
+  for (const Layer& L : layers_)
+    if (L.pendingState >= 0) return false;
+  return true;
+}
+
+bool Animator::Dormant() {
+  if (!DormantNow()) return false;
+  dormantVersion_ = paramsVersion_;
+  dormantSerial_ = serial_;
+  return true;
+}
+
+bool Animator::DormantNow() const {
   if (weightsChanged_ || poseBind_ != bindSerial_) return false;
   for (size_t l = 0; l < layers_.size(); ++l) {
     const Layer& L = layers_[l];
     if (L.pendingState >= 0 || L.inTransition || !L.current.entered || L.current.fresh ||
-        L.stillState != L.current.state || L.anyStateQuiet != paramsVersion_ || L.stateQuiet != paramsVersion_ ||
+        L.stillState != L.current.state || L.stateQuietState != L.current.state ||
+        !UnchangedSince(controller_->layers[l].anyStateParameters, L.anyStateQuiet) ||
+        !UnchangedSince(StateOf(int(l), L.current.state).conditionParameters, L.stateQuiet) ||
         !states_[l][size_t(L.current.state)].behaviours.empty())
       return false;
     // An empty state, or a one-shot clip's state played to its end.
@@ -702,8 +747,9 @@ bool Animator::Evaluate(int l) {
   {
     const Layer& L = layers_[size_t(l)];
     const int playing = L.inTransition && !L.frozen ? L.next.state : L.current.state;
-    // Any-state conditions test parameters only: once none holds, none does until one changes.
-    if (L.anyStateQuiet != paramsVersion_) {
+    // Any-state conditions test parameters only: once none holds, none does until one they read
+    // changes.
+    if (!UnchangedSince(def.anyStateParameters, L.anyStateQuiet)) {
       bool held = false;
       for (const auto& t : def.anyState) {
         if (!ConditionsHold(t)) continue;
@@ -718,23 +764,38 @@ bool Animator::Evaluate(int l) {
     }
     if (L.inTransition) return true;
   }
-  const Layer& L = layers_[size_t(l)];
-  const StateDef& s = StateOf(l, L.current.state);
+  Layer& L = layers_[size_t(l)];
+  const int state = L.current.state;
+  const StateDef& s = StateOf(l, state);
+  // Transitions without an exit time test parameters only, like the any-state ones.
+  const bool conditionsQuiet =
+      L.conditionsQuietState == state && UnchangedSince(s.conditionParameters, L.conditionsQuiet);
   bool waiting = s.loop;  // a looping state's exit times come round again
+  bool held = false;      // a transition without an exit time held
   for (const auto& t : s.transitions) {
+    if (!t.hasExitTime && conditionsQuiet) continue;
     if (!ExitTimeReached(t, L.current, l)) {
       waiting = true;
       continue;
     }
     if (!ConditionsHold(t)) continue;
     waiting = true;
+    held = held || !t.hasExitTime;
     staged_.clear();
     const int destination = ResolveTarget(l, t.to, 0);
     if (destination < 0) continue;
     Consume(t);
     return Begin(l, t, destination);
   }
-  if (!waiting) layers_[size_t(l)].stateQuiet = paramsVersion_;
+  Layer& M = layers_[size_t(l)];
+  if (!held && !conditionsQuiet) {
+    M.conditionsQuiet = paramsVersion_;
+    M.conditionsQuietState = state;
+  }
+  if (!waiting) {
+    M.stateQuiet = paramsVersion_;
+    M.stateQuietState = state;
+  }
   staged_.clear();
   return true;
 }
@@ -836,7 +897,7 @@ float Animator::StateLength(const StateDef& s) const {
 
 void Animator::Weights(const StateDef& s) const {
   // The weights depend on the state and the parameters only.
-  if (weightsFor_ == &s && weightsVersion_ == paramsVersion_) return;
+  if (weightsFor_ == &s && UnchangedSince(s.blendParameters, weightsVersion_)) return;
   weightsFor_ = &s;
   weightsVersion_ = paramsVersion_;
   const size_t n = s.motions.size();
@@ -902,16 +963,18 @@ void Animator::Weights(const StateDef& s) const {
 
 void Animator::SampleMotion(const MotionDef& m, double time, std::vector<SlotValue>& out) const {
   const AnimationClip& clip = *m.clip;
-  const float t = clip.ClipTime(time);
-  for (size_t k = 0; k < clip.tracks.size(); ++k) clip.tracks[k].Sample(t, out[size_t(m.trackSlots[k])]);
-  for (size_t k = 0; k < clip.properties.size(); ++k)
-    out[size_t(m.propertySlots[k])].position.x = clip.properties[k].Sample(t);
+  clip.SampleInto(clip.ClipTime(time), m.trackSlots.data(), m.propertySlots.data(), out.data());
 }
 
 void Animator::SampleState(const StateDef& s, double time, std::vector<SlotValue>& out) const {
-  CopySlots(out, rest_, writtenSlots_);
-  if (s.motions.empty()) return;
+  // A motion overwrites every written channel of the slots it keys whole, so only its other slots
+  // (MotionDef::restSlots) start from the rest pose.
+  if (s.motions.empty()) {
+    CopySlots(out, rest_, writtenSlots_);
+    return;
+  }
   if (s.motions.size() == 1) {
+    CopySlots(out, rest_, s.motions.front().restSlots);
     SampleMotion(s.motions.front(), time, out);
     return;
   }
@@ -920,21 +983,28 @@ void Animator::SampleState(const StateDef& s, double time, std::vector<SlotValue
   for (size_t i = 0; i < s.motions.size(); ++i) total += weights_[i];
   // A direct blend whose weights sum below 1 keeps the rest pose for the remainder.
   float acc = 0.0f;
-  if (s.blend == BlendType::Direct && total < 1.0f) acc = 1.0f - total;
+  if (s.blend == BlendType::Direct && total < 1.0f) {
+    acc = 1.0f - total;
+    CopySlots(out, rest_, writtenSlots_);
+  }
+  const bool fromRest = acc > 0.0f;
   for (size_t i = 0; i < s.motions.size(); ++i) {
     const float w = weights_[i];
     if (w <= 1e-5f) continue;
+    const MotionDef& m = s.motions[i];
     if (acc == 0.0f) {
       // The first motion mixes in whole (w / w): it can be sampled straight onto the rest pose.
-      SampleMotion(s.motions[i], time, out);
+      CopySlots(out, rest_, m.restSlots);
+      SampleMotion(m, time, out);
       acc = w;
       continue;
     }
-    CopySlots(motionScratch_, rest_, writtenSlots_);
-    SampleMotion(s.motions[i], time, motionScratch_);
+    CopySlots(motionScratch_, rest_, m.restSlots);
+    SampleMotion(m, time, motionScratch_);
     acc += w;
-    MixAll(out, motionScratch_, w / acc, writtenSlots_);
+    MixAll(out, motionScratch_, w / acc, writes_);
   }
+  if (acc == 0.0f && !fromRest) CopySlots(out, rest_, writtenSlots_);  // no motion weighs anything
 }
 
 bool Animator::StillAt(const StateDef& s, double time) const {
@@ -955,59 +1025,85 @@ bool Animator::SampleLayer(int l) {
     const float w = L.duration > 0.0f ? std::min(1.0f, L.elapsed / L.duration) : 1.0f;
     if (L.frozen) {
       CopySlots(L.pose, L.frozenPose, writtenSlots_);
-      MixAll(L.pose, L.scratch, w, writtenSlots_);
+      MixAll(L.pose, L.scratch, w, writes_);
     } else {
       CopySlots(L.pose, L.scratch, writtenSlots_);
       SampleState(StateOf(l, L.next.state), L.next.time, L.scratch);
-      MixAll(L.pose, L.scratch, w, writtenSlots_);
+      MixAll(L.pose, L.scratch, w, writes_);
     }
   }
   return true;
 }
 
+namespace {
+
+// WriteSlot, with the channels worked out once.
+[[gnu::always_inline]] inline void WriteChannels(Transform& t, const SlotValue& v, uint8_t channels) {
+  constexpr uint8_t kR = 1, kP = 2, kS = 4;
+  if ((channels & (kR | kP)) == (kR | kP)) {
+    t.SetLocalPositionAndRotation(v.position, v.rotation);
+  } else if (channels & kR) {
+    t.SetLocalRotation(v.rotation);
+  } else if (channels & kP) {
+    t.SetLocalPosition(v.position);
+  }
+  if (channels & kS) t.SetLocalScale(v.scale);
+}
+
+}  // namespace
+
 void Animator::WritePose() {
   poseBind_ = bindSerial_;
+  shownValid_ = false;
   weightsChanged_ = false;
-  CopySlots(pose_, layers_[0].pose, writtenSlots_);
-  for (size_t l = 1; l < layers_.size(); ++l) {
-    const Layer& L = layers_[l];
-    if (L.weight <= 0.0f) continue;
-    for (int slot : L.overrides) Mix(pose_[size_t(slot)], L.pose[size_t(slot)], L.weight);
+  const std::vector<SlotValue>& base = layers_[0].pose;
+  const bool layered = layers_.size() > 1;
+  if (layered) {
+    CopySlots(pose_, base, writtenSlots_);
+    for (size_t l = 1; l < layers_.size(); ++l) {
+      const Layer& L = layers_[l];
+      if (L.weight <= 0.0f) continue;
+      for (int slot : L.overrides)
+        Mix(pose_[size_t(slot)], L.pose[size_t(slot)], L.weight, slotChannels_[size_t(slot)]);
+    }
   }
   // Only the slots some clip keys (worked out once, in Setup): a humanoid controller has many more.
-  const auto& slots = controller_->slots;
-  for (const int slot : writtenSlots_) {
-    const auto i = size_t(slot);
-    const SlotDef& def = slots[i];
-    if (def.property) {
-      if (Component* c = slotComponents_[i].Get()) def.property->set(*c, pose_[i].position.x);
+  for (const SlotWrite& w : writes_) {
+    const auto i = size_t(w.slot);
+    if (!layered) pose_[i] = base[i];
+    const SlotValue& v = pose_[i];
+    if (w.property) {
+      if (Component* c = slotComponents_[i].Get()) w.property->set(*c, v.position.x);
       continue;
     }
-    GameObject* o = slotObjects_[i].Get();
-    if (!o) continue;
-    WriteSlot(o->transform(), pose_[i], def.rotation, def.position, def.scale);
+    if (GameObject* o = slotObjects_[i].Get()) WriteChannels(o->transform(), v, w.channels);
   }
 }
 
 void Animator::RewritePose() {
   // What the transforms already hold is left alone (writing it again would change nothing but mark
   // them moved); a value something else changed since is put back, as every update does.
-  const auto& slots = controller_->slots;
-  for (const int slot : writtenSlots_) {
-    const auto i = size_t(slot);
-    const SlotDef& def = slots[i];
+  if (!shownValid_) {
+    for (size_t k = 0; k < writes_.size(); ++k)
+      shownRotations_[k] = glm::normalize(pose_[size_t(writes_[k].slot)].rotation);
+    shownValid_ = true;
+  }
+  for (size_t k = 0; k < writes_.size(); ++k) {
+    const SlotWrite& w = writes_[k];
+    const auto i = size_t(w.slot);
     const SlotValue& v = pose_[i];
-    if (def.property) {
-      if (Component* c = slotComponents_[i].Get(); c && def.property->get(*c) != v.position.x)
-        def.property->set(*c, v.position.x);
+    if (w.property) {
+      if (Component* c = slotComponents_[i].Get(); c && w.property->get(*c) != v.position.x)
+        w.property->set(*c, v.position.x);
       continue;
     }
     GameObject* o = slotObjects_[i].Get();
     if (!o) continue;
     Transform& t = o->transform();
-    if ((def.rotation && t.LocalRotation() != glm::normalize(v.rotation)) ||
-        (def.position && t.LocalPosition() != v.position) || (def.scale && t.LocalScale() != v.scale))
-      WriteSlot(t, v, def.rotation, def.position, def.scale);
+    if (((w.channels & kRotation) && t.LocalRotation() != shownRotations_[k]) ||
+        ((w.channels & kPosition) && t.LocalPosition() != v.position) ||
+        ((w.channels & kScale) && t.LocalScale() != v.scale))
+      WriteChannels(t, v, w.channels);
   }
 }
 

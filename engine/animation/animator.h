@@ -44,6 +44,7 @@
 namespace engine {
 
 class StateMachineBehaviour;
+struct AnimatedProperty;
 
 struct AnimatorStateInfo {
   int fullPathHash = 0;   // AnimatorHash("<layer>.<sub-machine>...<state>")
@@ -164,10 +165,16 @@ class Animator : public Component, public AnimationClient {
     // The pose holds still: the state it was sampled for, which poses the same at any later time
     // (a one-shot clip past its end, a clip of one key per channel, an empty state); -1 otherwise.
     int stillState = -1;
-    uint64_t anyStateQuiet = ~uint64_t(0);  // the parameters' version at which no any-state condition held
-    // The version at which the current state's transitions all failed on their conditions alone
+    // The parameters' version at which no any-state condition held (kNever: not known). It holds
+    // until one of the parameters those conditions read changes.
+    uint64_t anyStateQuiet = kNever;
+    // The version at which the transitions of stateQuietState all failed on their conditions alone
     // (each exit time reached for good: a one-shot state's, once passed, stays passed).
-    uint64_t stateQuiet = ~uint64_t(0);
+    uint64_t stateQuiet = kNever;
+    int stateQuietState = -1;
+    // The version at which the transitions of conditionsQuietState without an exit time all failed.
+    uint64_t conditionsQuiet = kNever;
+    int conditionsQuietState = -1;
     std::vector<SlotValue> pose, frozenPose, scratch;
     std::vector<int> overrides;  // slots an upper layer writes (its mask and what its clips key)
   };
@@ -191,10 +198,18 @@ class Animator : public Component, public AnimationClient {
   // Parameter writes go through here, so that what depends on the parameters alone (blend weights,
   // any-state conditions) is worked out again only after one of them changed.
   template <class T>
-  void Change(T& slot, T value) {
+  void Change(int index, T& slot, T value) {
     if (slot == value) return;
     slot = value;
-    ++paramsVersion_;
+    paramStamps_[size_t(index)] = ++paramsVersion_;
+  }
+  static constexpr uint64_t kNever = ~uint64_t(0);
+  // Whether none of the parameters changed after version `at` (kNever: never known).
+  bool UnchangedSince(const std::vector<int>& parameters, uint64_t at) const {
+    if (at == kNever) return false;
+    for (const int p : parameters)
+      if (paramStamps_[size_t(p)] > at) return false;
+    return true;
   }
 
   bool ApplyPendingPlay(int l);
@@ -210,7 +225,9 @@ class Animator : public Component, public AnimationClient {
   // Whether this update can only move time on: every layer holds a finished one-shot clip's pose,
   // with no behaviours, no transition under way or possible until a parameter changes, nothing to
   // play, and a pose nothing asked to write again.
-  bool Dormant() const;
+  bool Dormant();  // DormantNow, remembered for StillDormant
+  bool DormantNow() const;
+  bool StillDormant() const;
   bool ConditionsHold(const TransitionDef& t) const;
   bool ExitTimeReached(const TransitionDef& t, const Playing& p, int l) const;
   void Consume(const TransitionDef& t);
@@ -239,6 +256,7 @@ class Animator : public Component, public AnimationClient {
     bool b = false;
   };
   std::vector<Param> params_;
+  std::vector<uint64_t> paramStamps_;  // per parameter, paramsVersion_ when its value last changed
   std::vector<Layer> layers_;
   std::vector<std::vector<StateRun>> states_;     // [layer][state]
   std::vector<std::vector<StateRun>> graveyard_;  // behaviours unbound mid-update, freed at the next
@@ -248,6 +266,22 @@ class Animator : public Component, public AnimationClient {
   std::vector<Handle<Component>> slotComponents_;  // for value slots
   std::vector<SlotValue> rest_, pose_;
   std::vector<int> writtenSlots_;  // the controller's slots that some clip keys, in slot order
+  struct SlotWrite {
+    int slot = 0;
+    uint8_t channels = 0;  // kRotation | kPosition | kScale, as the controller's clips key them
+    const AnimatedProperty* property = nullptr;
+  };
+  static constexpr uint8_t kRotation = 1, kPosition = 2, kScale = 4;
+  std::vector<SlotWrite> writes_;      // writtenSlots_ with what to write on each
+  std::vector<uint8_t> slotChannels_;  // per slot, the channels written (0: none)
+  // Per write, the rotation the transform holds after the pose was written (normalized), worked
+  // out once per pose for the updates that only put a held pose back.
+  std::vector<Quat> shownRotations_;
+  bool shownValid_ = false;
+  // The parameters' version and bind serial at which Dormant() last held: it holds again until one
+  // of them changes, something is played or a layer weight changes.
+  uint64_t dormantVersion_ = kNever;
+  int dormantSerial_ = -1;
   mutable std::vector<SlotValue> motionScratch_;
   mutable std::vector<float> weights_;            // scratch blend weights
   mutable const StateDef* weightsFor_ = nullptr;  // the state weights_ holds, at weightsVersion_

@@ -50,7 +50,7 @@ float Between(const std::vector<ClipKey<V>>& keys, float t, Interpolation interp
 }
 
 // glm::slerp(from, span's key, u) from the span's parts, in the same operations.
-Quat SlerpSpan(const Quat& from, const RotationSpan& s, float u) {
+[[gnu::always_inline]] inline Quat SlerpSpan(const Quat& from, const RotationSpan& s, float u) {
   if (s.linear)
     return Quat(glm::mix(from.w, s.to.w, u), glm::mix(from.x, s.to.x, u), glm::mix(from.y, s.to.y, u),
                 glm::mix(from.z, s.to.z, u));
@@ -286,6 +286,126 @@ void TransformTrack::Sample(float time, SlotValue& out) const {
 
 float PropertyTrack::Sample(float time) const { return SampleKeys(keys, time, interpolation, MixFloat); }
 
+namespace {
+
+// SampleKeys at a shared spot: the same cases in the same order, with the same arithmetic.
+template <class V, class Mix>
+V SampleAt(const std::vector<ClipKey<V>>& keys, const KeySpot& at, Interpolation interpolation, Mix mix) {
+  if (keys.size() == 1 || at.where == KeySpot::First) return keys.front().value;
+  if (at.where == KeySpot::Last) return keys.back().value;
+  if (interpolation == Interpolation::Step) return keys[at.k0].value;
+  return mix(keys[at.k0].value, keys[at.k0 + 1].value, at.Ease(interpolation));
+}
+
+}  // namespace
+
+namespace {
+
+// TransformTrack::Sample at a shared spot, inlined into the clip's loop over its tracks.
+[[gnu::always_inline]] inline void SampleTrack(const TransformTrack& track, const KeySpot& at, SlotValue& out) {
+  const auto& rotation = track.rotation;
+  const auto& position = track.position;
+  const auto& scale = track.scale;
+  const auto& rotationSpans = track.rotationSpans;
+  const Interpolation interpolation = track.interpolation;
+  if (at.where != KeySpot::Inside) {
+    // Before the first key or after the last: each channel holds its end value.
+    const bool first = at.where == KeySpot::First;
+    if (!rotation.empty()) out.rotation = first ? rotation.front().value : rotation.back().value;
+    if (!position.empty()) out.position = first ? position.front().value : position.back().value;
+    if (!scale.empty()) out.scale = first ? scale.front().value : scale.back().value;
+    return;
+  }
+  const size_t k = at.k0;
+  if (interpolation == Interpolation::Step) {
+    if (!rotation.empty()) out.rotation = rotation[rotation.size() == 1 ? 0 : k].value;
+    if (!position.empty()) out.position = position[position.size() == 1 ? 0 : k].value;
+    if (!scale.empty()) out.scale = scale[scale.size() == 1 ? 0 : k].value;
+    return;
+  }
+  const float u = at.Ease(interpolation);
+  if (!rotation.empty()) {
+    if (rotation.size() == 1) {
+      out.rotation = rotation.front().value;
+    } else if (rotationSpans.empty()) {
+      out.rotation = MixQuat(rotation[k].value, rotation[k + 1].value, u);
+    } else {
+      out.rotation = SlerpSpan(rotation[k].value, rotationSpans[k], u);
+    }
+  }
+  if (!position.empty())
+    out.position = position.size() == 1 ? position.front().value : MixVec(position[k].value, position[k + 1].value, u);
+  if (!scale.empty())
+    out.scale = scale.size() == 1 ? scale.front().value : MixVec(scale[k].value, scale[k + 1].value, u);
+}
+
+}  // namespace
+
+void TransformTrack::Sample(const KeySpot& at, SlotValue& out) const { SampleTrack(*this, at, out); }
+
+float PropertyTrack::Sample(const KeySpot& at) const { return SampleAt(keys, at, interpolation, MixFloat); }
+
+void AnimationClip::SampleInto(float t, const int* trackSlots, const int* propertySlots, SlotValue* out) const {
+  const size_t n = tracks.size(), np = properties.size();
+  if (!sharedKeyTimes.empty()) {
+    const KeySpot at = SpotOf(t);
+    for (size_t k = 0; k < n; ++k) SampleTrack(tracks[k], at, out[trackSlots[k]]);
+    for (size_t k = 0; k < np; ++k) out[propertySlots[k]].position.x = properties[k].Sample(at);
+    return;
+  }
+  for (size_t k = 0; k < n; ++k) tracks[k].Sample(t, out[trackSlots[k]]);
+  for (size_t k = 0; k < np; ++k) out[propertySlots[k]].position.x = properties[k].Sample(t);
+}
+
+void AnimationClip::PrepareKeys() {
+  sharedKeyTimes.clear();
+  bool shared = true;
+  auto take = [&](const auto& keys) {
+    if (!shared || keys.size() <= 1) return;
+    if (sharedKeyTimes.empty()) {
+      for (const auto& k : keys) sharedKeyTimes.push_back(k.time);
+      return;
+    }
+    if (keys.size() != sharedKeyTimes.size()) {
+      shared = false;
+      return;
+    }
+    for (size_t i = 0; i < keys.size(); ++i)
+      if (keys[i].time != sharedKeyTimes[i]) {
+        shared = false;
+        return;
+      }
+  };
+  for (const TransformTrack& t : tracks) {
+    // Spans that do not fit the keys (changed since Prepare) leave each channel to its own search.
+    if (!t.rotationSpans.empty() && t.rotationSpans.size() + 1 != t.rotation.size()) shared = false;
+    take(t.rotation);
+    take(t.position);
+    take(t.scale);
+  }
+  for (const PropertyTrack& p : properties) take(p.keys);
+  if (!shared) sharedKeyTimes.clear();
+}
+
+KeySpot AnimationClip::SpotOf(float t) const {
+  // As SampleKeys and Between find their keys, once for every channel.
+  const std::vector<float>& times = sharedKeyTimes;
+  KeySpot at;
+  if (t <= times.front()) return at;
+  if (t >= times.back()) {
+    at.where = KeySpot::Last;
+    return at;
+  }
+  const size_t after = size_t(std::upper_bound(times.begin(), times.end(), t) - times.begin());
+  at.where = KeySpot::Inside;
+  at.k0 = uint32_t(after - 1);
+  const float span = times[after] - times[after - 1];
+  const float u = span > 0.0f ? (t - times[after - 1]) / span : 1.0f;
+  at.linear = u;
+  at.smooth = u * u * (3.0f - 2.0f * u);
+  return at;
+}
+
 float AnimationClip::ClipTime(double normalized) const {
   if (normalized <= 0.0) return 0.0f;
   if (!loop) return normalized >= 1.0 ? length : float(normalized * double(length));
@@ -331,6 +451,7 @@ ClipLoad LoadClip(const nlohmann::json& doc, const std::string& name) {
   clip->name = name;
   Context ctx;
   if (!ReadClip(doc, *clip, ctx)) return {nullptr, ctx.error};
+  clip->PrepareKeys();
   return {std::move(clip), {}};
 }
 

@@ -4,6 +4,7 @@
 // docs/animation.md; LoadClip refuses a file with any fault and says where it is.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -44,6 +45,18 @@ struct RotationSpan {
   bool linear = false;  // keys so close that the blend is a plain mix
 };
 
+// Where a clip time falls among key times that every moving channel of a clip shares (most clips:
+// a pose keyed for all its bones at once). Worked out once per sample of the clip instead of once
+// per channel; sampling through it gives the same bits as each channel's own search.
+struct KeySpot {
+  enum Where : uint8_t { First, Inside, Last };
+  Where where = First;  // at or before the first key, between two keys, at or after the last
+  uint32_t k0 = 0;      // Inside: the key before the time
+  float linear = 0.0f;  // Inside: how far towards the next key, as linear interpolation has it...
+  float smooth = 0.0f;  // ...and eased, as smooth interpolation has it
+  float Ease(Interpolation i) const { return i == Interpolation::Smooth ? smooth : linear; }
+};
+
 struct TransformTrack {
   HumanBone bone = HumanBone::None;  // a humanoid bone track...
   std::string path;                  // ...or a transform by path under the animated object ("" is itself)
@@ -53,6 +66,8 @@ struct TransformTrack {
   std::vector<ClipKey<Vec3>> scale;
   std::vector<RotationSpan> rotationSpans;  // one per pair of rotation keys (Prepare)
   void Sample(float time, SlotValue& out) const;
+  // The same, for a clip whose channels share their key times (AnimationClip::sharedKeyTimes).
+  void Sample(const KeySpot& at, SlotValue& out) const;
   // Works out the rotation spans; a track without them (built in code) samples by glm::slerp.
   void Prepare();
   // Whether every channel holds one value, so the track poses the same at any time.
@@ -68,6 +83,7 @@ struct PropertyTrack {
   Interpolation interpolation = Interpolation::Linear;
   std::vector<ClipKey<float>> keys;
   float Sample(float time) const;
+  float Sample(const KeySpot& at) const;  // see TransformTrack
 };
 
 struct AnimationEvent {
@@ -93,6 +109,17 @@ class AnimationClip {
   std::vector<ClipKey<Vec3>> rootPosition;  // displacement from the clip's start, start frame
   std::vector<ClipKey<float>> rootYaw;      // degrees turned since the clip's start
   std::vector<AnimationEvent> events;       // sorted by time
+  // The key times every channel of more than one key has, when they all have the same
+  // (PrepareKeys); empty when they differ, and each channel then finds its own keys.
+  std::vector<float> sharedKeyTimes;
+
+  // Works out sharedKeyTimes (loading does; a clip built in code may, once its tracks are final).
+  void PrepareKeys();
+  // Where a clip time falls among sharedKeyTimes (which must not be empty).
+  KeySpot SpotOf(float time) const;
+  // Samples every track and property track at a time onto out[trackSlots[k]] and
+  // out[propertySlots[k]].position.x (one key search when the key times are shared).
+  void SampleInto(float time, const int* trackSlots, const int* propertySlots, SlotValue* out) const;
 
   bool HasRootMotion() const { return !rootPosition.empty() || !rootYaw.empty(); }
   // Whether the clip poses the same at every time (each track and property holds one value).

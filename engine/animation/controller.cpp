@@ -3,6 +3,7 @@
 // refuses the file; its place is a JSON pointer into the file.
 #include "engine/animation/controller.h"
 
+#include <algorithm>
 #include <map>
 
 #include "engine/animation/behaviour.h"
@@ -58,7 +59,9 @@ class Loader {
       return ctx.Fail("/layers", "expected a list of at least one layer");
     for (size_t i = 0; i < layers->size(); ++i)
       if (!Layer((*layers)[i], At("/layers", i))) return false;
-    return Slots();
+    if (!Slots()) return false;
+    Dependencies();
+    return true;
   }
 
   Context ctx;
@@ -485,6 +488,28 @@ class Loader {
     return false;
   }
 
+  // What the animators' per-update shortcuts depend on: which parameters each set of conditions
+  // and each blend reads.
+  void Dependencies() {
+    auto add = [](std::vector<int>& list, int parameter) {
+      if (parameter >= 0 && std::find(list.begin(), list.end(), parameter) == list.end()) list.push_back(parameter);
+    };
+    for (auto& layer : c_.layers) {
+      layer.anyStateParameters.clear();
+      for (const auto& t : layer.anyState)
+        for (const auto& c : t.conditions) add(layer.anyStateParameters, c.parameter);
+      for (auto& state : layer.states) {
+        state.conditionParameters.clear();
+        for (const auto& t : state.transitions)
+          for (const auto& c : t.conditions) add(state.conditionParameters, c.parameter);
+        state.blendParameters.clear();
+        add(state.blendParameters, state.blendX);
+        add(state.blendParameters, state.blendY);
+        for (const auto& m : state.motions) add(state.blendParameters, m.parameter);
+      }
+    }
+  }
+
   bool Slots() {
     for (int b = 0; b < kHumanBoneCount; ++b) c_.slots.push_back({HumanBone(b), {}});
     for (auto& layer : c_.layers) {
@@ -509,6 +534,25 @@ class Loader {
         }
       }
     }
+    // What each motion leaves to the rest pose, now that the written channels are known.
+    for (auto& layer : c_.layers)
+      for (auto& state : layer.states)
+        for (auto& motion : state.motions) {
+          std::vector<bool> whole(c_.slots.size(), false);
+          for (size_t k = 0; k < motion.trackSlots.size(); ++k) {
+            const TransformTrack& track = motion.clip->tracks[k];
+            const SlotDef& s = c_.slots[size_t(motion.trackSlots[k])];
+            whole[size_t(motion.trackSlots[k])] = (!s.rotation || !track.rotation.empty()) &&
+                                                  (!s.position || !track.position.empty()) &&
+                                                  (!s.scale || !track.scale.empty());
+          }
+          for (int slot : motion.propertySlots) whole[size_t(slot)] = true;
+          motion.restSlots.clear();
+          for (size_t i = 0; i < c_.slots.size(); ++i) {
+            const SlotDef& s = c_.slots[i];
+            if ((s.rotation || s.position || s.scale) && !whole[i]) motion.restSlots.push_back(int(i));
+          }
+        }
     for (size_t l = 0; l < c_.layers.size(); ++l) {
       if (layerMasks_[l].empty()) continue;
       auto& mask = c_.layers[l].mask;

@@ -67,6 +67,9 @@ struct MotionDef {
   int parameter = -1;              // direct: the weight parameter
   std::vector<int> trackSlots;     // per clip track, its pose slot
   std::vector<int> propertySlots;  // per clip property track, its pose slot
+  // The slots some clip of the controller keys that this motion does not key on every channel the
+  // controller writes there: the ones that start from the rest pose when the motion is sampled.
+  std::vector<int> restSlots;
 };
 
 struct BehaviourDef {
@@ -87,6 +90,8 @@ struct StateDef {
   bool loop = false;               // normalized time wraps for exit times and sampling
   std::vector<TransitionDef> transitions;
   std::vector<BehaviourDef> behaviours;
+  // The parameters its transitions' conditions read, and those its blend weights read.
+  std::vector<int> conditionParameters, blendParameters;
 };
 
 struct MachineDef {
@@ -116,6 +121,7 @@ struct LayerDef {
   std::vector<TransitionDef> anyState;
   std::vector<MachineDef> machines;  // [0] is the root
   std::vector<StateDef> states;
+  std::vector<int> anyStateParameters;  // the parameters the any-state conditions read
   // The state a layer starts in (the root's default, followed through sub-machines).
   int startState = 0;
   bool MachineContains(int machine, int state) const;

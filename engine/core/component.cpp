@@ -9,10 +9,6 @@
 
 namespace engine {
 
-Transform& Component::transform() const { return object_->transform(); }
-
-World& Component::world() const { return object_->world(); }
-
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;

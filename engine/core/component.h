@@ -76,8 +76,9 @@ class Component : public Tracked {
   ~Component() override = default;
 
   GameObject& gameObject() const { return *object_; }
-  Transform& transform() const;
-  World& world() const;
+  // Defined with GameObject (object.h): read on every path of every frame, they are inlined.
+  inline Transform& transform() const;
+  inline World& world() const;
   const ComponentType* Type() const { return type_; }
   // Whether its type leaves the moment (an EveryFrameMoment) as Component's own empty one; false
   // when not known.
@@ -140,7 +141,9 @@ class Component : public Tracked {
   bool startQueued_ = false;
   bool destroying_ = false;
   uint8_t emptyMoments_ = 0;  // EveryFrameMoment bits its type leaves empty (0 when not known)
-  int activeSlot_ = -1;       // index in the world's list of enabled components
+  // Where it stands in the world's list of each every-frame moment it has (fixed update, update,
+  // late update) while enabled; -1 when not listed there.
+  int momentSlots_[3] = {-1, -1, -1};
   int routineCount_ = 0;
 };
 

@@ -2,7 +2,8 @@
 // shows in the inspector. Supported: bool, int, float, double, std::string, Vec2/3/4, Quat (Euler
 // degrees), Color ([r,g,b,a] or "#rrggbb[aa]"), enums (as integers), LayerMask (a list of layer
 // names or an integer), Handle<GameObject> and Handle<SomeComponent> (a path inside the same file),
-// std::vector of any of these, and records that describe their own fields (DescribeFields).
+// Watched values of these, std::vector of any of these, and records that describe their own fields
+// (DescribeFields).
 #pragma once
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/text_file.h"
 #include "engine/core/versioned_string.h"
+#include "engine/core/watched.h"
 
 namespace engine {
 
@@ -128,6 +130,19 @@ struct FieldCodec<VersionedString> {
     return true;
   }
   static nlohmann::json Show(const VersionedString& v) { return v.str(); }
+};
+
+// A watched field reads and shows as its value; reading it assigns, so its mark moves on.
+template <class T>
+struct FieldCodec<Watched<T>> {
+  static const char* Kind() { return FieldCodec<T>::Kind(); }
+  static bool Read(Watched<T>& w, const nlohmann::json& j, LoadContext& ctx) {
+    T v = w.Get();
+    if (!FieldCodec<T>::Read(v, j, ctx)) return false;
+    w = v;
+    return true;
+  }
+  static nlohmann::json Show(const Watched<T>& w) { return FieldCodec<T>::Show(w.Get()); }
 };
 
 namespace fields_detail {

@@ -116,6 +116,9 @@ class GameObject final : public Tracked {
   std::vector<std::unique_ptr<Component>> components_;
 };
 
+inline Transform& Component::transform() const { return object_->transform(); }
+inline World& Component::world() const { return object_->world(); }
+
 template <class T>
 T* Component::GetComponent() const {
   return object_->GetComponent<T>();

@@ -1,7 +1,9 @@
 // A string field that counts its changes, for names and texts that something derived from them
 // (a resolved mesh or sprite, a text's laid-out glyphs) keeps between frames: the keeper compares
 // one number instead of the string, frame after frame. Reads and assigns like a std::string; any
-// assignment (content, the inspector or code) moves the version on, even to the same value.
+// assignment (content, the inspector, code, another VersionedString) moves the version on, even to
+// the same value. A string made with its owner's ChangeMark (engine/core/watched.h) moves that on
+// too, so the owner's one mark covers it with the owner's other fields.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,8 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/core/watched.h"
+
 namespace engine {
 
 class VersionedString {
@@ -17,9 +21,14 @@ class VersionedString {
   VersionedString() = default;
   VersionedString(const char* s) : value_(s) {}             // NOLINT: reads as a string
   VersionedString(std::string s) : value_(std::move(s)) {}  // NOLINT
+  explicit VersionedString(ChangeMark& mark) : mark_(&mark) {}
+  // A copy is a string of its own (no owner's mark); assigning one is a change like any other.
+  VersionedString(const VersionedString& other) : value_(other.value_), version_(other.version_) {}
+  VersionedString& operator=(const VersionedString& other) { return *this = other.value_; }
   VersionedString& operator=(std::string s) {
     value_ = std::move(s);
     ++version_;
+    if (mark_) mark_->Changed();
     return *this;
   }
   VersionedString& operator=(const char* s) { return *this = std::string(s); }
@@ -43,6 +52,7 @@ class VersionedString {
  private:
   std::string value_;
   uint32_t version_ = 1;
+  ChangeMark* mark_ = nullptr;
 };
 
 }  // namespace engine

@@ -27,10 +27,7 @@ World::World(WorldOptions options)
   routine_detail::gClock = &time_;
   scenes_.push_back(std::make_unique<Scene>("DontDestroyOnLoad", true));
   scenes_.push_back(std::make_unique<Scene>("Untitled"));
-  in_->enabled.reserve(1024);
-  in_->fixedUpdating.reserve(256);
-  in_->updating.reserve(256);
-  in_->lateUpdating.reserve(256);
+  for (MomentList& list : in_->moments) list.items.reserve(256);
   in_->pendingStart.reserve(256);
   // A frame that removes a component (an opponent done with its walk-in) allocates nothing.
   in_->destroyComponentQueue.reserve(32);
@@ -90,7 +87,7 @@ void World::EachSystem(F&& call) {
   }
 }
 
-int World::EnabledComponentCount() const { return int(in_->enabled.size() - in_->enabledHoles); }
+int World::EnabledComponentCount() const { return in_->enabledCount; }
 
 // ---- objects --------------------------------------------------------------------------------
 
@@ -262,8 +259,7 @@ void World::Reconcile(Component& c) {
 void World::EnableComponent(Component& c) {
   HierarchyChanged();
   c.enabledNow_ = true;
-  c.activeSlot_ = int(in_->enabled.size());
-  in_->enabled.push_back(&c);
+  ++in_->enabledCount;
   AddToMomentLists(c);
   if (!c.started_) QueueStart(c);
   c.OnEnable();
@@ -272,10 +268,14 @@ void World::EnableComponent(Component& c) {
 void World::DisableComponent(Component& c) {
   HierarchyChanged();
   c.enabledNow_ = false;
-  if (c.activeSlot_ >= 0) {
-    in_->enabled[size_t(c.activeSlot_)] = nullptr;
-    ++in_->enabledHoles;
-    c.activeSlot_ = -1;
+  --in_->enabledCount;
+  for (int m = 0; m < 3; ++m) {
+    int& slot = c.momentSlots_[m];
+    if (slot < 0) continue;
+    MomentList& list = in_->moments[m];
+    list.items[size_t(slot)] = nullptr;
+    ++list.holes;
+    slot = -1;
   }
   c.OnDisable();
 }
@@ -422,20 +422,17 @@ void World::DestroyComponentNow(Component& c) {
 }
 
 void World::CompactLists() {
-  if (in_->enabledHoles > 0) {
-    auto& list = in_->enabled;
+  for (int m = 0; m < 3; ++m) {
+    MomentList& list = in_->moments[m];
+    if (list.holes == 0) continue;
     size_t out = 0;
-    for (Component* c : list) {
+    for (Component* c : list.items) {
       if (!c) continue;
-      c->activeSlot_ = int(out);
-      list[out++] = c;
+      c->momentSlots_[m] = int(out);
+      list.items[out++] = c;
     }
-    list.resize(out);
-    in_->enabledHoles = 0;
-    in_->fixedUpdating.clear();
-    in_->updating.clear();
-    in_->lateUpdating.clear();
-    for (Component* c : list) AddToMomentLists(*c);
+    list.items.resize(out);
+    list.holes = 0;
   }
   if (in_->objectHoles > 0) {
     in_->objectHoles = 0;
@@ -560,10 +557,13 @@ float World::AdvanceClocks(float realDeltaSeconds) {
 }
 
 void World::AddToMomentLists(Component& c) {
-  const int slot = c.activeSlot_;
-  if (!(c.emptyMoments_ & kFixedUpdateMoment)) in_->fixedUpdating.push_back(slot);
-  if (!(c.emptyMoments_ & kUpdateMoment)) in_->updating.push_back(slot);
-  if (!(c.emptyMoments_ & kLateUpdateMoment)) in_->lateUpdating.push_back(slot);
+  static constexpr uint8_t kBits[3] = {kFixedUpdateMoment, kUpdateMoment, kLateUpdateMoment};
+  for (int m = 0; m < 3; ++m) {
+    if (c.emptyMoments_ & kBits[m]) continue;
+    std::vector<Component*>& items = in_->moments[m].items;
+    c.momentSlots_[m] = int(items.size());
+    items.push_back(&c);
+  }
 }
 
 template <void (Component::*Moment)(), uint8_t Bit>
@@ -571,13 +571,12 @@ void World::EachEnabledComponent() {
   // Only the components whose type has the moment: calling Component's own empty one does nothing.
   // Components enabled during the pass are not visited; disabled or destroyed ones leave a null.
   static_assert(Bit == kFixedUpdateMoment || Bit == kUpdateMoment || Bit == kLateUpdateMoment);
-  const std::vector<int>& slots = Bit == kFixedUpdateMoment ? in_->fixedUpdating
-                                  : Bit == kUpdateMoment    ? in_->updating
-                                                            : in_->lateUpdating;
-  const std::vector<Component*>& enabled = in_->enabled;
-  const size_t n = slots.size();
+  constexpr int m = Bit == kFixedUpdateMoment ? 0 : Bit == kUpdateMoment ? 1 : 2;
+  // By index: a moment that enables a component may move the list; those it adds lie past `n`.
+  const std::vector<Component*>& items = in_->moments[m].items;
+  const size_t n = items.size();
   for (size_t i = 0; i < n; ++i)
-    if (Component* c = enabled[size_t(slots[i])]) (c->*Moment)();
+    if (Component* c = items[i]) (c->*Moment)();
 }
 
 void World::RunFixedSteps(float scaled) {

@@ -59,13 +59,20 @@ struct DelayedCall {
   bool cancelled = false;
 };
 
+// The enabled components that have one every-frame moment, in enable order. A component disabled
+// leaves a null where it stood (a pass under way goes on over the same indices) until the end of the
+// frame compacts the list.
+struct MomentList {
+  std::vector<Component*> items;
+  size_t holes = 0;
+};
+
 struct World::Internals {
-  std::vector<Component*> enabled;  // every enabled component on an active object, in enable order
-  size_t enabledHoles = 0;
+  int enabledCount = 0;    // components enabled on an active object
   size_t objectHoles = 0;  // objects destroyed since the last compaction (their slots read null)
-  // For each every-frame moment (fixed update, update, late update): the slots in `enabled` of the
-  // components whose type has that moment, in enable order. A slot that was emptied reads null.
-  std::vector<int> fixedUpdating, updating, lateUpdating;
+  // By moment: fixed update, update, late update. A component enabled or disabled touches only the
+  // lists of the moments its type has, so the churn of the many with none costs nothing per frame.
+  MomentList moments[3];
   std::vector<Component*> pendingStart;
   RoutineScheduler routines;
   std::vector<DelayedCall> delayed;

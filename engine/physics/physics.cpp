@@ -95,8 +95,9 @@ struct ColliderProxy : ProxyTag {
   Pose pushed;  // own pose (standalone) or pose relative to the body (compound)
   bool warnedConcave = false;
   bool warnedEmpty = false;
-  bool woken = false;   // scenery moved since the last step: awake for it
-  bool synced = false;  // seen by a full sync at least once
+  bool woken = false;             // scenery moved since the last step: awake for it
+  bool synced = false;            // seen by a full sync at least once
+  bool builtAsDescribed = false;  // its shape was made from `described` (not turned into another kind)
   // What the last sync saw: the world versions of its object and of its compound's body, the set of
   // bodies and colliders, its layer and its shape as described. While all of these hold, nothing
   // about it can have changed and a sync passes it by.
@@ -140,6 +141,10 @@ struct JointProxy {
   BodyProxy* b = nullptr;  // the connected body, or null for the world
   bool dirty = true;       // settings changed: made again
   bool warned = false;     // its object has no body (said once)
+  Handle<Rigidbody> own;   // the body on its object, as of the set of bodies `ownSeenMembership`
+  uint32_t ownSeenMembership = 0;
+  bool ownSeen = false;
+  bool ownFound = false;
 };
 
 namespace {
@@ -223,7 +228,8 @@ float NearestOnSegment(const btVector3& a, const btVector3& d, const btVector3& 
       if (t > 0.0f && t < 1.0f) ts[n++] = t;
     }
   }
-  std::sort(ts, ts + n);
+  for (int i = 1; i < n; ++i)  // a handful of values: sorted in place
+    for (int k = i; k > 0 && ts[k] < ts[k - 1]; --k) std::swap(ts[k], ts[k - 1]);
   float best = 0.0f, bestD2 = std::numeric_limits<float>::infinity();
   for (int k = 0; k + 1 < n; ++k) {
     const float t0 = ts[k], t1 = ts[k + 1], mid = 0.5f * (t0 + t1);
@@ -378,6 +384,178 @@ class CapsuleBoxAlgorithm final : public btActivatingCollisionAlgorithm {
 
 }  // namespace
 
+// ---- two one-capsule bodies ----------------------------------------------------------------------
+//
+// Two fighters meet as two compounds of one capsule each. Bullet's compound pair walks both shapes'
+// bounding trees, keeps a hashed cache of child pairs and sets up stack room for four manifolds on
+// every step; with one child a side, this does the same steps in the same order for that one pair
+// (its contacts brought up to date, the children's bounds tested, Bullet's own capsule test run, the
+// child pair dropped once their bounds part), so the contacts are exactly Bullet's.
+
+namespace {
+
+class CapsulePairAlgorithm final : public btActivatingCollisionAlgorithm {
+ public:
+  CapsulePairAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0,
+                       const btCollisionObjectWrapper* body1)
+      : btActivatingCollisionAlgorithm(ci, body0, body1),
+        shared_(ci.m_manifold),
+        revision0_(Compound(body0)->getUpdateRevision()),
+        revision1_(Compound(body1)->getUpdateRevision()) {}
+  ~CapsulePairAlgorithm() override { DropChild(); }
+
+  void processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
+                        const btDispatcherInfo& info, btManifoldResult* result) override {
+    const btCompoundShape* compound0 = Compound(body0);
+    const btCompoundShape* compound1 = Compound(body1);
+    const btDbvt* tree0 = compound0->getDynamicAabbTree();
+    const btDbvt* tree1 = compound1->getDynamicAabbTree();
+    if (!tree0 || !tree1 || !tree0->m_root || !tree1->m_root || compound0->getNumChildShapes() != 1 ||
+        compound1->getNumChildShapes() != 1)
+      return;
+    if (compound0->getUpdateRevision() != revision0_ || compound1->getUpdateRevision() != revision1_) {
+      DropChild();
+      revision0_ = compound0->getUpdateRevision();
+      revision1_ = compound1->getUpdateRevision();
+    }
+    if (child_) {
+      btPersistentManifold* room[4];
+      btManifoldArray manifolds;
+      manifolds.initializeFromBuffer(room, 0, 4);
+      child_->getAllContactManifolds(manifolds);
+      for (int m = 0; m < manifolds.size(); ++m)
+        if (manifolds[m]->getNumContacts()) {
+          result->setPersistentManifold(manifolds[m]);
+          result->refreshContactPoints();
+          result->setPersistentManifold(nullptr);
+        }
+    }
+    const btScalar threshold = result->m_closestPointDistanceThreshold;
+    const btVector3 margin(threshold, threshold, threshold);
+    // The trees' one leaf each, the second brought into the first's space.
+    const btTransform xform = body0->getWorldTransform().inverse() * body1->getWorldTransform();
+    btVector3 min1, max1;
+    btTransformAabb(tree1->m_root->volume.Mins(), tree1->m_root->volume.Maxs(), 0.0f, xform, min1, max1);
+    const btDbvtVolume moved = btDbvtVolume::FromMM(min1 - margin, max1 + margin);
+    const bool near = Intersect(tree0->m_root->volume, moved);
+    if (!near && !child_) return;
+    const btTransform pose0 = body0->getWorldTransform() * compound0->getChildTransform(0);
+    const btTransform pose1 = body1->getWorldTransform() * compound1->getChildTransform(0);
+    btVector3 a0, b0, a1, b1;
+    compound0->getChildShape(0)->getAabb(pose0, a0, b0);
+    compound1->getChildShape(0)->getAabb(pose1, a1, b1);
+    if (near && TestAabbAgainstAabb2(a0 - margin, b0 + margin, a1, b1)) Meet(body0, body1, pose0, pose1, info, result);
+    // The children's bounds parted: the pair is made again when they meet.
+    if (child_ && !TestAabbAgainstAabb2(a0 - margin, b0 + margin, a1 - margin, b1 + margin)) DropChild();
+  }
+
+  btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                 btManifoldResult*) override {
+    return 1.0f;
+  }
+
+  void getAllContactManifolds(btManifoldArray& manifolds) override {
+    if (child_) child_->getAllContactManifolds(manifolds);
+  }
+
+  // Both sides compounds of one capsule each: this; any other compound pair: Bullet's.
+  struct CreateFunc : btCollisionAlgorithmCreateFunc {
+    btCollisionAlgorithmCreateFunc* others = nullptr;
+    btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                   const btCollisionObjectWrapper* body0,
+                                                   const btCollisionObjectWrapper* body1) override {
+      if (!OneCapsule(body0) || !OneCapsule(body1)) return others->CreateCollisionAlgorithm(ci, body0, body1);
+      void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(CapsulePairAlgorithm));
+      return new (memory) CapsulePairAlgorithm(ci, body0, body1);
+    }
+  };
+
+ private:
+  static const btCompoundShape* Compound(const btCollisionObjectWrapper* w) {
+    return static_cast<const btCompoundShape*>(w->getCollisionShape());
+  }
+  static bool OneCapsule(const btCollisionObjectWrapper* w) {
+    const btCompoundShape* c = Compound(w);
+    return c->getDynamicAabbTree() && c->getNumChildShapes() == 1 &&
+           c->getChildShape(0)->getShapeType() == CAPSULE_SHAPE_PROXYTYPE;
+  }
+
+  void DropChild() {
+    if (!child_) return;
+    child_->~btCollisionAlgorithm();
+    m_dispatcher->freeCollisionAlgorithm(child_);
+    child_ = nullptr;
+  }
+
+  // The children's bounds overlapping, their own test runs with the result speaking of the children.
+  void Meet(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1, const btTransform& pose0,
+            const btTransform& pose1, const btDispatcherInfo& info, btManifoldResult* result) {
+    const btCollisionShape* shape0 = Compound(body0)->getChildShape(0);
+    const btCollisionShape* shape1 = Compound(body1)->getChildShape(0);
+    btCollisionObjectWrapper child0(body0, shape0, body0->getCollisionObject(), pose0, -1, 0);
+    btCollisionObjectWrapper child1(body1, shape1, body1->getCollisionObject(), pose1, -1, 0);
+    const bool once = result->m_closestPointDistanceThreshold > 0;
+    btCollisionAlgorithm* algorithm = child_;
+    if (once) algorithm = m_dispatcher->findAlgorithm(&child0, &child1, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
+    else if (!algorithm)
+      algorithm = child_ = m_dispatcher->findAlgorithm(&child0, &child1, shared_, BT_CONTACT_POINT_ALGORITHMS);
+    if (!algorithm) return;
+    const btCollisionObjectWrapper* wrap0 = result->getBody0Wrap();
+    const btCollisionObjectWrapper* wrap1 = result->getBody1Wrap();
+    result->setBody0Wrap(&child0);
+    result->setBody1Wrap(&child1);
+    result->setShapeIdentifiersA(-1, 0);
+    result->setShapeIdentifiersB(-1, 0);
+    algorithm->processCollision(&child0, &child1, info, result);
+    result->setBody0Wrap(wrap0);
+    result->setBody1Wrap(wrap1);
+    if (once) {
+      algorithm->~btCollisionAlgorithm();
+      m_dispatcher->freeCollisionAlgorithm(algorithm);
+    }
+  }
+
+  btPersistentManifold* shared_ = nullptr;
+  btCollisionAlgorithm* child_ = nullptr;  // while the two capsules' bounds overlap
+  int revision0_ = 0, revision1_ = 0;
+};
+
+}  // namespace
+
+namespace {
+
+// Bullet's world without the work our bodies never need. The engine sweeps fast bodies itself
+// (SweepFast) and gives no body Bullet's motion threshold, so Bullet's predictive contacts would only
+// integrate every awake body a second time to find that none is wanted; and with Bullet's continuous
+// mode off, the pose it predicts for each body before the step is read by nobody.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+ protected:
+  void createPredictiveContacts(btScalar timeStep) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+      if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0.0f) {
+        btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+        return;
+      }
+    releasePredictiveContacts();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1.0f);
+  }
+  void predictUnconstraintMotion(btScalar timeStep) override {
+    if (getDispatchInfo().m_useContinuous) {
+      btDiscreteDynamicsWorld::predictUnconstraintMotion(timeStep);
+      return;
+    }
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* body = m_nonStaticRigidBodies[i];
+      if (!body->isStaticOrKinematicObject()) body->applyDamping(timeStep);
+    }
+  }
+};
+
+}  // namespace
+
 struct PhysicsImpl {
   PhysicsImpl() : dispatcher(&config), dynamics(&dispatcher, &broadphase, &solver, &config) {
     boxCapsule.m_swapped = true;
@@ -388,6 +566,8 @@ struct PhysicsImpl {
     boxCompound.m_swapped = true;
     dispatcher.registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &compoundBox);
     dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE, &boxCompound);
+    capsulePair.others = config.getCollisionAlgorithmCreateFunc(COMPOUND_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE);
+    dispatcher.registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE, &capsulePair);
     filter.ignore = &ignore;
     dynamics.getPairCache()->setOverlapFilterCallback(&filter);
     dynamics.setGravity(ToBt(gravity));
@@ -397,6 +577,9 @@ struct PhysicsImpl {
     // Only what is awake (or was moved, see updateSingleAabb calls) has new bounds.
     dynamics.setForceUpdateAllAabbs(false);
     moments.reserve(64);
+    // Continuous detection is the engine's own (SweepFast): Bullet's continuous mode would only widen
+    // every awake body's bounds over its predicted motion, for a sweep that no body asks for.
+    dynamics.getDispatchInfo().m_useContinuous = false;
   }
   ~PhysicsImpl() {
     // Out of the world before the objects go; the components are not touched any more.
@@ -419,6 +602,7 @@ struct PhysicsImpl {
   void Sync(float dt, bool forStep);
   void SyncMoved();
   void SyncCollider(ColliderProxy& c);
+  bool FollowOwnBody(ColliderProxy& c);
   void WakeScenery(ColliderProxy& c);
   void UpdateCollider(ColliderProxy& c, ShapeDesc d, Rigidbody* body, int layer);
   void SyncBody(BodyProxy& b, float dt, bool forStep);
@@ -436,10 +620,11 @@ struct PhysicsImpl {
   // Before the dispatcher, which keeps them.
   CapsuleBoxAlgorithm::CreateFunc capsuleBox, boxCapsule;
   CapsuleBoxAlgorithm::CompoundCreateFunc compoundBox, boxCompound;
+  CapsulePairAlgorithm::CreateFunc capsulePair;
   btCollisionDispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld dynamics;
+  DynamicsWorld dynamics;
   PairFilter filter;
   btSphereShape placeholder{0.01f};  // the shape of a body with no colliders (it never pairs)
   std::array<uint32_t, Layers::kCount> ignore{};
@@ -640,8 +825,29 @@ void PhysicsImpl::SyncCollider(ColliderProxy& c) {
   // While no body or collider came or went, a collider on its own body's object keeps that body
   // (re-parenting cannot change the nearest body at or above an object that has one).
   const bool ownBody = settled && c.attached && &c.attached->body->gameObject() == &col.gameObject();
+  if (ownBody && c.compoundOwner == c.attached && c.builtAsDescribed && FollowOwnBody(c)) return;
   UpdateCollider(c, d, ownBody ? c.attached->body : col.AttachedRigidbody(), layer);
+  c.builtAsDescribed = c.shape && SameShape(c.built, d);
   if (c.compoundOwner) c.seenOwnerVersion = VersionOf(c.compoundOwner->body->transform());
+}
+
+// A settled collider in the compound of the body on its own object (a character's capsule): only the
+// object's scale can change its place in the body. False when the scale changed (the shape is made
+// again by UpdateCollider).
+bool PhysicsImpl::FollowOwnBody(ColliderProxy& c) {
+  BodyProxy& owner = *c.compoundOwner;
+  const Transform& t = owner.body->transform();
+  const Vec3 scale = t.LossyScale();
+  if (!SameScale(scale, c.builtScale)) return false;
+  c.seenOwnerVersion = c.seenVersion;
+  const Pose local{c.collider->center * scale, Quat(1.0f, 0.0f, 0.0f, 0.0f)};
+  if (Same(local, c.pushed)) return true;
+  c.pushed = local;
+  btCompoundShape& compound = *owner.compound;
+  for (int i = 0; i < compound.getNumChildShapes(); ++i)
+    if (compound.getChildShape(i) == c.shape.get()) compound.updateChildTransform(i, ToBt(local), true);
+  owner.childrenMoved = true;
+  return true;
 }
 
 void PhysicsImpl::UpdateCollider(ColliderProxy& c, ShapeDesc d, Rigidbody* rb, int layer) {
@@ -784,7 +990,8 @@ void PhysicsImpl::SyncBody(BodyProxy& b, float dt, bool forStep) {
 
   // Where the body should be now: its transform's pose, unless the game moved neither that nor the body.
   b.movedByStep = false;
-  Pose target = moved || settingsChanged || body.teleported_ ? PoseOf(t) : b.pose;
+  const bool reposed = moved || settingsChanged || body.teleported_;
+  Pose target = reposed ? PoseOf(t) : b.pose;
   if (forStep && body.hasMove_) {
     target.position = body.movePosition_;
     b.movedByStep = true;
@@ -797,11 +1004,12 @@ void PhysicsImpl::SyncBody(BodyProxy& b, float dt, bool forStep) {
     dynamics.updateSingleAabb(&rb);
     b.childrenMoved = false;
   }
-  if (!Same(target, b.pose)) {
+  if ((reposed || b.movedByStep) && !Same(target, b.pose)) {
     const bool glide = b.kinematic && !body.teleported_;
-    rb.setWorldTransform(ToBt(target));
+    const btTransform pose = ToBt(target);
+    rb.setWorldTransform(pose);
     // A kinematic body's velocity comes from its last pose to this one at the step; a teleport has none.
-    if (!glide) rb.setInterpolationWorldTransform(ToBt(target));
+    if (!glide) rb.setInterpolationWorldTransform(pose);
     // Woken, its bounds are brought up to date by the step itself; a query between steps needs them now.
     rb.activate(true);
     if (!forStep) dynamics.updateSingleAabb(&rb);
@@ -821,6 +1029,8 @@ void PhysicsImpl::SyncBody(BodyProxy& b, float dt, bool forStep) {
     if (body.wake_) rb.activate(true);
     b.velocityBefore = FromBt(rb.getLinearVelocity());
   }
+  // Every velocity, force and move comes with one of these flags: without them nothing waits.
+  if (!body.wake_ && !body.teleported_ && !body.hasMove_ && !body.hasMoveRotation_) return;
   body.velocitySet_ = body.angularVelocitySet_ = false;
   body.deltaVelocity_ = body.deltaVelocityPerSecond_ = Vec3(0.0f);
   body.torqueImpulse_ = body.torque_ = Vec3(0.0f);
@@ -913,7 +1123,15 @@ void PhysicsImpl::SyncJoints() {
     JointProxy& j = *jp;
     Joint& joint = *j.joint;
     auto present = [](Rigidbody* r) { return r && r->proxy_ && r->proxy_->inWorld ? r->proxy_ : nullptr; };
-    Rigidbody* own = joint.GetComponent<Rigidbody>();
+    // The body on the joint's object changes only with the set of bodies, or when it is destroyed.
+    Rigidbody* own = j.own.Get();
+    if (!j.ownSeen || j.ownSeenMembership != membership || (j.ownFound && (!own || own->IsDestroying()))) {
+      own = joint.GetComponent<Rigidbody>();
+      j.own = Handle<Rigidbody>(own);
+      j.ownFound = own != nullptr;
+      j.ownSeen = true;
+      j.ownSeenMembership = membership;
+    }
     Rigidbody* connected = joint.connectedBody.Get();
     BodyProxy* a = present(own);
     BodyProxy* b = present(connected);

@@ -77,6 +77,8 @@ class Rigidbody final : public Component {
   bool velocitySet_ = false;
   bool angularVelocitySet_ = false;
   // Waiting for the next step. Linear: as velocity changes (at once, and per second of the step).
+  // Whatever sets one of these also sets wake_, teleported_, hasMove_ or hasMoveRotation_: a step
+  // that finds none of those set has nothing waiting.
   Vec3 deltaVelocity_{0.0f};
   Vec3 deltaVelocityPerSecond_{0.0f};
   // Angular, as the modes came: impulses and torques go through the body's inertia at the step.

@@ -59,15 +59,6 @@ Rect Union(const Rect& a, const Rect& b) {
   return Rect::FromMinMax(glm::min(a.Min(), b.Min()), glm::max(a.Max(), b.Max()));
 }
 
-Rect BoundsOf(const std::vector<UiVertex>& vertices) {
-  Vec2 lo = vertices.front().position, hi = lo;
-  for (const UiVertex& v : vertices) {
-    lo = glm::min(lo, v.position);
-    hi = glm::max(hi, v.position);
-  }
-  return Rect::FromMinMax(lo, hi);
-}
-
 // The graphic's kept slot, taken the first time it is drawn (or again when its old slot went to
 // another graphic after it was destroyed at the same address).
 TextLayout& SlotFor(InterfacePassState& state, Graphic& g) {
@@ -89,6 +80,8 @@ TextLayout& SlotFor(InterfacePassState& state, Graphic& g) {
   l.sprite = nullptr;
   l.laidOut = false;
   l.made = false;
+  l.seenLook = 0;
+  l.seenElement = 0;
   l.vertices.clear();  // a graphic that draws nothing (or is not drawn yet) has nothing to emit
   const std::type_info& type = typeid(g);
   l.kind = type == typeid(Image) ? TextLayout::kImage : type == typeid(Text) ? TextLayout::kText : TextLayout::kOther;
@@ -137,8 +130,8 @@ inline bool MakeImage(World& world, InterfacePassState& state, TextLayout& slot,
   in.fillAmount = image.fillAmount;
   const UiSprite* sprite = image.sprite.empty() ? nullptr : SpriteFor(world, state, slot, image);
   in.sprite = uint64_t(reinterpret_cast<uintptr_t>(sprite));
-  in.type = int32_t(image.type);
-  in.fillMethod = int32_t(image.fillMethod);
+  in.type = int32_t(image.type.Get());
+  in.fillMethod = int32_t(image.fillMethod.Get());
   in.fillOrigin = image.fillOrigin;
   in.flags = (image.fillClockwise ? 1u : 0u) | (image.preserveAspect ? 2u : 0u);
   if (slot.made && SameBytes(slot.imageInputs, in)) return false;
@@ -179,10 +172,13 @@ inline bool MakeImage(World& world, InterfacePassState& state, TextLayout& slot,
   const uint32_t packed = RenderFrame::PackColor(color);
   const Vec2 uvMin = sprite ? sprite->uvMin : Vec2(0.0f), uvSize = sprite ? sprite->uvMax - sprite->uvMin : Vec2(0.0f);
   slot.vertices.resize(size_t(fill.count));
+  Vec2 lo = r.Min() + fill.points[0] * r.Size(), hi = lo;
   for (int i = 0; i < fill.count; ++i) {
     const Vec2 p = fill.points[size_t(i)];
     UiVertex& v = slot.vertices[size_t(i)];
     v.position = r.Min() + p * r.Size();
+    lo = glm::min(lo, v.position);
+    hi = glm::max(hi, v.position);
     v.uv = sprite ? uvMin + Vec2(p.x, 1.0f - p.y) * uvSize : font->WhiteUv();
     v.color = packed;
     v.outlineColor = 0;
@@ -191,7 +187,7 @@ inline bool MakeImage(World& world, InterfacePassState& state, TextLayout& slot,
   }
   // Four points are the two triangles of a quad either way; other fills are fans.
   slot.fan = fill.count != 4;
-  slot.bounds = BoundsOf(slot.vertices);
+  slot.bounds = Rect::FromMinMax(lo, hi);
   return;
 }
 
@@ -205,7 +201,7 @@ inline bool MakeText(TextLayout& slot, const UiElement& e, Text& text, const Fon
   in.textVersion = text.text.Version();
   in.fontSize = text.fontSize;
   in.rect = e.space.local;
-  in.alignment = int32_t(text.alignment);
+  in.alignment = int32_t(text.alignment.Get());
   in.flags = (text.wrap ? 1u : 0u) | (text.bold ? 2u : 0u);
   in.origin = e.space.origin;
   in.scale = e.space.scale;
@@ -234,6 +230,15 @@ inline bool MakeText(TextLayout& slot, const UiElement& e, Text& text, const Fon
     laid = in;
     if (++slot.layoutSerial == 0) slot.layoutSerial = 1;
     font.Layout(text.text.str(), text.fontSize, in.rect, text.alignment, text.wrap, slot.glyphs);
+    if (!slot.glyphs.empty()) {
+      Vec2 lo = slot.glyphs.front().min, hi = lo;
+      for (const PlacedGlyph& g : slot.glyphs) {
+        lo = glm::min(lo, glm::min(g.min, g.max));
+        hi = glm::max(hi, glm::max(g.min, g.max));
+      }
+      slot.glyphMin = lo;
+      slot.glyphMax = hi;
+    }
   }
   if (slot.glyphs.empty()) return;
   slot.texture = &font.Atlas();
@@ -256,7 +261,10 @@ inline bool MakeText(TextLayout& slot, const UiElement& e, Text& text, const Fon
       out->uv = uvs[k];
     }
   }
-  slot.bounds = BoundsOf(slot.vertices);
+  // Screen points are origin + scale x point, which keeps (or, where the scale is negative,
+  // reverses) the order of points on each axis: the glyphs' corners' span maps to the vertices'.
+  const Vec2 a = e.space.ToScreen(slot.glyphMin), b = e.space.ToScreen(slot.glyphMax);
+  slot.bounds = Rect::FromMinMax(glm::min(a, b), glm::max(a, b));
   return;
 }
 
@@ -292,6 +300,12 @@ int BatchFor(InterfacePassState& state, const TextLayout& slot) {
   return -1;
 }
 
+// The indices of a piece's triangles: a fan's, or two triangles for each four vertices.
+uint32_t IndexCount(uint32_t vertices, bool fan) {
+  if (fan) return vertices >= 3 ? 3 * (vertices - 2) : 0;
+  return 6 * (vertices / 4);
+}
+
 // Adds the element's triangles to the frame; the index of its piece, or -1 when it draws nothing.
 int Emit(InterfacePassState& state, RenderFrame& frame, const TextLayout& slot) {
   if (slot.vertices.empty()) return -1;
@@ -306,7 +320,7 @@ int Emit(InterfacePassState& state, RenderFrame& frame, const TextLayout& slot) 
   const int index = int(state.pieces.size());
   InterfacePassState::Piece& piece = state.pieces.emplace_back();
   piece.firstVertex = uint32_t(frame.uiVertices.size());
-  piece.vertexCount = uint32_t(slot.vertices.size());
+  piece.vertexCount = piece.room = uint32_t(slot.vertices.size());
   piece.batch = b;
   piece.fan = slot.fan;
   piece.bounds = slot.bounds;
@@ -314,7 +328,7 @@ int Emit(InterfacePassState& state, RenderFrame& frame, const TextLayout& slot) 
   else batch.firstPiece = index;
   batch.lastPiece = index;
   batch.bounds = Union(batch.bounds, slot.bounds);
-  batch.indexCount += slot.fan ? 3 * (piece.vertexCount - 2) : 6 * (piece.vertexCount / 4);
+  batch.indexCount += IndexCount(piece.vertexCount, piece.fan);
   frame.uiVertices.insert(frame.uiVertices.end(), slot.vertices.begin(), slot.vertices.end());
   return index;
 }
@@ -324,9 +338,11 @@ void WriteBatches(InterfacePassState& state, RenderFrame& frame) {
   uint32_t total = 0;
   for (const InterfacePassState::Batch& b : state.batches) total += b.indexCount;
   frame.uiIndices.resize(total);
+  frame.uiBatches.clear();
   uint32_t* out = frame.uiIndices.data();
   uint32_t first = 0;
   for (const InterfacePassState::Batch& b : state.batches) {
+    if (b.indexCount == 0) continue;  // all its pieces draw nothing for now
     UiBatch& u = frame.uiBatches.emplace_back();
     u.firstIndex = first;
     u.indexCount = b.indexCount;
@@ -351,30 +367,46 @@ void WriteBatches(InterfacePassState& state, RenderFrame& frame) {
   }
 }
 
-// Whether a piece that moved to `bounds` overlaps anything of another batch than its own (drawing
-// it in its batch, out of the elements' order, would then change the picture).
-bool OverlapsOtherBatches(InterfacePassState& state, int own, const Rect& bounds) {
+// Whether a piece that moved to `bounds` overlaps a piece of another batch that the batches' order
+// draws on the other side of it than the elements' order does (drawing it in its batch would then
+// change the picture). Pieces are numbered in the elements' order.
+bool OverlapsOutOfOrder(InterfacePassState& state, int piece, int own, const Rect& bounds) {
   for (int b = 0; b < int(state.batches.size()); ++b) {
     const InterfacePassState::Batch& batch = state.batches[size_t(b)];
     if (b == own || !Overlap(batch.bounds, bounds)) continue;
     for (int p = batch.firstPiece; p >= 0; p = state.pieces[size_t(p)].nextInBatch)
-      if (Overlap(state.pieces[size_t(p)].bounds, bounds)) return true;
+      if ((p < piece) != (b < own) && Overlap(state.pieces[size_t(p)].bounds, bounds)) return true;
   }
   return false;
 }
 
 // Whether a changed graphic's new triangles can be written over its old ones in the frame's lists:
-// the same number of vertices drawn the same way from the same texture, and, where they moved,
-// over nothing of another batch. Then they are.
+// the same number of vertices drawn the same way from the same texture, and, where they moved, over
+// nothing of another batch that would then be drawn out of the elements' order. Then they are.
 bool RewriteInPlace(InterfacePassState& state, RenderFrame& frame, const InterfacePassState::Element& kept,
                     const TextLayout& slot) {
   if (kept.piece < 0) return slot.vertices.empty();
   InterfacePassState::Piece& piece = state.pieces[size_t(kept.piece)];
   InterfacePassState::Batch& batch = state.batches[size_t(piece.batch)];
-  if (slot.vertices.size() != piece.vertexCount || slot.fan != piece.fan || slot.texture->get() != batch.texture->get())
-    return false;
+  const uint32_t count = uint32_t(slot.vertices.size());
+  if (count == 0) {
+    // Nothing to draw for now: its room and its place in its batch wait for it.
+    if (piece.vertexCount != 0) {
+      batch.indexCount -= IndexCount(piece.vertexCount, piece.fan);
+      piece.vertexCount = 0;
+      state.recount = true;
+    }
+    return true;
+  }
+  if (count > piece.room || slot.texture->get() != batch.texture->get()) return false;
+  if (count != piece.vertexCount || slot.fan != piece.fan) {
+    batch.indexCount = batch.indexCount - IndexCount(piece.vertexCount, piece.fan) + IndexCount(count, slot.fan);
+    piece.vertexCount = count;
+    piece.fan = slot.fan;
+    state.recount = true;
+  }
   if (!(slot.bounds == piece.bounds)) {
-    if (state.batches.size() > 1 && OverlapsOtherBatches(state, piece.batch, slot.bounds)) return false;
+    if (state.batches.size() > 1 && OverlapsOutOfOrder(state, kept.piece, piece.batch, slot.bounds)) return false;
     piece.bounds = slot.bounds;
     batch.bounds = Union(batch.bounds, slot.bounds);
   }
@@ -394,6 +426,7 @@ void Gather(InterfacePassState& state, RenderFrame& frame) {
   WriteBatches(state, frame);
   state.keptVertices = frame.uiVertices.size();
   state.keptIndices = frame.uiIndices.size();
+  state.keptBatches = frame.uiBatches.size();
   state.kept = true;
 }
 
@@ -423,28 +456,45 @@ void BuildInterface(World& world, RenderFrame& frame, InterfacePassState& state)
   const bool swept = SweepLayouts(state, frame.frameNumber);
   bool keep = state.kept && !swept && elements.size() == state.elements.size() &&
               frame.uiVertices.size() == state.keptVertices && frame.uiIndices.size() == state.keptIndices &&
-              frame.uiBatches.size() == state.batches.size();
+              frame.uiBatches.size() == state.keptBatches;
+  state.recount = false;
+  // While the hierarchy holds, every graphic of the last frame lives: one that kept its slot
+  // number still owns that slot.
+  const bool lived = state.hierarchy == world.HierarchyVersion();
+  state.hierarchy = world.HierarchyVersion();
   state.elements.resize(elements.size());
+  InterfacePassState::Element* keptList = state.elements.data();
   for (size_t i = 0; i < elements.size(); ++i) {
     const UiElement& e = elements[i];
-    InterfacePassState::Element& kept = state.elements[i];
+    Graphic& graphic = *e.graphic;
+    InterfacePassState::Element& kept = keptList[i];
     TextLayout* slot;
     // The slot it had is still its own while the graphic lives (layouts only grow).
-    if (keep && kept.graphic == e.graphic && kept.slot >= 0 && e.graphic->RenderSlot() == kept.slot &&
-        state.layouts[size_t(kept.slot)].owner.Get() == e.graphic) {
+    if (keep && kept.graphic == &graphic && graphic.RenderSlot() == kept.slot && kept.slot >= 0 &&
+        (lived || state.layouts[size_t(kept.slot)].owner.Get() == &graphic)) {
       slot = &state.layouts[size_t(kept.slot)];
+      // Nothing it is made from changed since its inputs were last compared: nothing to do.
+      if (graphic.LookVersion() == slot->seenLook && e.version == slot->seenElement) continue;
     } else {
       keep = false;
-      slot = &SlotFor(state, *e.graphic);
-      kept.graphic = e.graphic;
-      kept.slot = e.graphic->RenderSlot();
+      slot = &SlotFor(state, graphic);
+      kept.graphic = &graphic;
+      kept.slot = graphic.RenderSlot();
     }
+    slot->seenLook = graphic.LookVersion();
+    slot->seenElement = e.version;
     bool made = false;
-    if (slot->kind == TextLayout::kImage) made = MakeImage(world, state, *slot, e, static_cast<Image&>(*e.graphic));
-    else if (slot->kind == TextLayout::kText && font) made = MakeText(*slot, e, static_cast<Text&>(*e.graphic), *font);
+    if (slot->kind == TextLayout::kImage) made = MakeImage(world, state, *slot, e, static_cast<Image&>(graphic));
+    else if (slot->kind == TextLayout::kText && font) made = MakeText(*slot, e, static_cast<Text&>(graphic), *font);
     if (made && keep) keep = RewriteInPlace(state, frame, kept, *slot);
   }
-  if (!keep) Gather(state, frame);
+  if (!keep) {
+    Gather(state, frame);
+  } else if (state.recount) {
+    WriteBatches(state, frame);
+    state.keptIndices = frame.uiIndices.size();
+    state.keptBatches = frame.uiBatches.size();
+  }
 }
 
 }  // namespace engine

@@ -60,7 +60,8 @@ struct TextInputs {
 // What the pass keeps of one graphic between frames: an image's sprite as resolved from its name,
 // a text's glyphs as last laid out, and the triangles as last made with what they were made from,
 // so a graphic that has not changed costs a comparison and a copy: no name lookup, no string
-// compare, no layout, no vertex math.
+// compare, no layout, no vertex math. While neither the graphic's own fields (its LookVersion) nor
+// its element (UiElement::version) changed, it is not even compared.
 struct TextLayout {
   Handle<Graphic> owner;             // the graphic it belongs to; empty once that graphic is destroyed
   bool taken = false;                // false: free for the next graphic
@@ -68,6 +69,7 @@ struct TextLayout {
   const UiSprite* sprite = nullptr;  // into InterfacePassState::sprites, whose entries stay put
   // A text's glyphs and the layout inputs they came from (the first five of TextInputs).
   bool laidOut = false;
+  Vec2 glyphMin{0.0f}, glyphMax{0.0f};  // the laid-out glyphs' corners span this (local units)
   // What the graphic is: both kinds are final, so its exact type says it, once.
   enum Kind : uint8_t { kOther, kImage, kText } kind = kOther;
   TextInputs layoutInputs;
@@ -82,6 +84,10 @@ struct TextLayout {
   bool fan = false;
   const TextureRef* texture = nullptr;  // the font's atlas or a UiSprite's texture
   Rect bounds;
+  // The graphic's LookVersion and its element's version its inputs were last compared for (0: not
+  // yet compared).
+  uint32_t seenLook = 0;
+  uint64_t seenElement = 0;
 };
 
 // What the pass keeps between frames, so a steady frame allocates nothing.
@@ -97,7 +103,9 @@ struct InterfacePassState {
   bool fontTried = false;
   // The frame's batching: each drawn element's piece of the vertex list and its batch.
   struct Piece {
-    uint32_t firstVertex = 0, vertexCount = 0;
+    // Its room in the vertex list, of which it draws the first vertexCount (none while its graphic
+    // draws nothing for a while: it keeps its room and its batch for when it draws again).
+    uint32_t firstVertex = 0, vertexCount = 0, room = 0;
     int batch = 0;
     int nextInBatch = -1;
     bool fan = false;
@@ -113,16 +121,20 @@ struct InterfacePassState {
   std::vector<Batch> batches;
   // Each element's part in the frame's interface lists as last built (the frame keeps them: see
   // RenderFrame::Clear). A frame of the same graphics in the same order, where each changed graphic
-  // keeps its number of vertices, its texture and a place that overlaps nothing of another batch,
-  // only rewrites those graphics' vertices there.
+  // fits its piece's room, keeps its texture and a place that overlaps nothing of another batch out
+  // of order, only rewrites those graphics' vertices there (and the indices, where a count changed).
   struct Element {
     const Graphic* graphic = nullptr;
     int slot = -1;
     int piece = -1;  // -1: nothing drawn
   };
   std::vector<Element> elements;
-  size_t keptVertices = 0, keptIndices = 0;  // the sizes of the lists it built
+  size_t keptVertices = 0, keptIndices = 0, keptBatches = 0;  // the sizes of the lists it built
+  bool recount = false;  // a kept piece's vertex count changed: the index list is written again
   bool kept = false;
+  // The world's hierarchy version of the last frame: while it holds, no graphic was destroyed, so
+  // an element's graphic that kept its slot number is still that slot's owner.
+  uint64_t hierarchy = 0;
 };
 
 // Writes the frame's interface lists (uiVertices, uiIndices, uiBatches), rewriting in place what

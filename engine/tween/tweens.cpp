@@ -97,15 +97,15 @@ Tween Tweens::Fade(CanvasGroup& g, float alpha, float duration) {
 Tween Tweens::Fade(Graphic& g, float alpha, float duration) {
   Graphic* p = &g;
   return Make(
-      &g, 1, Vec4(0.0f), Vec4(alpha, 0, 0, 0), duration, [p](const Vec4& v) { p->color.a = v.x; },
-      [p] { return Vec4(p->color.a, 0, 0, 0); });
+      &g, 1, Vec4(0.0f), Vec4(alpha, 0, 0, 0), duration, [p](const Vec4& v) { p->color.SetMember(&Color::a, v.x); },
+      [p] { return Vec4(p->color->a, 0, 0, 0); });
 }
 
 Tween Tweens::FillAmount(Image& image, float to, float duration) {
   Image* p = &image;
   return Make(
       &image, 1, Vec4(0.0f), Vec4(to, 0, 0, 0), duration, [p](const Vec4& v) { p->fillAmount = v.x; },
-      [p] { return Vec4(p->fillAmount, 0, 0, 0); });
+      [p] { return Vec4(p->fillAmount.Get(), 0, 0, 0); });
 }
 
 Tween Tweens::Tint(Graphic& g, const Color& to, float duration) {
@@ -113,7 +113,10 @@ Tween Tweens::Tint(Graphic& g, const Color& to, float duration) {
   return Make(
       &g, 4, Vec4(0.0f), Vec4(to.r, to.g, to.b, to.a), duration,
       [p](const Vec4& v) { p->color = Color(v.x, v.y, v.z, v.w); },
-      [p] { return Vec4(p->color.r, p->color.g, p->color.b, p->color.a); });
+      [p] {
+        const Color& c = p->color;
+        return Vec4(c.r, c.g, c.b, c.a);
+      });
 }
 
 }  // namespace engine

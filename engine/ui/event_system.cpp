@@ -134,17 +134,21 @@ struct EventSystem::Plan {
     const Button* button = nullptr;  // the nearest button at or above the object
     const Vec3* scale = nullptr;     // the object's local scale
     int parent = -1;                 // the node it inherits from; -1 at a top
+    int end = 0;                     // one past the last node below it (the walk is depth first)
+    int watch = -1;                  // its entry in `watched`
+    int from = -1;                   // the node of the list before that it took its values from
     int top = 0;                     // the node of its topmost canvas
     int buttonNode = -1;             // the node of `button`
     int layer = 0;                   // the canvas layer a top or an overriding canvas begins
     int sequence = 0;                // a graphic's place in depth-first order
     bool isTop = false;
-    bool special = false;    // a top, a canvas or a group: read by ReadAgain in full
-    bool overrides = false;  // the canvas overrode sorting when the plan was made
-    bool exactTint = false;  // a canvas group above the top: the button works its tint out itself
-    bool changed = false;    // what it hands down changed in this reading
-    bool stale = true;       // its element changed since the drawn list took it
-    // What it read last time.
+    bool special = false;     // a top, a canvas or a group: read by ReadAgain in full
+    bool overrides = false;   // the canvas overrode sorting when the plan was made
+    bool exactTint = false;   // a canvas group above the top: the button works its tint out itself
+    bool stale = false;       // its element changed since the drawn list took it (and is listed)
+    bool drawsBelow = false;  // a graphic at or below it
+    bool fresh = true;        // nothing worked out yet
+    // What it read last time (a plain node with a rectangle reads in `watched` instead).
     uint64_t seenRect[6]{};  // anchors, pivot, anchored position, size delta, scale
     uint64_t seenGroup[2]{};
     uint64_t seenCanvas[4]{};  // tops: the screen and the scale settings
@@ -156,14 +160,39 @@ struct EventSystem::Plan {
     // A button's node: the graphic it tints and with what.
     const Graphic* target = nullptr;
     Color targetTint = Color::White();
+    int tinted = -1;  // the node of `target`, whose element carries the tint; -1 for none
+  };
+  // A plain node with a rectangle: what it reads, kept together so that a reading where little
+  // moved costs little.
+  struct Watch {
+    // Two 64-bit lanes: a rectangle's values and its scale are told apart from last time's three
+    // at a time.
+    using Lanes = uint64_t __attribute__((vector_size(16)));
+    const RectTransform* rect;
+    const Vec3* scale;
+    Lanes seen[3];  // anchors, pivot and anchored position, size delta and scale
+    int node;
   };
   std::vector<Node> nodes;
-  std::vector<Node> previous;    // the list before it was last made again (kept for its room)
-  std::vector<int> drawn;        // the graphic nodes, in draw order once `ordered`
-  uint64_t hierarchy = 0;        // the world's hierarchy version it was made for
-  uint64_t canvases = 0;         // the event system's canvas version it was made for
-  bool ordered = false;          // `drawn` is in draw order for the sorting orders read
-  bool elementsLaidOut = false;  // the drawn list follows `drawn`
+  std::vector<Node> previous;        // the list before it was last made again (kept for its room)
+  std::vector<Watch> watched;        // the plain nodes with a rectangle and a graphic below, in walk order
+  std::vector<Watch> watchedBefore;  // `watched` before the list was last made again
+  std::vector<int> taken;            // a node of `previous`: the node that took its values, or -1
+  std::vector<int> specials;         // tops, canvases and groups, in walk order
+  std::vector<int> buttons;          // the nodes of buttons, in walk order
+  std::vector<int> marked;           // nodes that read something new in this reading
+  std::vector<int> staleNodes;       // the nodes whose `stale` is set
+  std::vector<int> drawn;            // the graphic nodes, in draw order once `ordered`
+  std::vector<int> drawnAt;          // a graphic node's place in the drawn list, once laid out
+  int layerCount = 0;                // canvas layers: topmost canvases and nested ones sorting by themselves
+  std::vector<int> layerOrder;       // per layer: its sorting order, as its elements read it
+  std::vector<int> layerNext;        // per layer: where its next element goes in the drawn list
+  std::vector<int> layerRank;        // the layers in draw order
+  uint64_t hierarchy = 0;            // the world's hierarchy version it was made for
+  uint64_t canvases = 0;             // the event system's canvas version it was made for
+  bool ordered = false;              // `drawn` is in draw order for the sorting orders read
+  bool elementsLaidOut = false;      // the drawn list follows `drawn`
+  uint64_t elementSerial = 0;        // the last version given to an entry of the drawn list
 };
 
 namespace {
@@ -186,6 +215,7 @@ void WorkOut(std::vector<Node>& nodes, Node& n) {
     if (n.overrides) n.here.layer = Layer{n.canvas, n.canvas->sortingOrder, n.layer};
   }
   n.here.button = n.button;
+  n.fresh = false;
   if (const CanvasGroup* g = n.group) {
     GroupState& group = n.here.group;
     if (g->ignoreParentGroups) group = GroupState{};
@@ -217,15 +247,26 @@ uint64_t Load64(const void* p) {
   return v;
 }
 
-// Whether a plain node's rectangle or scale changed since last time (and keeps what it read).
-inline bool RectMoved(Node& n) {
-  const RectTransform* r = n.rect;
+// Whether a rectangle or its object's scale changed since last time (and keeps what it read).
+inline bool RectMoved(const RectTransform* r, const Vec3* scale, uint64_t* seen) {
   const uint64_t a = Load64(&r->anchorMin), b = Load64(&r->anchorMax), c = Load64(&r->pivot);
-  const uint64_t d = Load64(&r->anchoredPosition), e = Load64(&r->sizeDelta), f = Load64(n.scale);
-  uint64_t* seen = n.seenRect;
+  const uint64_t d = Load64(&r->anchoredPosition), e = Load64(&r->sizeDelta), f = Load64(scale);
   if (((a ^ seen[0]) | (b ^ seen[1]) | (c ^ seen[2]) | (d ^ seen[3]) | (e ^ seen[4]) | (f ^ seen[5])) == 0)
     return false;
   seen[0] = a, seen[1] = b, seen[2] = c, seen[3] = d, seen[4] = e, seen[5] = f;
+  return true;
+}
+
+// The same for a watched rectangle.
+inline bool RectMoved(EventSystem::Plan::Watch& w) {
+  using Lanes = EventSystem::Plan::Watch::Lanes;
+  const RectTransform* r = w.rect;
+  const Lanes a = {Load64(&r->anchorMin), Load64(&r->anchorMax)};
+  const Lanes b = {Load64(&r->pivot), Load64(&r->anchoredPosition)};
+  const Lanes c = {Load64(&r->sizeDelta), Load64(w.scale)};
+  const Lanes d = (a ^ w.seen[0]) | (b ^ w.seen[1]) | (c ^ w.seen[2]);
+  if ((d[0] | d[1]) == 0) return false;
+  w.seen[0] = a, w.seen[1] = b, w.seen[2] = c;
   return true;
 }
 
@@ -241,7 +282,7 @@ bool ReadAgain(Node& n, Vec2 screen) {
       changed = true;
     }
   } else if (n.rect) {
-    changed = RectMoved(n);
+    changed = RectMoved(n.rect, n.scale, n.seenRect);
   }
   if (const CanvasGroup* g = n.group) {
     const uint64_t a = Bits(Vec2(g->alpha, 0.0f));
@@ -264,6 +305,17 @@ EventSystem::EventSystem() : plan_(std::make_unique<Plan>()) {
   plan_->nodes.reserve(512);
   plan_->previous.reserve(512);
   plan_->drawn.reserve(512);
+  plan_->drawnAt.reserve(512);
+  plan_->watched.reserve(512);
+  plan_->watchedBefore.reserve(512);
+  plan_->taken.reserve(512);
+  plan_->specials.reserve(128);
+  plan_->buttons.reserve(128);
+  plan_->marked.reserve(512);
+  plan_->staleNodes.reserve(512);
+  plan_->layerOrder.reserve(64);
+  plan_->layerNext.reserve(64);
+  plan_->layerRank.reserve(64);
 }
 
 EventSystem::~EventSystem() = default;
@@ -335,7 +387,8 @@ struct Builder {
       n.graphic = f.graphic;
       n.sequence = sequence++;
     }
-    for (const Transform* child : o.transform().Children()) Add(child->gameObject(), self, nullptr);
+    for (const Transform* child : o.transform().Children())
+      if (child->gameObject().ActiveInHierarchy()) Add(child->gameObject(), self, nullptr);
   }
 };
 
@@ -350,16 +403,22 @@ bool GroupAbove(const GameObject& o) {
 
 namespace {
 
+// Whether two nodes are the same object with the same parts, working out the same way from what
+// their parents hand down.
+bool SameParts(const Node& x, const Node& y) {
+  return x.object == y.object && x.rect == y.rect && x.graphic == y.graphic && x.group == y.group &&
+         x.canvas == y.canvas && x.button == y.button && x.scale == y.scale && x.layer == y.layer &&
+         x.isTop == y.isTop && x.special == y.special && x.overrides == y.overrides && x.exactTint == y.exactTint;
+}
+
 // Whether two lists hold the same objects, parts and places: a change of shape elsewhere in the
 // world (a fighter's renderer switched) leaves the interface as it was.
 bool SameShape(const std::vector<Node>& a, const std::vector<Node>& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
     const Node &x = a[i], &y = b[i];
-    if (x.object != y.object || x.rect != y.rect || x.graphic != y.graphic || x.group != y.group ||
-        x.canvas != y.canvas || x.button != y.button || x.scale != y.scale || x.parent != y.parent || x.top != y.top ||
-        x.buttonNode != y.buttonNode || x.layer != y.layer || x.sequence != y.sequence || x.isTop != y.isTop ||
-        x.special != y.special || x.overrides != y.overrides || x.exactTint != y.exactTint)
+    if (!SameParts(x, y) || x.parent != y.parent || x.top != y.top || x.buttonNode != y.buttonNode ||
+        x.sequence != y.sequence)
       return false;
   }
   return true;
@@ -380,6 +439,7 @@ bool EventSystem::Rebuild() {
     builder.exactTint = GroupAbove(canvas->gameObject());
     builder.Add(canvas->gameObject(), -1, canvas);
   }
+  plan.layerCount = builder.layers;
   if (SameShape(plan.nodes, plan.previous)) {
     // What was read and worked out, the draw order and the drawn list all still hold.
     std::swap(plan.nodes, plan.previous);
@@ -387,102 +447,246 @@ bool EventSystem::Rebuild() {
   }
   plan.ordered = false;
   plan.elementsLaidOut = false;
-  plan.drawn.clear();
-  for (size_t i = 0; i < plan.nodes.size(); ++i)
-    if (plan.nodes[i].graphic) plan.drawn.push_back(int(i));
+  std::swap(plan.watched, plan.watchedBefore);
+  plan.watched.clear();
+  plan.specials.clear();
+  plan.buttons.clear();
+  plan.staleNodes.clear();
+  plan.marked.clear();
+  std::vector<Node>& nodes = plan.nodes;
+  const std::vector<Node>& old = plan.previous;
+  plan.taken.assign(old.size(), -1);
+  // Depth first, a node's subtree is the run of nodes after it up to its `end`.
+  for (size_t i = 0; i < nodes.size(); ++i) nodes[i].end = int(i) + 1;
+  for (size_t i = nodes.size(); i-- > 0;) {
+    Node& n = nodes[i];
+    n.drawsBelow = n.drawsBelow || n.graphic;
+    if (n.parent < 0) continue;
+    Node& p = nodes[size_t(n.parent)];
+    p.end = std::max(p.end, n.end);
+    p.drawsBelow = p.drawsBelow || n.drawsBelow;
+  }
+  // Most of the interface is as it was (an object came or went somewhere): a node that stands as it
+  // stood, under the node its old self stood under, keeps what it read and worked out. The two lists
+  // are in walk order, so the old self is found going forwards.
+  size_t next = 0;
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    Node& n = nodes[i];
+    // Below a node that starts afresh everything does: no need to look for it.
+    const bool parentKept = n.parent < 0 || nodes[size_t(n.parent)].from >= 0;
+    size_t j = next;
+    while (parentKept && j < old.size() && old[j].object != n.object) ++j;
+    if (parentKept && j < old.size()) {
+      next = j + 1;
+      const Node& o = old[j];
+      const bool sameParent = n.parent < 0 ? o.parent < 0 : nodes[size_t(n.parent)].from == o.parent;
+      if (sameParent && !o.fresh && (o.drawsBelow || !n.drawsBelow) && SameParts(n, o)) {
+        n.from = int(j);
+        plan.taken[j] = int(i);
+        n.here = o.here;
+        n.screenRect = o.screenRect;
+        std::memcpy(n.seenRect, o.seenRect, sizeof n.seenRect);
+        std::memcpy(n.seenGroup, o.seenGroup, sizeof n.seenGroup);
+        std::memcpy(n.seenCanvas, o.seenCanvas, sizeof n.seenCanvas);
+        n.seenOrder = o.seenOrder;
+        n.tint = o.tint;
+        n.target = o.target;
+        n.targetTint = o.targetTint;
+        n.fresh = false;
+      }
+    }
+    if (n.fresh) plan.marked.push_back(int(i));
+  }
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    Node& n = nodes[i];
+    if (n.special) {
+      plan.specials.push_back(int(i));
+    } else if (n.rect && n.drawsBelow) {
+      // A rectangle with nothing drawn at or below it moves nothing anybody sees.
+      n.watch = int(plan.watched.size());
+      Plan::Watch& w = plan.watched.emplace_back(Plan::Watch{n.rect, n.scale, {}, int(i)});
+      if (n.from >= 0 && old[size_t(n.from)].watch >= 0)
+        std::memcpy(w.seen, plan.watchedBefore[size_t(old[size_t(n.from)].watch)].seen, sizeof w.seen);
+    }
+    if (n.buttonNode == int(i)) {
+      plan.buttons.push_back(int(i));
+      if (n.from >= 0 && old[size_t(n.from)].tinted >= 0) n.tinted = plan.taken[size_t(old[size_t(n.from)].tinted)];
+    }
+  }
   return false;
 }
+
+namespace {
+
+// Marks a graphic node's element for the drawn list to take again.
+void MarkStale(EventSystem::Plan& plan, int i) {
+  Node& n = plan.nodes[size_t(i)];
+  if (n.stale) return;
+  n.stale = true;
+  plan.staleNodes.push_back(i);
+}
+
+void SetTint(EventSystem::Plan& plan, int i, const Color& tint) {
+  Node& n = plan.nodes[size_t(i)];
+  if (SameColor(tint, n.tint)) return;
+  n.tint = tint;
+  MarkStale(plan, i);
+}
+
+// The node below a button (and no nearer button) that holds the graphic it tints, or -1.
+int TintedNode(const std::vector<Node>& nodes, int button) {
+  const Node& b = nodes[size_t(button)];
+  for (int j = button; j < b.end; ++j)
+    if (nodes[size_t(j)].graphic == b.target && nodes[size_t(j)].buttonNode == button) return j;
+  return -1;
+}
+
+}  // namespace
 
 void EventSystem::Refresh() {
   Plan& plan = *plan_;
   const bool reshaped = plan.canvases != canvasVersion_ || (world_ && plan.hierarchy != world_->HierarchyVersion());
   if (!reshaped && looks_ > 0 && lookRead_) return;
   if (looks_ > 0) lookRead_ = true;
-  bool all = reshaped && !Rebuild();  // everything worked out anew
+  plan.marked.clear();
+  if (reshaped) Rebuild();  // the nodes it could not keep are marked
+  // A canvas that took up or gave up its own sorting numbers the layers after it differently.
+  for (bool again = true; again;) {
+    again = false;
+    for (const int i : plan.specials) {
+      const Node& n = plan.nodes[size_t(i)];
+      if (n.canvas && !n.isTop && n.canvas->overrideSorting != n.overrides) {
+        Rebuild();
+        again = true;
+        break;
+      }
+    }
+  }
+  std::vector<Node>& nodes = plan.nodes;
   const Screen* screenSystem = world_ ? world_->FindSystem<Screen>() : nullptr;
   const Vec2 screen = screenSystem ? screenSystem->Size() : Vec2(0.0f);
-  for (size_t i = 0; i < plan.nodes.size(); ++i) {
-    Node& n = plan.nodes[i];
-    bool changed = false;
-    if (n.special) {
-      if (n.canvas && !n.isTop && n.canvas->overrideSorting != n.overrides) {
-        // A canvas took up or gave up its own sorting: the layers after it number differently.
-        all = !Rebuild() || all;
-        i = size_t(-1);
-        continue;
-      }
-      changed = ReadAgain(n, screen);
-      if (n.isTop || n.overrides) {
-        const int order = n.canvas->sortingOrder;
-        if (order != n.seenOrder) {
-          n.seenOrder = order;
-          plan.ordered = false;
-          changed = true;
-        }
-      }
-    } else if (n.rect) {
-      changed = RectMoved(n);
-    }
-    if (!changed) changed = all || (n.parent >= 0 && plan.nodes[size_t(n.parent)].changed);
-    n.changed = changed;
-    if (changed) {
-      WorkOut(plan.nodes, n);
-      n.stale = n.graphic != nullptr;
-    }
-    if (n.buttonNode >= 0) {
-      // At or below a button: the button's own node works its tint out, its target takes it.
-      if (n.buttonNode == int(i)) WorkOutTint(plan.nodes, n);
-      if (n.graphic) {
-        const Node& b = plan.nodes[size_t(n.buttonNode)];
-        const Color tint = b.target == n.graphic ? b.targetTint : Color::White();
-        if (!SameColor(tint, n.tint)) {
-          n.tint = tint;
-          n.stale = true;
-        }
+  // What each node reads, against what it read last time.
+  for (const int i : plan.specials) {
+    Node& n = nodes[size_t(i)];
+    bool changed = ReadAgain(n, screen);
+    if (n.isTop || n.overrides) {
+      const int order = n.canvas->sortingOrder;
+      if (order != n.seenOrder) {
+        n.seenOrder = order;
+        plan.ordered = false;
+        changed = true;
       }
     }
+    if (changed) plan.marked.push_back(i);
+  }
+  for (Plan::Watch& w : plan.watched)
+    if (RectMoved(w)) plan.marked.push_back(w.node);
+  // What they hand down, worked out again where it changed: a node and everything below it.
+  if (!plan.marked.empty()) {
+    std::sort(plan.marked.begin(), plan.marked.end());
+    int done = 0;  // nodes before this one are worked out
+    for (const int m : plan.marked) {
+      if (m < done) continue;
+      done = nodes[size_t(m)].end;
+      for (int j = m; j < done; ++j) {
+        WorkOut(nodes, nodes[size_t(j)]);
+        if (nodes[size_t(j)].graphic) MarkStale(plan, j);
+      }
+    }
+  }
+  // Buttons colour their target graphics by their state.
+  for (const int i : plan.buttons) {
+    Node& b = nodes[size_t(i)];
+    WorkOutTint(nodes, b);
+    int tinted = -1;
+    if (b.target)
+      tinted = b.tinted >= 0 && nodes[size_t(b.tinted)].graphic == b.target ? b.tinted : TintedNode(nodes, i);
+    if (b.tinted >= 0 && b.tinted != tinted) SetTint(plan, b.tinted, Color::White());
+    b.tinted = tinted;
+    if (tinted >= 0) SetTint(plan, tinted, b.targetTint);
   }
 }
 
 void EventSystem::PutInDrawOrder() {
   Plan& plan = *plan_;
   if (plan.ordered) return;
-  // Every element's place (sorting order, canvas layer, depth-first order) is unique.
+  // Every element's place (sorting order, canvas layer, depth-first order) is unique. The elements
+  // of one layer draw in walk order, and the layers go by sorting order, then by layer: so the
+  // elements, taken in walk order, are dealt out to their layers' runs of the list.
   const std::vector<Node>& nodes = plan.nodes;
-  std::sort(plan.drawn.begin(), plan.drawn.end(), [&nodes](int a, int b) {
-    const Node& x = nodes[size_t(a)];
-    const Node& y = nodes[size_t(b)];
-    return DrawsBefore(x.here.layer.order, x.here.layer.index, x.sequence, y.here.layer.order, y.here.layer.index,
-                       y.sequence);
-  });
+  const size_t layers = size_t(plan.layerCount);
+  plan.layerOrder.assign(layers, 0);
+  plan.layerNext.assign(layers, 0);
+  for (const Node& n : nodes) {
+    if (!n.graphic) continue;
+    const size_t l = size_t(n.here.layer.index);
+    plan.layerOrder[l] = n.here.layer.order;
+    ++plan.layerNext[l];
+  }
+  plan.layerRank.resize(layers);
+  for (size_t l = 0; l < layers; ++l) plan.layerRank[l] = int(l);
+  const std::vector<int>& order = plan.layerOrder;
+  std::sort(plan.layerRank.begin(), plan.layerRank.end(),
+            [&order](int a, int b) { return DrawsBefore(order[size_t(a)], a, 0, order[size_t(b)], b, 0); });
+  int start = 0;
+  for (const int l : plan.layerRank) {
+    const int count = plan.layerNext[size_t(l)];
+    plan.layerNext[size_t(l)] = start;
+    start += count;
+  }
+  plan.drawn.resize(size_t(start));
+  for (size_t i = 0; i < nodes.size(); ++i)
+    if (nodes[i].graphic) plan.drawn[size_t(plan.layerNext[size_t(nodes[i].here.layer.index)]++)] = int(i);
   plan.ordered = true;
   plan.elementsLaidOut = false;
 }
+
+namespace {
+
+void TakeElement(const std::vector<Node>& nodes, const Node& n, UiElement& e) {
+  e.graphic = n.graphic;
+  e.space = n.here.space;
+  e.screenRect = n.screenRect;
+  e.alpha = n.here.group.alpha;
+  e.tint = n.tint;
+  e.blocksRaycasts = n.here.group.blocksRaycasts;
+  e.canvas = n.here.layer.canvas;
+  e.scaleFactor = nodes[size_t(n.top)].here.space.scale.x;
+  e.sortingOrder = n.here.layer.order;
+  e.layer = n.here.layer.index;
+  e.sequence = n.sequence;
+}
+
+}  // namespace
 
 const std::vector<UiElement>& EventSystem::Elements() {
   Refresh();
   PutInDrawOrder();
   Plan& plan = *plan_;
-  const bool all = !plan.elementsLaidOut;
-  if (all) elements_.resize(plan.drawn.size());
-  for (size_t k = 0; k < plan.drawn.size(); ++k) {
-    Node& n = plan.nodes[size_t(plan.drawn[k])];
-    if (!all && !n.stale) continue;
-    n.stale = false;
-    UiElement& e = elements_[k];
-    e.graphic = n.graphic;
-    e.space = n.here.space;
-    e.screenRect = n.screenRect;
-    e.alpha = n.here.group.alpha;
-    e.tint = n.tint;
-    e.blocksRaycasts = n.here.group.blocksRaycasts;
-    e.canvas = n.here.layer.canvas;
-    e.scaleFactor = plan.nodes[size_t(n.top)].here.space.scale.x;
-    e.sortingOrder = n.here.layer.order;
-    e.layer = n.here.layer.index;
-    e.sequence = n.sequence;
+  std::vector<Node>& nodes = plan.nodes;
+  if (!plan.elementsLaidOut) {
+    elements_.resize(plan.drawn.size());
+    plan.drawnAt.resize(nodes.size());
+    for (size_t k = 0; k < plan.drawn.size(); ++k) {
+      const int i = plan.drawn[k];
+      plan.drawnAt[size_t(i)] = int(k);
+      TakeElement(nodes, nodes[size_t(i)], elements_[k]);
+      elements_[k].version = ++plan.elementSerial;
+    }
+    for (const int i : plan.staleNodes) nodes[size_t(i)].stale = false;
+    plan.staleNodes.clear();
+    plan.elementsLaidOut = true;
+    return elements_;
   }
-  plan.elementsLaidOut = true;
+  // Only the elements that changed since the last call.
+  for (const int i : plan.staleNodes) {
+    Node& n = nodes[size_t(i)];
+    n.stale = false;
+    UiElement& e = elements_[size_t(plan.drawnAt[size_t(i)])];
+    TakeElement(nodes, n, e);
+    e.version = ++plan.elementSerial;
+  }
+  plan.staleNodes.clear();
   return elements_;
 }
 
@@ -503,7 +707,23 @@ bool EventSystem::IsPointerOverElement(int pointerId) {
   const InputSystem* input = world.FindSystem<InputSystem>();
   const Touch* t = input ? input->FindTouch(pointerId) : nullptr;
   if (!t || t->phase == TouchPhase::Cancelled) return false;
+  // A touch this system dispatched this frame is over what its press or release was decided on.
+  const int64_t frame = world.time().frameCount;
+  for (const Dispatched& d : dispatched_)
+    if (d.frame == frame && d.fingerId == t->fingerId && d.phase == t->phase && d.position == t->position)
+      return d.over;
   return Raycast(t->position) != nullptr;
+}
+
+void EventSystem::KeepDispatched(const Touch& t, const Graphic* hit) {
+  const int64_t frame = world_->time().frameCount;
+  Dispatched* slot = nullptr;
+  for (Dispatched& d : dispatched_)
+    if (d.frame != frame || d.fingerId == t.fingerId) {
+      slot = &d;
+      break;
+    }
+  if (slot) *slot = Dispatched{frame, t.fingerId, t.phase, t.position, hit != nullptr};
 }
 
 Button* EventSystem::ButtonFor(const Graphic& graphic) { return graphic.gameObject().GetComponentInParent<Button>(); }
@@ -555,13 +775,17 @@ void EventSystem::Input(World& world) {
       Pointer* p = AddPointer(t.fingerId);
       if (!p) continue;
       Graphic* hit = Raycast(t.position);
+      KeepDispatched(t, hit);
       PointerDown(*p, hit ? ButtonFor(*hit) : nullptr);
     } else if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled) {
       Pointer* p = FindPointer(t.fingerId);
       if (!p) continue;
       Button* over = nullptr;
-      if (t.phase == TouchPhase::Ended)
-        if (Graphic* hit = Raycast(t.position)) over = ButtonFor(*hit);
+      if (t.phase == TouchPhase::Ended) {
+        Graphic* hit = Raycast(t.position);
+        KeepDispatched(t, hit);
+        if (hit) over = ButtonFor(*hit);
+      }
       PointerUp(*p, over, t.phase == TouchPhase::Ended);
     }
   }

@@ -10,9 +10,10 @@
 //
 // What the interface looks like is kept between queries: the list of what takes part (objects,
 // their rectangles, graphics, groups, canvases and buttons) is made again only when the hierarchy
-// changes shape (World::HierarchyVersion) or a canvas comes or goes, and each query reads again only
-// the values that can change without that (rectangles, scales, groups, sorting orders, button
-// states), working out anew only what they change.
+// changes shape (World::HierarchyVersion) or a canvas comes or goes (and then the nodes that stand as
+// they stood keep what they had), and each query reads again only the values that can change without
+// that (rectangles with something drawn below them, scales, groups, sorting orders, button states),
+// working out anew only the subtrees they change.
 //
 // Buttons by script (the headless runner, tests, the debug overlay) go through the same rules as a
 // finger: PressButton is a finger going down on the button, ReleaseButton the finger lifting over it.
@@ -51,6 +52,9 @@ struct UiElement {
   int sortingOrder = 0;
   int layer = 0;     // canvases in draw order
   int sequence = 0;  // depth-first order within its canvas
+  // Moves on whenever the entry is written, to a number no other entry of this event system had:
+  // whatever keeps work derived from an element compares this one number.
+  uint64_t version = 0;
 };
 
 class EventSystem final : public System {
@@ -65,7 +69,10 @@ class EventSystem final : public System {
   // The topmost element under a screen point that stops touches, or null.
   Graphic* Raycast(Vec2 screenPoint);
   // Whether the pointer (a finger id; the mouse is 0) is down this frame over an element that stops
-  // touches. A pointer that is not down is over nothing.
+  // touches. A pointer that is not down is over nothing. A touch that began or ended this frame is
+  // over what this system's own hit test found when it took the touch in the input phase (so the
+  // answer agrees with the button it pressed or released, whatever moved since); any other is hit
+  // tested when asked.
   bool IsPointerOverElement(int pointerId);
   // The button a touch on this graphic presses: the nearest at or above its object.
   static Button* ButtonFor(const Graphic& graphic);
@@ -110,6 +117,14 @@ class EventSystem final : public System {
     Handle<Button> pressed;
   };
   static constexpr int kScriptPointer = -1;
+  // A touch taken in the input phase, and whether it was over an element that stops touches.
+  struct Dispatched {
+    int64_t frame = -1;
+    int fingerId = 0;
+    TouchPhase phase = TouchPhase::Began;
+    Vec2 position{0.0f};
+    bool over = false;
+  };
 
   void SortCanvases();
   // Brings the kept interface up to date with the world: made again after a change of shape, its
@@ -118,6 +133,7 @@ class EventSystem final : public System {
   // Makes the list of what takes part again; true when it came out as it was.
   bool Rebuild();
   void PutInDrawOrder();
+  void KeepDispatched(const Touch& t, const Graphic* hit);
   Pointer* FindPointer(int id);
   Pointer* AddPointer(int id);
   void PointerDown(Pointer& p, Button* button);
@@ -130,6 +146,7 @@ class EventSystem final : public System {
   std::vector<UiElement> elements_;
   std::unique_ptr<Plan> plan_;
   std::array<Pointer, InputSystem::kMaxTouches + 1> pointers_{};
+  std::array<Dispatched, InputSystem::kMaxTouches> dispatched_{};
   int canvasSerial_ = 0;
   uint64_t canvasVersion_ = 1;  // moves on when a canvas comes or goes
   int looks_ = 0;

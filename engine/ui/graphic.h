@@ -7,13 +7,24 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/watched.h"
 
 namespace engine {
 
 class Graphic : public Component {
+ protected:
+  // Moves on whenever anything this graphic draws with changes: its colour here, and the fields of
+  // the kind of graphic (an image's fill, a text's size, ...). Declared first: the fields watched
+  // by it are made after it.
+  ChangeMark look_;
+
  public:
-  Color color = Color::White();
-  bool raycastTarget = true;
+  Watched<Color> color{look_, Color::White()};
+  bool raycastTarget = true;  // touches only: not drawn
+
+  // The version of what the graphic looks like (see ChangeMark), for whatever keeps what it drew:
+  // it moves on with every change of a field it draws with, its sprite's or its text's string too.
+  uint32_t LookVersion() const { return look_.Version(); }
 
   // The colour as drawn: alpha multiplied by the canvas groups above.
   Color EffectiveColor() const;

@@ -36,13 +36,13 @@ FillShape ComputeFill(ImageType type, FillMethod method, int origin, float amoun
 
 class Image final : public Graphic {
  public:
-  VersionedString sprite;  // resolved once per change
-  ImageType type = ImageType::Simple;
-  FillMethod fillMethod = FillMethod::Radial360;
-  int fillOrigin = 0;
-  float fillAmount = 1.0f;  // clamped to 0..1 when used
-  bool fillClockwise = true;
-  bool preserveAspect = false;
+  VersionedString sprite{look_};  // resolved once per change
+  Watched<ImageType> type{look_, ImageType::Simple};
+  Watched<FillMethod> fillMethod{look_, FillMethod::Radial360};
+  Watched<int> fillOrigin{look_, 0};
+  Watched<float> fillAmount{look_, 1.0f};  // clamped to 0..1 when used
+  Watched<bool> fillClockwise{look_, true};
+  Watched<bool> preserveAspect{look_, false};
 
   FillShape Fill() const { return ComputeFill(type, fillMethod, fillOrigin, fillAmount, fillClockwise); }
 };

@@ -22,14 +22,14 @@ class Text final : public Graphic {
  public:
   Text() { raycastTarget = false; }
 
-  VersionedString text;    // laid out again only when changed
-  float fontSize = 40.0f;  // canvas units
-  TextAlignment alignment = TextAlignment::MiddleCenter;
-  Color outlineColor = Color::Black();
-  float outlineWidth = 0.0f;  // canvas units; 0 draws no outline
-  bool bold = false;
+  VersionedString text{look_};            // laid out again only when changed
+  Watched<float> fontSize{look_, 40.0f};  // canvas units
+  Watched<TextAlignment> alignment{look_, TextAlignment::MiddleCenter};
+  Watched<Color> outlineColor{look_, Color::Black()};
+  Watched<float> outlineWidth{look_, 0.0f};  // canvas units; 0 draws no outline
+  Watched<bool> bold{look_, false};
   // Wrap at the rectangle's width (otherwise one line per '\n', overflowing sideways).
-  bool wrap = true;
+  Watched<bool> wrap{look_, true};
 
   void SetText(std::string value) { text = std::move(value); }
 };

@@ -255,11 +255,25 @@ engine::Button* EngineBotHands::FindButton(BotControl control) {
     }
     return leaves;
   }();
-  for (const auto& object : world_.Objects()) {
-    if (!object || !object->ActiveInHierarchy()) continue;
-    const std::string& found = object->Name();
+  // The controls whose object name has each length: most objects of a scene (the arena, the
+  // fighters, the crowd) are passed over on their name's length alone.
+  static constexpr size_t kLengths = 64;
+  static_assert(kBotControlCount <= 32);
+  static const std::array<uint32_t, kLengths + 1> kByLength = [] {
+    std::array<uint32_t, kLengths + 1> byLength{};  // the last: every longer name
     for (int c = 0; c < kBotControlCount; ++c) {
-      if (kLeaves[size_t(c)].empty() || found != kLeaves[size_t(c)]) continue;
+      const size_t n = kLeaves[size_t(c)].size();
+      if (n > 0) byLength[std::min(n, kLengths)] |= 1u << c;
+    }
+    return byLength;
+  }();
+  for (const auto& object : world_.Objects()) {
+    if (!object) continue;
+    const std::string& found = object->Name();
+    const uint32_t candidates = kByLength[std::min(found.size(), kLengths)];
+    if (candidates == 0 || !object->ActiveInHierarchy()) continue;
+    for (int c = 0; c < kBotControlCount; ++c) {
+      if (!(candidates & (1u << c)) || found != kLeaves[size_t(c)]) continue;
       engine::Handle<engine::Button>& slot = buttons_[size_t(c)];
       const engine::Button* held = slot.Get();
       if (held && held->IsActiveAndEnabled()) continue;  // the first one that shows counts

@@ -129,8 +129,9 @@ engine::Routine ComboCountUI::Follow(engine::Handle<FighterController> target, f
 // whose group shows nothing and lets touches through is not placed: nobody sees where it stands, and
 // the frame it shows again places it before it is drawn (animation runs before the late updates).
 void ComboCountUI::OnLateUpdate() {
+  if (!placed_) return;
   auto* rect = GetComponent<engine::RectTransform>();
-  if (!rect || !placed_) return;
+  if (!rect) return;
   if (const auto* group = GetComponent<engine::CanvasGroup>();
       group && group->Enabled() && group->alpha <= 0.0f && !group->blocksRaycasts)
     return;

@@ -17,10 +17,11 @@ void KeyShortcut::OnCreate() {
   if (key_ == engine::Key::None)
     engine::Log::Warning("KeyShortcut on {}: unknown key \"{}\"", gameObject().Name(), key);
   finger_ = nextFinger_++;
+  input_ = &world().GetSystem<engine::InputSystem>();
 }
 
 bool KeyShortcut::Held() const {
-  const engine::InputSystem& input = world().GetSystem<engine::InputSystem>();
+  const engine::InputSystem& input = *input_;
   return (key_ != engine::Key::None && input.GetKey(key_)) ||
          (alternate_ != engine::Key::None && input.GetKey(alternate_));
 }
@@ -32,14 +33,14 @@ engine::Vec2 KeyShortcut::ScreenPoint() const {
 
 bool KeyShortcut::Tapped() const {
   // Down and up again between two frames: the key is not held now, but it went down.
-  const engine::InputSystem& input = world().GetSystem<engine::InputSystem>();
+  const engine::InputSystem& input = *input_;
   return (key_ != engine::Key::None && input.GetKeyDown(key_)) ||
          (alternate_ != engine::Key::None && input.GetKeyDown(alternate_));
 }
 
 void KeyShortcut::OnUpdate() {
   const bool held = Held();
-  engine::InputSystem& input = world().GetSystem<engine::InputSystem>();
+  engine::InputSystem& input = *input_;
   if (!held && !down_ && Tapped()) {
     // A press shorter than a frame is a tap all the same: the finger goes down and lifts again
     // (the input shows the two phases in two frames), as a quick finger would.

@@ -12,6 +12,10 @@
 #include "engine/core/math.h"
 #include "engine/input/keys.h"
 
+namespace engine {
+class InputSystem;
+}  // namespace engine
+
 namespace game {
 
 class KeyShortcut : public engine::Component {
@@ -40,6 +44,8 @@ class KeyShortcut : public engine::Component {
   engine::Key key_ = engine::Key::None;
   engine::Key alternate_ = engine::Key::None;
   int finger_ = 0;
+  // The world's input, taken when created: systems live as long as their world.
+  engine::InputSystem* input_ = nullptr;
   bool down_ = false;
   engine::Vec2 point_{0.0f};
 

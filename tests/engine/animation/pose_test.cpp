@@ -48,6 +48,29 @@ TEST_F(AnimPose, KeysAreSampledOntoTheBonesAndUnkeyedChannelsKeepTheRestPose) {
   EXPECT_NEAR(Yaw(head->LocalRotation()), 90.0f, 1e-3f);
 }
 
+TEST_F(AnimPose, ABoneAStateKeysOnFewerChannelsThanAnotherStartsFromTheRestPoseAndRebindRenewsIt) {
+  Animator& a = Rig(R"({"layers": [{"name": "Base", "states": [{"name": "A", "clip": "swing"},
+                                                               {"name": "B", "clip": "arm"}]}]})");
+  Transform& head = *a.GetBoneTransform(HumanBone::Head);
+  const Vec3 rest = head.LocalPosition();
+  a.Update(1.0f);
+  EXPECT_NEAR(head.LocalPosition().y, 1.0f, 1e-6f);
+  // The arm clip keys the head's rotation only: its position is the rest pose again.
+  a.Play("B");
+  a.Update(0.1f);
+  EXPECT_EQ(head.LocalPosition(), rest);
+  EXPECT_NEAR(Yaw(head.LocalRotation()), 30.0f, 1e-3f);
+  // The hips' position no clip keys: after a Rebind the pose holds the new rest value.
+  Transform& hips = *a.GetBoneTransform(HumanBone::Hips);
+  hips.SetLocalPosition(Vec3(0.0f, 0.4f, 0.0f));
+  a.Rebind();
+  a.Play("A");
+  a.Update(0.5f);
+  EXPECT_EQ(a.BonePose(HumanBone::Hips)->position, Vec3(0.0f, 0.4f, 0.0f));
+  EXPECT_EQ(hips.LocalPosition(), Vec3(0.0f, 0.4f, 0.0f));
+  EXPECT_EQ(a.BonePose(HumanBone::Head)->position.y, head.LocalPosition().y);
+}
+
 struct BlendCase {
   const char* name;
   const char* blend;

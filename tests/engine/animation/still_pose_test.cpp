@@ -41,6 +41,61 @@ TEST(RotationSpans, BlendToTheBitAsSlerpDoes) {
   }
 }
 
+TEST(SharedKeyTimes, OneSearchPerClipSamplesTheSameBitsAsEachChannelsOwn) {
+  auto same = [](const SlotValue& a, const SlotValue& b) { return std::memcmp(&a, &b, sizeof(SlotValue)) == 0; };
+  for (const Interpolation interpolation : {Interpolation::Linear, Interpolation::Smooth, Interpolation::Step}) {
+    AnimationClip clip;
+    clip.length = 1.0f;
+    // Shared times with a repeated key (a jump), and a channel of one key, which shares any times.
+    TransformTrack arm;
+    arm.interpolation = interpolation;
+    arm.rotation = {{0.0f, QuatFromEuler({0, 0, 0})},
+                    {0.3f, QuatFromEuler({-80, 10, 0})},
+                    {0.3f, QuatFromEuler({20, 0, 40})},
+                    {1.0f, QuatFromEuler({0, 170, 0})}};
+    arm.position = {
+        {0.0f, Vec3(0, 1, 0)}, {0.3f, Vec3(0, 1.2f, 0.1f)}, {0.3f, Vec3(0, 0.9f, 0)}, {1.0f, Vec3(1, 1, 1)}};
+    arm.scale = {{0.0f, Vec3(2.0f)}};
+    arm.Prepare();
+    TransformTrack leg = arm;
+    leg.interpolation = Interpolation::Smooth;  // another easing on the same times
+    leg.rotation[1].value = QuatFromEuler({30, 30, 30});
+    leg.Prepare();
+    PropertyTrack alpha;
+    alpha.interpolation = interpolation;
+    alpha.keys = {{0.0f, 0.0f}, {0.3f, 0.5f}, {0.3f, 0.7f}, {1.0f, 1.0f}};
+    clip.tracks = {arm, leg};
+    clip.properties = {alpha};
+    clip.PrepareKeys();
+    ASSERT_EQ(clip.sharedKeyTimes.size(), 4u);
+    for (float t = -0.05f; t <= 1.05f; t += 0.0071f) {
+      const KeySpot at = clip.SpotOf(t);
+      for (const TransformTrack& track : clip.tracks) {
+        SlotValue a, b;
+        track.Sample(at, a);
+        track.Sample(t, b);
+        EXPECT_TRUE(same(a, b)) << "at " << t;
+      }
+      const float pa = clip.properties[0].Sample(at), pb = clip.properties[0].Sample(t);
+      EXPECT_EQ(std::memcmp(&pa, &pb, sizeof(float)), 0) << "at " << t;
+    }
+    for (const float t : {0.0f, 0.3f, 1.0f}) {  // exactly on keys
+      SlotValue a, b;
+      arm.Sample(clip.SpotOf(t), a);
+      arm.Sample(t, b);
+      EXPECT_TRUE(same(a, b)) << "on the key at " << t;
+    }
+  }
+  // A channel keyed at other times: every channel finds its own keys.
+  AnimationClip mixed;
+  TransformTrack a, b;
+  a.rotation = {{0.0f, Quat(1, 0, 0, 0)}, {0.5f, Quat(1, 0, 0, 0)}};
+  b.position = {{0.0f, Vec3(0.0f)}, {0.6f, Vec3(1.0f)}};
+  mixed.tracks = {a, b};
+  mixed.PrepareKeys();
+  EXPECT_TRUE(mixed.sharedKeyTimes.empty());
+}
+
 class AnimStill : public AnimTest {
  protected:
   void SetUp() override {
@@ -173,6 +228,30 @@ TEST_F(AnimStill, AFinishedAnimatorKeepsItsTimeItsTransitionsAndItsComponentsMom
   EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("Back"));
   EXPECT_NEAR(HipsYaw(a), 0.0f, 1e-3f);
   EXPECT_EQ(counter.moves, 12);
+}
+
+TEST_F(AnimStill, AHeldStateStillSeesPlaysParameterChangesAndItsOwnLaterExitTimes) {
+  Animator& a = Rig(R"({"parameters": [{"name": "Go", "type": "bool"}, {"name": "Other", "type": "float"}],
+    "layers": [{"name": "Base", "states": [
+      {"name": "A", "clip": "swing", "transitions": [{"to": "C", "exitTime": 1, "conditions": [{"if": "Go"}]}]},
+      {"name": "B", "clip": "swing", "transitions": [{"to": "C", "exitTime": 2.5}]},
+      {"name": "C", "clip": "hips0"}]}]})");
+  for (int i = 0; i < 4; ++i) a.Update(0.5f);  // A held at its end, waiting on Go
+  EXPECT_NEAR(HipsYaw(a), 90.0f, 1e-3f);
+  // A parameter no condition reads changes nothing; the pose stays put.
+  a.SetFloat("Other", 3.0f);
+  for (int i = 0; i < 2; ++i) a.Update(0.5f);
+  EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("A"));
+  // A play is seen at once, and the new held state leaves on its own exit time, past its end.
+  a.Play("B", 0, 0.5f);
+  a.Update(0.25f);
+  EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("B"));
+  EXPECT_NEAR(HipsYaw(a), 67.5f, 1e-3f);
+  for (int i = 0; i < 3; ++i) a.Update(0.5f);  // 1.25 .. 2.25: held
+  EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("B"));
+  a.Update(0.5f);
+  EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("C"));
+  EXPECT_NEAR(HipsYaw(a), 0.0f, 1e-3f);
 }
 
 TEST_F(AnimStill, AComponentWithTheMomentAddedOrEnabledLaterIsCalledFromTheNextUpdate) {

@@ -218,6 +218,32 @@ TEST_F(Lifecycle, DisablingAnotherComponentInsideAMomentSkipsItsUpdate) {
   EXPECT_EQ(Take(), (Log{"a.update", "b.disable", "a.late"}));
 }
 
+// A disable made after the lists were compacted empties the slot the component moved to, not the
+// one it held before.
+TEST_F(Lifecycle, DisablingAfterACompactionSkipsThatComponentOnly) {
+  GameObject& o = world.CreateObject("o");
+  Probe& a = Add(o, "a");
+  Probe& b = Add(o, "b");
+  Probe& c = Add(o, "c");
+  Add(o, "d");
+  world.Frame(0.016f);
+  a.SetEnabled(false);
+  world.Frame(0.016f);  // compacts: b, c and d move up one
+  Take();
+  const int enabled = world.EnabledComponentCount();
+  b.onUpdate = [&c](Probe&) { c.SetEnabled(false); };
+  world.Frame(0.016f);
+  EXPECT_EQ(Take(), (Log{"b.update", "c.disable", "d.update", "b.late", "d.late"}));
+  EXPECT_EQ(world.EnabledComponentCount(), enabled - 1);
+  b.onUpdate = nullptr;
+  c.SetEnabled(true);
+  a.SetEnabled(true);
+  world.Frame(0.016f);
+  EXPECT_EQ(Take(), (Log{"c.enable", "a.enable", "b.update", "d.update", "c.update", "a.update", "b.late", "d.late",
+                         "c.late", "a.late"}));
+  EXPECT_EQ(world.EnabledComponentCount(), enabled + 1);
+}
+
 // Fixed steps: a registered type with an OnFixedUpdate of its own, one that inherits it from a
 // registered base, and an unregistered one are all called, in enable order; a registered type
 // without one is not on the list at all.

@@ -61,6 +61,42 @@ TEST_F(PhysicsRest, CapsulesComeToRestOnBoxesWhereverTheyLand) {
   }
 }
 
+// What a step passes by is still seen when it changes: a character's capsule grows with its object's
+// scale and moves with its centre, and two capsule bodies meet, part and meet again.
+TEST_F(PhysicsRest, ACapsuleBodyFollowsItsScaleAndCentreAndMeetsAnotherEachTime) {
+  Ground();
+  Rigidbody& body = Body<CapsuleCollider>("Walker", {0, 0.75f, 0});
+  body.freezeRotation = true;
+  auto& capsule = *body.GetComponent<CapsuleCollider>();
+  capsule.radius = 0.25f;
+  capsule.height = 1.5f;
+  Steps(100);
+  ASSERT_NEAR(body.transform().Position().y, 0.75f, 0.02f);
+  body.transform().SetLocalScale(Vec3(2.0f));
+  Steps(100);
+  EXPECT_NEAR(body.transform().Position().y, 1.5f, 0.03f) << "twice the size, it stands twice as high";
+  capsule.center = Vec3(0, 0.75f, 0);
+  Steps(100);
+  EXPECT_NEAR(body.transform().Position().y, 0.0f, 0.03f) << "its capsule raised on it by 1.5 m, scaled";
+
+  Rigidbody& other = Body<CapsuleCollider>("Other", {3, 0.75f, 0});
+  other.freezeRotation = true;
+  other.GetComponent<CapsuleCollider>()->radius = 0.25f;
+  other.GetComponent<CapsuleCollider>()->height = 1.5f;
+  Moments& heard = other.gameObject().AddComponent<Moments>();
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 60; ++i) {
+      other.MovePosition(other.Position() - Vec3(0.05f, 0, 0));
+      Steps(1);
+    }
+    EXPECT_GT(other.Position().x - body.Position().x, 0.4f) << "round " << round << ": held off by the other capsule";
+    other.transform().SetPosition({body.Position().x + 3.0f, 0.75f, 0});
+    Steps(5);
+  }
+  std::erase(heard.seen, std::string("hit:Ground"));
+  EXPECT_EQ(heard.seen, (std::vector<std::string>{"hit:Walker", "hit:Walker"}));
+}
+
 TEST_F(PhysicsRest, ACapsuleStandingOnABoxEdgeTipsOffIt) {
   // Half the foot over the edge of a raised block: it falls to the ground below.
   Ground();

@@ -3,13 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
 
+#include "engine/animation/animated_property.h"
+#include "engine/core/fields.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/font.h"
 #include "engine/render/render_system.h"
+#include "engine/render/ui_pass.h"
+#include "engine/tween/tweens.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "support/alloc_counter.h"
@@ -286,9 +295,9 @@ TEST_F(InterfacePass, AnImagesTrianglesFollowEachChangeToIt) {
   img.preserveAspect = false;
   img.gameObject().GetComponent<RectTransform>()->anchoredPosition.x += 100.0f;
   EXPECT_NEAR(Bounds(Frame(), 0, 6).x, first.x + 50.0f, 1e-3f);
-  img.color.a = 0.0f;
+  img.color.SetMember(&Color::a, 0.0f);
   EXPECT_TRUE(Frame().uiIndices.empty());
-  img.color.a = 1.0f;
+  img.color.SetMember(&Color::a, 1.0f);
   img.type = ImageType::Filled;
   img.fillMethod = FillMethod::Radial360;
   img.fillAmount = 0.6f;
@@ -370,6 +379,147 @@ TEST_F(InterfacePass, ATextsGlyphsFollowEachChangeToIt) {
   other.text = "x";
   other.fontSize = 40.0f;
   EXPECT_EQ(glyphs(), 1u);
+}
+
+// The triangles a frame draws, in draw order: each one's three vertices and its batch's texture.
+struct DrawnTriangle {
+  UiVertex v[3];
+  const Texture* texture;
+  bool operator==(const DrawnTriangle& o) const { return texture == o.texture && std::memcmp(v, o.v, sizeof v) == 0; }
+};
+std::vector<DrawnTriangle> Drawn(const RenderFrame& f) {
+  std::vector<DrawnTriangle> out;
+  for (const UiBatch& b : f.uiBatches)
+    for (uint32_t i = b.firstIndex; i + 2 < b.firstIndex + b.indexCount; i += 3) {
+      DrawnTriangle t{};
+      for (int k = 0; k < 3; ++k) t.v[k] = f.uiVertices[f.uiIndices[i + uint32_t(k)]];
+      t.texture = b.texture.get();
+      out.push_back(t);
+    }
+  return out;
+}
+
+// What a pass that keeps nothing from earlier frames draws now (the graphics' kept slots untouched).
+std::vector<DrawnTriangle> DrawnAfresh(World& world) {
+  std::vector<std::pair<Graphic*, int>> slots;
+  for (const UiElement& e : world.GetSystem<EventSystem>().Elements()) {
+    slots.emplace_back(e.graphic, e.graphic->RenderSlot());
+    e.graphic->SetRenderSlot(-1);
+  }
+  RenderFrame frame;
+  InterfacePassState state;
+  BuildInterface(world, frame, state);
+  for (auto& [g, slot] : slots) g->SetRenderSlot(slot);
+  return Drawn(frame);
+}
+
+struct NoFile : LoadContext {
+  GameObject* ResolvePath(std::string_view) override { return nullptr; }
+  void Defer(std::function<void()> fix) override { fix(); }
+};
+
+// Every way a value the pass draws with can change shows in the very next frame, exactly as a pass
+// that kept nothing would draw it: the graphics' own fields written by game code, content, animated
+// properties and tweens, a parent's rectangle and scale, the screen's size, enabling and disabling,
+// a canvas group's alpha and a button's state colour.
+TEST_F(InterfacePass, EveryKindOfChangeShowsInTheNextFrame) {
+  Canvas& hud = AddCanvas("Hud", 0);
+  Image& panel = Add("Panel", hud.transform(), {50, 50, 800, 600});
+  Image& bar = Add("Bar", panel.transform(), {20, 20, 400, 60});
+  bar.type = ImageType::Filled;
+  bar.fillMethod = FillMethod::Horizontal;
+  bar.fillAmount = 0.5f;
+  Text& label = Add<Text>("Label", panel.transform(), {20, 100, 600, 80});
+  label.text = "Round 1";
+  Image& knob = Add("Knob", bar.transform(), {0, 0, 30, 30});
+  Button& button = knob.gameObject().AddComponent<Button>();
+  button.targetGraphic = Handle<Graphic>(&knob);
+  button.normalColor = Color(0.5f, 0.5f, 0.5f, 1.0f);
+  CanvasGroup& group = panel.gameObject().AddComponent<CanvasGroup>();
+  auto& panelRect = *panel.gameObject().GetComponent<RectTransform>();
+  const AnimatedProperty* fill = AnimatedProperties::Find("Image.fillAmount");
+  const AnimatedProperty* textAlpha = AnimatedProperties::Find("Text.color.a");
+  const AnimatedProperty* anchorX = AnimatedProperties::Find("RectTransform.anchoredPosition.x");
+  ASSERT_TRUE(fill && textAlpha && anchorX);
+  auto load = [](Component& c, const char* field, const nlohmann::json& value) {
+    for (const FieldInfo& f : c.Type()->fields) {
+      if (f.name != field) continue;
+      NoFile ctx;
+      EXPECT_TRUE(f.load(c, value, ctx)) << field;
+      return;
+    }
+    ADD_FAILURE() << "no field " << field;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    int frames = 1;
+  };
+  const Case cases[] = {
+      {"game code: fill", [&] { bar.fillAmount = 0.8f; }},
+      {"game code: text", [&] { label.text = "Round 2"; }},
+      {"game code: part of a colour", [&] { label.color.SetMember(&Color::g, 0.25f); }},
+      {"game code: Edit", [&] { panel.color.Edit().b = 0.5f; }},
+      {"game code: += on a fill", [&] { bar.fillAmount -= 0.3f; }},
+      {"content: fill", [&] { load(bar, "fillAmount", 0.35f); }},
+      {"content: font size", [&] { load(label, "fontSize", 52.0f); }},
+      {"content: text", [&] { load(label, "text", "Final round"); }},
+      {"animated property: fill", [&] { fill->set(bar, 0.6f); }},
+      {"animated property: text alpha", [&] { textAlpha->set(label, 0.5f); }},
+      {"animated property: a parent's place", [&] { anchorX->set(panelRect, 120.0f); }},
+      {"tween: fill", [&] { Tweens::FillAmount(bar, 1.0f, 0.05f); }, 5},
+      {"tween: tint", [&] { Tweens::Tint(label, Color(1, 0, 0, 1), 0.05f); }, 5},
+      {"a parent's size", [&] { panelRect.sizeDelta = Vec2(700.0f, 500.0f); }},
+      {"a parent's scale", [&] { panel.transform().SetLocalScale(Vec3(1.5f, 1.5f, 1.0f)); }},
+      {"the screen's size", [&] { world.GetSystem<RenderSystem>().SetOutputSize(720, 1280); }},
+      {"a graphic disabled", [&] { bar.SetEnabled(false); }},
+      {"a graphic enabled", [&] { bar.SetEnabled(true); }},
+      {"an object deactivated", [&] { label.gameObject().SetActive(false); }},
+      {"an object activated", [&] { label.gameObject().SetActive(true); }},
+      {"a canvas group's alpha", [&] { group.alpha = 0.4f; }},
+      {"a canvas group's alpha to nothing", [&] { group.alpha = 0.0f; }},
+      {"a canvas group's alpha back", [&] { group.alpha = 1.0f; }},
+      {"a button's state colour", [&] { button.interactable = false; }},
+  };
+  for (int i = 0; i < 3; ++i) Frame();
+  for (const Case& c : cases) {
+    const std::vector<DrawnTriangle> before = Drawn(world.GetSystem<RenderSystem>().Frame());
+    c.change();
+    for (int i = 0; i < c.frames; ++i) Frame();
+    const std::vector<DrawnTriangle> now = Drawn(world.GetSystem<RenderSystem>().Frame());
+    EXPECT_NE(now, before) << c.what << ": the change does not show";
+    EXPECT_EQ(now, DrawnAfresh(world)) << c.what << ": the kept frame differs from one drawn afresh";
+    Frame();  // and the frame after, with nothing changed, still draws the same
+    EXPECT_EQ(Drawn(world.GetSystem<RenderSystem>().Frame()), now) << c.what;
+  }
+}
+
+// A graphic that stops drawing for a while keeps its room in the lists; drawing again, it shows
+// where and as it is then, and a grown one is gathered afresh.
+TEST_F(InterfacePass, AGraphicThatDrawsNothingForAWhileComesBackAsItIsThen) {
+  Canvas& hud = AddCanvas("Hud", 0);
+  Image& back = Add("Back", hud.transform(), {0, 0, 500, 500});
+  Text& count = Add<Text>("Count", hud.transform(), {100, 100, 300, 100});
+  count.text = "-14";
+  Image& front = Add("Front", hud.transform(), {400, 400, 100, 100});
+  Frame();
+  struct Step {
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {[&] { count.color.SetMember(&Color::a, 0.0f); }},
+      {[&] { count.gameObject().GetComponent<RectTransform>()->anchoredPosition = Vec2(300.0f, 300.0f); }},
+      {[&] { count.color.SetMember(&Color::a, 1.0f); }},
+      {[&] { count.text = "-9"; }},
+      {[&] { count.text = "-1234"; }},
+      {[&] { front.color = Color(0, 0, 1, 1); }},
+      {[&] { back.fillAmount = 0.5f; }},
+  };
+  back.type = ImageType::Filled;
+  for (const Step& s : steps) {
+    s.change();
+    EXPECT_EQ(Drawn(Frame()), DrawnAfresh(world));
+  }
 }
 
 }  // namespace

@@ -246,8 +246,8 @@ TEST_F(Tweening, InterfaceShortcutsAnimateTheirComponent) {
   EXPECT_EQ(rect.anchoredPosition, Vec2(5.0f, 55.0f));
   EXPECT_FLOAT_EQ(group.alpha, 0.5f);
   EXPECT_FLOAT_EQ(image.fillAmount, 0.5f);
-  EXPECT_FLOAT_EQ(image.color.g, 0.5f);
-  EXPECT_FLOAT_EQ(image.color.a, 0.75f);
+  EXPECT_FLOAT_EQ(image.color->g, 0.5f);
+  EXPECT_FLOAT_EQ(image.color->a, 0.75f);
   Tweens::AnchorPos(rect, Vec2(0.0f), 0.25f);
   Run(2);
   EXPECT_EQ(rect.anchoredPosition, Vec2(0.0f));

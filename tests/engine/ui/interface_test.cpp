@@ -214,6 +214,15 @@ TEST_F(UiHitTest, TheKeptInterfaceFollowsEveryValue) {
   Button& b = button->gameObject().AddComponent<Button>();
   Canvas& hud = *background->gameObject().GetComponentInParent<Canvas>();
   GameObject& spare = world.CreateObject("Spare");
+  // An element that comes and goes in the middle of the walk, and an empty frame that moves while
+  // nothing is drawn in it.
+  Image& badge = ui.Add("Badge", panelGroup->transform(), {10, 10, 50, 50});
+  Image& frameContent = ui.Add("Content", ui.world.CreateObject("Frame", &hud.transform()).transform(), {0, 0, 80, 80});
+  RectTransform& frame = frameContent.transform().Parent()->gameObject().AddComponent<RectTransform>();
+  GameObject& shelf = world.CreateObject("Shelf", &panelGroup->transform());
+  shelf.AddComponent<RectTransform>().anchoredPosition = Vec2(100.0f, 60.0f);
+  frameContent.SetEnabled(false);
+  int step = 0;
   const std::vector<std::pair<const char*, std::function<void()>>> changes = {
       {"a rectangle moves", [&] { button->GetComponent<RectTransform>()->anchoredPosition.x += 300.0f; }},
       {"a rectangle grows", [&] { panelGroup->GetComponent<RectTransform>()->sizeDelta = Vec2(-200.0f); }},
@@ -255,14 +264,22 @@ TEST_F(UiHitTest, TheKeptInterfaceFollowsEveryValue) {
       {"the screen", [&] { world.GetSystem<Screen>().SetSize(720, 1600); }},
   };
   for (const auto& [what, change] : changes) {
-    for (bool reshaped : {false, true}) {
+    for (int reshaped : {0, 1, 2, 3}) {
       events().Elements();
       change();
-      // A change of shape elsewhere (an object renamed) keeps what the interface had read.
-      if (reshaped) spare.SetName(spare.Name() + "'");
+      // A change of shape elsewhere (an object renamed) keeps what the interface had read, and so
+      // does one in the interface for what it did not touch.
+      if (reshaped == 1) spare.SetName(spare.Name() + "'");
+      if (reshaped == 2) badge.gameObject().SetActive(!badge.gameObject().ActiveSelf());
+      if (reshaped == 3)  // moved to another parent, where the same values place it elsewhere
+        badge.transform().SetParent(
+            badge.transform().Parent() == &panelGroup->transform() ? &shelf.transform() : &panelGroup->transform(),
+            false);
+      frame.anchoredPosition.x += 5.0f;
+      frameContent.SetEnabled(++step % 4 == 0);
       const std::vector<UiElement> kept = events().Elements();
-      EXPECT_EQ(kept.size(), 5u) << what;
-      EXPECT_TRUE(agrees(kept)) << what << (reshaped ? " (reshaped)" : "");
+      EXPECT_EQ(kept.size(), 5u + badge.gameObject().ActiveSelf() + frameContent.Enabled()) << what;
+      EXPECT_TRUE(agrees(kept)) << what << " (reshaped " << reshaped << ")";
       for (const Vec2 p : {Vec2(500, 1000), Vec2(450, 950), Vec2(100, 100), Vec2(700, 1000)})
         EXPECT_EQ(At(p.x, p.y), topmost(kept, p)) << what;
     }
@@ -399,6 +416,34 @@ TEST_F(UiButtons, PointerZeroIsOverAnElementOnlyWhileItIsDownOverOne) {
   in().FeedTouch(0, TouchPhase::Moved, onLabel);
   world.Frame(1 / 60.f);
   EXPECT_TRUE(events().IsPointerOverElement(0));
+}
+
+// A touch that began this frame is over what its press was decided on, even if the button has gone
+// since (a press can open a panel, or close the one it was on); the next frame asks again.
+TEST_F(UiButtons, ATouchIsOverWhatItWasTakenOnForTheRestOfItsFrame) {
+  int asked = 0;
+  bool over = false;
+  GameObject& button = attack().gameObject();
+  attack().AddListener(ButtonMoment::Press, [&] {
+    button.SetActive(false);
+    over = events().IsPointerOverElement(5);
+    ++asked;
+  });
+  in().FeedTouch(5, TouchPhase::Began, onAttack);
+  world.Frame(1 / 60.f);
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(over);
+  EXPECT_TRUE(events().IsPointerOverElement(5)) << "still the frame the touch began";
+  world.Frame(1 / 60.f);
+  EXPECT_FALSE(events().IsPointerOverElement(5)) << "held on: hit tested again";
+  button.SetActive(true);
+  EXPECT_TRUE(events().IsPointerOverElement(5));
+  // The release is taken the same way.
+  in().FeedTouch(5, TouchPhase::Ended, onAttack);
+  world.Frame(1 / 60.f);
+  EXPECT_TRUE(events().IsPointerOverElement(5));
+  button.SetActive(false);
+  EXPECT_TRUE(events().IsPointerOverElement(5)) << "as the release was taken";
 }
 
 TEST_F(UiButtons, ScriptsPressButtonsByPathUnderTheSameRules) {

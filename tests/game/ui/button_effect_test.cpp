@@ -47,14 +47,14 @@ TEST_F(ButtonEffectTest, PressHighlightsAndShrinksReleaseFadesTheHighlightInAbou
 
   button.HoverBegin();
   EXPECT_TRUE(image->Enabled());
-  EXPECT_FLOAT_EQ(image->color.a, 0.8f);
+  EXPECT_FLOAT_EQ(image->color->a, 0.8f);
   EXPECT_FLOAT_EQ(button.transform().LocalScale().x, 1.8f);
 
   button.HoverEnd();
   EXPECT_FLOAT_EQ(button.transform().LocalScale().x, 2.0f);
   Frames(6);  // 0.8 alpha at 6 per second: gone after eight steps, the first one inside HoverEnd
   EXPECT_TRUE(image->Enabled());
-  EXPECT_GT(image->color.a, 0.0f);
+  EXPECT_GT(image->color->a, 0.0f);
   Frames(3);
   EXPECT_FALSE(image->Enabled());
 
@@ -65,7 +65,7 @@ TEST_F(ButtonEffectTest, PressHighlightsAndShrinksReleaseFadesTheHighlightInAbou
   button.HoverBegin();
   Frames(20);
   EXPECT_TRUE(image->Enabled());
-  EXPECT_FLOAT_EQ(image->color.a, 0.8f);
+  EXPECT_FLOAT_EQ(image->color->a, 0.8f);
 }
 
 TEST_F(ButtonEffectTest, TheFadeFollowsGameTimeSoAFreezeHoldsTheHighlight) {
@@ -78,7 +78,7 @@ TEST_F(ButtonEffectTest, TheFadeFollowsGameTimeSoAFreezeHoldsTheHighlight) {
   button.HoverEnd();
   Frames(30);
   EXPECT_TRUE(image->Enabled());
-  EXPECT_FLOAT_EQ(image->color.a, 0.8f);
+  EXPECT_FLOAT_EQ(image->color->a, 0.8f);
   world.time().timeScale = 1.0f;
   Frames(12);
   EXPECT_FALSE(image->Enabled());
