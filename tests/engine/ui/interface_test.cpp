@@ -224,7 +224,7 @@ TEST_F(UiHitTest, TheKeptInterfaceFollowsEveryValue) {
   frameContent.SetEnabled(false);
   int step = 0;
   const std::vector<std::pair<const char*, std::function<void()>>> changes = {
-      {"a rectangle moves", [&] { button->GetComponent<RectTransform>()->anchoredPosition.x += 300.0f; }},
+      {"a rectangle moves", [&] { button->GetComponent<RectTransform>()->anchoredPosition.Edit().x += 300.0f; }},
       {"a rectangle grows", [&] { panelGroup->GetComponent<RectTransform>()->sizeDelta = Vec2(-200.0f); }},
       {"anchors and pivot",
        [&] {
@@ -275,7 +275,7 @@ TEST_F(UiHitTest, TheKeptInterfaceFollowsEveryValue) {
         badge.transform().SetParent(
             badge.transform().Parent() == &panelGroup->transform() ? &shelf.transform() : &panelGroup->transform(),
             false);
-      frame.anchoredPosition.x += 5.0f;
+      frame.anchoredPosition.Edit().x += 5.0f;
       frameContent.SetEnabled(++step % 4 == 0);
       const std::vector<UiElement> kept = events().Elements();
       EXPECT_EQ(kept.size(), 5u + badge.gameObject().ActiveSelf() + frameContent.Enabled()) << what;
