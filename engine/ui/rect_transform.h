@@ -6,6 +6,8 @@
 //   size            = (anchor max corner - anchor min corner) + sizeDelta
 //   pivot position  = anchor min corner + (anchor span x pivot) + anchoredPosition
 // An object under a canvas without a RectTransform passes its parent's rectangle through unchanged.
+// The five values are Watched (engine/core/watched.h): they read like Vec2s, a part of one changes
+// through Edit() (`rect->anchoredPosition.Edit().x += 5.0f`) or a whole-value assignment.
 #pragma once
 
 #include "engine/core/component.h"
