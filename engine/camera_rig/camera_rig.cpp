@@ -17,13 +17,23 @@ void CameraRig::SetFollow(Transform* target) {
   damped_ = false;  // a new target is framed at once, not swept to
 }
 
+const CameraTargetGroup* CameraRig::GroupOf(const GameObject& target) const {
+  const uint64_t version = world().HierarchyVersion();
+  if (groupOf_ != &target || groupVersion_ != version) {
+    group_ = target.GetComponent<CameraTargetGroup>();
+    groupOf_ = &target;
+    groupVersion_ = version;
+  }
+  return group_.Get();
+}
+
 bool CameraRig::FollowPoint(const Lens* lens, Vec3& point, float* distance) const {
   const GameObject* target = follow.Get();
   if (!target || !target->ActiveInHierarchy()) return false;
   const float nearest = std::max(cameraDistance, 0.01f);
   if (distance) *distance = nearest;
   point = target->transform().Position();
-  if (const auto* group = target->GetComponent<CameraTargetGroup>(); group && group->IsActiveAndEnabled()) {
+  if (const CameraTargetGroup* group = GroupOf(*target); group && group->IsActiveAndEnabled()) {
     ViewBounds bounds;
     if (!group->Bounds(transform().Rotation(), bounds)) return true;  // an empty group: its own object
     point = bounds.center;

@@ -19,6 +19,7 @@
 
 namespace engine {
 
+class CameraTargetGroup;
 class GameObject;
 
 class CameraRig : public Component {
@@ -48,7 +49,13 @@ class CameraRig : public Component {
   // false without a follow target. Damping follows the point alone.
   bool FollowPoint(const Lens* lens, Vec3& point, float* distance) const;
   void Advance(float dt);
+  // The followed object's target group, looked up again only when the follow target or the
+  // hierarchy changed (World::HierarchyVersion): several rigs ask every frame.
+  const CameraTargetGroup* GroupOf(const GameObject& target) const;
   uint64_t enableOrder_ = 0;
+  mutable Handle<CameraTargetGroup> group_;
+  mutable const GameObject* groupOf_ = nullptr;
+  mutable uint64_t groupVersion_ = 0;
   bool damped_ = false;  // smoothed_ holds a point
   Vec3 smoothed_{0.0f};
 };

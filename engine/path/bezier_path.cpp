@@ -79,7 +79,7 @@ Vec3 BezierPath::Segment::At(float t) const {
 
 Vec3 BezierPath::Segment::Tangent(float t) const {
   const float u = 1.0f - t;
-  return 3.0f * u * u * (b1 - b0) + 6.0f * u * t * (b2 - b1) + 3.0f * t * t * (b3 - b2);
+  return 3.0f * u * u * d01 + 6.0f * u * t * d12 + 3.0f * t * t * d23;
 }
 
 double BezierPath::Segment::LengthBetween(float t0, float t1) const {
@@ -100,7 +100,7 @@ BezierPath::BezierPath(std::vector<PathPoint> points) : points_(std::move(points
   for (size_t i = 0; i < n; ++i) {
     const PathPoint& a = points_[i];
     const PathPoint& b = points_[(i + 1) % n];
-    segments_.push_back({a.position, a.position + a.handleOut, b.position + b.handleIn, b.position});
+    segments_.emplace_back(a.position, a.position + a.handleOut, b.position + b.handleIn, b.position);
   }
   const int s = kSamplesPerSegment;
   table_.reserve(n * size_t(s) + 1);

@@ -75,7 +75,12 @@ class BezierPath {
 
  private:
   struct Segment {
+    Segment(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3)
+        : b0(p0), b1(p1), b2(p2), b3(p3), d01(p1 - p0), d12(p2 - p1), d23(p3 - p2) {}
     Vec3 b0, b1, b2, b3;
+    // The control polygon's legs, which the derivative weighs: the length searches evaluate it
+    // many times a query.
+    Vec3 d01, d12, d23;
     Vec3 At(float t) const;
     Vec3 Tangent(float t) const;  // the derivative
     double LengthBetween(float t0, float t1) const;

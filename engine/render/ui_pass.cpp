@@ -80,8 +80,6 @@ TextLayout& SlotFor(InterfacePassState& state, Graphic& g) {
   l.sprite = nullptr;
   l.laidOut = false;
   l.made = false;
-  l.seenLook = 0;
-  l.seenElement = 0;
   l.vertices.clear();  // a graphic that draws nothing (or is not drawn yet) has nothing to emit
   const std::type_info& type = typeid(g);
   l.kind = type == typeid(Image) ? TextLayout::kImage : type == typeid(Text) ? TextLayout::kText : TextLayout::kOther;
@@ -469,20 +467,21 @@ void BuildInterface(World& world, RenderFrame& frame, InterfacePassState& state)
     Graphic& graphic = *e.graphic;
     InterfacePassState::Element& kept = keptList[i];
     TextLayout* slot;
-    // The slot it had is still its own while the graphic lives (layouts only grow).
-    if (keep && kept.graphic == &graphic && graphic.RenderSlot() == kept.slot && kept.slot >= 0 &&
-        (lived || state.layouts[size_t(kept.slot)].owner.Get() == &graphic)) {
-      slot = &state.layouts[size_t(kept.slot)];
+    // The slot it had is still its own while the graphic lives (layouts only grow): while no graphic
+    // was destroyed, surely; otherwise while the slot's handle says so.
+    if (keep && kept.graphic == &graphic &&
+        (lived || (graphic.RenderSlot() == kept.slot && state.layouts[size_t(kept.slot)].owner.Get() == &graphic))) {
       // Nothing it is made from changed since its inputs were last compared: nothing to do.
-      if (graphic.LookVersion() == slot->seenLook && e.version == slot->seenElement) continue;
+      if (kept.seenElement == e.version && kept.seenLook == graphic.LookVersion()) continue;
+      slot = &state.layouts[size_t(kept.slot)];
     } else {
       keep = false;
       slot = &SlotFor(state, graphic);
       kept.graphic = &graphic;
       kept.slot = graphic.RenderSlot();
     }
-    slot->seenLook = graphic.LookVersion();
-    slot->seenElement = e.version;
+    kept.seenLook = graphic.LookVersion();
+    kept.seenElement = e.version;
     bool made = false;
     if (slot->kind == TextLayout::kImage) made = MakeImage(world, state, *slot, e, static_cast<Image&>(graphic));
     else if (slot->kind == TextLayout::kText && font) made = MakeText(*slot, e, static_cast<Text&>(graphic), *font);

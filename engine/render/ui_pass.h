@@ -61,7 +61,7 @@ struct TextInputs {
 // a text's glyphs as last laid out, and the triangles as last made with what they were made from,
 // so a graphic that has not changed costs a comparison and a copy: no name lookup, no string
 // compare, no layout, no vertex math. While neither the graphic's own fields (its LookVersion) nor
-// its element (UiElement::version) changed, it is not even compared.
+// its element (UiElement::version) changed, it is not even compared (InterfacePassState::Element).
 struct TextLayout {
   Handle<Graphic> owner;             // the graphic it belongs to; empty once that graphic is destroyed
   bool taken = false;                // false: free for the next graphic
@@ -84,10 +84,6 @@ struct TextLayout {
   bool fan = false;
   const TextureRef* texture = nullptr;  // the font's atlas or a UiSprite's texture
   Rect bounds;
-  // The graphic's LookVersion and its element's version its inputs were last compared for (0: not
-  // yet compared).
-  uint32_t seenLook = 0;
-  uint64_t seenElement = 0;
 };
 
 // What the pass keeps between frames, so a steady frame allocates nothing.
@@ -127,6 +123,10 @@ struct InterfacePassState {
     const Graphic* graphic = nullptr;
     int slot = -1;
     int piece = -1;  // -1: nothing drawn
+    // The graphic's LookVersion and the element's version its slot's inputs were last compared
+    // for here.
+    uint32_t seenLook = 0;
+    uint64_t seenElement = 0;
   };
   std::vector<Element> elements;
   size_t keptVertices = 0, keptIndices = 0, keptBatches = 0;  // the sizes of the lists it built

@@ -151,6 +151,34 @@ TEST(CameraRig, AFollowedGroupIsFramedByItsBoundsAndWeights) {
   EXPECT_NEAR(s.camera.WorldToViewportPoint(p.transform().Position()).x, 0.5f, 1e-4f);
 }
 
+// The rig keeps the followed object's group between frames: a group added to it later, one
+// destroyed, and a new follow target are all seen the next frame.
+TEST(CameraRig, AGroupAddedToOrRemovedFromTheFollowedObjectIsSeen) {
+  Scene s;
+  GameObject& target = s.world.CreateObject("Target");
+  GameObject& head = s.world.CreateObject("Head");
+  head.transform().SetPosition({4.0f, 0.0f, 0.0f});
+  CameraRig& rig = s.Rig("Rig", 10);
+  rig.SetFollow(&target.transform());
+  s.Run();
+  const Vec3 alone = s.At();
+  EXPECT_NEAR(alone.x, 0.0f, 1e-4f);  // frames the target itself
+  auto& group = target.AddComponent<CameraTargetGroup>();
+  group.SetTarget(0, &head.transform());
+  s.Run();
+  EXPECT_NEAR(s.At().x, 4.0f, 1e-4f);  // frames the group's member
+  s.world.Destroy(group);
+  s.Run();  // the group goes at the end of this frame
+  s.Run();
+  EXPECT_NEAR(s.At().x, alone.x, 1e-4f);
+  GameObject& other = s.world.CreateObject("Other");
+  auto& otherGroup = other.AddComponent<CameraTargetGroup>();
+  otherGroup.SetTarget(0, &head.transform());
+  rig.SetFollow(&other.transform());
+  s.Run();
+  EXPECT_NEAR(s.At().x, 4.0f, 1e-4f);
+}
+
 TEST(CameraBrain, BlendsEaseToTheNewRigAndArriveOnTime) {
   Scene s;
   s.brain.blendSeconds = 0.5f;
