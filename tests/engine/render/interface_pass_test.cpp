@@ -22,6 +22,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "support/alloc_counter.h"
+#include "support/load_field.h"
 
 namespace engine {
 namespace {
@@ -413,11 +414,6 @@ std::vector<DrawnTriangle> DrawnAfresh(World& world) {
   return Drawn(frame);
 }
 
-struct NoFile : LoadContext {
-  GameObject* ResolvePath(std::string_view) override { return nullptr; }
-  void Defer(std::function<void()> fix) override { fix(); }
-};
-
 // Every way a value the pass draws with can change shows in the very next frame, exactly as a pass
 // that kept nothing would draw it: the graphics' own fields written by game code, content, animated
 // properties and tweens, a parent's rectangle and scale, the screen's size, enabling and disabling,
@@ -441,15 +437,6 @@ TEST_F(InterfacePass, EveryKindOfChangeShowsInTheNextFrame) {
   const AnimatedProperty* textAlpha = AnimatedProperties::Find("Text.color.a");
   const AnimatedProperty* anchorX = AnimatedProperties::Find("RectTransform.anchoredPosition.x");
   ASSERT_TRUE(fill && textAlpha && anchorX);
-  auto load = [](Component& c, const char* field, const nlohmann::json& value) {
-    for (const FieldInfo& f : c.Type()->fields) {
-      if (f.name != field) continue;
-      NoFile ctx;
-      EXPECT_TRUE(f.load(c, value, ctx)) << field;
-      return;
-    }
-    ADD_FAILURE() << "no field " << field;
-  };
   struct Case {
     const char* what;
     std::function<void()> change;
@@ -461,9 +448,9 @@ TEST_F(InterfacePass, EveryKindOfChangeShowsInTheNextFrame) {
       {"game code: part of a colour", [&] { label.color.SetMember(&Color::g, 0.25f); }},
       {"game code: Edit", [&] { panel.color.Edit().b = 0.5f; }},
       {"game code: += on a fill", [&] { bar.fillAmount -= 0.3f; }},
-      {"content: fill", [&] { load(bar, "fillAmount", 0.35f); }},
-      {"content: font size", [&] { load(label, "fontSize", 52.0f); }},
-      {"content: text", [&] { load(label, "text", "Final round"); }},
+      {"content: fill", [&] { testsupport::LoadField(bar, "fillAmount", 0.35f); }},
+      {"content: font size", [&] { testsupport::LoadField(label, "fontSize", 52.0f); }},
+      {"content: text", [&] { testsupport::LoadField(label, "text", "Final round"); }},
       {"animated property: fill", [&] { fill->set(bar, 0.6f); }},
       {"animated property: text alpha", [&] { textAlpha->set(label, 0.5f); }},
       {"animated property: a parent's place", [&] { anchorX->set(panelRect, 120.0f); }},

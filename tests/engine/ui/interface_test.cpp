@@ -18,6 +18,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/screen.h"
 #include "engine/ui/text.h"
+#include "support/load_field.h"
 
 namespace engine {
 namespace {
@@ -228,19 +229,6 @@ TEST_F(UiHitTest, TheKeptInterfaceFollowsEveryValue) {
   const AnimatedProperty* anchorY = AnimatedProperties::Find("RectTransform.anchoredPosition.y");
   const AnimatedProperty* sizeX = AnimatedProperties::Find("RectTransform.sizeDelta.x");
   ASSERT_TRUE(anchorY && sizeX);
-  struct NoFile : LoadContext {
-    GameObject* ResolvePath(std::string_view) override { return nullptr; }
-    void Defer(std::function<void()> fix) override { fix(); }
-  };
-  auto load = [](Component& c, const char* field, const nlohmann::json& value) {
-    for (const FieldInfo& f : c.Type()->fields) {
-      if (f.name != field) continue;
-      NoFile ctx;
-      EXPECT_TRUE(f.load(c, value, ctx)) << field;
-      return;
-    }
-    ADD_FAILURE() << "no field " << field;
-  };
   int step = 0;
   const std::vector<std::pair<const char*, std::function<void()>>> changes = {
       {"a rectangle moves", [&] { button->GetComponent<RectTransform>()->anchoredPosition.Edit().x += 300.0f; }},
@@ -255,11 +243,12 @@ TEST_F(UiHitTest, TheKeptInterfaceFollowsEveryValue) {
       {"a rectangle's size by SetSizeWithCurrentAnchors", [&] { buttonRect.SetSizeWithCurrentAnchors(1, 150.0f); }},
       {"content places a rectangle",
        [&] {
-         load(buttonRect, "anchoredPosition", nlohmann::json::array({35.0f, -20.0f}));
+         testsupport::LoadField(buttonRect, "anchoredPosition", nlohmann::json::array({35.0f, -20.0f}));
        }},
       {"content stretches a parent",
        [&] {
-         load(*panelGroup->GetComponent<RectTransform>(), "anchorMax", nlohmann::json::array({0.9f, 1.0f}));
+         testsupport::LoadField(*panelGroup->GetComponent<RectTransform>(), "anchorMax",
+                                nlohmann::json::array({0.9f, 1.0f}));
        }},
       {"an animated property", [&] { anchorY->set(buttonRect, 140.0f); }},
       {"an animated property on a parent", [&] { sizeX->set(*panelGroup->GetComponent<RectTransform>(), -300.0f); }},
