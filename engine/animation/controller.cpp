@@ -27,6 +27,11 @@ bool LayerDef::MachineContains(int machine, int state) const {
 }
 
 int AnimatorController::FindParameter(int hash) const {
+  // The game looks parameters up by hash every frame: the hashes side by side are a short scan.
+  if (parameterHashes.size() == parameters.size()) {
+    const auto it = std::find(parameterHashes.begin(), parameterHashes.end(), hash);
+    return it == parameterHashes.end() ? -1 : int(it - parameterHashes.begin());
+  }
   for (size_t i = 0; i < parameters.size(); ++i)
     if (parameters[i].hash == hash) return int(i);
   return -1;
@@ -61,6 +66,7 @@ class Loader {
       if (!Layer((*layers)[i], At("/layers", i))) return false;
     if (!Slots()) return false;
     Dependencies();
+    for (const auto& p : c_.parameters) c_.parameterHashes.push_back(p.hash);
     return true;
   }
 

@@ -131,6 +131,7 @@ class AnimatorController {
  public:
   std::string name;
   std::vector<ParameterDef> parameters;
+  std::vector<int> parameterHashes;  // parameters[i].hash, side by side (loading fills it)
   std::vector<LayerDef> layers;
   std::vector<SlotDef> slots;
   bool hasRootMotion = false;
