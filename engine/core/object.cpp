@@ -25,7 +25,7 @@ void GameObject::SetActive(bool active) {
 
 void GameObject::SetName(std::string name) {
   name_ = std::move(name);
-  world_->HierarchyChanged();
+  world_->ObjectsChanged();
 }
 
 const ComponentType* GameObject::LookUpType(const std::type_info& type) {

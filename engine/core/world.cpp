@@ -93,6 +93,7 @@ int World::EnabledComponentCount() const { return in_->enabledCount; }
 
 void World::Adopt(std::unique_ptr<GameObject> object) {
   object->staged_ = false;
+  ++objectsVersion_;
   object->worldIndex_ = int(objects_.size());
   objects_.push_back(std::move(object));
 }
@@ -393,7 +394,7 @@ void World::DestroyNow(GameObject& object) {
 }
 
 void World::FreeObject(GameObject& object) {
-  HierarchyChanged();
+  ObjectsChanged();
   for (auto& c : object.components_) {
     in_->routines.StopAll(*c);
     if (c->enabledNow_) DisableComponent(*c);

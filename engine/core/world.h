@@ -143,6 +143,10 @@ class World {
   // disabled or destroyed. Whatever is worked out from the hierarchy's shape alone (the interface's
   // draw order, buttons found by name) stays good while it holds. Field values are not covered.
   uint64_t HierarchyVersion() const { return hierarchyVersion_; }
+  // Changes whenever an object is created, destroyed or renamed: what is worked out from the list
+  // of objects and their names alone (the objects that may carry a control found by name) stays good
+  // while it holds. Activity, parents and components are not covered.
+  uint64_t ObjectsVersion() const { return objectsVersion_; }
 
   // Internal to the engine: the builder of scene and template files and the component plumbing.
   struct Internals;
@@ -183,6 +187,10 @@ class World {
   void EachEnabledComponent();
   void AddToMomentLists(Component& c);
   void HierarchyChanged() { ++hierarchyVersion_; }
+  void ObjectsChanged() {
+    ++objectsVersion_;
+    ++hierarchyVersion_;
+  }
 
   // Object plumbing.
   void Adopt(std::unique_ptr<GameObject> object);
@@ -221,6 +229,7 @@ class World {
   std::string pendingScene_;
   double fixedAccumulator_ = 0.0;
   uint64_t hierarchyVersion_ = 1;
+  uint64_t objectsVersion_ = 1;
   std::unique_ptr<Internals> in_;
   World* previous_ = nullptr;  // the live world made before this one
 };

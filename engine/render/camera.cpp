@@ -106,6 +106,7 @@ Mat4 Camera::ViewMatrix() const {
     const Mat4 pose = glm::translate(Mat4(1.0f), t.Position()) * glm::mat4_cast(t.Rotation());
     view_ = glm::inverse(pose);
     viewVersion_ = t.WorldVersion();
+    ++matrixStamp_;
   }
   return view_;
 }
@@ -125,13 +126,26 @@ Mat4 Camera::ProjectionMatrix() const {
   }
   projectionInputs_ = in;
   projectionValid_ = true;
+  ++matrixStamp_;
   return projection_;
 }
 
+Mat4 Camera::ViewProjectionMatrix() const { return KeptViewProjection(); }
+
+const Mat4& Camera::KeptViewProjection() const {
+  ViewMatrix();  // each brought up to date, stamping a change
+  ProjectionMatrix();
+  if (!viewProjectionValid_ || viewProjectionStamp_ != matrixStamp_) {
+    viewProjection_ = projection_ * view_;
+    viewProjectionStamp_ = matrixStamp_;
+    viewProjectionValid_ = true;
+  }
+  return viewProjection_;
+}
+
 Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
-  const Mat4 viewMatrix = ViewMatrix();  // once: it is an inverse
-  const Vec4 clip = ProjectionMatrix() * viewMatrix * Vec4(world, 1.0f);
-  const Vec3 view = Vec3(viewMatrix * Vec4(world, 1.0f));
+  const Vec4 clip = KeptViewProjection() * Vec4(world, 1.0f);  // view_ is up to date after it
+  const Vec3 view = Vec3(view_ * Vec4(world, 1.0f));
   const float w = std::abs(clip.w) > 1e-8f ? clip.w : 1e-8f;
   return {clip.x / w * 0.5f + 0.5f, clip.y / w * 0.5f + 0.5f, view.z};
 }
@@ -155,7 +169,7 @@ Ray Camera::ScreenPointToRay(const Vec2& pixels) const {
   int x, y, w, h;
   TargetRect(x, y, w, h);
   const Vec2 ndc((pixels.x - float(x)) / float(w) * 2.0f - 1.0f, (pixels.y - float(y)) / float(h) * 2.0f - 1.0f);
-  const Mat4 inv = glm::inverse(ProjectionMatrix() * ViewMatrix());
+  const Mat4 inv = glm::inverse(ViewProjectionMatrix());
   Vec4 a = inv * Vec4(ndc, -1.0f, 1.0f);
   Vec4 b = inv * Vec4(ndc, 1.0f, 1.0f);
   a /= a.w;

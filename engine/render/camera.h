@@ -66,6 +66,8 @@ class Camera : public Component {
 
   Mat4 ViewMatrix() const;
   Mat4 ProjectionMatrix() const;
+  // ProjectionMatrix() * ViewMatrix(), kept while neither changes.
+  Mat4 ViewProjectionMatrix() const;
   // x, y in pixels; z the distance in front of the camera in metres.
   Vec3 WorldToScreenPoint(const Vec3& world) const;
   // Viewport points: x, y from 0 to 1 over the camera's rectangle.
@@ -101,6 +103,13 @@ class Camera : public Component {
   mutable Mat4 projection_{1.0f};
   mutable ProjectionInputs projectionInputs_{};
   mutable bool projectionValid_ = false;
+  // Counts the view's and the projection's recomputations: their product (what a point is projected
+  // with) is kept until either is worked out again.
+  mutable uint32_t matrixStamp_ = 0;
+  mutable uint32_t viewProjectionStamp_ = 0;
+  mutable bool viewProjectionValid_ = false;
+  mutable Mat4 viewProjection_{1.0f};
+  const Mat4& KeptViewProjection() const;
 };
 
 }  // namespace engine

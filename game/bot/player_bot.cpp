@@ -267,13 +267,27 @@ engine::Button* EngineBotHands::FindButton(BotControl control) {
     }
     return byLength;
   }();
-  for (const auto& object : world_.Objects()) {
-    if (!object) continue;
-    const std::string& found = object->Name();
-    const uint32_t candidates = kByLength[std::min(found.size(), kLengths)];
-    if (candidates == 0 || !object->ActiveInHierarchy()) continue;
+  // The objects named as a control, in the scene's order, change only as objects come, go or are
+  // renamed: the rest of the hierarchy's changes (a label shown, an effect enabled) look at them alone.
+  if (namedVersion_ != world_.ObjectsVersion()) {
+    namedVersion_ = world_.ObjectsVersion();
+    named_.clear();  // keeps its capacity
+    for (const auto& object : world_.Objects()) {
+      if (!object) continue;
+      const std::string& found = object->Name();
+      const uint32_t candidates = kByLength[std::min(found.size(), kLengths)];
+      if (candidates == 0) continue;
+      uint32_t controls = 0;
+      for (int c = 0; c < kBotControlCount; ++c)
+        if ((candidates & (1u << c)) && found == kLeaves[size_t(c)]) controls |= 1u << c;
+      if (controls) named_.push_back({object.get(), controls});
+    }
+  }
+  for (const NamedObject& candidate : named_) {
+    engine::GameObject* object = candidate.object;
+    if (!object->ActiveInHierarchy()) continue;
     for (int c = 0; c < kBotControlCount; ++c) {
-      if (!(candidates & (1u << c)) || found != kLeaves[size_t(c)]) continue;
+      if (!(candidate.controls & (1u << c))) continue;
       engine::Handle<engine::Button>& slot = buttons_[size_t(c)];
       const engine::Button* held = slot.Get();
       if (held && held->IsActiveAndEnabled()) continue;  // the first one that shows counts

@@ -22,6 +22,7 @@
 
 namespace engine {
 class Button;
+class GameObject;
 class World;
 }  // namespace engine
 
@@ -179,6 +180,14 @@ class EngineBotHands final : public BotHands {
   std::vector<engine::Button*> scratch_;
   int cachedCharacter_ = -1;      // the character of the cached ShopCharacter button
   uint64_t searchedVersion_ = 0;  // the hierarchy version of the last search of the scene for the other controls
+  // The objects whose name is a control's (the end of its path), with the controls' bits, as of
+  // World::ObjectsVersion namedVersion_.
+  struct NamedObject {
+    engine::GameObject* object;
+    uint32_t controls;
+  };
+  std::vector<NamedObject> named_;
+  uint64_t namedVersion_ = 0;
 };
 
 struct BotStats {

@@ -438,6 +438,26 @@ TEST_F(RenderFixture, ScreenPointsAndRaysAgree) {
   EXPECT_GT(level.WorldToScreenPoint(Vec3(1, 0, 5)).x, 200.0f);
 }
 
+// The projection product is kept between calls: a move, a turn or a lens change is seen at once.
+TEST_F(RenderFixture, AProjectedPointFollowsTheCamerasPoseAndLens) {
+  Camera& cam = AddCamera("Cam", Vec3(0));
+  const Vec3 point(1.0f, 0.5f, 5.0f);
+  const Vec3 before = cam.WorldToScreenPoint(point);
+  EXPECT_EQ(cam.WorldToScreenPoint(point), before);
+  cam.transform().SetPosition(Vec3(0.5f, 0.0f, 0.0f));
+  const Vec3 moved = cam.WorldToScreenPoint(point);
+  EXPECT_LT(moved.x, before.x) << "the camera moved right: the point shows further left";
+  cam.transform().SetEulerAngles(Vec3(0, 10, 0));
+  const Vec3 turned = cam.WorldToScreenPoint(point);
+  EXPECT_LT(turned.x, moved.x);
+  cam.fieldOfView *= 0.5f;
+  const Vec3 zoomed = cam.WorldToScreenPoint(point);
+  EXPECT_NE(zoomed.x, turned.x);
+  EXPECT_EQ(cam.ViewProjectionMatrix(), cam.ProjectionMatrix() * cam.ViewMatrix());
+  const Ray ray = cam.ScreenPointToRay(Vec2(zoomed.x, zoomed.y));
+  EXPECT_NEAR(glm::dot(glm::normalize(point - ray.origin), ray.direction), 1.0f, 1e-5f);
+}
+
 TEST_F(RenderFixture, ABlobShadowLiesUnderWhatItFollowsAndFadesAsItRises) {
   AddCamera("Cam");
   GameObject& head = world.CreateObject("Head");

@@ -94,6 +94,24 @@ TEST_F(BotHandsTest, ACoveredOrSwitchedOffButtonCannotBeReached) {
   EXPECT_EQ(world.GetSystem<engine::InputSystem>().TouchCount(), 0);
 }
 
+// The buttons are found by name among the objects the scene has now: one created, renamed or
+// destroyed after the last look is seen.
+TEST_F(BotHandsTest, AButtonCreatedRenamedOrDestroyedIsSeen) {
+  EngineBotHands hands(world);
+  ASSERT_FALSE(hands.CanReach(BotControl::AttackO));
+  engine::Button& o = AddButton("O", {400, 800, 200, 200});
+  EXPECT_TRUE(hands.CanReach(BotControl::AttackO)) << "created after the first look";
+  o.gameObject().SetName("Circle");
+  EXPECT_FALSE(hands.CanReach(BotControl::AttackO)) << "renamed away";
+  x->gameObject().SetName("O");
+  EXPECT_TRUE(hands.CanReach(BotControl::AttackO)) << "renamed to it";
+  EXPECT_FALSE(hands.CanReach(BotControl::AttackX));
+  world.Destroy(x->gameObject());
+  Frame();
+  EXPECT_FALSE(hands.CanReach(BotControl::AttackO)) << "destroyed";
+  ASSERT_TRUE(hands.CanReach(BotControl::Guard));
+}
+
 TEST_F(BotHandsTest, TheOpenScreenIsASpotNoElementCovers) {
   EngineBotHands hands(world);
   AddImage("Middle", {300, 900, 480, 600});  // covers the first spots it would try
