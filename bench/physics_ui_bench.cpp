@@ -121,7 +121,7 @@ void BM_InterfaceReading(benchmark::State& state) {
   const long long before = bench::Allocations();
   int64_t frames = 0;
   for (auto _ : state) {
-    if (moves) rows[size_t(frames % 20)]->anchoredPosition.x = float(frames % 7);
+    if (moves) rows[size_t(frames % 20)]->anchoredPosition.Edit().x = float(frames % 7);
     if (reshapes) elements[size_t(frames / 2 * 37 % 200)]->SetActive(frames % 2 != 0);
     world.Frame(1 / 60.f);  // the world's own bookkeeping of what was shown or hidden
     drawn += events.Elements().size();

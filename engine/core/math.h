@@ -76,17 +76,22 @@ inline Columns Load(const Mat4& a) {
   std::memcpy(&c.c3, &a[3][0], sizeof c.c3);
   return c;
 }
-// The matrix of the four columns, with the last row written as (0, 0, 0, 1) by masking.
-inline Mat4 Store(F4 x, F4 y, F4 z, F4 w) {
+// The four columns written into a matrix, with the last row written as (0, 0, 0, 1) by masking.
+// Written in place, a column at a time from its register (a matrix returned by value tends to go
+// through the stack and the integer registers first).
+inline void StoreInto(Mat4& r, F4 x, F4 y, F4 z, F4 w) {
   const U4 r0 = U4(x) & kXyz;
   const U4 r1 = U4(y) & kXyz;
   const U4 r2 = U4(z) & kXyz;
   const U4 r3 = (U4(w) & kXyz) | kOne;
-  Mat4 r;
   std::memcpy(&r[0][0], &r0, sizeof r0);
   std::memcpy(&r[1][0], &r1, sizeof r1);
   std::memcpy(&r[2][0], &r2, sizeof r2);
   std::memcpy(&r[3][0], &r3, sizeof r3);
+}
+inline Mat4 Store(F4 x, F4 y, F4 z, F4 w) {
+  Mat4 r;
+  StoreInto(r, x, y, z, w);
   return r;
 }
 }  // namespace affine_detail
@@ -102,12 +107,25 @@ inline Mat4 AffineProduct(const Mat4& a, const Mat4& b) {
   return affine_detail::Store(column(b[0]), column(b[1]), column(b[2]), column(b[3]) + c.c3);
 }
 
+// AffineProduct written into `out` (which may be `a` or `b`: every column is worked out first).
+inline void AffineProductInto(Mat4& out, const Mat4& a, const Mat4& b) {
+  const affine_detail::Columns c = affine_detail::Load(a);
+  auto column = [&](const Vec4& m) { return c.c0 * m[0] + c.c1 * m[1] + c.c2 * m[2]; };
+  const affine_detail::F4 x = column(b[0]), y = column(b[1]), z = column(b[2]), w = column(b[3]) + c.c3;
+  affine_detail::StoreInto(out, x, y, z, w);
+}
+
 // a * TrsMatrix(p, identity, s) for an `a` whose last row is (0, 0, 0, 1): the columns of `a`
 // scaled, and `a` applied to p. The numbers of AffineProduct with that matrix, but for the sign of
 // a zero, in a third of the work.
 inline Mat4 AffineTranslateScale(const Mat4& a, const Vec3& p, const Vec3& s) {
   const affine_detail::Columns c = affine_detail::Load(a);
   return affine_detail::Store(c.c0 * s.x, c.c1 * s.y, c.c2 * s.z, c.c0 * p.x + c.c1 * p.y + c.c2 * p.z + c.c3);
+}
+// The same written into `out` (which may be `a`).
+inline void AffineTranslateScaleInto(Mat4& out, const Mat4& a, const Vec3& p, const Vec3& s) {
+  const affine_detail::Columns c = affine_detail::Load(a);
+  affine_detail::StoreInto(out, c.c0 * s.x, c.c1 * s.y, c.c2 * s.z, c.c0 * p.x + c.c1 * p.y + c.c2 * p.z + c.c3);
 }
 
 }  // namespace engine

@@ -39,7 +39,9 @@ void Transform::SetLocalPositionAndRotation(const Vec3& p, const Quat& q) {
 
 void Transform::RebuildWorld() const {
   if (parent_) {
-    world_ = AffineProduct(parent_->LocalToWorld(), TrsMatrix(localPosition_, localRotation_, localScale_));
+    // The parent's first, so nothing of this one's is held across that call.
+    const Mat4& parent = parent_->LocalToWorld();
+    AffineProductInto(world_, parent, TrsMatrix(localPosition_, localRotation_, localScale_));
   } else {
     world_ = TrsMatrix(localPosition_, localRotation_, localScale_);
   }

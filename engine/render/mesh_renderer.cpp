@@ -154,8 +154,12 @@ void MeshRenderer::Replace() {
   if (!hasTriangles_) return;
   DrawItem& item = entry_.item;
   // Most renderers sit unturned in their object (a limb along its bone, a figure of the crowd).
-  const Mat4& m = item.model = axisAligned_ ? AffineTranslateScale(t.LocalToWorld(), Vec3(meshToObject_[3]), meshScale_)
-                                            : AffineProduct(t.LocalToWorld(), meshToObject_);
+  Mat4& m = item.model;
+  if (axisAligned_) {
+    AffineTranslateScaleInto(m, t.LocalToWorld(), Vec3(meshToObject_[3]), meshScale_);
+  } else {
+    AffineProductInto(m, t.LocalToWorld(), meshToObject_);
+  }
   // Scaled to nothing (a tween hiding it) or broken: nothing to draw, and no normal to light it by.
   const float determinant = m[0][0] * (m[1][1] * m[2][2] - m[2][1] * m[1][2]) -
                             m[1][0] * (m[0][1] * m[2][2] - m[2][1] * m[0][2]) +

@@ -70,21 +70,23 @@ Tween Tweens::AnchorPos(RectTransform& r, const Vec2& to, float duration) {
   RectTransform* p = &r;
   return Make(
       &r, 2, Vec4(0.0f), Vec4(to, 0, 0), duration, [p](const Vec4& v) { p->anchoredPosition = Vec2(v); },
-      [p] { return Vec4(p->anchoredPosition, 0, 0); });
+      [p] { return Vec4(p->anchoredPosition.Get(), 0, 0); });
 }
 
 Tween Tweens::AnchorPosX(RectTransform& r, float to, float duration) {
   RectTransform* p = &r;
   return Make(
-      &r, 1, Vec4(0.0f), Vec4(to, 0, 0, 0), duration, [p](const Vec4& v) { p->anchoredPosition.x = v.x; },
-      [p] { return Vec4(p->anchoredPosition.x, 0, 0, 0); });
+      &r, 1, Vec4(0.0f), Vec4(to, 0, 0, 0), duration,
+      [p](const Vec4& v) { p->anchoredPosition = Vec2(v.x, p->anchoredPosition->y); },
+      [p] { return Vec4(p->anchoredPosition->x, 0, 0, 0); });
 }
 
 Tween Tweens::AnchorPosY(RectTransform& r, float to, float duration) {
   RectTransform* p = &r;
   return Make(
-      &r, 1, Vec4(0.0f), Vec4(to, 0, 0, 0), duration, [p](const Vec4& v) { p->anchoredPosition.y = v.x; },
-      [p] { return Vec4(p->anchoredPosition.y, 0, 0, 0); });
+      &r, 1, Vec4(0.0f), Vec4(to, 0, 0, 0), duration,
+      [p](const Vec4& v) { p->anchoredPosition = Vec2(p->anchoredPosition->x, v.x); },
+      [p] { return Vec4(p->anchoredPosition->y, 0, 0, 0); });
 }
 
 Tween Tweens::Fade(CanvasGroup& g, float alpha, float duration) {

@@ -149,7 +149,8 @@ struct EventSystem::Plan {
     bool drawsBelow = false;  // a graphic at or below it
     bool fresh = true;        // nothing worked out yet
     // What it read last time (a plain node with a rectangle reads in `watched` instead).
-    uint64_t seenRect[6]{};  // anchors, pivot, anchored position, size delta, scale
+    uint32_t seenRect = 0;   // the rectangle's version (0: never read)
+    uint64_t seenScale = 0;  // the bits of its object's x and y scale
     uint64_t seenGroup[2]{};
     uint64_t seenCanvas[4]{};  // tops: the screen and the scale settings
     int seenOrder = 0;
@@ -165,12 +166,10 @@ struct EventSystem::Plan {
   // A plain node with a rectangle: what it reads, kept together so that a reading where little
   // moved costs little.
   struct Watch {
-    // Two 64-bit lanes: a rectangle's values and its scale are told apart from last time's three
-    // at a time.
-    using Lanes = uint64_t __attribute__((vector_size(16)));
-    const RectTransform* rect;
+    const ChangeMark* rect;  // the rectangle's change notice
     const Vec3* scale;
-    Lanes seen[3];  // anchors, pivot and anchored position, size delta and scale
+    uint64_t seenScale;  // the bits of x and y scale last read
+    uint32_t seenRect;   // the rectangle's version last read (0: never)
     int node;
   };
   std::vector<Node> nodes;
@@ -247,28 +246,19 @@ uint64_t Load64(const void* p) {
   return v;
 }
 
-// Whether a rectangle or its object's scale changed since last time (and keeps what it read).
-inline bool RectMoved(const RectTransform* r, const Vec3* scale, uint64_t* seen) {
-  const uint64_t a = Load64(&r->anchorMin), b = Load64(&r->anchorMax), c = Load64(&r->pivot);
-  const uint64_t d = Load64(&r->anchoredPosition), e = Load64(&r->sizeDelta), f = Load64(scale);
-  if (((a ^ seen[0]) | (b ^ seen[1]) | (c ^ seen[2]) | (d ^ seen[3]) | (e ^ seen[4]) | (f ^ seen[5])) == 0)
-    return false;
-  seen[0] = a, seen[1] = b, seen[2] = c, seen[3] = d, seen[4] = e, seen[5] = f;
+// Whether a rectangle (its change notice: any of its values) or its object's scale changed since
+// last time (and keeps what it read).
+inline bool RectMoved(const ChangeMark& rect, const Vec3* scale, uint32_t& seenRect, uint64_t& seenScale) {
+  const uint32_t version = rect.Version();
+  const uint64_t bits = Load64(scale);
+  if (((version ^ seenRect) | (bits ^ seenScale)) == 0) return false;
+  seenRect = version;
+  seenScale = bits;
   return true;
 }
 
 // The same for a watched rectangle.
-inline bool RectMoved(EventSystem::Plan::Watch& w) {
-  using Lanes = EventSystem::Plan::Watch::Lanes;
-  const RectTransform* r = w.rect;
-  const Lanes a = {Load64(&r->anchorMin), Load64(&r->anchorMax)};
-  const Lanes b = {Load64(&r->pivot), Load64(&r->anchoredPosition)};
-  const Lanes c = {Load64(&r->sizeDelta), Load64(w.scale)};
-  const Lanes d = (a ^ w.seen[0]) | (b ^ w.seen[1]) | (c ^ w.seen[2]);
-  if ((d[0] | d[1]) == 0) return false;
-  w.seen[0] = a, w.seen[1] = b, w.seen[2] = c;
-  return true;
-}
+inline bool RectMoved(EventSystem::Plan::Watch& w) { return RectMoved(*w.rect, w.scale, w.seenRect, w.seenScale); }
 
 // Whether the node read anything new since last time (and keeps what it read).
 bool ReadAgain(Node& n, Vec2 screen) {
@@ -282,7 +272,7 @@ bool ReadAgain(Node& n, Vec2 screen) {
       changed = true;
     }
   } else if (n.rect) {
-    changed = RectMoved(n.rect, n.scale, n.seenRect);
+    changed = RectMoved(n.rect->Mark(), n.scale, n.seenRect, n.seenScale);
   }
   if (const CanvasGroup* g = n.group) {
     const uint64_t a = Bits(Vec2(g->alpha, 0.0f));
@@ -485,7 +475,8 @@ bool EventSystem::Rebuild() {
         plan.taken[j] = int(i);
         n.here = o.here;
         n.screenRect = o.screenRect;
-        std::memcpy(n.seenRect, o.seenRect, sizeof n.seenRect);
+        n.seenRect = o.seenRect;
+        n.seenScale = o.seenScale;
         std::memcpy(n.seenGroup, o.seenGroup, sizeof n.seenGroup);
         std::memcpy(n.seenCanvas, o.seenCanvas, sizeof n.seenCanvas);
         n.seenOrder = o.seenOrder;
@@ -504,9 +495,12 @@ bool EventSystem::Rebuild() {
     } else if (n.rect && n.drawsBelow) {
       // A rectangle with nothing drawn at or below it moves nothing anybody sees.
       n.watch = int(plan.watched.size());
-      Plan::Watch& w = plan.watched.emplace_back(Plan::Watch{n.rect, n.scale, {}, int(i)});
-      if (n.from >= 0 && old[size_t(n.from)].watch >= 0)
-        std::memcpy(w.seen, plan.watchedBefore[size_t(old[size_t(n.from)].watch)].seen, sizeof w.seen);
+      Plan::Watch& w = plan.watched.emplace_back(Plan::Watch{&n.rect->Mark(), n.scale, 0, 0, int(i)});
+      if (n.from >= 0 && old[size_t(n.from)].watch >= 0) {
+        const Plan::Watch& before = plan.watchedBefore[size_t(old[size_t(n.from)].watch)];
+        w.seenRect = before.seenRect;
+        w.seenScale = before.seenScale;
+      }
     }
     if (n.buttonNode == int(i)) {
       plan.buttons.push_back(int(i));

@@ -12,8 +12,8 @@
 // their rectangles, graphics, groups, canvases and buttons) is made again only when the hierarchy
 // changes shape (World::HierarchyVersion) or a canvas comes or goes (and then the nodes that stand as
 // they stood keep what they had), and each query reads again only the values that can change without
-// that (rectangles with something drawn below them, scales, groups, sorting orders, button states),
-// working out anew only the subtrees they change.
+// that (rectangles with something drawn below them, by their change notices, scales, groups,
+// sorting orders, button states), working out anew only the subtrees they change.
 //
 // Buttons by script (the headless runner, tests, the debug overlay) go through the same rules as a
 // finger: PressButton is a finger going down on the button, ReleaseButton the finger lifting over it.

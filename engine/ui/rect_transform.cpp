@@ -102,7 +102,9 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
   if (axis != 0 && axis != 1) return;
   const Transform* parent = transform().Parent();
   const Vec2 parentSize = parent ? SpaceOf(parent->gameObject()).local.Size() : Vec2(0.0f);
-  sizeDelta[axis] = size - (anchorMax[axis] - anchorMin[axis]) * parentSize[axis];
+  Vec2 delta = sizeDelta;
+  delta[axis] = size - (anchorMax.Get()[axis] - anchorMin.Get()[axis]) * parentSize[axis];
+  sizeDelta = delta;
 }
 
 }  // namespace engine

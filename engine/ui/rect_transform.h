@@ -6,10 +6,13 @@
 //   size            = (anchor max corner - anchor min corner) + sizeDelta
 //   pivot position  = anchor min corner + (anchor span x pivot) + anchoredPosition
 // An object under a canvas without a RectTransform passes its parent's rectangle through unchanged.
+// The five values are Watched (engine/core/watched.h): they read like Vec2s, a part of one changes
+// through Edit() (`rect->anchoredPosition.Edit().x += 5.0f`) or a whole-value assignment.
 #pragma once
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/watched.h"
 #include "engine/ui/rect.h"
 
 namespace engine {
@@ -31,12 +34,20 @@ struct UiSpace {
 };
 
 class RectTransform final : public Component {
+  ChangeMark mark_;
+
  public:
-  Vec2 anchorMin{0.5f};
-  Vec2 anchorMax{0.5f};
-  Vec2 pivot{0.5f};
-  Vec2 anchoredPosition{0.0f};
-  Vec2 sizeDelta{100.0f};
+  // The five values share one change notice (see engine/core/watched.h): assigning new bytes to any
+  // of them moves Version() on, so whatever keeps work derived from the rectangle compares one number.
+  Watched<Vec2> anchorMin{mark_, Vec2(0.5f)};
+  Watched<Vec2> anchorMax{mark_, Vec2(0.5f)};
+  Watched<Vec2> pivot{mark_, Vec2(0.5f)};
+  Watched<Vec2> anchoredPosition{mark_, Vec2(0.0f)};
+  Watched<Vec2> sizeDelta{mark_, Vec2(100.0f)};
+
+  // Moves on with every change of the five values above (never 0).
+  uint32_t Version() const { return mark_.Version(); }
+  const ChangeMark& Mark() const { return mark_; }
 
   // The space of this element (pivot-relative rectangle and its map to the screen).
   UiSpace Space() const;

@@ -62,7 +62,8 @@ void BonusComboCounter::CheckUI(int) {
   for (size_t i = 0; i < icons.size(); ++i)
     if (engine::GameObject* o = icons[i].Get())
       if (auto* rect = o->GetComponent<engine::RectTransform>())
-        rect->anchoredPosition = {(float(i) - 0.5f * float(icons.size() - 1)) * iconSpacing, rect->anchoredPosition.y};
+        rect->anchoredPosition =
+            engine::Vec2((float(i) - 0.5f * float(icons.size() - 1)) * iconSpacing, rect->anchoredPosition->y);
   currentIcon = -1;
   passFirstRun = false;
   ShowPanel(0);

@@ -101,7 +101,7 @@ void ButtonPanel::ShowAlternativeLayout() {
   engine::RectTransform* fr = Rect(Flame(0));
   // The flame and "X" are siblings: the offset between their anchored positions is the one between
   // them on screen.
-  const engine::Vec2 offset = xr && fr ? fr->anchoredPosition - xr->anchoredPosition : engine::Vec2(0.0f);
+  const engine::Vec2 offset = xr && fr ? fr->anchoredPosition.Get() - xr->anchoredPosition.Get() : engine::Vec2(0.0f);
   if (x->transform().ChildCount() > 0) {
     if (auto* image = x->transform().GetChild(0)->gameObject().GetComponent<engine::Image>()) {
       image->sprite = alternativeBtnImage;
@@ -110,7 +110,7 @@ void ButtonPanel::ShowAlternativeLayout() {
   }
   if (xr) xr->anchoredPosition = kAlternativeAttackPosition;
   if (engine::RectTransform* d = Rect(Child("Defence"))) d->anchoredPosition = kAlternativeGuardPosition;
-  if (xr && fr) fr->anchoredPosition = xr->anchoredPosition + offset;
+  if (xr && fr) fr->anchoredPosition = xr->anchoredPosition.Get() + offset;
 }
 
 void ButtonPanel::ShowPanel(int) {

@@ -193,8 +193,8 @@ void ComboStatusController::PlaceSign(ComboSign& sign, int panel, int index) {
   const engine::RectTransform* first = RectOf(tap[size_t(panel)]);
   auto* rect = sign.GetComponent<engine::RectTransform>();
   if (!first || !rect) return;
-  const float step = signSpacing > 0.0f ? signSpacing : first->sizeDelta.x * 1.1f;
-  rect->anchoredPosition = first->anchoredPosition + engine::Vec2(step * float(index), 0.0f);
+  const float step = signSpacing > 0.0f ? signSpacing : first->sizeDelta->x * 1.1f;
+  rect->anchoredPosition = first->anchoredPosition.Get() + engine::Vec2(step * float(index), 0.0f);
 }
 
 void ComboStatusController::HideSigns(int panel) {

@@ -26,7 +26,7 @@ void TiredTextEvent::MoveToTarget() {
   const engine::Transform* parent = transform().Parent();
   const engine::Vec2 parentScale = parent ? engine::SpaceOf(parent->gameObject()).scale : space.scale;
   const engine::Vec2 scale = glm::max(parentScale, engine::Vec2(1e-6f));
-  const engine::Vec2 destination = rect->anchoredPosition + (targetOnScreen - pivotOnScreen) / scale;
+  const engine::Vec2 destination = rect->anchoredPosition.Get() + (targetOnScreen - pivotOnScreen) / scale;
   tw = engine::Tweens::AnchorPos(*rect, destination, duration).SetEase(engine::Ease::OutBack).SetRealTime();
 }
 

@@ -85,7 +85,7 @@ void Shop::SetDynamicContentHeight() {
   engine::RectTransform* rect = content.Get();
   if (!rect) return;
   const float rows = std::ceil(float(characterDatas.size()) / 3.0f);
-  rect->sizeDelta.y = contentCharacterShopButtonHeight * rows + 50.0f;
+  rect->sizeDelta.Edit().y = contentCharacterShopButtonHeight * rows + 50.0f;
 }
 
 void Shop::SetCharacterDatasToShopMenu(int) {

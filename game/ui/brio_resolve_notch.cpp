@@ -40,7 +40,7 @@ void BrioResolveNotch::ApplySafeArea(const engine::Rect& r) {
 engine::Vec2 BrioResolveNotch::GetCorrectionAnchorMin() const {
   const engine::RectTransform* p = panel.Get();
   if (!p) return engine::Vec2(1.0f);
-  return {(defaultMin.x + 1.0f) / (p->anchorMin.x + 1.0f), (defaultMin.y + 1.0f) / (p->anchorMin.y + 1.0f)};
+  return {(defaultMin.x + 1.0f) / (p->anchorMin->x + 1.0f), (defaultMin.y + 1.0f) / (p->anchorMin->y + 1.0f)};
 }
 
 engine::Vec2 BrioResolveNotch::GetCorrectionAnchorMax() const {
@@ -48,7 +48,7 @@ engine::Vec2 BrioResolveNotch::GetCorrectionAnchorMax() const {
   if (!p) return engine::Vec2(1.0f);
   // An axis whose anchor maximum sits at 0 has nothing to stretch: no correction there.
   auto ratio = [](float authored, float now) { return now != 0.0f ? authored / now : 1.0f; };
-  return {ratio(defaultMax.x, p->anchorMax.x), ratio(defaultMax.y, p->anchorMax.y)};
+  return {ratio(defaultMax.x, p->anchorMax->x), ratio(defaultMax.y, p->anchorMax->y)};
 }
 
 void BrioResolveNotch::RefreshAll(engine::World& world) {
@@ -72,9 +72,9 @@ void BrioNotchDisabler::OnStart() {
   const BrioResolveNotch* parent = parentNotch.Get();
   if (!p || !parent) return;
   const engine::Vec2 cMin = parent->GetCorrectionAnchorMin();
-  p->anchorMin = cMin * (p->anchorMin + engine::Vec2(1.0f)) - engine::Vec2(1.0f);
+  p->anchorMin = cMin * (p->anchorMin.Get() + engine::Vec2(1.0f)) - engine::Vec2(1.0f);
   const engine::Vec2 cMax = parent->GetCorrectionAnchorMax();
-  p->anchorMax = cMax * p->anchorMax;
+  p->anchorMax = cMax * p->anchorMax.Get();
 }
 
 namespace {

@@ -55,6 +55,15 @@ TEST(Math, TheMatrixShortcutsMatchTheFullProducts) {
     // Unturned, the shortcut's numbers equal the product's (a zero's sign aside).
     const Mat4 moved = AffineTranslateScale(a, p2, s2),
                unturned = AffineProduct(a, TrsMatrix(p2, Quat(1, 0, 0, 0), s2));
+    // Written in place, even over an operand, the bits are the same.
+    Mat4 into(0.0f), overA = a, overB = b, movedInto(0.0f), movedOverA = a;
+    AffineProductInto(into, a, b);
+    AffineProductInto(overA, overA, b);
+    AffineProductInto(overB, a, overB);
+    AffineTranslateScaleInto(movedInto, a, p2, s2);
+    AffineTranslateScaleInto(movedOverA, movedOverA, p2, s2);
+    for (const Mat4* m : {&into, &overA, &overB}) EXPECT_EQ(std::memcmp(m, &product, sizeof product), 0) << i;
+    for (const Mat4* m : {&movedInto, &movedOverA}) EXPECT_EQ(std::memcmp(m, &moved, sizeof moved), 0) << i;
     for (int c = 0; c < 4; ++c)
       for (int r = 0; r < 4; ++r) {
         EXPECT_NEAR(a[c][r], glmA[c][r], 1e-4f * (1.0f + std::abs(glmA[c][r]))) << i << ": " << c << "," << r;

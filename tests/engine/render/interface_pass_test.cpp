@@ -293,7 +293,7 @@ TEST_F(InterfacePass, AnImagesTrianglesFollowEachChangeToIt) {
   EXPECT_NEAR(Bounds(*f, 0, 6).width, 50.0f, 1e-3f);  // square inside 100 x 50 pixels
   EXPECT_GT(f->uiVertices[0].uv.y, 0.5f);             // the star's place in the atlas, not the white block
   img.preserveAspect = false;
-  img.gameObject().GetComponent<RectTransform>()->anchoredPosition.x += 100.0f;
+  img.gameObject().GetComponent<RectTransform>()->anchoredPosition.Edit().x += 100.0f;
   EXPECT_NEAR(Bounds(Frame(), 0, 6).x, first.x + 50.0f, 1e-3f);
   img.color.SetMember(&Color::a, 0.0f);
   EXPECT_TRUE(Frame().uiIndices.empty());
@@ -355,7 +355,7 @@ TEST_F(InterfacePass, ATextsGlyphsFollowEachChangeToIt) {
   EXPECT_GT(bounds().width, small.width * 1.5f);
   t.fontSize = 40.0f;
   auto& rt = *t.gameObject().GetComponent<RectTransform>();
-  rt.anchoredPosition.x += 50.0f;
+  rt.anchoredPosition.Edit().x += 50.0f;
   EXPECT_NEAR(bounds().x, small.x + 25.0f, 0.01f);  // half a pixel per canvas unit
   t.alignment = TextAlignment::UpperRight;
   EXPECT_GT(bounds().x, small.x + 100.0f);

@@ -243,14 +243,14 @@ TEST_F(Tweening, InterfaceShortcutsAnimateTheirComponent) {
   Tweens::FillAmount(image, 1.0f, 0.5f).SetEase(Ease::Linear);
   Tweens::Tint(image, Color(1.0f, 0.0f, 0.0f, 0.5f), 0.5f).SetEase(Ease::Linear);
   Run(1);
-  EXPECT_EQ(rect.anchoredPosition, Vec2(5.0f, 55.0f));
+  EXPECT_EQ(rect.anchoredPosition.Get(), Vec2(5.0f, 55.0f));
   EXPECT_FLOAT_EQ(group.alpha, 0.5f);
   EXPECT_FLOAT_EQ(image.fillAmount, 0.5f);
   EXPECT_FLOAT_EQ(image.color->g, 0.5f);
   EXPECT_FLOAT_EQ(image.color->a, 0.75f);
   Tweens::AnchorPos(rect, Vec2(0.0f), 0.25f);
   Run(2);
-  EXPECT_EQ(rect.anchoredPosition, Vec2(0.0f));
+  EXPECT_EQ(rect.anchoredPosition.Get(), Vec2(0.0f));
   EXPECT_FLOAT_EQ(group.alpha, 0.0f);
   // A tween of a component dies with the component alone.
   Tween fill = Tweens::FillAmount(image, 0.0f, 1.0f);

@@ -6,10 +6,12 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/animation/animated_property.h"
 #include "engine/core/fields.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
@@ -222,9 +224,26 @@ TEST_F(UiHitTest, TheKeptInterfaceFollowsEveryValue) {
   GameObject& shelf = world.CreateObject("Shelf", &panelGroup->transform());
   shelf.AddComponent<RectTransform>().anchoredPosition = Vec2(100.0f, 60.0f);
   frameContent.SetEnabled(false);
+  RectTransform& buttonRect = *button->GetComponent<RectTransform>();
+  const AnimatedProperty* anchorY = AnimatedProperties::Find("RectTransform.anchoredPosition.y");
+  const AnimatedProperty* sizeX = AnimatedProperties::Find("RectTransform.sizeDelta.x");
+  ASSERT_TRUE(anchorY && sizeX);
+  struct NoFile : LoadContext {
+    GameObject* ResolvePath(std::string_view) override { return nullptr; }
+    void Defer(std::function<void()> fix) override { fix(); }
+  };
+  auto load = [](Component& c, const char* field, const nlohmann::json& value) {
+    for (const FieldInfo& f : c.Type()->fields) {
+      if (f.name != field) continue;
+      NoFile ctx;
+      EXPECT_TRUE(f.load(c, value, ctx)) << field;
+      return;
+    }
+    ADD_FAILURE() << "no field " << field;
+  };
   int step = 0;
   const std::vector<std::pair<const char*, std::function<void()>>> changes = {
-      {"a rectangle moves", [&] { button->GetComponent<RectTransform>()->anchoredPosition.x += 300.0f; }},
+      {"a rectangle moves", [&] { button->GetComponent<RectTransform>()->anchoredPosition.Edit().x += 300.0f; }},
       {"a rectangle grows", [&] { panelGroup->GetComponent<RectTransform>()->sizeDelta = Vec2(-200.0f); }},
       {"anchors and pivot",
        [&] {
@@ -232,6 +251,22 @@ TEST_F(UiHitTest, TheKeptInterfaceFollowsEveryValue) {
          r->anchorMin = Vec2(0.1f);
          r->anchorMax = Vec2(0.2f, 0.3f);
          r->pivot = Vec2(0.5f);
+       }},
+      {"a rectangle's size by SetSizeWithCurrentAnchors", [&] { buttonRect.SetSizeWithCurrentAnchors(1, 150.0f); }},
+      {"content places a rectangle",
+       [&] {
+         load(buttonRect, "anchoredPosition", nlohmann::json::array({35.0f, -20.0f}));
+       }},
+      {"content stretches a parent",
+       [&] {
+         load(*panelGroup->GetComponent<RectTransform>(), "anchorMax", nlohmann::json::array({0.9f, 1.0f}));
+       }},
+      {"an animated property", [&] { anchorY->set(buttonRect, 140.0f); }},
+      {"an animated property on a parent", [&] { sizeX->set(*panelGroup->GetComponent<RectTransform>(), -300.0f); }},
+      {"a tween",
+       [&] {
+         Tweens::AnchorPos(buttonRect, Vec2(-60.0f, 90.0f), 0.05f);
+         for (int i = 0; i < 5; ++i) world.Frame(1 / 60.f);
        }},
       {"a scale", [&] { button->transform().SetLocalScale(Vec3(0.5f, 2.0f, 1.0f)); }},
       {"a group's alpha", [&] { panelGroup->alpha = 0.25f; }},
@@ -275,7 +310,7 @@ TEST_F(UiHitTest, TheKeptInterfaceFollowsEveryValue) {
         badge.transform().SetParent(
             badge.transform().Parent() == &panelGroup->transform() ? &shelf.transform() : &panelGroup->transform(),
             false);
-      frame.anchoredPosition.x += 5.0f;
+      frame.anchoredPosition.Edit().x += 5.0f;
       frameContent.SetEnabled(++step % 4 == 0);
       const std::vector<UiElement> kept = events().Elements();
       EXPECT_EQ(kept.size(), 5u + badge.gameObject().ActiveSelf() + frameContent.Enabled()) << what;

@@ -84,8 +84,8 @@ TEST_F(ComboStatusTest, ThreeInputsFillARowPopItAndHandTheNextInputToTheNextRow)
   EXPECT_EQ(Shown(c, 0), (std::vector<int>{1, 2, 1}));
   EXPECT_EQ(c.signList[0].size(), 3u) << "the row grew by clones of its first sign";
   // The clones stand side by side.
-  const float x1 = c.signList[0][1]->GetComponent<engine::RectTransform>()->anchoredPosition.x;
-  const float x2 = c.signList[0][2]->GetComponent<engine::RectTransform>()->anchoredPosition.x;
+  const float x1 = c.signList[0][1]->GetComponent<engine::RectTransform>()->anchoredPosition->x;
+  const float x2 = c.signList[0][2]->GetComponent<engine::RectTransform>()->anchoredPosition->x;
   EXPECT_FLOAT_EQ(x1, -10.0f);
   EXPECT_FLOAT_EQ(x2, 100.0f);
   EXPECT_EQ(c.currentPanel, 1);
@@ -98,7 +98,7 @@ TEST_F(ComboStatusTest, ThreeInputsFillARowPopItAndHandTheNextInputToTheNextRow)
     biggest = std::max(biggest, c.panelTransform[0]->transform().LocalScale().x);
   }
   EXPECT_GT(biggest, 1.5f);
-  EXPECT_FLOAT_EQ(c.panelTransform[0]->GetComponent<engine::RectTransform>()->anchoredPosition.y, 110.0f) << "it rose";
+  EXPECT_FLOAT_EQ(c.panelTransform[0]->GetComponent<engine::RectTransform>()->anchoredPosition->y, 110.0f) << "it rose";
   Frames(60);
   EXPECT_FLOAT_EQ(Alpha(c, 0), 0.0f);
 
@@ -131,7 +131,7 @@ TEST_F(ComboStatusTest, OneRowIsReusedAndComesBackWholeOnTheNextInput) {
   Input(2, 0);
   EXPECT_FLOAT_EQ(Alpha(c, 0), 1.0f);
   EXPECT_FLOAT_EQ(c.panelTransform[0]->transform().LocalScale().x, 1.0f);
-  EXPECT_EQ(c.panelTransform[0]->GetComponent<engine::RectTransform>()->anchoredPosition, engine::Vec2(0.0f));
+  EXPECT_EQ(c.panelTransform[0]->GetComponent<engine::RectTransform>()->anchoredPosition.Get(), engine::Vec2(0.0f));
   EXPECT_EQ(Shown(c, 0), (std::vector<int>{2}));
 }
 

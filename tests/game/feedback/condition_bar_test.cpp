@@ -128,7 +128,7 @@ TEST_F(ConditionBarTest, TheTiredTextFliesOntoItsTargetInRealTime) {
   auto* rect = text.GetComponent<engine::RectTransform>();
   rect->anchoredPosition = {500.0f, 500.0f};
   flight.Begin();
-  EXPECT_EQ(rect->anchoredPosition, engine::Vec2(40.0f, 80.0f));
+  EXPECT_EQ(rect->anchoredPosition.Get(), engine::Vec2(40.0f, 80.0f));
   flight.MoveToTarget();
   world.time().timeScale = 0.0f;  // a freeze does not hold it
   Frames(30);

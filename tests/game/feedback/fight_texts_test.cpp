@@ -136,20 +136,20 @@ TEST_F(FightTextsTest, AShowingLabelStandsWhereTheCameraSeesItsPoint) {
   player->HitMoment(0);
   Frames(10);
   ASSERT_GT(group->alpha, 0.0f);
-  EXPECT_LT(glm::length(rect->anchoredPosition - where()), 2.0f);  // its point drifts after the placing
-  Frames(90);                                                      // the label has faded out
+  EXPECT_LT(glm::length(rect->anchoredPosition.Get() - where()), 2.0f);  // its point drifts after the placing
+  Frames(90);                                                            // the label has faded out
   ASSERT_EQ(group->alpha, 0.0f);
   const engine::Vec2 stood = rect->anchoredPosition;
   eye.transform().SetLocalPosition(engine::Vec3(2.0f, 1.5f, -8.0f));
   Frames(1);
-  EXPECT_EQ(rect->anchoredPosition, stood);
+  EXPECT_EQ(rect->anchoredPosition.Get(), stood);
   player->HitMoment(0);
   player->HitMoment(0);
   player->HitMoment(0);  // its turn again
   Frames(10);
   ASSERT_GT(group->alpha, 0.0f);
-  EXPECT_LT(glm::length(rect->anchoredPosition - where()), 2.0f);  // its point drifts after the placing
-  EXPECT_NE(rect->anchoredPosition, stood);
+  EXPECT_LT(glm::length(rect->anchoredPosition.Get() - where()), 2.0f);  // its point drifts after the placing
+  EXPECT_NE(rect->anchoredPosition.Get(), stood);
 }
 
 TEST_F(FightTextsTest, TheComplimentShowsForAWornOpponentAndTheBoostAlwaysSaysOnFire) {

@@ -92,7 +92,7 @@ TEST_F(ShopTest, AFirstStartEquipsTheStartingCharacterQuietlyAndStoresItOwned) {
   ASSERT_GE(s.characterDatas.size(), 8u);
   // One cell per character, three to a row: the content is as high as the rows.
   const size_t rows = (s.characterDatas.size() + 2) / 3;
-  EXPECT_FLOAT_EQ(s.content->sizeDelta.y, 210.0f * float(rows) + 50.0f);
+  EXPECT_FLOAT_EQ(s.content->sizeDelta->y, 210.0f * float(rows) + 50.0f);
   EXPECT_EQ(Cell(s, 0).State(), CharacterButtonState::Equipt);
   EXPECT_EQ(Cell(s, 1).State(), CharacterButtonState::Locked);
   // A locked cell hides its portrait and shows the level to pass.

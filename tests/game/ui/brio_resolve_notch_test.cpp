@@ -54,23 +54,23 @@ class SafeAreaTest : public ::testing::Test {
 
 TEST_F(SafeAreaTest, ANotchedScreenFitsThePanelAndStretchesItsBackgroundBackOut) {
   Build(1080, 2340, {0.0f, 80.0f, 1080.0f, 2180.0f});
-  EXPECT_NEAR(rect->anchorMin.x, 0.0f, 1e-5f);
-  EXPECT_NEAR(rect->anchorMin.y, 0.0342f, 1e-4f);
-  EXPECT_NEAR(rect->anchorMax.x, 1.0f, 1e-5f);
-  EXPECT_NEAR(rect->anchorMax.y, 0.9658f, 1e-4f);
-  EXPECT_NEAR(background->anchorMin.y, 1.0f / (1.0f + 80.0f / 2340.0f) - 1.0f, 1e-4f);  // about -0.0331
-  EXPECT_NEAR(background->anchorMax.y, 1.0f / (2260.0f / 2340.0f), 1e-4f);
-  EXPECT_NEAR(background->anchorMin.x, 0.0f, 1e-5f);
-  EXPECT_NEAR(background->anchorMax.x, 1.0f, 1e-5f);
+  EXPECT_NEAR(rect->anchorMin->x, 0.0f, 1e-5f);
+  EXPECT_NEAR(rect->anchorMin->y, 0.0342f, 1e-4f);
+  EXPECT_NEAR(rect->anchorMax->x, 1.0f, 1e-5f);
+  EXPECT_NEAR(rect->anchorMax->y, 0.9658f, 1e-4f);
+  EXPECT_NEAR(background->anchorMin->y, 1.0f / (1.0f + 80.0f / 2340.0f) - 1.0f, 1e-4f);  // about -0.0331
+  EXPECT_NEAR(background->anchorMax->y, 1.0f / (2260.0f / 2340.0f), 1e-4f);
+  EXPECT_NEAR(background->anchorMin->x, 0.0f, 1e-5f);
+  EXPECT_NEAR(background->anchorMax->x, 1.0f, 1e-5f);
 }
 
 TEST_F(SafeAreaTest, WithoutANotchEverythingKeepsTheWholeScreen) {
   Build(1080, 1920, {0.0f, 0.0f, 1080.0f, 1920.0f});
   for (const engine::RectTransform* r : {rect, background}) {
-    EXPECT_FLOAT_EQ(r->anchorMin.x, 0.0f);
-    EXPECT_FLOAT_EQ(r->anchorMin.y, 0.0f);
-    EXPECT_FLOAT_EQ(r->anchorMax.x, 1.0f);
-    EXPECT_FLOAT_EQ(r->anchorMax.y, 1.0f);
+    EXPECT_FLOAT_EQ(r->anchorMin->x, 0.0f);
+    EXPECT_FLOAT_EQ(r->anchorMin->y, 0.0f);
+    EXPECT_FLOAT_EQ(r->anchorMax->x, 1.0f);
+    EXPECT_FLOAT_EQ(r->anchorMax->y, 1.0f);
   }
   EXPECT_FLOAT_EQ(notch->GetCorrectionAnchorMin().y, 1.0f);
   EXPECT_FLOAT_EQ(notch->GetCorrectionAnchorMax().y, 1.0f);

@@ -35,7 +35,7 @@ class UIAnimationItemTest : public ::testing::Test {
   void Frames(int n) {
     for (int i = 0; i < n; ++i) world.Frame(1.0f / 60.0f);
   }
-  float Y() { return panel.GetComponent<engine::RectTransform>()->anchoredPosition.y; }
+  float Y() { return panel.GetComponent<engine::RectTransform>()->anchoredPosition->y; }
 
   engine::World world;
   engine::GameObject& canvas = world.CreateObject("Canvas");
