@@ -229,7 +229,8 @@ void WriteSlot(Transform& t, const SlotValue& v, bool rotation, bool position, b
 
 void SendClipEvent(GameObject& target, const AnimationClip& clip, const AnimationEvent& e,
                    std::vector<const AnimationEvent*>& silent) {
-  if (target.SendMessage(e.operation, e.argument) == 0 && std::find(silent.begin(), silent.end(), &e) == silent.end()) {
+  if (target.SendMessage(e.operation, e.argument, e.lookup) == 0 &&
+      std::find(silent.begin(), silent.end(), &e) == silent.end()) {
     silent.push_back(&e);
     Log::Warning("Animation event \"{}\" of clip \"{}\" found no receiver on \"{}\"", e.operation, clip.name,
                  target.Name());

@@ -12,6 +12,7 @@
 
 #include "engine/animation/humanoid.h"
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 
 namespace engine {
 
@@ -90,6 +91,8 @@ struct AnimationEvent {
   float time = 0.0f;
   std::string operation;
   int argument = 0;
+  // What `operation` resolves to on the component types it was sent to (SendClipEvent).
+  mutable OperationLookup lookup;
 };
 
 // A step of root motion in the frame the character had at the start of the step: x right, y up,

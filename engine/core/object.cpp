@@ -54,14 +54,17 @@ Component* GameObject::AddComponent(const ComponentType& type) {
   return raw;
 }
 
-int GameObject::SendMessage(std::string_view operation, int argument) {
+namespace {
+
+template <class Resolve>
+int Send(const std::vector<std::unique_ptr<Component>>& components, int argument, Resolve&& resolve) {
   int called = 0;
   // A called operation may add components; visit the ones present now.
-  const size_t n = components_.size();
-  for (size_t i = 0; i < n && i < components_.size(); ++i) {
-    Component* c = components_[i].get();
-    if (c->destroying_ || !c->type_) continue;
-    if (const OperationInfo* op = c->type_->FindOperation(operation)) {
+  const size_t n = components.size();
+  for (size_t i = 0; i < n && i < components.size(); ++i) {
+    Component* c = components[i].get();
+    if (c->IsDestroying() || !c->Type()) continue;
+    if (const OperationInfo* op = resolve(*c->Type())) {
       Handle<Component> guard(c);
       op->call(*c, argument);
       ++called;
@@ -69,6 +72,24 @@ int GameObject::SendMessage(std::string_view operation, int argument) {
     }
   }
   return called;
+}
+
+}  // namespace
+
+int GameObject::SendMessage(std::string_view operation, int argument) {
+  return Send(components_, argument, [&](const ComponentType& type) { return type.FindOperation(operation); });
+}
+
+int GameObject::SendMessage(std::string_view operation, int argument, OperationLookup& lookup) {
+  return Send(components_, argument, [&](const ComponentType& type) { return lookup.Find(type, operation); });
+}
+
+const OperationInfo* OperationLookup::Find(const ComponentType& type, std::string_view operation) {
+  for (const auto& [t, op] : resolved_)
+    if (t == &type) return op;
+  const OperationInfo* op = type.FindOperation(operation);
+  resolved_.emplace_back(&type, op);
+  return op;
 }
 
 }  // namespace engine

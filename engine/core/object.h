@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -18,6 +19,17 @@ namespace engine {
 class Scene;
 class World;
 class ComponentType;
+struct OperationInfo;
+
+// What one operation name resolves to, type by type. Component types are described once, when the
+// program starts (their registrations), so what a type resolves a name to never changes after.
+class OperationLookup {
+ public:
+  const OperationInfo* Find(const ComponentType& type, std::string_view operation);
+
+ private:
+  std::vector<std::pair<const ComponentType*, const OperationInfo*>> resolved_;
+};
 
 class GameObject final : public Tracked {
  public:
@@ -94,6 +106,9 @@ class GameObject final : public Tracked {
   // Calls the named operation on every component of this object that has it, in component order.
   // Returns how many were called.
   int SendMessage(std::string_view operation, int argument = 0);
+  // The same, for a caller that sends one name again and again (an animation event): `lookup`
+  // keeps what the name resolved to for each component type met, so each type is searched once.
+  int SendMessage(std::string_view operation, int argument, OperationLookup& lookup);
 
  private:
   friend class World;

@@ -129,6 +129,31 @@ TEST(Operations, CalledByNameOnEveryComponentThatHasThemIncludingInherited) {
   EXPECT_FALSE(d.CallOperation("Slide"));
 }
 
+// A kept lookup answers per component type: shared by objects of other types, by a component added
+// after it first resolved the name, and past a component being destroyed, it calls what a plain
+// SendMessage calls.
+TEST(Operations, AKeptLookupCallsWhatAPlainSendCalls) {
+  World world;
+  OperationLookup open, slide;
+  GameObject& a = world.CreateObject("a");
+  Door& d = a.AddComponent<Door>();
+  EXPECT_EQ(a.SendMessage("Open", 0, open), 1);
+  EXPECT_EQ(a.SendMessage("Slide", 0, slide), 0);
+  SlidingDoor& s = a.AddComponent<SlidingDoor>();
+  EXPECT_EQ(a.SendMessage("Open", 0, open), 2);
+  EXPECT_EQ(a.SendMessage("Slide", 0, slide), 1);
+  GameObject& b = world.CreateObject("b");
+  SlidingDoor& t = b.AddComponent<SlidingDoor>();
+  b.AddComponent<Door>();
+  EXPECT_EQ(b.SendMessage("Open", 0, open), 2);
+  EXPECT_EQ(b.SendMessage("Slide", 0, slide), 1);
+  world.Destroy(d);
+  EXPECT_EQ(a.SendMessage("Open", 0, open), a.SendMessage("Open"));
+  EXPECT_EQ(d.opened, 2);
+  EXPECT_EQ(s.opened, 1 + 1 + 2);  // two opens and a slide before the destroy, two opens after
+  EXPECT_EQ(t.opened, 2);
+}
+
 // GetComponent keeps each (type, wanted type) answer: a base, a second base at an offset, a miss,
 // an unregistered type, and a name described again with another type must all read as
 // dynamic_cast reads them, asked in any order and more than once.
