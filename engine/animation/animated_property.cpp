@@ -50,36 +50,16 @@ const AnimatedFloat<Text> kTextA(
 const AnimatedFloat<Text> kFontSize(
     "Text", "fontSize", [](Text& t, float v) { t.fontSize = v; }, [](const Text& t) { return t.fontSize.Get(); });
 const AnimatedFloat<RectTransform> kAnchorX(
-    "RectTransform", "anchoredPosition.x",
-    [](RectTransform& r, float v) {
-      Vec2 p = r.anchoredPosition;
-      p.x = v;
-      r.anchoredPosition = p;
-    },
+    "RectTransform", "anchoredPosition.x", [](RectTransform& r, float v) { r.anchoredPosition.SetMember(&Vec2::x, v); },
     [](const RectTransform& r) { return r.anchoredPosition->x; });
 const AnimatedFloat<RectTransform> kAnchorY(
-    "RectTransform", "anchoredPosition.y",
-    [](RectTransform& r, float v) {
-      Vec2 p = r.anchoredPosition;
-      p.y = v;
-      r.anchoredPosition = p;
-    },
+    "RectTransform", "anchoredPosition.y", [](RectTransform& r, float v) { r.anchoredPosition.SetMember(&Vec2::y, v); },
     [](const RectTransform& r) { return r.anchoredPosition->y; });
 const AnimatedFloat<RectTransform> kSizeX(
-    "RectTransform", "sizeDelta.x",
-    [](RectTransform& r, float v) {
-      Vec2 p = r.sizeDelta;
-      p.x = v;
-      r.sizeDelta = p;
-    },
+    "RectTransform", "sizeDelta.x", [](RectTransform& r, float v) { r.sizeDelta.SetMember(&Vec2::x, v); },
     [](const RectTransform& r) { return r.sizeDelta->x; });
 const AnimatedFloat<RectTransform> kSizeY(
-    "RectTransform", "sizeDelta.y",
-    [](RectTransform& r, float v) {
-      Vec2 p = r.sizeDelta;
-      p.y = v;
-      r.sizeDelta = p;
-    },
+    "RectTransform", "sizeDelta.y", [](RectTransform& r, float v) { r.sizeDelta.SetMember(&Vec2::y, v); },
     [](const RectTransform& r) { return r.sizeDelta->y; });
 
 }  // namespace
