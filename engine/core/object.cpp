@@ -28,6 +28,12 @@ void GameObject::SetName(std::string name) {
   world_->ObjectsChanged();
 }
 
+void GameObject::SetLayer(int layer) {
+  if (layer == layer_) return;
+  layer_ = layer;
+  ++world_->layersVersion_;
+}
+
 const ComponentType* GameObject::LookUpType(const std::type_info& type) {
   return TypeRegistry::Instance().Find(std::type_index(type));
 }

@@ -12,8 +12,26 @@ namespace engine {
 
 void Transform::MarkDirty() {
   if (dirty_ && rotationDirty_) return;
+  // A matrix already out of date was told of when it went so, and nobody has read it since.
+  if (!dirty_)
+    for (TransformWatcher* w = watchers_; w; w = w->nextWatcher_) w->WorldMoved();
   dirty_ = rotationDirty_ = true;
   for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::Watch(TransformWatcher& w) {
+  Unwatch(w);
+  w.nextWatcher_ = watchers_;
+  watchers_ = &w;
+}
+
+void Transform::Unwatch(TransformWatcher& w) {
+  for (TransformWatcher** at = &watchers_; *at; at = &(*at)->nextWatcher_)
+    if (*at == &w) {
+      *at = w.nextWatcher_;
+      w.nextWatcher_ = nullptr;
+      return;
+    }
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {

@@ -20,15 +20,27 @@ namespace engine {
 
 class ChangeMark {
  public:
+  // A keeper that would rather hear of each change than compare versions (the render system keeps
+  // a list of the renderers that changed).
+  class Observer {
+   public:
+    virtual ~Observer() = default;
+    virtual void MarkChanged() = 0;
+  };
+
   // Starts at 1 and moves on with every change of a field it watches (skipping 0, which a keeper
   // may use for "never seen").
   uint32_t Version() const { return version_; }
   void Changed() {
     if (++version_ == 0) version_ = 1;
+    if (observer_) observer_->MarkChanged();
   }
+  // Told of every change from now on (one observer at most; null for none).
+  void SetObserver(Observer* observer) { observer_ = observer; }
 
  private:
   uint32_t version_ = 1;
+  Observer* observer_ = nullptr;
 };
 
 template <class T>

@@ -147,6 +147,9 @@ class World {
   // of objects and their names alone (the objects that may carry a control found by name) stays good
   // while it holds. Activity, parents and components are not covered.
   uint64_t ObjectsVersion() const { return objectsVersion_; }
+  // Changes whenever an object's layer changes (GameObject::SetLayer), so what is sorted by layer
+  // (the render system's culling) stays good while it holds.
+  uint64_t LayersVersion() const { return layersVersion_; }
 
   // Internal to the engine: the builder of scene and template files and the component plumbing.
   struct Internals;
@@ -230,6 +233,7 @@ class World {
   double fixedAccumulator_ = 0.0;
   uint64_t hierarchyVersion_ = 1;
   uint64_t objectsVersion_ = 1;
+  uint64_t layersVersion_ = 1;
   std::unique_ptr<Internals> in_;
   World* previous_ = nullptr;  // the live world made before this one
 };

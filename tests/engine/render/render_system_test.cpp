@@ -222,8 +222,8 @@ TEST_F(RenderFixture, OpaquesDrawFrontToBackThenTransparentsBackToFront) {
   AddBox("Mid", Vec3(0.5f, 0, 5));
   AddBox("Near", Vec3(0.1f, 0, 0));
   AddBox("Far", Vec3(0.9f, 0, 10));
-  AddBox("GlassNear", Vec3(-0.1f, 0, 1)).color.a = 0.5f;
-  AddBox("GlassFar", Vec3(-0.9f, 0, 9)).color.a = 0.5f;
+  AddBox("GlassNear", Vec3(-0.1f, 0, 1)).color.SetMember(&Color::a, 0.5f);
+  AddBox("GlassFar", Vec3(-0.9f, 0, 9)).color.SetMember(&Color::a, 0.5f);
   const RenderFrame& f = Frame();
   EXPECT_EQ(f.passes[0].opaque.count, 3u);
   EXPECT_EQ(f.passes[0].transparent.count, 2u);
@@ -363,8 +363,8 @@ TEST_F(RenderFixture, AStillRendererFollowsEveryChangeThatMovesIt) {
   EXPECT_NEAR(model()[0].x, 6.0f, 1e-4f);
   // Each way agrees with the matrices composed in full.
   const Mat4 full = glm::translate(Mat4(1.0f), Vec3(1, 2, 3)) * glm::mat4_cast(parent.transform().Rotation()) *
-                    glm::scale(Mat4(1.0f), Vec3(2.0f)) * glm::translate(Mat4(1.0f), r.offset) *
-                    glm::mat4_cast(r.rotation) * glm::scale(Mat4(1.0f), r.size);
+                    glm::scale(Mat4(1.0f), Vec3(2.0f)) * glm::translate(Mat4(1.0f), r.offset.Get()) *
+                    glm::mat4_cast(r.rotation.Get()) * glm::scale(Mat4(1.0f), r.size.Get());
   EXPECT_TRUE(near(model(), full));
   EXPECT_TRUE(near(r.MeshToWorld(), full));
   r.mesh = "Sphere";
@@ -514,7 +514,7 @@ TEST_F(RenderFixture, ASteadyFrameAllocatesNothing) {
   for (int i = 0; i < 50; ++i) {
     MeshRenderer& r = AddBox("B", Vec3(float(i % 10) - 5.0f, float(i / 10), 0));
     r.mesh = i % 3 == 0 ? "Capsule" : "Sphere";
-    if (i % 7 == 0) r.color.a = 0.5f;
+    if (i % 7 == 0) r.color.SetMember(&Color::a, 0.5f);
   }
   world.CreateObject("Sun").AddComponent<Light>();
   world.CreateObject("Shadow").AddComponent<BlobShadow>();
