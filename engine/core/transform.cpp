@@ -14,22 +14,22 @@ void Transform::MarkDirty() {
   if (dirty_ && rotationDirty_) return;
   // A matrix already out of date was told of when it went so, and nobody has read it since.
   if (!dirty_)
-    for (TransformWatcher* w = watchers_; w; w = w->nextWatcher_) w->WorldMoved();
+    for (ChangeNotice* n = watchers_; n; n = n->nextOnTransform) n->Post();
   dirty_ = rotationDirty_ = true;
   for (Transform* c : children_) c->MarkDirty();
 }
 
-void Transform::Watch(TransformWatcher& w) {
-  Unwatch(w);
-  w.nextWatcher_ = watchers_;
-  watchers_ = &w;
+void Transform::Watch(ChangeNotice& notice) {
+  Unwatch(notice);
+  notice.nextOnTransform = watchers_;
+  watchers_ = &notice;
 }
 
-void Transform::Unwatch(TransformWatcher& w) {
-  for (TransformWatcher** at = &watchers_; *at; at = &(*at)->nextWatcher_)
-    if (*at == &w) {
-      *at = w.nextWatcher_;
-      w.nextWatcher_ = nullptr;
+void Transform::Unwatch(ChangeNotice& notice) {
+  for (ChangeNotice** at = &watchers_; *at; at = &(*at)->nextOnTransform)
+    if (*at == &notice) {
+      *at = notice.nextOnTransform;
+      notice.nextOnTransform = nullptr;
       return;
     }
 }

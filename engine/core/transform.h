@@ -11,25 +11,11 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/watched.h"
 
 namespace engine {
 
 class GameObject;
-class Transform;
-
-// Told when a transform's world matrix goes out of date (a change of the transform or of one above
-// it), once until the matrix is read again: what keeps work placed by the matrix (a renderer's kept
-// draw) hears of a move instead of checking every frame. A transform keeps a chain of them.
-class TransformWatcher {
- public:
-  virtual ~TransformWatcher() = default;
-  virtual void WorldMoved() = 0;
-
- private:
-  friend class Transform;
-  TransformWatcher* nextWatcher_ = nullptr;
-};
-
 class Transform {
  public:
   explicit Transform(GameObject& owner) : object_(&owner) {}
@@ -82,10 +68,12 @@ class Transform {
   // Rotates about the object's own axes by Euler degrees.
   void Rotate(const Vec3& degrees) { SetLocalRotation(localRotation_ * QuatFromEuler(degrees)); }
 
-  // Adds or removes a watcher of the world matrix (see TransformWatcher; a watcher watches one
-  // transform at a time).
-  void Watch(TransformWatcher& w);
-  void Unwatch(TransformWatcher& w);
+  // Adds or removes a notice posted when the world matrix goes out of date (a change of this
+  // transform or of one above it), once until the matrix is read again: what keeps work placed by
+  // the matrix (a renderer's kept draw) hears of a move instead of checking every frame. A notice
+  // watches one transform at a time.
+  void Watch(ChangeNotice& notice);
+  void Unwatch(ChangeNotice& notice);
 
   // Hierarchy.
   Transform* Parent() const { return parent_; }
@@ -122,7 +110,7 @@ class Transform {
   GameObject* object_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
-  TransformWatcher* watchers_ = nullptr;
+  ChangeNotice* watchers_ = nullptr;
   Vec3 localPosition_{0.0f};
   Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   Vec3 localScale_{1.0f};

@@ -15,32 +15,40 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 namespace engine {
 
+// A place on a keeper's list of what changed (a renderer on the render system's): posting it is a
+// flag test and a push, no call. The keeper takes each off its list and clears `listed` as it does,
+// and keeps room on the list for everything that may post (a steady frame allocates nothing).
+struct ChangeNotice {
+  std::vector<ChangeNotice*>* list = nullptr;  // the keeper's; null while nobody keeps one
+  ChangeNotice* nextOnTransform = nullptr;     // the chain of the transform it watches, if any
+  bool listed = false;
+  void Post() {
+    if (listed || !list) return;
+    listed = true;
+    list->push_back(this);
+  }
+};
+
 class ChangeMark {
  public:
-  // A keeper that would rather hear of each change than compare versions (the render system keeps
-  // a list of the renderers that changed).
-  class Observer {
-   public:
-    virtual ~Observer() = default;
-    virtual void MarkChanged() = 0;
-  };
-
   // Starts at 1 and moves on with every change of a field it watches (skipping 0, which a keeper
   // may use for "never seen").
   uint32_t Version() const { return version_; }
   void Changed() {
     if (++version_ == 0) version_ = 1;
-    if (observer_) observer_->MarkChanged();
+    if (notice_) notice_->Post();
   }
-  // Told of every change from now on (one observer at most; null for none).
-  void SetObserver(Observer* observer) { observer_ = observer; }
+  // Posted at every change from now on (one at most; null for none), for a keeper that would
+  // rather hear of a change than compare versions.
+  void SetNotice(ChangeNotice* notice) { notice_ = notice; }
 
  private:
   uint32_t version_ = 1;
-  Observer* observer_ = nullptr;
+  ChangeNotice* notice_ = nullptr;
 };
 
 template <class T>

@@ -47,12 +47,6 @@ MeshRenderer::~MeshRenderer() {
   if (system_) system_->Unregister(*this);
 }
 
-void MeshRenderer::Queue() {
-  if (queued_ || !system_) return;
-  queued_ = true;
-  system_->Changed(*this);
-}
-
 void MeshRenderer::LetGo() {
   if (!resolved_) return;
   if (RenderSystem* r = world().FindSystem<RenderSystem>()) r->KeepUntilNextFrame(resolved_);

@@ -30,9 +30,9 @@ namespace engine {
 
 class RenderSystem;
 
-// A renderer hears of its own changes (its look's ChangeMark) and of its object's moves (a
-// TransformWatcher) and tells the render system, which works on the renderers that changed only.
-class MeshRenderer : public Component, private ChangeMark::Observer, private TransformWatcher {
+// A renderer's notice (ChangeNotice) is posted by its look's ChangeMark and by its object's
+// transform when it moves, onto the render system's list: the system works on those renderers only.
+class MeshRenderer : public Component, private ChangeNotice {
   // Moves on whenever a field the draw is made from changes (every field below but `hullPoints`,
   // whose point count is compared instead). Declared first: the fields watched by it are made after
   // it.
@@ -41,7 +41,7 @@ class MeshRenderer : public Component, private ChangeMark::Observer, private Tra
  public:
   MeshRenderer() {
     mesh = "Box";
-    look_.SetObserver(this);
+    look_.SetNotice(this);
   }
   ~MeshRenderer() override;
 
@@ -89,10 +89,8 @@ class MeshRenderer : public Component, private ChangeMark::Observer, private Tra
   // cull blocks) changes only here.
   bool Update();
   const Entry* Drawn() const { return drawn_ ? &entry_ : nullptr; }
-  // A field changed or the object moved: the render system is told (once until it next asks).
-  void MarkChanged() override { Queue(); }
-  void WorldMoved() override { Queue(); }
-  void Queue();
+  // Posts the notice by hand (a mesh set in code, a hull's points).
+  void Queue() { Post(); }
   void Resolve();
   // Lets go of the resolved mesh, which the frame keeps until the next is built.
   void LetGo();
@@ -113,7 +111,6 @@ class MeshRenderer : public Component, private ChangeMark::Observer, private Tra
   int slot_ = -1;
   uint32_t orderStamp_ = 0;         // the render system's mark while it reorders its list
   RenderSystem* system_ = nullptr;  // while registered
-  bool queued_ = false;             // on the render system's list of changed renderers
   bool polled_ = false;             // on its list of hulls, whose points it compares each pass
 
   // MeshToObject's cache and what it was made from (the fields as one block of floats, compared

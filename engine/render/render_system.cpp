@@ -28,6 +28,14 @@ using F4 = float __attribute__((vector_size(16)));
 using I4 = int32_t __attribute__((vector_size(16)));
 using U4 = uint32_t __attribute__((vector_size(16)));
 
+template <class V, class T>
+V Load(const T (&lanes)[4]) {
+  static_assert(sizeof(V) == sizeof lanes);
+  V v;
+  std::memcpy(&v, lanes, sizeof v);
+  return v;
+}
+
 // How many lanes four bits hold.
 constexpr int kLanes[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
 
@@ -150,18 +158,22 @@ void RenderSystem::Register(MeshRenderer& r) {
   // Room for every renderer to tell of a change, so a frame's notices allocate nothing.
   changed_.reserve(renderers_.size());
   r.system_ = this;
-  r.gameObject().transform().Watch(r);
-  r.queued_ = false;
-  r.Queue();  // its first draw is made on the next pass
+  ChangeNotice& notice = r;
+  notice.list = &changed_;
+  notice.listed = false;
+  r.gameObject().transform().Watch(notice);
+  notice.Post();  // its first draw is made on the next pass
 }
 
 void RenderSystem::Unregister(MeshRenderer& r) {
   const int slot = r.slot_;
   if (slot < 0 || slot >= int(renderers_.size()) || renderers_[size_t(slot)] != &r) return;
-  r.gameObject().transform().Unwatch(r);
+  ChangeNotice& notice = r;
+  r.gameObject().transform().Unwatch(notice);
   r.system_ = nullptr;
-  if (r.queued_) changed_.erase(std::find(changed_.begin(), changed_.end(), &r));
-  r.queued_ = false;
+  if (notice.listed) changed_.erase(std::find(changed_.begin(), changed_.end(), &notice));
+  notice.listed = false;
+  notice.list = nullptr;
   if (r.polled_) hulls_.erase(std::find(hulls_.begin(), hulls_.end(), &r));
   r.polled_ = false;
   const size_t last = renderers_.size() - 1;
@@ -208,21 +220,24 @@ void RenderSystem::FollowChanges() {
   for (MeshRenderer* r : hulls_)
     if (r->hullPoints.size() != r->keptHullCount_) r->Queue();
   // Bringing a draw up to date runs no game code, so nothing joins the list meanwhile.
-  for (MeshRenderer* r : changed_) {
-    r->queued_ = false;
+  for (ChangeNotice* n : changed_) {
+    n->listed = false;
+    MeshRenderer* r = static_cast<MeshRenderer*>(n);
     if (r->Update()) WriteDraw(size_t(r->slot_));
   }
   changed_.clear();
+}
+
+void RenderSystem::PollHull(MeshRenderer& r) {
+  r.polled_ = true;
+  hulls_.push_back(&r);
 }
 
 void RenderSystem::WriteDraw(size_t slot) {
   CullBlock& k = BlockOf(slot);
   const size_t l = slot % 4;
   MeshRenderer& r = *renderers_[slot];
-  if (r.resolvedIsHull_ && !r.polled_) {
-    r.polled_ = true;
-    hulls_.push_back(&r);
-  }
+  if (r.resolvedIsHull_ && !r.polled_) PollHull(r);
   const MeshRenderer::Entry* e = r.Drawn();
   if (!e) {
     k.kind[l] = kNothing;
@@ -420,18 +435,19 @@ void RenderSystem::BuildPass(World& world, Camera& cam) {
   const F4 fz = {forward.z, forward.z, forward.z, forward.z};
   int considered = 0, culled = 0;
   for (size_t b = 0; b < blocks_.size(); ++b) {
-    CullBlock& k = blocks_[b];
-    const uint32_t seen = Bits((k.layer & seenMask) != 0);
+    const CullBlock& k = blocks_[b];
+    const uint32_t seen = Bits((Load<U4>(k.layer) & seenMask) != 0);
     if (!seen) continue;
     considered += kLanes[seen];
-    const uint32_t live = seen & Bits(k.kind != nothing);
+    const uint32_t live = seen & Bits(Load<U4>(k.kind) != nothing);
     if (!live) continue;
-    const uint32_t outside = live & Bits(frustum.Outside(k.x, k.y, k.z, k.radius));
+    const F4 x = Load<F4>(k.x), y = Load<F4>(k.y), z = Load<F4>(k.z);
+    const uint32_t outside = live & Bits(frustum.Outside(x, y, z, Load<F4>(k.radius)));
     culled += kLanes[outside];
     uint32_t visible = live & ~outside;
     if (!visible) continue;
     // The depth along the view, as glm::dot(centre - position, forward) works it out.
-    const F4 depths = (k.x - px) * fx + (k.y - py) * fy + (k.z - pz) * fz;
+    const F4 depths = (x - px) * fx + (y - py) * fy + (z - pz) * fz;
     for (; visible; visible &= visible - 1) {
       const size_t l = size_t(__builtin_ctz(visible));
       const uint64_t depth = DepthBits(depths[l]);

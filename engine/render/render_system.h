@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/system.h"
+#include "engine/core/watched.h"
 #include "engine/render/render_frame.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/ui_pass.h"
@@ -56,8 +57,6 @@ class RenderSystem : public System {
   void Unregister(Camera& c);
   void Register(MeshRenderer& r);
   void Unregister(MeshRenderer& r);
-  // A registered renderer's field changed or its object moved (MeshRenderer::Queue).
-  void Changed(MeshRenderer& r) { changed_.push_back(&r); }
   void Register(Light& l);
   void Unregister(Light& l);
   void Register(BlobShadow& s);
@@ -102,12 +101,10 @@ class RenderSystem : public System {
   // a change, brought up to date at the start of each pass), when it moves in the list, and when
   // layers changed, so a pass reads these blocks, four spheres per frustum test, and follows a
   // renderer only to copy a visible one's draw.
-  using F4 = float __attribute__((vector_size(16)));
-  using U4 = uint32_t __attribute__((vector_size(16)));
   struct CullBlock {
-    F4 x, y, z, radius;
-    U4 layer;           // the mask of the renderer's object's layer; 0 for an empty lane
-    U4 kind;            // kNothing, kOpaque or kTransparent
+    alignas(16) float x[4], y[4], z[4], radius[4];
+    uint32_t layer[4];  // the mask of the renderer's object's layer; 0 for an empty lane
+    uint32_t kind[4];   // kNothing, kOpaque or kTransparent
     uint32_t group[4];  // an opaque draw's group (its switches and mesh)
   };
   enum : uint32_t { kNothing = 0, kOpaque = 1, kTransparent = 2 };
@@ -115,6 +112,7 @@ class RenderSystem : public System {
   // The lane of renderers_[slot] from its kept draw, or from its object's layer.
   void WriteDraw(size_t slot);
   void WriteLayer(size_t slot);
+  [[gnu::noinline]] void PollHull(MeshRenderer& r);
   // Copies a lane (a renderer moving in the list) and empties one (the list's last, left).
   void MoveLane(size_t from, size_t to);
   void ClearLane(size_t slot);
@@ -140,7 +138,7 @@ class RenderSystem : public System {
   std::vector<MeshRenderer*> reordered_;               // scratch for KeepOrder
   std::vector<CullBlock> blocks_, reorderedBlocks_;
   uint64_t layersVersion_ = 0;
-  std::vector<MeshRenderer*> changed_;  // renderers that told of a change since the last pass
+  std::vector<ChangeNotice*> changed_;  // renderers whose notice was posted since the last pass
   std::vector<MeshRenderer*> hulls_;    // renderers drawing hulls: their point count is compared
   uint32_t orderStamp_ = 0;
   bool orderKept_ = false;  // a pass of this frame has ordered the renderers

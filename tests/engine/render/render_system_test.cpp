@@ -25,6 +25,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/scene_lighting.h"
 #include "support/alloc_counter.h"
+#include "support/load_field.h"
 
 namespace engine {
 namespace {
@@ -402,6 +403,75 @@ TEST_F(RenderFixture, ARendererChangedInACamerasMomentsDrawsSoInThatPassOnly) {
     EXPECT_EQ(f.items[f.passes[0].opaque.first].color, Color::White()) << frame;
     EXPECT_EQ(f.items[f.passes[1].opaque.first].color, Color(1, 0, 0)) << frame;
   }
+}
+
+// The passes work only on renderers that told of a change: each way of changing one (a field from
+// content, a whole value, a part of one, an edit, a move high above, a layer, a hull's points,
+// turning it off or on, leaving the world) shows in the next frame, and a still frame keeps it.
+TEST_F(RenderFixture, EveryWayOfChangingARendererShowsInTheNextFrame) {
+  AddCamera("Cam", Vec3(0, 0, -10)).SetCullingMask(Layers::MaskOf(0) | Layers::MaskOf(3));
+  GameObject& top = world.CreateObject("Top");
+  GameObject& mid = world.CreateObject("Mid", &top.transform());
+  MeshRenderer& r = AddBox("Box", Vec3(0, 0, 0));
+  r.transform().SetParent(&mid.transform());
+  MeshRenderer& other = AddBox("Other", Vec3(2, 0, 0));
+  auto item = [&]() -> const DrawItem* {
+    const RenderFrame& f = Frame();
+    for (const DrawItem& i : f.items)
+      if (std::abs(i.model[3].x - 2.0f) > 1e-3f) return &i;  // not the other box
+    return nullptr;
+  };
+  ASSERT_TRUE(item());
+  struct Case {
+    const char* way;
+    std::function<void()> change;
+    std::function<bool(const DrawItem*)> shows;
+  };
+  const Case cases[] = {
+      {"content field", [&] { testsupport::LoadField(r, "color", "#ff0000"); },
+       [](const DrawItem* i) { return i && i->color == Color(1, 0, 0); }},
+      {"whole value", [&] { r.emissive = Color(0, 0.5f, 0); },
+       [](const DrawItem* i) { return i && i->emissive.g == 0.5f; }},
+      {"part of a value", [&] { r.color.SetMember(&Color::a, 0.5f); },
+       [](const DrawItem* i) { return i && (i->flags & DrawFlags::kTransparent); }},
+      {"edit", [&] { r.size.Edit().x = 3.0f; },
+       [](const DrawItem* i) { return i && std::abs(i->model[0].x - 3.0f) < 1e-5f; }},
+      {"switch", [&] { r.unlit = true; }, [](const DrawItem* i) { return i && (i->flags & DrawFlags::kUnlit); }},
+      {"grandparent moved", [&] { top.transform().SetPosition(Vec3(0, 1, 0)); },
+       [](const DrawItem* i) { return i && i->model[3].y == 1.0f; }},
+      {"mesh name", [&] { r.mesh = "Sphere"; },
+       [](const DrawItem* i) { return i && i->mesh == Primitives::Sphere().get(); }},
+      {"hull points",
+       [&] {
+         r.mesh = "Hull";
+         r.hullPoints = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+       },
+       [](const DrawItem* i) { return i && i->mesh->Vertices().size() > 0 && i->mesh != Primitives::Sphere().get(); }},
+      {"more hull points",
+       [&] {
+         r.hullPoints.push_back({1, 1, 1});
+       },
+       [](const DrawItem* i) { return i && i->mesh->BoundsMax() == Vec3(1.0f); }},
+      {"layer off the camera", [&] { r.gameObject().SetLayer(5); }, [](const DrawItem* i) { return !i; }},
+      {"layer back on", [&] { r.gameObject().SetLayer(3); }, [](const DrawItem* i) { return i != nullptr; }},
+      {"disabled", [&] { r.SetEnabled(false); }, [](const DrawItem* i) { return !i; }},
+      {"moved while off", [&] { mid.transform().SetLocalPosition(Vec3(0, 0, 1)); },
+       [](const DrawItem* i) { return !i; }},
+      {"enabled", [&] { r.SetEnabled(true); }, [](const DrawItem* i) { return i && i->model[3].z == 1.0f; }},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    EXPECT_TRUE(c.shows(item())) << c.way;
+    EXPECT_TRUE(c.shows(item())) << c.way << ", a frame later";
+  }
+  // Gone with its object at the end of a frame, and the other renderer, never changed, still drawn.
+  world.Destroy(r.gameObject());
+  Frame();
+  const RenderFrame& f = Frame();
+  ASSERT_EQ(f.items.size(), 1u);
+  EXPECT_EQ(f.items[0].model[3].x, 2.0f);
+  other.color = Color(0, 0, 1);
+  EXPECT_EQ(Frame().items.at(0).color, Color(0, 0, 1));
 }
 
 // A camera's render target is looked up by its name once per change of the name.
