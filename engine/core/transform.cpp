@@ -13,10 +13,14 @@ namespace engine {
 void Transform::MarkDirty() {
   if (dirty_ && rotationDirty_) return;
   // A matrix already out of date was told of when it went so, and nobody has read it since.
-  if (!dirty_)
-    for (ChangeNotice* n = watchers_; n; n = n->nextOnTransform) n->Post();
+  if (!dirty_ && watchers_) PostWatchers();
   dirty_ = rotationDirty_ = true;
   for (Transform* c : children_) c->MarkDirty();
+}
+
+// Apart from MarkDirty, which runs for every move of every transform and so stays small.
+void Transform::PostWatchers() {
+  for (ChangeNotice* n = watchers_; n; n = n->nextOnTransform) n->Post();
 }
 
 void Transform::Watch(ChangeNotice& notice) {

@@ -99,6 +99,7 @@ class Transform {
   friend class GameObject;
   friend class World;
   void MarkDirty();
+  [[gnu::noinline]] void PostWatchers();
   void Detach();
   void RebuildWorld() const;
   void RebuildRotation() const;

@@ -67,11 +67,13 @@ struct Frustum {
       w[i] = F4{planes[i].w, planes[i].w, planes[i].w, planes[i].w};
     }
   }
-  // The lanes whose sphere lies wholly outside some plane.
+  // The lanes whose sphere lies wholly outside plane i, or outside some plane.
+  I4 OutsidePlane(uint32_t i, const F4& cx, const F4& cy, const F4& cz, const F4& r) const {
+    return x[i] * cx + y[i] * cy + z[i] * cz + w[i] < -r;
+  }
   I4 Outside(const F4& cx, const F4& cy, const F4& cz, const F4& r) const {
-    const F4 below = -r;
-    I4 out = x[0] * cx + y[0] * cy + z[0] * cz + w[0] < below;
-    for (int i = 1; i < 6; ++i) out |= x[i] * cx + y[i] * cy + z[i] * cz + w[i] < below;
+    I4 out = OutsidePlane(0, cx, cy, cz, r);
+    for (uint32_t i = 1; i < 6; ++i) out |= OutsidePlane(i, cx, cy, cz, r);
     return out;
   }
 };
@@ -223,7 +225,10 @@ void RenderSystem::FollowChanges() {
   for (ChangeNotice* n : changed_) {
     n->listed = false;
     MeshRenderer* r = static_cast<MeshRenderer*>(n);
-    if (r->Update()) WriteDraw(size_t(r->slot_));
+    if (r->Update()) {
+      WriteDraw(size_t(r->slot_));
+      if (r->resolvedIsHull_ && !r->polled_) PollHull(*r);
+    }
   }
   changed_.clear();
 }
@@ -236,9 +241,7 @@ void RenderSystem::PollHull(MeshRenderer& r) {
 void RenderSystem::WriteDraw(size_t slot) {
   CullBlock& k = BlockOf(slot);
   const size_t l = slot % 4;
-  MeshRenderer& r = *renderers_[slot];
-  if (r.resolvedIsHull_ && !r.polled_) PollHull(r);
-  const MeshRenderer::Entry* e = r.Drawn();
+  const MeshRenderer::Entry* e = renderers_[slot]->Drawn();
   if (!e) {
     k.kind[l] = kNothing;
     return;
@@ -435,14 +438,14 @@ void RenderSystem::BuildPass(World& world, Camera& cam) {
   const F4 fz = {forward.z, forward.z, forward.z, forward.z};
   int considered = 0, culled = 0;
   for (size_t b = 0; b < blocks_.size(); ++b) {
-    const CullBlock& k = blocks_[b];
+    CullBlock& k = blocks_[b];
     const uint32_t seen = Bits((Load<U4>(k.layer) & seenMask) != 0);
     if (!seen) continue;
     considered += kLanes[seen];
     const uint32_t live = seen & Bits(Load<U4>(k.kind) != nothing);
     if (!live) continue;
-    const F4 x = Load<F4>(k.x), y = Load<F4>(k.y), z = Load<F4>(k.z);
-    const uint32_t outside = live & Bits(frustum.Outside(x, y, z, Load<F4>(k.radius)));
+    const F4 x = Load<F4>(k.x), y = Load<F4>(k.y), z = Load<F4>(k.z), radius = Load<F4>(k.radius);
+    const uint32_t outside = live & Bits(frustum.Outside(x, y, z, radius));
     culled += kLanes[outside];
     uint32_t visible = live & ~outside;
     if (!visible) continue;
