@@ -487,6 +487,8 @@ void Animator::Update(float dt) {
   graveyard_.clear();
   if (!controller_ || layers_.empty() || !IsActiveAndEnabled()) return;
   dt = std::max(0.0f, dt * speed);
+  if (LeanUpdate(dt)) return;  // animator_lean.cpp
+  lean_.state = -1;            // chosen again once this update is through
   inUpdate_ = true;
   updateSerial_ = serial_;
   struct Done {
@@ -506,6 +508,7 @@ void Animator::Update(float dt) {
     }
     RewritePose();
     QuietRootMotion();
+    if (Alive()) ChooseLean();
     return;
   }
   dormantVersion_ = kNever;  // a full update may change any of what made it dormant
@@ -534,6 +537,7 @@ void Animator::Update(float dt) {
     RewritePose();
   }
   RootMotion(dt);
+  if (Alive()) ChooseLean();
 }
 
 bool Animator::StillDormant() const {

@@ -306,6 +306,25 @@ class Animator : public Component, public AnimationClient {
   Quat deltaRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   bool rootPending_ = false, rootApplied_ = false;
   RootStep rootStep_;
+
+  // The lean update (animator_lean.cpp), for the many small animators (an interface label, a gauge,
+  // a crowd row, a camera shake at rest): one layer, playing one clip or nothing, where nothing but
+  // time can happen. Chosen at the end of each full update for the next ones; it holds while the
+  // parameters, the binding, the pose's binding and the state stay as they were and nothing was
+  // played, and only up to the normalized time at which a transition could begin.
+  struct LeanPlan {
+    uint64_t version = kNever;  // paramsVersion_ when chosen
+    int serial = -1;            // serial_ then
+    int bind = -1;              // bindSerial_ then
+    int state = -1;             // the state of layer 0 it is for; -1: no lean update
+    double until = 0.0;         // the normalized time it must stay below (an exit time)
+    double quietFrom = 0.0;     // the normalized time from which its clip passes no more events
+  };
+  LeanPlan lean_;
+  void ChooseLean();
+  bool LeanUpdate(float dt);  // false: the full update must run (nothing was done)
+  void LeanSample(const StateDef& s, double time);
+  void LeanWrite();
   friend class AnimationSystem;
 };
 

@@ -105,6 +105,8 @@ struct ColliderProxy : ProxyTag {
   uint32_t seenOwnerVersion = 0;
   uint32_t seenMembership = 0;
   int seenLayer = 0;
+  uint32_t seenShapeVersion = 0;
+  bool describedEachStep = false;  // its shape hangs on more than its watched fields
   ShapeDesc described;
 };
 
@@ -606,6 +608,7 @@ struct PhysicsImpl {
   void WakeScenery(ColliderProxy& c);
   void UpdateCollider(ColliderProxy& c, ShapeDesc d, Rigidbody* body, int layer);
   void SyncBody(BodyProxy& b, float dt, bool forStep);
+  static bool Resting(const BodyProxy& b, uint32_t version, float dt, bool forStep);
   void SyncJoints();
   void BuildJoint(JointProxy& j, BodyProxy& a, BodyProxy* b);
   void DropJoint(JointProxy& j);
@@ -667,13 +670,13 @@ Pose PhysicsImpl::ColliderPose(const ColliderProxy& c) const {
   const Transform& t = c.collider->transform();
   const Vec3 scale = t.LossyScale();
   const Quat r = t.Rotation();
-  return {t.Position() + r * (c.collider->center * scale), r};
+  return {t.Position() + r * (c.collider->center.Get() * scale), r};
 }
 
 Pose PhysicsImpl::LocalPose(const ColliderProxy& c, const BodyProxy& b) const {
   const Transform& t = c.collider->transform();
   // On the body's own object it sits at its centre, whatever the object's pose.
-  if (&t == &b.body->transform()) return {c.collider->center * t.LossyScale(), Quat(1.0f, 0.0f, 0.0f, 0.0f)};
+  if (&t == &b.body->transform()) return {c.collider->center.Get() * t.LossyScale(), Quat(1.0f, 0.0f, 0.0f, 0.0f)};
   const Pose world = ColliderPose(c);
   const Pose body = PoseOf(b.body->transform());
   const Quat inv = glm::inverse(body.rotation);
@@ -811,16 +814,24 @@ void PhysicsImpl::SyncCollider(ColliderProxy& c) {
   Collider& col = *c.collider;
   const uint32_t version = VersionOf(col.transform());
   const int layer = col.gameObject().Layer();
-  const ShapeDesc d = col.Describe();
-  const bool settled = c.synced && c.seenMembership == membership && c.seenLayer == layer &&
-                       c.trigger == col.isTrigger && SameShape(d, c.described);
+  const uint32_t shapeVersion = col.ShapeVersion();
+  bool settled = c.synced && c.seenMembership == membership && c.seenLayer == layer &&
+                 c.seenShapeVersion == shapeVersion && c.trigger == col.isTrigger;
+  // Its watched fields unchanged, the shape is as described last time (unless it hangs on more).
+  ShapeDesc d;
+  if (!settled || c.describedEachStep) {
+    d = col.Describe();
+    settled = settled && SameShape(d, c.described);
+  }
   if (settled && version == c.seenVersion &&
       (!c.compoundOwner || VersionOf(c.compoundOwner->body->transform()) == c.seenOwnerVersion))
     return;
+  if (settled && !c.describedEachStep) d = c.described;
   c.synced = true;
   c.seenVersion = version;
   c.seenMembership = membership;
   c.seenLayer = layer;
+  c.seenShapeVersion = shapeVersion;
   c.described = d;
   // While no body or collider came or went, a collider on its own body's object keeps that body
   // (re-parenting cannot change the nearest body at or above an object that has one).
@@ -840,7 +851,7 @@ bool PhysicsImpl::FollowOwnBody(ColliderProxy& c) {
   const Vec3 scale = t.LossyScale();
   if (!SameScale(scale, c.builtScale)) return false;
   c.seenOwnerVersion = c.seenVersion;
-  const Pose local{c.collider->center * scale, Quat(1.0f, 0.0f, 0.0f, 0.0f)};
+  const Pose local{c.collider->center.Get() * scale, Quat(1.0f, 0.0f, 0.0f, 0.0f)};
   if (Same(local, c.pushed)) return true;
   c.pushed = local;
   btCompoundShape& compound = *owner.compound;
@@ -972,20 +983,43 @@ void PhysicsImpl::Configure(BodyProxy& b, float dt) {
   b.shapeDirty = false;
 }
 
+// Nothing moved, changed or waits for a kinematic body, or for a dynamic one asleep: a step has
+// nothing to do for it (a sleeping body's velocities are zeros, which adding nothing leaves as they
+// are). Cheapest tests first: most bodies that pass here fail the first or the second.
+bool PhysicsImpl::Resting(const BodyProxy& b, uint32_t version, float dt, bool forStep) {
+  const Rigidbody& body = *b.body;
+  if (version != b.seenVersion || body.wake_ || body.teleported_ || body.hasMove_ || body.hasMoveRotation_ ||
+      b.shapeDirty || b.childrenMoved || !b.configured)
+    return false;
+  if (!b.kinematic && !(b.asleep && b.rb->getLinearVelocity().isZero() && b.rb->getAngularVelocity().isZero()))
+    return false;
+  if (b.kinematic != body.isKinematic || b.mass != std::max(body.mass, 1e-4f) || b.gravity != body.useGravity ||
+      b.freeze != body.freezeRotation || b.drag != body.drag || b.angularDrag != body.angularDrag ||
+      b.ccd != body.collisionDetectionMode || b.layer != body.gameObject().Layer())
+    return false;
+  return !(forStep && dt > 0.0f && dt != b.dampingStep && (b.drag > 0 || b.angularDrag > 0));
+}
+
 void PhysicsImpl::SyncBody(BodyProxy& b, float dt, bool forStep) {
   Rigidbody& body = *b.body;
   Transform& t = body.transform();
   const uint32_t version = VersionOf(t);
+  if (Resting(b, version, dt, forStep)) {
+    b.movedByStep = false;
+    if (forStep && !b.kinematic) b.velocityBefore = FromBt(b.rb->getLinearVelocity());
+    return;
+  }
   const bool moved = version != b.seenVersion;
-  b.seenVersion = version;
   const bool settingsChanged =
       !b.configured || b.kinematic != body.isKinematic || b.mass != std::max(body.mass, 1e-4f) ||
       b.gravity != body.useGravity || b.freeze != body.freezeRotation || b.drag != body.drag ||
       b.angularDrag != body.angularDrag || b.ccd != body.collisionDetectionMode || b.layer != body.gameObject().Layer();
+  const bool redamp = forStep && dt > 0.0f && dt != b.dampingStep && (b.drag > 0 || b.angularDrag > 0);
+  b.seenVersion = version;
   if (b.shapeDirty) b.compound->recalculateLocalAabb();
   if (settingsChanged || b.shapeDirty) Configure(b, forStep ? dt : lastStep);
   // The step's length changed (slow motion): the same drag per second is another damping per step.
-  else if (forStep && dt > 0.0f && dt != b.dampingStep && (b.drag > 0 || b.angularDrag > 0)) SetDamping(b, dt);
+  else if (redamp) SetDamping(b, dt);
   btRigidBody& rb = *b.rb;
 
   // Where the body should be now: its transform's pose, unless the game moved neither that nor the body.
@@ -1546,6 +1580,7 @@ void Physics::Add(Collider& collider) {
   auto proxy = std::make_unique<ColliderProxy>();
   proxy->id = impl_->nextId++;
   proxy->collider = &collider;
+  proxy->describedEachStep = collider.DescribedEachStep();
   collider.proxy_ = proxy.get();
   impl_->colliders.push_back(std::move(proxy));
 }
