@@ -182,6 +182,7 @@ struct EventSystem::Plan {
   std::vector<Node> previous;           // the list before it was last made again (kept for its room)
   std::vector<Watch> watched;           // the plain nodes with a rectangle and a graphic below, in walk order
   std::vector<Watch> watchedBefore;     // `watched` before the list was last made again
+  std::vector<Watch> watchedRest;       // (room for making `watched` again)
   size_t hitWatched = 0;                // the first of `watched` are those above graphics that stop touches
   std::vector<int> taken;               // a node of `previous`: the node that took its values, or -1
   std::vector<int> specials;            // tops, canvases and groups, in walk order
@@ -203,6 +204,7 @@ struct EventSystem::Plan {
   uint64_t shape = 0;            // the world's marked version it was made for
   uint64_t canvases = 0;         // the event system's canvas version it was made for
   bool ordered = false;          // `drawn` is in draw order for the sorting orders read
+  bool renumber = false;         // a patch found no room between two graphics' numbers
   bool elementsLaidOut = false;  // the drawn list follows `drawn`
   uint64_t elementSerial = 0;    // the last version given to an entry of the drawn list
 };
@@ -316,6 +318,7 @@ EventSystem::EventSystem() : plan_(std::make_unique<Plan>()) {
   plan_->rangeTaken.reserve(512);
   plan_->watched.reserve(512);
   plan_->watchedBefore.reserve(512);
+  plan_->watchedRest.reserve(512);
   plan_->taken.reserve(512);
   plan_->specials.reserve(128);
   plan_->buttons.reserve(128);
@@ -553,28 +556,29 @@ void EventSystem::Relist() {
   plan.staleNodes.clear();  // the drawn list is laid out again, by the nodes' own marks
   // The rectangles a hit test reads first (those above something that stops touches), then the
   // others. A rectangle with nothing drawn at or below it moves nothing anybody sees.
-  for (const bool hits : {true, false}) {
-    if (!hits) plan.hitWatched = plan.watched.size();
-    for (size_t i = 0; i < nodes.size(); ++i) {
-      Node& n = nodes[i];
-      if (n.special || !n.rect || !n.drawsBelow || n.hitsBelow != hits) continue;
-      const int before = n.watch;
-      n.watch = int(plan.watched.size());
-      Plan::Watch& w = plan.watched.emplace_back(Plan::Watch{&n.rect->Mark(), n.scale, 0, 0, int(i)});
+  std::vector<Plan::Watch>& rest = plan.watchedRest;
+  rest.clear();
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    Node& n = nodes[i];
+    const int before = n.watch;
+    n.watch = -1;
+    if (n.special) {
+      plan.specials.push_back(int(i));
+    } else if (n.rect && n.drawsBelow) {
+      Plan::Watch& w =
+          (n.hitsBelow ? plan.watched : rest).emplace_back(Plan::Watch{&n.rect->Mark(), n.scale, 0, 0, int(i)});
       if (before >= 0) {
         const Plan::Watch& b = plan.watchedBefore[size_t(before)];
         w.seenRect = b.seenRect;
         w.seenScale = b.seenScale;
       }
     }
-  }
-  for (size_t i = 0; i < nodes.size(); ++i) {
-    Node& n = nodes[i];
-    if (n.special || !n.rect || !n.drawsBelow) n.watch = -1;
-    if (n.special) plan.specials.push_back(int(i));
     if (n.buttonNode == int(i)) plan.buttons.push_back(int(i));
     if (n.fresh) plan.marked.push_back(int(i));
   }
+  plan.hitWatched = plan.watched.size();
+  plan.watched.insert(plan.watched.end(), rest.begin(), rest.end());
+  for (size_t k = 0; k < plan.watched.size(); ++k) nodes[size_t(plan.watched[k].node)].watch = int(k);
   plan.ordered = false;
   plan.elementsLaidOut = false;
 }
@@ -606,13 +610,8 @@ bool EventSystem::Patch() {
     if (!(filter & FilterBit(n.object))) continue;
     const auto at = std::lower_bound(plan.touched.begin(), plan.touched.end(), std::make_pair(n.object, false));
     for (auto t = at; t != plan.touched.end() && t->first == n.object; ++t) {
-      if (!t->second) {
-        plan.dirty.push_back(int(i));
-      } else if (n.parent >= 0) {
-        plan.dirty.push_back(n.parent);
-      } else {
-        return false;  // a topmost canvas's own object: made again whole
-      }
+      // A topmost canvas's own object is made again itself (it coming or going moves the canvases).
+      plan.dirty.push_back(t->second && n.parent >= 0 ? n.parent : int(i));
     }
   }
   plan.shape = now;
@@ -636,8 +635,9 @@ bool EventSystem::Patch() {
       plan.marked.clear();
       return false;
     }
-  LinkSubtrees(nodes, 0);
-  if (!Renumber()) {
+  if (plan.renumber) {
+    // No room was left between two graphics' numbers: all are numbered afresh.
+    plan.renumber = false;
     int sequence = 0;
     for (Node& n : nodes)
       if (n.graphic) {
@@ -655,22 +655,22 @@ bool EventSystem::Splice(int d) {
   Plan& plan = *plan_;
   std::vector<Node>& nodes = plan.nodes;
   const Node& at = nodes[size_t(d)];
-  const int s = d, e = at.end;
-  if (at.parent < 0) return false;
+  const int s = d, e = at.end, above = at.parent;
   // A canvas sorting by itself numbers the layers: one coming or going comes with a canvas version
   // anyway, and the list is made again whole.
   for (int i = s; i < e; ++i)
     if (nodes[size_t(i)].overrides) return false;
+  const int layers = at.isTop ? at.layer + 1 : plan.layerCount;
   plan.rangeOld.assign(nodes.begin() + s, nodes.begin() + e);
   plan.rangeNew.clear();
   Builder builder{plan.rangeNew};
   builder.base = s;
-  builder.outer = &nodes[size_t(at.parent)];
-  builder.layers = plan.layerCount;
+  builder.outer = above >= 0 ? &nodes[size_t(above)] : nullptr;
+  builder.layers = at.isTop ? at.layer : plan.layerCount;
   builder.top = at.top;
   builder.exactTint = at.exactTint;
-  builder.Add(*at.object, at.parent, nullptr);
-  if (builder.layers != plan.layerCount) return false;
+  builder.Add(*at.object, above, at.isTop ? at.canvas : nullptr);
+  if (builder.layers != layers) return false;
   std::vector<Node>& made = plan.rangeNew;
   const std::vector<Node>& old = plan.rangeOld;
   // Ends and draws-below within the new subtree (as offsets from s), for the matching.
@@ -712,10 +712,7 @@ bool EventSystem::Splice(int d) {
       n.tinted = t >= s && t < e && plan.rangeTaken[size_t(t - s)] >= 0 ? s + plan.rangeTaken[size_t(t - s)] : -1;
     }
     n.from = -1;
-    if (n.graphic) {
-      n.sequence = -1;
-      n.stale = true;
-    }
+    if (n.graphic) n.stale = true;  // numbered again below
   }
   // In place of the old subtree; what lies after it moves by the difference.
   const int delta = int(made.size()) - (e - s);
@@ -731,49 +728,55 @@ bool EventSystem::Splice(int d) {
     if (i >= e) i += delta;
   };
   for (int i = 0; i < s; ++i) {
-    int& t = nodes[size_t(i)].tinted;
-    if (t >= e) {
-      t += delta;
-    } else if (t >= s) {
-      t = -1;  // found again below the button
+    Node& n = nodes[size_t(i)];
+    shift(n.end);  // the nodes above the subtree
+    if (n.tinted >= e) {
+      n.tinted += delta;
+    } else if (n.tinted >= s) {
+      n.tinted = -1;  // found again below the button
     }
   }
-  for (size_t i = size_t(s) + made.size(); i < nodes.size(); ++i) {
+  const int madeEnd = s + int(made.size());
+  for (int i = s; i < madeEnd; ++i) nodes[size_t(i)].end += s;
+  for (size_t i = size_t(madeEnd); i < nodes.size(); ++i) {
     Node& n = nodes[i];
+    n.end += delta;
     shift(n.parent);
     shift(n.top);
     shift(n.buttonNode);
     shift(n.tinted);
   }
-  return true;
-}
-
-// Numbers the graphics of the subtrees made again (-1) between their neighbours; false when there
-// is no room left between them.
-bool EventSystem::Renumber() {
-  std::vector<Node>& nodes = plan_->nodes;
-  int before = 0;  // the number of the last graphic with one
-  for (size_t i = 0; i < nodes.size(); ++i) {
-    if (!nodes[i].graphic) continue;
-    if (nodes[i].sequence >= 0) {
-      before = nodes[i].sequence;
-      continue;
+  // What is drawn below the nodes above it, from their children, as far up as it changes.
+  for (int p = above; p >= 0;) {
+    Node& a = nodes[size_t(p)];
+    bool draws = a.graphic != nullptr, hits = a.graphic && a.graphic->raycastTarget;
+    for (int c = p + 1; c < a.end; c = nodes[size_t(c)].end) {
+      draws = draws || nodes[size_t(c)].drawsBelow;
+      hits = hits || nodes[size_t(c)].hitsBelow;
     }
-    // A run of graphics to number, up to the next with a number.
-    int count = 0;
-    size_t j = i;
-    for (; j < nodes.size(); ++j) {
-      if (!nodes[j].graphic) continue;
-      if (nodes[j].sequence >= 0) break;
-      ++count;
-    }
-    const int after = j < nodes.size() ? nodes[j].sequence : before + (count + 1) * kSequenceGap;
-    const int step = (after - before) / (count + 1);
-    if (step < 1) return false;
-    for (size_t k = i; k < j; ++k)
-      if (nodes[k].graphic) nodes[k].sequence = before += step;
-    i = j - 1;
+    if (draws == a.drawsBelow && hits == a.hitsBelow) break;
+    a.drawsBelow = draws;
+    a.hitsBelow = hits;
+    p = a.parent;
   }
+  // The new graphics take numbers between those of the graphics before and after them.
+  int before = 0, after = -1, count = 0;
+  for (int i = s; i-- > 0;)
+    if (nodes[size_t(i)].graphic) {
+      before = nodes[size_t(i)].sequence;
+      break;
+    }
+  for (int i = s; i < madeEnd; ++i) count += nodes[size_t(i)].graphic != nullptr;
+  for (size_t i = size_t(madeEnd); i < nodes.size(); ++i)
+    if (nodes[i].graphic) {
+      after = nodes[i].sequence;
+      break;
+    }
+  if (after < 0) after = before + (count + 1) * kSequenceGap;
+  const int step = (after - before) / (count + 1);
+  if (step < 1) plan.renumber = true;
+  for (int i = s; i < madeEnd; ++i)
+    if (nodes[size_t(i)].graphic) nodes[size_t(i)].sequence = before += step;
   return true;
 }
 

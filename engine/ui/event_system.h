@@ -137,7 +137,6 @@ class EventSystem final : public System {
   // changes); false when it cannot tell them (or gives up), and the list is to be made again whole.
   bool Patch();
   bool Splice(int node);
-  bool Renumber();
   // The lists kept beside the nodes (rectangles to read, tops and groups, buttons), made again.
   void Relist();
   void PutInDrawOrder();
