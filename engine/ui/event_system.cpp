@@ -205,6 +205,8 @@ struct EventSystem::Plan {
   uint64_t canvases = 0;         // the event system's canvas version it was made for
   bool ordered = false;          // `drawn` is in draw order for the sorting orders read
   bool renumber = false;         // a patch found no room between two graphics' numbers
+  bool relist = false;           // a patch changed which rectangles are read: lists made again
+  std::vector<int> spliced[2];   // (room for a patch's specials and buttons)
   bool elementsLaidOut = false;  // the drawn list follows `drawn`
   uint64_t elementSerial = 0;    // the last version given to an entry of the drawn list
 };
@@ -319,6 +321,8 @@ EventSystem::EventSystem() : plan_(std::make_unique<Plan>()) {
   plan_->watched.reserve(512);
   plan_->watchedBefore.reserve(512);
   plan_->watchedRest.reserve(512);
+  plan_->spliced[0].reserve(128);
+  plan_->spliced[1].reserve(128);
   plan_->taken.reserve(512);
   plan_->specials.reserve(128);
   plan_->buttons.reserve(128);
@@ -630,11 +634,20 @@ bool EventSystem::Patch() {
   for (size_t k = plan.dirty.size(); k-- > 0;)
     if (!Splice(plan.dirty[k])) {
       // Half patched: nothing of it is kept.
+      plan.relist = false;
       plan.nodes.clear();
       plan.watched.clear();
       plan.marked.clear();
       return false;
     }
+  plan.staleNodes.clear();  // the drawn list is laid out again, by the nodes' own marks
+  plan.ordered = false;
+  plan.elementsLaidOut = false;
+  if (plan.relist) {
+    plan.relist = false;
+    plan.marked.clear();
+    Relist();
+  }
   if (plan.renumber) {
     // No room was left between two graphics' numbers: all are numbered afresh.
     plan.renumber = false;
@@ -645,7 +658,6 @@ bool EventSystem::Patch() {
         n.stale = true;
       }
   }
-  Relist();
   return true;
 }
 
@@ -757,6 +769,7 @@ bool EventSystem::Splice(int d) {
     if (draws == a.drawsBelow && hits == a.hitsBelow) break;
     a.drawsBelow = draws;
     a.hitsBelow = hits;
+    plan.relist = true;  // which rectangles are read changes: the lists are made again
     p = a.parent;
   }
   // The new graphics take numbers between those of the graphics before and after them.
@@ -777,7 +790,81 @@ bool EventSystem::Splice(int d) {
   if (step < 1) plan.renumber = true;
   for (int i = s; i < madeEnd; ++i)
     if (nodes[size_t(i)].graphic) nodes[size_t(i)].sequence = before += step;
+  if (!plan.relist) SpliceLists(s, e, madeEnd);
   return true;
+}
+
+namespace {
+
+// In a list of node numbers in walk order, those of the old subtree [s, e) replaced by `made`, and
+// those after it moved by `delta`.
+void SpliceNumbers(std::vector<int>& list, int s, int e, const std::vector<int>& made, int delta) {
+  const auto lo = std::lower_bound(list.begin(), list.end(), s);
+  const auto hi = std::lower_bound(lo, list.end(), e);
+  for (auto i = hi; i != list.end(); ++i) *i += delta;
+  const size_t at = size_t(lo - list.begin());
+  list.erase(lo, hi);
+  list.insert(list.begin() + ptrdiff_t(at), made.begin(), made.end());
+}
+
+}  // namespace
+
+// The lists kept beside the nodes, for one patched subtree (the old one was [s, e), the new one is
+// [s, madeEnd)), instead of made again whole.
+void EventSystem::SpliceLists(int s, int e, int madeEnd) {
+  Plan& plan = *plan_;
+  std::vector<Node>& nodes = plan.nodes;
+  const int delta = madeEnd - e;
+  std::vector<Plan::Watch>& watched = plan.watched;
+  // The new subtree's rectangles, each part (those above what stops touches, the others) in walk
+  // order, with what they read last time if they read then.
+  std::vector<Plan::Watch>& hits = plan.watchedBefore;
+  std::vector<Plan::Watch>& rest = plan.watchedRest;
+  hits.clear();
+  rest.clear();
+  std::vector<int>& specials = plan.spliced[0];
+  std::vector<int>& buttons = plan.spliced[1];
+  specials.clear();
+  buttons.clear();
+  for (int i = s; i < madeEnd; ++i) {
+    Node& n = nodes[size_t(i)];
+    if (n.special) {
+      specials.push_back(i);
+    } else if (n.rect && n.drawsBelow) {
+      Plan::Watch& w = (n.hitsBelow ? hits : rest).emplace_back(Plan::Watch{&n.rect->Mark(), n.scale, 0, 0, i});
+      if (n.watch >= 0) {
+        w.seenRect = watched[size_t(n.watch)].seenRect;
+        w.seenScale = watched[size_t(n.watch)].seenScale;
+      }
+    }
+    n.watch = -1;
+    if (n.buttonNode == i) buttons.push_back(i);
+  }
+  SpliceNumbers(plan.specials, s, e, specials, delta);
+  SpliceNumbers(plan.buttons, s, e, buttons, delta);
+  // Each part of the rectangles in turn; an entry's place moves, and its node is told.
+  const auto byNode = [](const Plan::Watch& w, int node) { return w.node < node; };
+  size_t first = watched.size();
+  for (const bool hitPart : {true, false}) {
+    const auto begin = watched.begin() + ptrdiff_t(hitPart ? 0 : plan.hitWatched);
+    const auto end = hitPart ? watched.begin() + ptrdiff_t(plan.hitWatched) : watched.end();
+    const auto lo = std::lower_bound(begin, end, s, byNode);
+    const auto hi = std::lower_bound(lo, end, e, byNode);
+    for (auto i = hi; i != end; ++i) i->node += delta;
+    const size_t at = size_t(lo - watched.begin());
+    const size_t removed = size_t(hi - lo);
+    const std::vector<Plan::Watch>& added = hitPart ? hits : rest;
+    first = std::min(first, at);
+    watched.erase(lo, hi);
+    watched.insert(watched.begin() + ptrdiff_t(at), added.begin(), added.end());
+    if (hitPart) plan.hitWatched = plan.hitWatched - removed + added.size();
+  }
+  for (size_t k = first; k < watched.size(); ++k) nodes[size_t(watched[k].node)].watch = int(k);
+  // The nodes made anew are worked out; those marked by an earlier patch (after this one) moved.
+  for (int& m : plan.marked)
+    if (m >= e) m += delta;
+  for (int i = s; i < madeEnd; ++i)
+    if (nodes[size_t(i)].fresh) plan.marked.push_back(i);
 }
 
 namespace {

@@ -137,6 +137,7 @@ class EventSystem final : public System {
   // changes); false when it cannot tell them (or gives up), and the list is to be made again whole.
   bool Patch();
   bool Splice(int node);
+  void SpliceLists(int start, int oldEnd, int newEnd);
   // The lists kept beside the nodes (rectangles to read, tops and groups, buttons), made again.
   void Relist();
   void PutInDrawOrder();

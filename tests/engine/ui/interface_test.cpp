@@ -484,6 +484,20 @@ TEST_P(UiPatchTest, ThePatchedListFollowsEveryChangeOfShape) {
     }
     if (mode == 2) At(650, 950);  // the hit test patches the list before the drawing does
     check(changes[i].what);
+    // What the patched list reads from now on (rectangles, groups, buttons) is still seen.
+    panel.GetComponent<RectTransform>()->anchoredPosition.Edit().x += 3.0f;
+    second.GetComponent<RectTransform>()->sizeDelta.Edit().y += 2.0f;
+    caption->GetComponent<RectTransform>()->anchoredPosition.Edit().y += 1.0f;  // last in the hud
+    popup->GetComponent<RectTransform>()->anchoredPosition.Edit().y -= 1.0f;    // first of all
+    panelGroup->alpha = panelGroup->alpha == 1.0f ? 0.5f : 1.0f;
+    b.interactable = !b.interactable;
+    check(changes[i].what);
+    if (const Graphic* target = b.TargetGraphic()) {
+      for (const UiElement& e : events().Elements())
+        if (e.graphic == target) {
+          EXPECT_EQ(e.tint, b.CurrentTint()) << changes[i].what;
+        }
+    }
     if (keeps) {
       EXPECT_EQ(events().Elements().front().version, backgroundVersion) << changes[i].what;
     }
