@@ -181,11 +181,12 @@ inline bool MakeImage(World& world, InterfacePassState& state, TextLayout& slot,
                                    const UiSprite* named, Image& image) {
   slot.made = true;
   slot.imageInputs = in;
-  slot.vertices.clear();
   const Color color = Tinted(in.color, in.tint, in.alpha);
-  if (color.a <= 0.0f) return;
-  const FillShape fill = image.Fill();
-  if (fill.count < 3) return;
+  const FillShape fill = color.a > 0.0f ? image.Fill() : FillShape{};
+  if (fill.count < 3) {
+    slot.vertices.clear();
+    return;
+  }
   Rect r = in.rect;
   const UiSprite* sprite = named && named->texture ? named : nullptr;
   if (sprite && image.preserveAspect && r.height > 0.0f) {
@@ -204,9 +205,17 @@ inline bool MakeImage(World& world, InterfacePassState& state, TextLayout& slot,
   }
   // Plain rectangles use the white block of the font atlas and so batch with the text.
   const Font* font = state.font.get();
-  if (!sprite && !font) return;
+  if (!sprite && !font) {
+    slot.vertices.clear();
+    return;
+  }
   slot.texture = sprite ? &sprite->texture : &font->Atlas();
-  const uint32_t packed = RenderFrame::PackColor(color);
+  // Most changes move or fill an image without changing its colour: the packed colour is kept.
+  if (!SameValue(slot.packedFrom, color)) {
+    slot.packedFrom = color;
+    slot.packed = RenderFrame::PackColor(color);
+  }
+  const uint32_t packed = slot.packed;
   const Vec2 uvMin = sprite ? sprite->uvMin : Vec2(0.0f), uvSize = sprite ? sprite->uvMax - sprite->uvMin : Vec2(0.0f);
   slot.vertices.resize(size_t(fill.count));
   Vec2 lo = r.Min() + fill.points[0] * r.Size(), hi = lo;
@@ -542,8 +551,10 @@ bool Rewrite(InterfacePassState& state, RenderFrame& frame, int index, const Tex
     }
     return true;
   }
+  // Moved, or drawing again (what moved under it meanwhile did not look at it), it must still keep
+  // the picture in its batch.
   if (piece.batch >= 0 && (slot.texture->get() != state.batches[size_t(piece.batch)].texture->get() ||
-                           (!(slot.bounds == piece.bounds) && state.batches.size() > 1 &&
+                           ((piece.vertexCount == 0 || !(slot.bounds == piece.bounds)) && state.batches.size() > 1 &&
                             !InOrderIn(state, index, piece.batch, slot.bounds))))
     Detach(state, index);
   if (piece.batch < 0) {
@@ -625,16 +636,36 @@ void Empty(InterfacePassState& state, int index) {
 bool Realign(InterfacePassState& state, RenderFrame& frame, const std::vector<UiElement>& elements, size_t from,
              bool lived) {
   ++state.realigns;
+  std::vector<InterfacePassState::Element>& records = state.elements;
+  const size_t was = records.size(), now = elements.size();
+  from = std::min(from, was);
+  // The lists' ends alike (most often all after one graphic that came or went) keep their records,
+  // moved along.
+  size_t same = 0;
+  while (same < was - from && same < now - from) {
+    const InterfacePassState::Element& kept = records[was - 1 - same];
+    if (kept.graphic != elements[now - 1 - same].graphic || (!lived && !Owns(state, kept))) break;
+    ++same;
+  }
   std::vector<InterfacePassState::Element>& leaving = state.leaving;
-  leaving.assign(state.elements.begin() + std::ptrdiff_t(std::min(from, state.elements.size())), state.elements.end());
-  state.elements.resize(elements.size());
+  leaving.assign(records.begin() + std::ptrdiff_t(from), records.begin() + std::ptrdiff_t(was - same));
+  if (now >= was) {
+    records.resize(now);
+    std::copy_backward(records.begin() + std::ptrdiff_t(was - same), records.begin() + std::ptrdiff_t(was),
+                       records.begin() + std::ptrdiff_t(now));
+  } else {
+    std::copy(records.begin() + std::ptrdiff_t(was - same), records.begin() + std::ptrdiff_t(was),
+              records.begin() + std::ptrdiff_t(now - same));
+    records.resize(now);
+  }
+  const size_t middle = now - same;  // the records from `from` to here are made again
   const auto orderOf = [&](int piece) { return state.pieces[size_t(piece)].order; };
-  uint64_t last = from > 0 ? orderOf(state.elements[from - 1].piece) : 0;
+  uint64_t last = from > 0 ? orderOf(records[from - 1].piece) : 0;
   size_t next = 0;  // the first of the last list's records not yet taken or left behind
   bool fresh = false, back = false;
-  for (size_t i = from; i < elements.size(); ++i) {
+  for (size_t i = from; i < middle; ++i) {
     Graphic& graphic = *elements[i].graphic;
-    InterfacePassState::Element& kept = state.elements[i];
+    InterfacePassState::Element& kept = records[i];
     if (next < leaving.size() && leaving[next].graphic == &graphic && (lived || Owns(state, leaving[next]))) {
       kept = leaving[next++];
       last = orderOf(kept.piece);
@@ -659,33 +690,34 @@ bool Realign(InterfacePassState& state, RenderFrame& frame, const std::vector<Ui
     kept.piece = slot.piece;
     back = true;
   }
+  if (middle < now && last >= orderOf(records[middle].piece)) return false;
   while (next < leaving.size()) Empty(state, leaving[next++].piece);
   // New pieces for the graphics new to the list, numbered evenly between their neighbours.
-  for (size_t i = from; fresh && i < elements.size();) {
-    if (state.elements[i].piece >= 0) {
+  for (size_t i = from; fresh && i < middle;) {
+    if (records[i].piece >= 0) {
       ++i;
       continue;
     }
     size_t end = i;
-    while (end < elements.size() && state.elements[end].piece < 0) ++end;
-    const uint64_t low = i > 0 ? orderOf(state.elements[i - 1].piece) : 0;
-    const uint64_t high = end < elements.size() ? orderOf(state.elements[end].piece) : low + kOrderGap * (end - i + 1);
+    while (end < middle && records[end].piece < 0) ++end;
+    const uint64_t low = i > 0 ? orderOf(records[i - 1].piece) : 0;
+    const uint64_t high = end < now ? orderOf(records[end].piece) : low + kOrderGap * (end - i + 1);
     const uint64_t step = (high - low) / (end - i + 1);
     if (step == 0) return false;
     for (size_t k = i; k < end; ++k) {
-      TextLayout& slot = state.layouts[size_t(state.elements[k].slot)];
+      TextLayout& slot = state.layouts[size_t(records[k].slot)];
       const int index = int(state.pieces.size());
       state.pieces.emplace_back().order = low + step * (k - i + 1);
       slot.piece = index;
       slot.pieceEpoch = state.epoch;
-      state.elements[k].piece = index;
+      records[k].piece = index;
     }
     i = end;
   }
   // The graphics that came back draw as their slots last made them (what changed since is made
   // again as the frame goes on through the list).
-  for (size_t i = from; (fresh || back) && i < elements.size(); ++i) {
-    const InterfacePassState::Element& kept = state.elements[i];
+  for (size_t i = from; (fresh || back) && i < middle; ++i) {
+    const InterfacePassState::Element& kept = records[i];
     const TextLayout& slot = state.layouts[size_t(kept.slot)];
     if (state.pieces[size_t(kept.piece)].vertexCount != slot.vertices.size() &&
         !Rewrite(state, frame, kept.piece, slot))

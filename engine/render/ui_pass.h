@@ -102,6 +102,8 @@ struct TextLayout {
   ImageInputs imageInputs;
   TextInputs textInputs;
   std::vector<UiVertex> vertices;
+  Color packedFrom{-1.0f, -1.0f, -1.0f, -1.0f};  // an image's colour as drawn, and packed for its vertices
+  uint32_t packed = 0;
   bool fan = false;
   const TextureRef* texture = nullptr;  // the font's atlas or a UiSprite's texture
   Rect bounds;

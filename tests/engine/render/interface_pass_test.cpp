@@ -562,7 +562,7 @@ TEST_F(InterfacePass, ARandomlyChangingInterfaceDrawsWhatAFreshPassDraws) {
   std::vector<Graphic*> graphics;
   const char* sprites[] = {"", "builtin/circle", "rt:TestPortrait", "builtin/ring"};
   const char* texts[] = {"-14", "GOOD!", "PERFECT!", "", "x", "COMBO!"};
-  uint32_t seed = 12345;
+  uint32_t seed = 24;
   const auto next = [&](uint32_t n) {
     seed = seed * 1664525u + 1013904223u;
     return (seed >> 8) % n;
@@ -585,7 +585,7 @@ TEST_F(InterfacePass, ARandomlyChangingInterfaceDrawsWhatAFreshPassDraws) {
   };
   for (int i = 0; i < 14; ++i) make();
   Frame();
-  for (int frame = 0; frame < 400; ++frame) {
+  for (int frame = 0; frame < 800; ++frame) {
     bool destroyed = false;  // an object destroyed goes at the end of the frame, after it is drawn
     for (int change = int(next(4)); change >= 0; --change) {
       Graphic& g = *graphics[next(uint32_t(graphics.size()))];
