@@ -317,8 +317,7 @@ class Animator : public Component, public AnimationClient {
     int bind = -1;                     // bindSerial_ then
     int state = -1;                    // the state of layer 0 it is for; -1: no lean update
     double speed = 1.0, length = 1.0;  // the state's speed and length, as the advance reads them
-    double until = 0.0;                // the normalized time it must stay below (an exit time)
-    double quietFrom = 0.0;            // the normalized time from which its clip passes no more events
+    double until = 0.0;                // the normalized time it must stay below (an exit time, an event)
     double stillFrom = 0.0;            // the normalized time from which its pose holds still
   };
   LeanPlan lean_;

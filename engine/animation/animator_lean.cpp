@@ -13,10 +13,11 @@
 // step of the full update do something moves one of those on or leaves a mark the lean update tests
 // first: a parameter set to a new value (a trigger too), Play (a pending state), a new controller,
 // an override controller or a rebind, a layer weight. Then the full update runs, and chooses again
-// at its end. Within a plan, time alone can bring something: an exit time coming due (`until`) or,
-// on a one-shot clip, an event still ahead (`quietFrom`); the lean update hands those updates to the
-// full one before touching anything.
+// at its end. Within a plan, time alone can bring something: an exit time coming due or an event
+// of the clip (`until`, the first of them ahead); the lean update hands the update that would reach
+// it to the full one before touching anything.
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/animation/animated_property.h"
@@ -78,18 +79,26 @@ void Animator::ChooseLean() {
       until = std::min(until, double(t.exitTime));
     }
   }
-  double quietFrom = 0.0;
-  if (clip && !clip->events.empty()) {
-    if (clip->loop) return;
-    // A one-shot clip passes an event at min(time / length, 1) once: after the last, none.
-    for (const AnimationEvent& e : clip->events)
-      quietFrom = std::max(quietFrom, std::min(double(e.time) / double(clip->length), 1.0));
+  if (clip) {
+    // The next event ahead, placed as ForEachEventBetween places it: an update whose pass reaches
+    // it is a full one. A one-shot clip passes each event once, at min(time / length, 1); a
+    // looping one at k + time / length in cycle k.
+    const double now = L.current.time, len = double(clip->length);
+    for (const AnimationEvent& e : clip->events) {
+      if (!clip->loop) {
+        const double at = std::min(double(e.time) / len, 1.0);
+        if (at > now) until = std::min(until, at);
+        continue;
+      }
+      double k = std::max(0.0, std::floor(now) - 1.0);
+      while (k + double(e.time) / len <= now) k += 1.0;
+      until = std::min(until, k + double(e.time) / len);
+    }
   }
   // The pose holds still (StillAt) from: an empty state or a constant clip at once, a one-shot
   // clip from its end, a looping one never.
   const double stillFrom = !clip || clip->Constant() ? 0.0 : clip->loop ? kForever : 1.0;
-  lean_ = LeanPlan{paramsVersion_,         bindSerial_, state,     double(StateSpeed(s)),
-                   double(StateLength(s)), until,       quietFrom, stillFrom};
+  lean_ = LeanPlan{paramsVersion_, bindSerial_, state, double(StateSpeed(s)), double(StateLength(s)), until, stillFrom};
 }
 
 bool Animator::LeanUpdate(float dt) {
@@ -100,7 +109,7 @@ bool Animator::LeanUpdate(float dt) {
   if (L.pendingState >= 0) return false;
   // The full update's advance, to the bit.
   const double time = L.current.time + double(dt) * lean_.speed / lean_.length;
-  if (!(time < lean_.until) || L.current.time < lean_.quietFrom) return false;
+  if (!(time < lean_.until)) return false;
 
   inUpdate_ = true;
   updateSerial_ = serial_;
