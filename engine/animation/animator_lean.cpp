@@ -111,12 +111,6 @@ bool Animator::LeanUpdate(float dt) {
   const double time = L.current.time + double(dt) * lean_.speed / lean_.length;
   if (!(time < lean_.until)) return false;
 
-  inUpdate_ = true;
-  updateSerial_ = serial_;
-  struct Done {
-    bool& flag;
-    ~Done() { flag = false; }
-  } done{inUpdate_};
   L.current.prevTime = L.current.time;
   L.current.time = time;
   if (L.stillState == L.current.state && time >= lean_.stillFrom) {
@@ -134,6 +128,13 @@ bool Animator::LeanUpdate(float dt) {
     rootPending_ = !applyRootMotion;
     rootApplied_ = applyRootMotion;
   } else {
+    // Game code runs in it: what it does to the animator is as safe as in a full update.
+    inUpdate_ = true;
+    updateSerial_ = serial_;
+    struct Done {
+      bool& flag;
+      ~Done() { flag = false; }
+    } done{inUpdate_};
     QuietRootMotion();
   }
   return true;
