@@ -154,10 +154,12 @@ void Animator::LeanSample(const StateDef& s, double time) {
 
 void Animator::LeanWrite() {
   poseBind_ = bindSerial_;
-  shownValid_ = false;
   weightsChanged_ = false;
   const std::vector<SlotValue>& base = layers_[0].pose;
-  for (const SlotWrite& w : writes_) {
+  for (size_t k = 0; k < writes_.size(); ++k) {
+    const SlotWrite& w = writes_[k];
+    // The full update checks a held pose against the rotation it last put: this one is not it.
+    shown_[k].known = false;
     const auto i = size_t(w.slot);
     const SlotValue& v = pose_[i] = base[i];
     if (w.property) {

@@ -81,6 +81,9 @@ TextLayout& SlotFor(InterfacePassState& state, Graphic& g) {
   l.laidOut = false;
   l.made = false;
   l.vertices.clear();  // a graphic that draws nothing (or is not drawn yet) has nothing to emit
+  l.piece = -1;
+  l.seenLook = 0;
+  l.seenElement = 0;
   const std::type_info& type = typeid(g);
   l.kind = type == typeid(Image) ? TextLayout::kImage : type == typeid(Text) ? TextLayout::kText : TextLayout::kOther;
   g.SetRenderSlot(taken);
@@ -304,9 +307,14 @@ uint32_t IndexCount(uint32_t vertices, bool fan) {
   return 6 * (vertices / 4);
 }
 
-// Adds the element's triangles to the frame; the index of its piece, or -1 when it draws nothing.
-int Emit(InterfacePassState& state, RenderFrame& frame, const TextLayout& slot) {
-  if (slot.vertices.empty()) return -1;
+// Adds a piece for the element's graphic and its triangles to the frame: its index.
+int Emit(InterfacePassState& state, RenderFrame& frame, TextLayout& slot, uint64_t order) {
+  const int index = int(state.pieces.size());
+  InterfacePassState::Piece& piece = state.pieces.emplace_back();
+  piece.order = order;
+  slot.piece = index;
+  slot.pieceEpoch = state.epoch;
+  if (slot.vertices.empty()) return index;  // no room and no batch until it draws
   int b = BatchFor(state, slot);
   if (b < 0) {
     b = int(state.batches.size());
@@ -315,8 +323,6 @@ int Emit(InterfacePassState& state, RenderFrame& frame, const TextLayout& slot) 
     fresh.bounds = slot.bounds;
   }
   InterfacePassState::Batch& batch = state.batches[size_t(b)];
-  const int index = int(state.pieces.size());
-  InterfacePassState::Piece& piece = state.pieces.emplace_back();
   piece.firstVertex = uint32_t(frame.uiVertices.size());
   piece.vertexCount = piece.room = uint32_t(slot.vertices.size());
   piece.batch = b;
@@ -365,38 +371,106 @@ void WriteBatches(InterfacePassState& state, RenderFrame& frame) {
   }
 }
 
-// Whether a piece that moved to `bounds` overlaps a piece of another batch that the batches' order
-// draws on the other side of it than the elements' order does (drawing it in its batch would then
-// change the picture). Pieces are numbered in the elements' order.
-bool OverlapsOutOfOrder(InterfacePassState& state, int piece, int own, const Rect& bounds) {
+// Whether a piece drawn in batch `own` with these bounds keeps the picture: every drawn piece of
+// another batch it overlaps is drawn on the same side of it as the elements' order has it.
+bool InOrderIn(const InterfacePassState& state, int piece, int own, const Rect& bounds) {
+  const uint64_t order = state.pieces[size_t(piece)].order;
   for (int b = 0; b < int(state.batches.size()); ++b) {
     const InterfacePassState::Batch& batch = state.batches[size_t(b)];
-    if (b == own || !Overlap(batch.bounds, bounds)) continue;
-    for (int p = batch.firstPiece; p >= 0; p = state.pieces[size_t(p)].nextInBatch)
-      if ((p < piece) != (b < own) && Overlap(state.pieces[size_t(p)].bounds, bounds)) return true;
+    if (b == own || batch.indexCount == 0 || !Overlap(batch.bounds, bounds)) continue;
+    for (int p = batch.firstPiece; p >= 0; p = state.pieces[size_t(p)].nextInBatch) {
+      const InterfacePassState::Piece& other = state.pieces[size_t(p)];
+      if (p != piece && other.vertexCount != 0 && (other.order < order) != (b < own) && Overlap(other.bounds, bounds))
+        return false;
+    }
   }
-  return false;
+  return true;
 }
 
-// Whether a changed graphic's new triangles can be written over its old ones in the frame's lists:
-// the same number of vertices drawn the same way from the same texture, and, where they moved, over
-// nothing of another batch that would then be drawn out of the elements' order. Then they are.
-bool RewriteInPlace(InterfacePassState& state, RenderFrame& frame, const InterfacePassState::Element& kept,
-                    const TextLayout& slot) {
-  if (kept.piece < 0) return slot.vertices.empty();
-  InterfacePassState::Piece& piece = state.pieces[size_t(kept.piece)];
+// Takes a piece out of its batch's list (it then draws nothing until placed again).
+void Detach(InterfacePassState& state, int index) {
+  InterfacePassState::Piece& piece = state.pieces[size_t(index)];
+  if (piece.batch < 0) return;
   InterfacePassState::Batch& batch = state.batches[size_t(piece.batch)];
+  batch.indexCount -= IndexCount(piece.vertexCount, piece.fan);
+  int before = -1;
+  for (int p = batch.firstPiece; p != index; p = state.pieces[size_t(p)].nextInBatch) before = p;
+  if (before < 0) batch.firstPiece = piece.nextInBatch;
+  else state.pieces[size_t(before)].nextInBatch = piece.nextInBatch;
+  if (batch.lastPiece == index) batch.lastPiece = before;
+  piece.batch = -1;
+  piece.nextInBatch = -1;
+  piece.vertexCount = 0;
+  state.recount = true;
+}
+
+// Puts a piece (in no batch) into a batch of its texture where it keeps the picture, in its place in
+// the draw order there, or into a new batch drawn last when nothing later lies under it. False
+// when neither can take it.
+bool Place(InterfacePassState& state, int index, const TextLayout& slot) {
+  const Texture* texture = slot.texture->get();
+  int chosen = -1;
+  for (int b = 0; b < int(state.batches.size()) && chosen < 0; ++b)
+    if (state.batches[size_t(b)].texture->get() == texture && InOrderIn(state, index, b, slot.bounds)) chosen = b;
+  if (chosen < 0) {
+    const int fresh = int(state.batches.size());
+    if (!InOrderIn(state, index, fresh, slot.bounds)) return false;
+    InterfacePassState::Batch& batch = state.batches.emplace_back();
+    batch.texture = slot.texture;
+    batch.bounds = slot.bounds;
+    chosen = fresh;
+  }
+  InterfacePassState::Batch& batch = state.batches[size_t(chosen)];
+  InterfacePassState::Piece& piece = state.pieces[size_t(index)];
+  int before = -1, after = batch.firstPiece;
+  while (after >= 0 && state.pieces[size_t(after)].order < piece.order) {
+    before = after;
+    after = state.pieces[size_t(after)].nextInBatch;
+  }
+  piece.nextInBatch = after;
+  if (before < 0) batch.firstPiece = index;
+  else state.pieces[size_t(before)].nextInBatch = index;
+  if (after < 0) batch.lastPiece = index;
+  piece.batch = chosen;
+  piece.bounds = slot.bounds;
+  batch.bounds = Union(batch.bounds, slot.bounds);
+  return true;
+}
+
+// Writes a graphic's triangles as its slot has them over its piece in the frame's lists: in place
+// when they fit its room (or at the end of the vertex list), in its batch when that still keeps the
+// picture (or in another batch of their texture). False when no batch can take them: the frame is
+// then gathered afresh.
+bool Rewrite(InterfacePassState& state, RenderFrame& frame, int index, const TextLayout& slot) {
+  InterfacePassState::Piece& piece = state.pieces[size_t(index)];
   const uint32_t count = uint32_t(slot.vertices.size());
   if (count == 0) {
     // Nothing to draw for now: its room and its place in its batch wait for it.
     if (piece.vertexCount != 0) {
-      batch.indexCount -= IndexCount(piece.vertexCount, piece.fan);
+      state.batches[size_t(piece.batch)].indexCount -= IndexCount(piece.vertexCount, piece.fan);
       piece.vertexCount = 0;
       state.recount = true;
     }
     return true;
   }
-  if (count > piece.room || slot.texture->get() != batch.texture->get()) return false;
+  if (piece.batch >= 0 && (slot.texture->get() != state.batches[size_t(piece.batch)].texture->get() ||
+                           (!(slot.bounds == piece.bounds) && state.batches.size() > 1 &&
+                            !InOrderIn(state, index, piece.batch, slot.bounds))))
+    Detach(state, index);
+  if (piece.batch < 0) {
+    if (!Place(state, index, slot)) return false;
+    piece.vertexCount = 0;
+  }
+  InterfacePassState::Batch& batch = state.batches[size_t(piece.batch)];
+  if (count > piece.room) {
+    // Outgrown: a room of its own at the end of the vertex list; the old one is left empty until
+    // the next gathering, which comes early once much is left behind.
+    state.wasted += piece.room;
+    if (state.wasted > 1024 && state.wasted > frame.uiVertices.size() / 2) return false;
+    piece.firstVertex = uint32_t(frame.uiVertices.size());
+    piece.room = count;
+    frame.uiVertices.resize(frame.uiVertices.size() + count);
+  }
   if (count != piece.vertexCount || slot.fan != piece.fan) {
     batch.indexCount = batch.indexCount - IndexCount(piece.vertexCount, piece.fan) + IndexCount(count, slot.fan);
     piece.vertexCount = count;
@@ -404,7 +478,6 @@ bool RewriteInPlace(InterfacePassState& state, RenderFrame& frame, const Interfa
     state.recount = true;
   }
   if (!(slot.bounds == piece.bounds)) {
-    if (state.batches.size() > 1 && OverlapsOutOfOrder(state, kept.piece, piece.batch, slot.bounds)) return false;
     piece.bounds = slot.bounds;
     batch.bounds = Union(batch.bounds, slot.bounds);
   }
@@ -412,15 +485,21 @@ bool RewriteInPlace(InterfacePassState& state, RenderFrame& frame, const Interfa
   return true;
 }
 
+// The gap between the draw-order numbers of neighbouring pieces when gathered.
+constexpr uint64_t kOrderGap = uint64_t(1) << 24;
+
 // Every element's triangles gathered afresh into batches and the frame's lists.
 void Gather(InterfacePassState& state, RenderFrame& frame) {
+  if (++state.epoch == 0) state.epoch = 1;
   state.pieces.clear();
   state.batches.clear();
+  state.wasted = 0;
   frame.uiVertices.clear();
   frame.uiIndices.clear();
   frame.uiBatches.clear();
+  uint64_t order = 0;
   for (InterfacePassState::Element& kept : state.elements)
-    kept.piece = Emit(state, frame, state.layouts[size_t(kept.slot)]);
+    kept.piece = Emit(state, frame, state.layouts[size_t(kept.slot)], order += kOrderGap);
   WriteBatches(state, frame);
   state.keptVertices = frame.uiVertices.size();
   state.keptIndices = frame.uiIndices.size();
@@ -428,11 +507,88 @@ void Gather(InterfacePassState& state, RenderFrame& frame) {
   state.kept = true;
 }
 
+// The element list changed from `from` on (graphics came, went, or the list is shorter): the
+// records from there are made again from the graphics' slots, listed graphics keep their pieces,
+// those new to the list take pieces numbered between their neighbours', and the pieces of those
+// that left draw nothing. False when the draw order of the kept pieces changed (or there is no
+// number left between two of them): everything is then gathered afresh.
+bool Realign(InterfacePassState& state, RenderFrame& frame, const std::vector<UiElement>& elements, size_t from) {
+  const uint32_t serial = ++state.realigns;
+  state.leaving.assign(state.elements.begin() + std::ptrdiff_t(std::min(from, state.elements.size())),
+                       state.elements.end());
+  state.elements.resize(elements.size());
+  uint64_t last = from > 0 ? state.pieces[size_t(state.elements[from - 1].piece)].order : 0;
+  bool fresh = false;
+  for (size_t i = from; i < elements.size(); ++i) {
+    Graphic& graphic = *elements[i].graphic;
+    TextLayout& slot = SlotFor(state, graphic);
+    InterfacePassState::Element& kept = state.elements[i];
+    kept.graphic = &graphic;
+    kept.slot = graphic.RenderSlot();
+    kept.seenLook = slot.seenLook;
+    kept.seenElement = slot.seenElement;
+    kept.piece = -1;
+    if (slot.piece < 0 || slot.pieceEpoch != state.epoch) {
+      fresh = true;
+      continue;
+    }
+    InterfacePassState::Piece& piece = state.pieces[size_t(slot.piece)];
+    if (piece.order <= last || piece.listed == serial) return false;
+    piece.listed = serial;
+    last = piece.order;
+    kept.piece = slot.piece;
+  }
+  // New pieces for the graphics new to the list, numbered evenly between their neighbours.
+  for (size_t i = from; fresh && i < elements.size();) {
+    if (state.elements[i].piece >= 0) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < elements.size() && state.elements[end].piece < 0) ++end;
+    const uint64_t low = i > 0 ? state.pieces[size_t(state.elements[i - 1].piece)].order : 0;
+    const uint64_t high =
+        end < elements.size() ? state.pieces[size_t(state.elements[end].piece)].order : low + kOrderGap * (end - i + 1);
+    const uint64_t step = (high - low) / (end - i + 1);
+    if (step == 0) return false;
+    for (size_t k = i; k < end; ++k) {
+      TextLayout& slot = state.layouts[size_t(state.elements[k].slot)];
+      const int index = int(state.pieces.size());
+      InterfacePassState::Piece& piece = state.pieces.emplace_back();
+      piece.order = low + step * (k - i + 1);
+      piece.listed = serial;
+      slot.piece = index;
+      slot.pieceEpoch = state.epoch;
+      state.elements[k].piece = index;
+    }
+    i = end;
+  }
+  // The graphics that left the list draw nothing (they keep their pieces for when they come back).
+  for (const InterfacePassState::Element& gone : state.leaving) {
+    InterfacePassState::Piece& piece = state.pieces[size_t(gone.piece)];
+    if (piece.listed != serial && piece.vertexCount != 0) {
+      state.batches[size_t(piece.batch)].indexCount -= IndexCount(piece.vertexCount, piece.fan);
+      piece.vertexCount = 0;
+      state.recount = true;
+    }
+  }
+  // The graphics that came back draw as their slots last made them (what changed since is made
+  // again as the frame goes through the list).
+  for (size_t i = from; i < elements.size(); ++i) {
+    const InterfacePassState::Element& kept = state.elements[i];
+    const TextLayout& slot = state.layouts[size_t(kept.slot)];
+    if (state.pieces[size_t(kept.piece)].vertexCount != slot.vertices.size() &&
+        !Rewrite(state, frame, kept.piece, slot))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-// Each element's triangles are made again where what they come from changed. While the elements are
-// the graphics of the last frame in the same order and every change can be written over the old
-// triangles, the frame's lists are only rewritten there; otherwise everything is gathered afresh.
+// Each element's triangles are made again where what they come from changed, and written over their
+// piece of the frame's lists (see InterfacePassState::Element); where that cannot keep the picture,
+// everything is gathered afresh.
 void BuildInterface(World& world, RenderFrame& frame, InterfacePassState& state) {
   EventSystem* events = world.FindSystem<EventSystem>();
   const std::vector<UiElement>* list = events ? &events->Elements() : nullptr;
@@ -452,45 +608,62 @@ void BuildInterface(World& world, RenderFrame& frame, InterfacePassState& state)
   // Rewritten frames keep the batches they had, even where an element has moved off what once split
   // its batch: every few seconds the batches are gathered afresh.
   const bool swept = SweepLayouts(state, frame.frameNumber);
-  bool keep = state.kept && !swept && elements.size() == state.elements.size() &&
-              frame.uiVertices.size() == state.keptVertices && frame.uiIndices.size() == state.keptIndices &&
-              frame.uiBatches.size() == state.keptBatches;
+  bool keep = state.kept && !swept && frame.uiVertices.size() == state.keptVertices &&
+              frame.uiIndices.size() == state.keptIndices && frame.uiBatches.size() == state.keptBatches;
   state.recount = false;
   // While the hierarchy holds, every graphic of the last frame lives: one that kept its slot
   // number still owns that slot.
   const bool lived = state.hierarchy == world.HierarchyVersion();
   state.hierarchy = world.HierarchyVersion();
-  state.elements.resize(elements.size());
+  bool realigned = false;
   InterfacePassState::Element* keptList = state.elements.data();
+  size_t keptCount = state.elements.size();
   for (size_t i = 0; i < elements.size(); ++i) {
     const UiElement& e = elements[i];
     Graphic& graphic = *e.graphic;
-    InterfacePassState::Element& kept = keptList[i];
     TextLayout* slot;
-    // The slot it had is still its own while the graphic lives (layouts only grow): while no graphic
-    // was destroyed, surely; otherwise while the slot's handle says so.
-    if (keep && kept.graphic == &graphic &&
-        (lived || (graphic.RenderSlot() == kept.slot && state.layouts[size_t(kept.slot)].owner.Get() == &graphic))) {
+    if (keep) {
+      // The slot it had is still its own while the graphic lives (layouts only grow): while no
+      // graphic was destroyed, surely; otherwise while the slot's handle says so.
+      if (i >= keptCount || keptList[i].graphic != &graphic ||
+          (!lived && (graphic.RenderSlot() != keptList[i].slot ||
+                      state.layouts[size_t(keptList[i].slot)].owner.Get() != &graphic))) {
+        realigned = true;
+        keep = Realign(state, frame, elements, i);
+        keptList = state.elements.data();
+        keptCount = state.elements.size();
+      }
+    }
+    if (!keep && keptCount != elements.size()) {
+      state.elements.resize(elements.size());
+      keptList = state.elements.data();
+      keptCount = elements.size();
+    }
+    InterfacePassState::Element& kept = keptList[i];
+    if (keep) {
       // Nothing it is made from changed since its inputs were last compared: nothing to do.
       if (kept.seenElement == e.version && kept.seenLook == graphic.LookVersion()) continue;
       slot = &state.layouts[size_t(kept.slot)];
     } else {
-      keep = false;
       slot = &SlotFor(state, graphic);
       kept.graphic = &graphic;
       kept.slot = graphic.RenderSlot();
     }
-    kept.seenLook = graphic.LookVersion();
-    kept.seenElement = e.version;
+    kept.seenLook = slot->seenLook = graphic.LookVersion();
+    kept.seenElement = slot->seenElement = e.version;
     bool made = false;
     if (slot->kind == TextLayout::kImage) made = MakeImage(world, state, *slot, e, static_cast<Image&>(graphic));
     else if (slot->kind == TextLayout::kText && font) made = MakeText(*slot, e, static_cast<Text&>(graphic), *font);
-    if (made && keep) keep = RewriteInPlace(state, frame, kept, *slot);
+    if (made && keep) keep = Rewrite(state, frame, kept.piece, *slot);
   }
+  // The list ends earlier than the last one did: the graphics after its end left it.
+  if (keep && !realigned && keptCount > elements.size()) keep = Realign(state, frame, elements, elements.size());
   if (!keep) {
+    state.elements.resize(elements.size());
     Gather(state, frame);
-  } else if (state.recount) {
-    WriteBatches(state, frame);
+  } else {
+    if (state.recount) WriteBatches(state, frame);
+    state.keptVertices = frame.uiVertices.size();
     state.keptIndices = frame.uiIndices.size();
     state.keptBatches = frame.uiBatches.size();
   }
