@@ -3,9 +3,9 @@
 // and the state playing has one clip (or none), no behaviours, and no transition, event or root
 // motion that could come due. For them the full update would walk every step of animator.h's order
 // and find nothing to do in all of them but two: time moves on and the pose follows. The lean update
-// does those two, in the same arithmetic, and the rest of the update's bookkeeping as the full one
-// leaves it, so that whatever reads the animator, and a full update that comes after, sees no
-// difference.
+// does those two, the advance in the same arithmetic and the pose through the full update's own
+// sampling and writing, and leaves the rest of the update's bookkeeping as the full one leaves it,
+// so that whatever reads the animator, and a full update that comes after, sees no difference.
 //
 // When: ChooseLean, at the end of each full update, looks at the one layer as that update left it
 // and writes down (lean_) what the lean update may assume, with the parameters' version, the
@@ -20,10 +20,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/animation/animated_property.h"
 #include "engine/animation/animator.h"
-#include "engine/core/object.h"
-#include "engine/core/transform.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -31,19 +28,6 @@ namespace engine {
 namespace {
 
 constexpr double kForever = std::numeric_limits<double>::infinity();
-
-// As the full update writes a slot's channels onto its transform.
-[[gnu::always_inline]] inline void WriteLeanChannels(Transform& t, const SlotValue& v, uint8_t channels) {
-  constexpr uint8_t kR = 1, kP = 2, kS = 4;
-  if ((channels & (kR | kP)) == (kR | kP)) {
-    t.SetLocalPositionAndRotation(v.position, v.rotation);
-  } else if (channels & kR) {
-    t.SetLocalRotation(v.rotation);
-  } else if (channels & kP) {
-    t.SetLocalPosition(v.position);
-  }
-  if (channels & kS) t.SetLocalScale(v.scale);
-}
 
 }  // namespace
 
@@ -95,10 +79,7 @@ void Animator::ChooseLean() {
       until = std::min(until, k + double(e.time) / len);
     }
   }
-  // The pose holds still (StillAt) from: an empty state or a constant clip at once, a one-shot
-  // clip from its end, a looping one never.
-  const double stillFrom = !clip || clip->Constant() ? 0.0 : clip->loop ? kForever : 1.0;
-  lean_ = LeanPlan{paramsVersion_, bindSerial_, state, double(StateSpeed(s)), double(StateLength(s)), until, stillFrom};
+  lean_ = LeanPlan{paramsVersion_, bindSerial_, state, double(StateSpeed(s)), double(StateLength(s)), until};
 }
 
 bool Animator::LeanUpdate(float dt) {
@@ -111,14 +92,16 @@ bool Animator::LeanUpdate(float dt) {
   const double time = L.current.time + double(dt) * lean_.speed / lean_.length;
   if (!(time < lean_.until)) return false;
 
+  ++updateCount_;
   L.current.prevTime = L.current.time;
   L.current.time = time;
-  if (L.stillState == L.current.state && time >= lean_.stillFrom) {
-    RewritePose();
+  // The pose as the full update samples and writes it (one layer, no weight changed, bound as
+  // sampled): a held pose is checked, a moving one written where it moved.
+  const Sampled sampled = SampleLayer(0);
+  if (sampled != Sampled::Same) {
+    WritePose(sampled == Sampled::Whole);
   } else {
-    LeanSample(StateOf(0, L.current.state), time);
-    L.stillState = time >= lean_.stillFrom ? L.current.state : -1;
-    LeanWrite();
+    RewritePose();
   }
   // No step and no behaviours: the root-motion moment is the components' only, and once none of
   // them has it (MoveComponents), the step is applied as a zero one.
@@ -138,36 +121,6 @@ bool Animator::LeanUpdate(float dt) {
     QuietRootMotion();
   }
   return true;
-}
-
-void Animator::LeanSample(const StateDef& s, double time) {
-  std::vector<SlotValue>& out = layers_[0].pose;
-  if (s.motions.empty()) {
-    for (const int i : writtenSlots_) out[size_t(i)] = rest_[size_t(i)];
-    return;
-  }
-  const MotionDef& m = s.motions.front();
-  for (const int i : m.restSlots) out[size_t(i)] = rest_[size_t(i)];
-  const AnimationClip& clip = *m.clip;
-  clip.SampleInto(clip.ClipTime(time), m.trackSlots.data(), m.propertySlots.data(), out.data());
-}
-
-void Animator::LeanWrite() {
-  poseBind_ = bindSerial_;
-  weightsChanged_ = false;
-  const std::vector<SlotValue>& base = layers_[0].pose;
-  for (size_t k = 0; k < writes_.size(); ++k) {
-    const SlotWrite& w = writes_[k];
-    // The full update checks a held pose against the rotation it last put: this one is not it.
-    shown_[k].known = false;
-    const auto i = size_t(w.slot);
-    const SlotValue& v = pose_[i] = base[i];
-    if (w.property) {
-      if (Component* c = slotComponents_[i].Get()) w.property->set(*c, v.position.x);
-      continue;
-    }
-    if (GameObject* o = slotObjects_[i].Get()) WriteLeanChannels(o->transform(), v, w.channels);
-  }
 }
 
 }  // namespace engine
