@@ -338,9 +338,8 @@ class Animator : public Component, public AnimationClient {
   };
   LeanPlan lean_;
   void ChooseLean();
-  bool LeanUpdate(float dt);  // false: the full update must run (nothing was done)
-  void LeanSample(const StateDef& s, double time);
-  void LeanWrite();
+  bool LeanUpdate(float dt);                        // false: the full update must run (nothing was done)
+  bool LeanSample(const StateDef& s, double time);  // true: the whole pose, false: its moving slots
   friend class AnimationSystem;
 };
 

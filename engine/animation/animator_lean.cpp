@@ -30,19 +30,6 @@ namespace {
 
 constexpr double kForever = std::numeric_limits<double>::infinity();
 
-// As the full update writes a slot's channels onto its transform.
-[[gnu::always_inline]] inline void WriteLeanChannels(Transform& t, const SlotValue& v, uint8_t channels) {
-  constexpr uint8_t kR = 1, kP = 2, kS = 4;
-  if ((channels & (kR | kP)) == (kR | kP)) {
-    t.SetLocalPositionAndRotation(v.position, v.rotation);
-  } else if (channels & kR) {
-    t.SetLocalRotation(v.rotation);
-  } else if (channels & kP) {
-    t.SetLocalPosition(v.position);
-  }
-  if (channels & kS) t.SetLocalScale(v.scale);
-}
-
 }  // namespace
 
 void Animator::ChooseLean() {
@@ -111,40 +98,35 @@ bool Animator::LeanUpdate(float dt) {
   if (L.stillState == L.current.state && StillAt(s, time)) {
     RewritePose();
   } else {
-    LeanSample(s, time);
+    const bool whole = LeanSample(s, time);
     L.stillState = StillAt(s, time) ? L.current.state : -1;
-    LeanWrite();
+    WritePose(whole);
   }
   QuietRootMotion();  // no step, no behaviours: the components' moment only
   return true;
 }
 
-void Animator::LeanSample(const StateDef& s, double time) {
-  std::vector<SlotValue>& out = layers_[0].pose;
+bool Animator::LeanSample(const StateDef& s, double time) {
+  Layer& L = layers_[0];
+  std::vector<SlotValue>& out = L.pose;
   if (s.motions.empty()) {
     for (const int i : writtenSlots_) out[size_t(i)] = rest_[size_t(i)];
-    return;
+    L.heldMotion = nullptr;
+    return true;
   }
   const MotionDef& m = s.motions.front();
-  for (const int i : m.restSlots) out[size_t(i)] = rest_[size_t(i)];
   const AnimationClip& clip = *m.clip;
-  clip.SampleInto(clip.ClipTime(time), m.trackSlots.data(), m.propertySlots.data(), out.data());
-}
-
-void Animator::LeanWrite() {
-  poseBind_ = bindSerial_;
-  shownValid_ = false;
-  weightsChanged_ = false;
-  const std::vector<SlotValue>& base = layers_[0].pose;
-  for (const SlotWrite& w : writes_) {
-    const auto i = size_t(w.slot);
-    const SlotValue& v = pose_[i] = base[i];
-    if (w.property) {
-      if (Component* c = slotComponents_[i].Get()) w.property->set(*c, v.position.x);
-      continue;
-    }
-    if (GameObject* o = slotObjects_[i].Get()) WriteLeanChannels(o->transform(), v, w.channels);
+  if (&m == L.heldMotion) {
+    // As the full update's SampleLayer: only the moving tracks, marked for writing.
+    clip.SampleMovingInto(clip.ClipTime(time), m.trackSlots.data(), m.propertySlots.data(), out.data());
+    for (const uint32_t k : clip.movingTracks) movedAt_[size_t(m.trackSlots[k])] = updateCount_;
+    for (const uint32_t k : clip.movingProperties) movedAt_[size_t(m.propertySlots[k])] = updateCount_;
+    return false;
   }
+  for (const int i : m.restSlots) out[size_t(i)] = rest_[size_t(i)];
+  clip.SampleInto(clip.ClipTime(time), m.trackSlots.data(), m.propertySlots.data(), out.data());
+  L.heldMotion = clip.movingKnown ? &m : nullptr;
+  return true;
 }
 
 }  // namespace engine
