@@ -23,6 +23,7 @@
 #include "engine/animation/animator.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
+#include "engine/core/world.h"
 
 namespace engine {
 
@@ -84,18 +85,21 @@ void Animator::ChooseLean() {
     for (const AnimationEvent& e : clip->events)
       quietFrom = std::max(quietFrom, std::min(double(e.time) / double(clip->length), 1.0));
   }
-  lean_ = LeanPlan{paramsVersion_, serial_, bindSerial_, state, until, quietFrom};
+  // The pose holds still (StillAt) from: an empty state or a constant clip at once, a one-shot
+  // clip from its end, a looping one never.
+  const double stillFrom = !clip || clip->Constant() ? 0.0 : clip->loop ? kForever : 1.0;
+  lean_ = LeanPlan{paramsVersion_,         bindSerial_, state,     double(StateSpeed(s)),
+                   double(StateLength(s)), until,       quietFrom, stillFrom};
 }
 
 bool Animator::LeanUpdate(float dt) {
-  if (lean_.state < 0 || lean_.version != paramsVersion_ || lean_.serial != serial_ || lean_.bind != bindSerial_ ||
-      poseBind_ != bindSerial_ || weightsChanged_)
-    return false;
+  // A new controller moves the parameters' version on too; the pose's bind serial and the layer
+  // weights change only in a full update (a single layer's weight is not set).
+  if (lean_.state < 0 || lean_.version != paramsVersion_ || lean_.bind != bindSerial_) return false;
   Layer& L = layers_[0];
-  if (L.pendingState >= 0 || L.inTransition || L.current.state != lean_.state) return false;
-  const StateDef& s = StateOf(0, L.current.state);
+  if (L.pendingState >= 0) return false;
   // The full update's advance, to the bit.
-  const double time = L.current.time + double(dt) * double(StateSpeed(s)) / double(StateLength(s));
+  const double time = L.current.time + double(dt) * lean_.speed / lean_.length;
   if (!(time < lean_.until) || L.current.time < lean_.quietFrom) return false;
 
   inUpdate_ = true;
@@ -104,18 +108,25 @@ bool Animator::LeanUpdate(float dt) {
     bool& flag;
     ~Done() { flag = false; }
   } done{inUpdate_};
-  consumed_.clear();
-  rootStep_ = {};
   L.current.prevTime = L.current.time;
   L.current.time = time;
-  if (L.stillState == L.current.state && StillAt(s, time)) {
+  if (L.stillState == L.current.state && time >= lean_.stillFrom) {
     RewritePose();
   } else {
-    LeanSample(s, time);
-    L.stillState = StillAt(s, time) ? L.current.state : -1;
+    LeanSample(StateOf(0, L.current.state), time);
+    L.stillState = time >= lean_.stillFrom ? L.current.state : -1;
     LeanWrite();
   }
-  QuietRootMotion();  // no step, no behaviours: the components' moment only
+  // No step and no behaviours: the root-motion moment is the components' only, and once none of
+  // them has it (MoveComponents), the step is applied as a zero one.
+  if (noMoversAt_ == world().HierarchyVersion()) {
+    deltaPosition_ = Vec3(0.0f);
+    deltaRotation_ = Quat(1.0f, 0.0f, 0.0f, 0.0f);
+    rootPending_ = !applyRootMotion;
+    rootApplied_ = applyRootMotion;
+  } else {
+    QuietRootMotion();
+  }
   return true;
 }
 
@@ -133,10 +144,12 @@ void Animator::LeanSample(const StateDef& s, double time) {
 
 void Animator::LeanWrite() {
   poseBind_ = bindSerial_;
-  shownValid_ = false;
   weightsChanged_ = false;
   const std::vector<SlotValue>& base = layers_[0].pose;
-  for (const SlotWrite& w : writes_) {
+  for (size_t k = 0; k < writes_.size(); ++k) {
+    const SlotWrite& w = writes_[k];
+    // The full update checks a held pose against the rotation it last put: this one is not it.
+    shown_[k].known = false;
     const auto i = size_t(w.slot);
     const SlotValue& v = pose_[i] = base[i];
     if (w.property) {
