@@ -172,6 +172,15 @@ inline void AffineTrsInto(Mat4& out, const Mat4& a, const Vec3& p, const Quat& q
   StoreInto(out, x, y, z, w);
 }
 
+// The last column alone of AffineTrsInto(out, a, p, q, s), the rest of `out` left as it is: where
+// only p changed since, the same matrix as AffineTrsInto's.
+inline void AffineTranslateInto(Mat4& out, const Mat4& a, const Vec3& p) {
+  using namespace affine_detail;
+  const Columns c = Load(a);
+  const U4 w = (U4(c.c0 * p.x + c.c1 * p.y + c.c2 * p.z + c.c3) & kXyz) | kOne;
+  std::memcpy(&out[3][0], &w, sizeof w);
+}
+
 // a * TrsMatrix(p, identity, s) for an `a` whose last row is (0, 0, 0, 1): the columns of `a`
 // scaled, and `a` applied to p. The numbers of AffineProduct with that matrix, but for the sign of
 // a zero, in a third of the work.
