@@ -39,7 +39,7 @@ void Transform::SetLocalPosition(const Vec3& p) {
 }
 
 void Transform::SetLocalRotation(const Quat& q) {
-  const Quat n = glm::normalize(q);
+  const Quat n = NormalizeQuat(q);
   if (SameBytes(n, localRotation_)) return;
   localRotation_ = n;
   MarkDirty();
@@ -52,7 +52,7 @@ void Transform::SetLocalScale(const Vec3& s) {
 }
 
 void Transform::SetLocalPositionAndRotation(const Vec3& p, const Quat& q) {
-  const Quat n = glm::normalize(q);
+  const Quat n = NormalizeQuat(q);
   if (!SameBytes(n, localRotation_)) {
     localPosition_ = p;
     localRotation_ = n;
