@@ -36,6 +36,12 @@ void GameObject::MarkSubtree(bool on) {
   if (world_->UpdateMarks(*this, parent && parent->object_->inMarked_)) world_->MarkedChanged(*this);
 }
 
+void GameObject::SetLayer(int layer) {
+  if (layer == layer_) return;
+  layer_ = layer;
+  ++world_->layersVersion_;
+}
+
 const ComponentType* GameObject::LookUpType(const std::type_info& type) {
   return TypeRegistry::Instance().Find(std::type_index(type));
 }

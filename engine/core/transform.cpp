@@ -13,14 +13,21 @@ namespace engine {
 
 void Transform::MarkDirty() {
   if (linearDirty_ && rotationDirty_) return;  // linearDirty_ implies dirty_
+  // A matrix already out of date was told of when it went so, and nobody has read it since.
+  if (!dirty_) TellWatchers();
   dirty_ = linearDirty_ = rotationDirty_ = true;
   for (Transform* c : children_) c->MarkDirty();
 }
 
 void Transform::MarkMoved() {
   if (dirty_) return;
+  TellWatchers();
   dirty_ = true;
   for (Transform* c : children_) c->MarkMoved();
+}
+
+void Transform::TellWatchers() {
+  for (ChangeNotice* n = watchers_; n; n = n->nextOnTransform) n->Post();
 }
 
 namespace {
@@ -31,6 +38,21 @@ bool SameBytes(const T& a, const T& b) {
   return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 }  // namespace
+
+void Transform::Watch(ChangeNotice& notice) {
+  Unwatch(notice);
+  notice.nextOnTransform = watchers_;
+  watchers_ = &notice;
+}
+
+void Transform::Unwatch(ChangeNotice& notice) {
+  for (ChangeNotice** at = &watchers_; *at; at = &(*at)->nextOnTransform)
+    if (*at == &notice) {
+      *at = notice.nextOnTransform;
+      notice.nextOnTransform = nullptr;
+      return;
+    }
+}
 
 void Transform::SetLocalPosition(const Vec3& p) {
   if (SameBytes(p, localPosition_)) return;

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/watched.h"
 
 namespace engine {
 
 class GameObject;
-
 class Transform {
  public:
   explicit Transform(GameObject& owner) : object_(&owner) {}
@@ -75,6 +75,13 @@ class Transform {
   // Rotates about the object's own axes by Euler degrees.
   void Rotate(const Vec3& degrees) { SetLocalRotation(localRotation_ * QuatFromEuler(degrees)); }
 
+  // Adds or removes a notice posted when the world matrix goes out of date (a change of this
+  // transform or of one above it), once until the matrix is read again: what keeps work placed by
+  // the matrix (a renderer's kept draw) hears of a move instead of checking every frame. A notice
+  // watches one transform at a time.
+  void Watch(ChangeNotice& notice);
+  void Unwatch(ChangeNotice& notice);
+
   // Hierarchy.
   Transform* Parent() const { return parent_; }
   Transform& Root();
@@ -99,7 +106,8 @@ class Transform {
   friend class GameObject;
   friend class World;
   void MarkDirty();
-  void MarkMoved();  // MarkDirty for a change of the local position alone
+  void MarkMoved();     // MarkDirty for a change of the local position alone
+  void TellWatchers();  // the matrix goes out of date
   void Detach();
   void RebuildWorld() const;
   void RebuildRotation() const;
@@ -111,6 +119,7 @@ class Transform {
   GameObject* object_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  ChangeNotice* watchers_ = nullptr;
   Vec3 localPosition_{0.0f};
   Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   Vec3 localScale_{1.0f};

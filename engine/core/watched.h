@@ -15,8 +15,23 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 namespace engine {
+
+// A place on a keeper's list of what changed (a renderer on the render system's): posting it is a
+// flag test and a push, no call. The keeper takes each off its list and clears `listed` as it does,
+// and keeps room on the list for everything that may post (a steady frame allocates nothing).
+struct ChangeNotice {
+  std::vector<ChangeNotice*>* list = nullptr;  // the keeper's; null while nobody keeps one
+  ChangeNotice* nextOnTransform = nullptr;     // the chain of the transform it watches, if any
+  bool listed = false;
+  void Post() {
+    if (listed || !list) return;
+    listed = true;
+    list->push_back(this);
+  }
+};
 
 class ChangeMark {
  public:
@@ -25,10 +40,15 @@ class ChangeMark {
   uint32_t Version() const { return version_; }
   void Changed() {
     if (++version_ == 0) version_ = 1;
+    if (notice_) notice_->Post();
   }
+  // Posted at every change from now on (one at most; null for none), for a keeper that would
+  // rather hear of a change than compare versions.
+  void SetNotice(ChangeNotice* notice) { notice_ = notice; }
 
  private:
   uint32_t version_ = 1;
+  ChangeNotice* notice_ = nullptr;
 };
 
 template <class T>

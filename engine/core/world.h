@@ -166,6 +166,9 @@ class World {
     if (version >= markedVersion_ || markedVersion_ - version > kMarkedChanges) return nullptr;
     return &markedLog_[size_t(version % kMarkedChanges)];
   }
+  // Changes whenever an object's layer changes (GameObject::SetLayer), so what is sorted by layer
+  // (the render system's culling) stays good while it holds.
+  uint64_t LayersVersion() const { return layersVersion_; }
 
   // Internal to the engine: the builder of scene and template files and the component plumbing.
   struct Internals;
@@ -259,6 +262,7 @@ class World {
   uint64_t objectsVersion_ = 1;
   uint64_t markedVersion_ = 1;
   std::array<MarkedChangeEntry, kMarkedChanges> markedLog_;
+  uint64_t layersVersion_ = 1;
   std::unique_ptr<Internals> in_;
   World* previous_ = nullptr;  // the live world made before this one
 };

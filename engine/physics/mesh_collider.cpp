@@ -44,8 +44,8 @@ void MeshCollider::Refresh() {
     return;
   }
   const Mesh& m = **mesh;
-  if (m.Id() == meshId_ && renderer->size == meshSize_ && renderer->offset == meshOffset_ &&
-      renderer->rotation == meshRotation_)
+  if (m.Id() == meshId_ && renderer->size.Get() == meshSize_ && renderer->offset.Get() == meshOffset_ &&
+      renderer->rotation.Get() == meshRotation_)
     return;
   meshId_ = m.Id();
   meshSize_ = renderer->size;

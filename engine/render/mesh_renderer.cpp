@@ -19,18 +19,6 @@ namespace {
 
 using render_detail::BytesDiffer;
 
-// The fields Current checks as one block lie together, without gaps (the class keeps them in the
-// same order and with the same alignment as this).
-struct Look {
-  Vec3 offset;
-  Quat rotation;
-  Vec3 size;
-  Color color, emissive;
-  bool unlit, receiveFog;
-};
-static_assert(offsetof(Look, receiveFog) + sizeof(bool) == MeshRenderer::kLookBytes);
-static_assert(offsetof(Look, rotation) == sizeof(Vec3) && offsetof(Look, color) == 2 * sizeof(Vec3) + sizeof(Quat));
-
 const Registration<MeshRenderer> kMeshRenderer("MeshRenderer", [](auto& t) {
   t.Field("mesh", &MeshRenderer::mesh);
   t.Field("offset", &MeshRenderer::offset);
@@ -54,6 +42,11 @@ void MeshRenderer::OnDisable() {
   }
 }
 
+// Gone without its disabling moment (the world torn down): nothing may tell it of a change after.
+MeshRenderer::~MeshRenderer() {
+  if (system_) system_->Unregister(*this);
+}
+
 void MeshRenderer::LetGo() {
   if (!resolved_) return;
   if (RenderSystem* r = world().FindSystem<RenderSystem>()) r->KeepUntilNextFrame(resolved_);
@@ -64,6 +57,7 @@ void MeshRenderer::SetMesh(MeshRef custom) {
   LetGo();
   resolved_ = std::move(custom);
   entryValid_ = false;
+  Queue();
   custom_ = true;
   resolvedName_ = mesh.Version();
 }
@@ -72,7 +66,7 @@ void MeshRenderer::Resolve() {
   // Fast path: nothing changed since the last resolve (the name's version, no string).
   if (mesh.Version() == resolvedName_) {
     if (custom_) return;
-    if ((resolved_ || warned_) && (!resolvedIsCapsule_ || size == resolvedSize_) &&
+    if ((resolved_ || warned_) && (!resolvedIsCapsule_ || size.Get() == resolvedSize_) &&
         (!resolvedIsHull_ || hullPoints.size() == resolvedHullCount_))
       return;
   }
@@ -112,11 +106,11 @@ const Mat4& MeshRenderer::MeshToObject() {
   // times `size`.
   if (resolved_ && !custom_ && !resolvedIsHull_) {
     const Vec3 extent = resolved_->BoundsMax() - resolved_->BoundsMin();
-    for (int i = 0; i < 3; ++i) scale[i] = extent[i] > 1e-6f ? size[i] / extent[i] : size[i];
+    for (int i = 0; i < 3; ++i) scale[i] = extent[i] > 1e-6f ? scale[i] / extent[i] : scale[i];
   }
   meshToObject_ = TrsMatrix(offset, rotation, scale);
   meshScale_ = scale;
-  axisAligned_ = rotation == Quat(1.0f, 0.0f, 0.0f, 0.0f);
+  axisAligned_ = rotation.Get() == Quat(1.0f, 0.0f, 0.0f, 0.0f);
   localInputs_ = inputs;
   localMesh_ = meshId;
   localCustom_ = custom_;
@@ -128,8 +122,7 @@ Mat4 MeshRenderer::MeshToWorld() { return AffineProduct(transform().LocalToWorld
 
 void MeshRenderer::Remake() {
   MeshToObject();  // resolves the mesh first
-  std::memcpy(keptLook_, &offset, kLookBytes);
-  keptName_ = mesh.Version();
+  keptLook_ = look_.Version();
   keptHullCount_ = hullPoints.size();
   hasTriangles_ = resolved_ && !resolved_->Indices().empty();
   if (hasTriangles_) {
@@ -141,7 +134,7 @@ void MeshRenderer::Remake() {
   item.mesh = resolved_.get();
   item.color = color;
   item.emissive = emissive;
-  item.flags = (unlit ? DrawFlags::kUnlit : 0u) | (color.a < 0.999f ? DrawFlags::kTransparent : 0u) |
+  item.flags = (unlit ? DrawFlags::kUnlit : 0u) | (color->a < 0.999f ? DrawFlags::kTransparent : 0u) |
                (receiveFog ? 0u : DrawFlags::kNoFog);
   entryValid_ = true;
   keptLinearVersion_ = 0;  // the kept mirroring and bounds are the old mesh's and offsets'

@@ -22,24 +22,43 @@
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/core/versioned_string.h"
+#include "engine/core/watched.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_frame.h"
 
 namespace engine {
 
-class MeshRenderer : public Component {
+class RenderSystem;
+
+// A renderer's notice (ChangeNotice) is posted by its look's ChangeMark and by its object's
+// transform when it moves, onto the render system's list: the system works on those renderers only.
+class MeshRenderer : public Component, private ChangeNotice {
+  // Moves on whenever a field the draw is made from changes (every field below but `hullPoints`,
+  // whose point count is compared instead). Declared first: the fields watched by it are made after
+  // it.
+  ChangeMark look_;
+
  public:
-  VersionedString mesh{"Box"};  // resolved once per change
-  // The fields from `offset` to `receiveFog` lie together in this order (kLookBytes): the kept draw
-  // is checked against them as one block of bytes.
-  Vec3 offset{0.0f};
-  Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-  Vec3 size{1.0f};
-  Color color = Color::White();
-  Color emissive{0.0f, 0.0f, 0.0f, 1.0f};  // added to the lit colour (rgb)
-  bool unlit = false;
-  bool receiveFog = true;
+  MeshRenderer() {
+    mesh = "Box";
+    look_.SetNotice(this);
+  }
+  ~MeshRenderer() override;
+
+  // The fields are Watched (engine/core/watched.h): they read like their values, assign like them,
+  // and a part of one changes through SetMember or Edit (`r.color.SetMember(&Color::a, 0.5f)`).
+  VersionedString mesh{look_};  // resolved once per change
+  Watched<Vec3> offset{look_, Vec3(0.0f)};
+  Watched<Quat> rotation{look_, Quat(1.0f, 0.0f, 0.0f, 0.0f)};
+  Watched<Vec3> size{look_, Vec3(1.0f)};
+  Watched<Color> color{look_, Color::White()};
+  Watched<Color> emissive{look_, Color(0.0f, 0.0f, 0.0f, 1.0f)};  // added to the lit colour (rgb)
+  Watched<bool> unlit{look_, false};
+  Watched<bool> receiveFog{look_, true};
   std::vector<Vec3> hullPoints;
+
+  // The version of the fields above (see ChangeMark), for whatever keeps work made from them.
+  uint32_t LookVersion() const { return look_.Version(); }
 
   // A mesh made in code replaces the named one (until `mesh` is changed again).
   void SetMesh(MeshRef custom);
@@ -50,35 +69,38 @@ class MeshRenderer : public Component {
   Mat4 MeshToWorld();
 
   // This frame's draw as the backend takes it (mesh, model matrix, colours, flags; the view depth is
-  // the pass's to fill), with its bounding sphere in world space; null when there is nothing to
-  // draw: no mesh, no triangles, or scaled to nothing. Kept from frame to frame: a renderer that
-  // neither moved nor changed costs a few comparisons; one whose object moved has only its matrix
-  // and bounds worked out again; a change of a field remakes it whole.
+  // the pass's to fill), with its bounding sphere in world space; not drawn when there is nothing
+  // to draw: no mesh, no triangles, or scaled to nothing. Kept from frame to frame (see Update).
   struct Entry {
     DrawItem item;
     Vec3 centre{0.0f};
     float radius = 0.0f;
   };
-  const Entry* Current();
+
+  // The kept draw as the last pass brought it up to date; null when there was nothing to draw.
+  const Entry* Drawn() const { return drawn_ ? &entry_ : nullptr; }
 
   void OnEnable() override;
   void OnDisable() override;
 
-  // The bytes from `offset` to `receiveFog`.
-  static constexpr size_t kLookBytes =
-      3 * sizeof(float) + 4 * sizeof(float) + 3 * sizeof(float) + 2 * sizeof(Color) + 2;
-
  private:
   friend class RenderSystem;
+  // Brings the kept draw up to date and says whether it changed: a renderer that neither moved nor
+  // changed costs a few comparisons (the look's version, the hull's size, its object's world
+  // version); one whose object moved has only its matrix and bounds worked out again; a change of a
+  // field remakes it whole. Only the render system asks, so what it keeps of the draw (RenderSystem's
+  // cull blocks) changes only here.
+  bool Update();
+  // Posts the notice by hand (a mesh set in code, a hull's points).
+  void Queue() { Post(); }
   void Resolve();
   // Lets go of the resolved mesh, which the frame keeps until the next is built.
   void LetGo();
   // The matrix from mesh space to the object's space.
   const Mat4& MeshToObject();
-  // Current's slow ways: the whole draw again, or only its placement by the object's world matrix.
+  // Update's slow ways: the whole draw again, or only its placement by the object's world matrix.
   void Remake();
   void Replace();
-  bool LookChanged() const;
 
   MeshRef resolved_;
   uint32_t resolvedName_ = 0;  // the version of `mesh` resolved; 0 before the first
@@ -89,8 +111,9 @@ class MeshRenderer : public Component {
   bool custom_ = false;
   bool warned_ = false;
   int slot_ = -1;
-  uint32_t orderStamp_ = 0;  // the render system's mark while it reorders its list
-  uint32_t checkStamp_ = 0;  // the render system's mark of the last Current
+  uint32_t orderStamp_ = 0;         // the render system's mark while it reorders its list
+  RenderSystem* system_ = nullptr;  // while registered
+  bool polled_ = false;             // on its list of hulls, whose points it compares each pass
 
   // MeshToObject's cache and what it was made from (the fields as one block of floats, compared
   // bytewise in one go).
@@ -107,11 +130,10 @@ class MeshRenderer : public Component {
   bool localCustom_ = false;
   bool localValid_ = false;
 
-  // Current's kept draw and what it was made from: the fields (as bytes), the mesh's name version
-  // and hull size, and the version of the object's world matrix it was placed by.
+  // Update's kept draw and what it was made from: the look's version, the hull's size, and the
+  // version of the object's world matrix it was placed by.
   Entry entry_;
-  alignas(16) unsigned char keptLook_[80] = {};
-  uint32_t keptName_ = 0;
+  uint32_t keptLook_ = 0;
   size_t keptHullCount_ = 0;
   uint32_t keptWorldVersion_ = 0;
   uint32_t keptLinearVersion_ = 0;  // and of its 3x3 part (0: place it in full)
@@ -149,20 +171,18 @@ template <size_t N>
 }
 }  // namespace render_detail
 
-inline bool MeshRenderer::LookChanged() const {
-  static_assert(kLookBytes <= sizeof keptLook_ && kLookBytes >= 16);
-  return render_detail::BytesDiffer<kLookBytes>(&offset, keptLook_);
-}
-
-inline const MeshRenderer::Entry* MeshRenderer::Current() {
+inline bool MeshRenderer::Update() {
   const Transform& t = gameObject().transform();
   t.LocalToWorld();
-  if (!entryValid_ || mesh.Version() != keptName_ || hullPoints.size() != keptHullCount_ || LookChanged()) {
+  if (!entryValid_ || look_.Version() != keptLook_ || hullPoints.size() != keptHullCount_) {
     Remake();
-  } else if (t.WorldVersion() != keptWorldVersion_) {
-    Replace();
+    return true;
   }
-  return drawn_ ? &entry_ : nullptr;
+  if (t.WorldVersion() != keptWorldVersion_) {
+    Replace();
+    return true;
+  }
+  return false;
 }
 
 }  // namespace engine

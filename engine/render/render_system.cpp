@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -21,32 +24,55 @@ namespace {
 
 bool Sees(LayerMask mask, const GameObject& o) { return (mask & Layers::MaskOf(o.Layer())) != 0; }
 
-// The six planes of a view-projection matrix (Gribb and Hartmann), normals pointing inwards, kept
-// as four lanes of x, of y, of z and of w (two planes that let everything through pad them to
-// eight), so a sphere meets all six in a few vector operations.
+using F4 = float __attribute__((vector_size(16)));
+using I4 = int32_t __attribute__((vector_size(16)));
+using U4 = uint32_t __attribute__((vector_size(16)));
+
+template <class V, class T>
+V Load(const T (&lanes)[4]) {
+  static_assert(sizeof(V) == sizeof lanes);
+  V v;
+  std::memcpy(&v, lanes, sizeof v);
+  return v;
+}
+
+// How many lanes four bits hold.
+constexpr int kLanes[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+
+// Lane i true (all bits set) gives bit i.
+uint32_t Bits(I4 lanes) {
+#if defined(__SSE2__)
+  return uint32_t(_mm_movemask_ps(reinterpret_cast<__m128>(lanes)));
+#else
+  const I4 bits = lanes & I4{1, 2, 4, 8};
+  uint64_t halves[2];
+  std::memcpy(halves, &bits, sizeof halves);
+  const uint64_t both = halves[0] | halves[1];
+  return uint32_t(both | (both >> 32));
+#endif
+}
+
+// The six planes of a view-projection matrix (Gribb and Hartmann), normals pointing inwards, each
+// number spread over four lanes, so four spheres meet all six planes in a few vector operations.
 struct Frustum {
-  using F4 = float __attribute__((vector_size(16)));
-  using I4 = int32_t __attribute__((vector_size(16)));
-  F4 x[2], y[2], z[2], w[2];
+  F4 x[6], y[6], z[6], w[6];
   explicit Frustum(const Mat4& vp) {
     const glm::mat4 m = glm::transpose(vp);
-    Vec4 planes[8] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
-    for (int i = 0; i < 6; ++i) planes[i] /= glm::length(Vec3(planes[i]));
-    planes[6] = planes[7] = Vec4(0.0f, 0.0f, 0.0f, 3.0e38f);
-    for (int i = 0; i < 8; ++i) {
-      x[i / 4][i % 4] = planes[i].x;
-      y[i / 4][i % 4] = planes[i].y;
-      z[i / 4][i % 4] = planes[i].z;
-      w[i / 4][i % 4] = planes[i].w;
+    Vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+    for (int i = 0; i < 6; ++i) {
+      planes[i] /= glm::length(Vec3(planes[i]));
+      x[i] = F4{planes[i].x, planes[i].x, planes[i].x, planes[i].x};
+      y[i] = F4{planes[i].y, planes[i].y, planes[i].y, planes[i].y};
+      z[i] = F4{planes[i].z, planes[i].z, planes[i].z, planes[i].z};
+      w[i] = F4{planes[i].w, planes[i].w, planes[i].w, planes[i].w};
     }
   }
-  bool Outside(const Vec3& c, float r) const {
-    const I4 a = x[0] * c.x + y[0] * c.y + z[0] * c.z + w[0] < -r;
-    const I4 b = x[1] * c.x + y[1] * c.y + z[1] * c.z + w[1] < -r;
-    const I4 any = a | b;
-    uint64_t halves[2];
-    std::memcpy(halves, &any, sizeof halves);
-    return (halves[0] | halves[1]) != 0;
+  // The lanes whose sphere lies wholly outside some plane.
+  I4 Outside(const F4& cx, const F4& cy, const F4& cz, const F4& r) const {
+    const F4 below = -r;
+    I4 out = x[0] * cx + y[0] * cy + z[0] * cz + w[0] < below;
+    for (int i = 1; i < 6; ++i) out |= x[i] * cx + y[i] * cy + z[i] * cz + w[i] < below;
+    return out;
   }
 };
 
@@ -70,30 +96,20 @@ constexpr uint32_t kGroupFlags = DrawFlags::kUnlit | DrawFlags::kMirrored | Draw
 
 Color Scaled(const Color& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
-// Both say whether any moment ran (a type that leaves both empty is not called).
-bool CallPreDraw(GameObject& o, Camera& cam) {
-  bool ran = false;
+// A type that leaves both empty is not called.
+void CallPreDraw(GameObject& o, Camera& cam) {
   // By index: a moment may add components to the object.
   for (size_t i = 0; i < o.Components().size(); ++i) {
     Component* c = o.Components()[i].get();
-    if (c->IsActiveAndEnabled() && !c->LeavesEmpty(kCameraDrawMoments)) {
-      c->OnCameraPreDraw(cam);
-      ran = true;
-    }
+    if (c->IsActiveAndEnabled() && !c->LeavesEmpty(kCameraDrawMoments)) c->OnCameraPreDraw(cam);
   }
-  return ran;
 }
 
-bool CallPostDraw(GameObject& o, Camera& cam) {
-  bool ran = false;
+void CallPostDraw(GameObject& o, Camera& cam) {
   for (size_t i = 0; i < o.Components().size(); ++i) {
     Component* c = o.Components()[i].get();
-    if (c->IsActiveAndEnabled() && !c->LeavesEmpty(kCameraDrawMoments)) {
-      c->OnCameraPostDraw(cam);
-      ran = true;
-    }
+    if (c->IsActiveAndEnabled() && !c->LeavesEmpty(kCameraDrawMoments)) c->OnCameraPostDraw(cam);
   }
-  return ran;
 }
 
 }  // namespace
@@ -132,8 +148,109 @@ void RenderSystem::Register(Camera& c) {
   c.enableOrder_ = ++enableCounter_;
 }
 void RenderSystem::Unregister(Camera& c) { Leave(cameras_, c); }
-void RenderSystem::Register(MeshRenderer& r) { Join(renderers_, r); }
-void RenderSystem::Unregister(MeshRenderer& r) { Leave(renderers_, r); }
+void RenderSystem::Register(MeshRenderer& r) {
+  if (r.slot_ >= 0) return;
+  Join(renderers_, r);
+  const size_t slot = size_t(r.slot_);
+  if (blocks_.size() * 4 <= slot) blocks_.emplace_back();
+  ClearLane(slot);
+  WriteLayer(slot);
+  // Room for every renderer to tell of a change, so a frame's notices allocate nothing.
+  changed_.reserve(renderers_.size());
+  r.system_ = this;
+  ChangeNotice& notice = r;
+  notice.list = &changed_;
+  notice.listed = false;
+  r.gameObject().transform().Watch(notice);
+  notice.Post();  // its first draw is made on the next pass
+}
+
+void RenderSystem::Unregister(MeshRenderer& r) {
+  const int slot = r.slot_;
+  if (slot < 0 || slot >= int(renderers_.size()) || renderers_[size_t(slot)] != &r) return;
+  ChangeNotice& notice = r;
+  r.gameObject().transform().Unwatch(notice);
+  r.system_ = nullptr;
+  if (notice.listed) changed_.erase(std::find(changed_.begin(), changed_.end(), &notice));
+  notice.listed = false;
+  notice.list = nullptr;
+  if (r.polled_) hulls_.erase(std::find(hulls_.begin(), hulls_.end(), &r));
+  r.polled_ = false;
+  const size_t last = renderers_.size() - 1;
+  Leave(renderers_, r);
+  if (size_t(slot) != last) MoveLane(last, size_t(slot));
+  ClearLane(last);
+  blocks_.resize((renderers_.size() + 3) / 4);
+}
+
+void RenderSystem::ClearLane(size_t slot) {
+  CullBlock& k = BlockOf(slot);
+  const size_t l = slot % 4;
+  k.x[l] = k.y[l] = k.z[l] = k.radius[l] = 0.0f;
+  k.layer[l] = 0;
+  k.kind[l] = kNothing;
+  k.group[l] = 0;
+}
+
+void RenderSystem::MoveLane(size_t from, size_t to) {
+  const CullBlock& a = BlockOf(from);
+  CullBlock& b = BlockOf(to);
+  const size_t i = from % 4, j = to % 4;
+  b.x[j] = a.x[i];
+  b.y[j] = a.y[i];
+  b.z[j] = a.z[i];
+  b.radius[j] = a.radius[i];
+  b.layer[j] = a.layer[i];
+  b.kind[j] = a.kind[i];
+  b.group[j] = a.group[i];
+}
+
+void RenderSystem::WriteLayer(size_t slot) {
+  BlockOf(slot).layer[slot % 4] = Layers::MaskOf(renderers_[slot]->gameObject().Layer());
+}
+
+void RenderSystem::FollowLayers(const World& world) {
+  if (world.LayersVersion() == layersVersion_) return;
+  layersVersion_ = world.LayersVersion();
+  for (size_t i = 0; i < renderers_.size(); ++i) WriteLayer(i);
+}
+
+void RenderSystem::FollowChanges() {
+  // A hull's points are no watched field: their count is compared, as the renderer itself does.
+  for (MeshRenderer* r : hulls_)
+    if (r->hullPoints.size() != r->keptHullCount_) r->Queue();
+  // Bringing a draw up to date runs no game code, so nothing joins the list meanwhile.
+  for (ChangeNotice* n : changed_) {
+    n->listed = false;
+    MeshRenderer* r = static_cast<MeshRenderer*>(n);
+    if (r->Update()) WriteDraw(size_t(r->slot_));
+  }
+  changed_.clear();
+}
+
+void RenderSystem::PollHull(MeshRenderer& r) {
+  r.polled_ = true;
+  hulls_.push_back(&r);
+}
+
+void RenderSystem::WriteDraw(size_t slot) {
+  CullBlock& k = BlockOf(slot);
+  const size_t l = slot % 4;
+  MeshRenderer& r = *renderers_[slot];
+  if (r.resolvedIsHull_ && !r.polled_) PollHull(r);
+  const MeshRenderer::Entry* e = r.Drawn();
+  if (!e) {
+    k.kind[l] = kNothing;
+    return;
+  }
+  k.x[l] = e->centre.x;
+  k.y[l] = e->centre.y;
+  k.z[l] = e->centre.z;
+  k.radius[l] = e->radius;
+  const uint32_t flags = e->item.flags;
+  k.kind[l] = (flags & DrawFlags::kTransparent) ? kTransparent : kOpaque;
+  k.group[l] = ((flags & kGroupFlags) << 28) | (e->item.mesh->Id() & 0x0fffffffu);
+}
 void RenderSystem::Register(Light& l) { Join(lights_, l); }
 void RenderSystem::Unregister(Light& l) { Leave(lights_, l); }
 void RenderSystem::Register(BlobShadow& s) { Join(shadows_, s); }
@@ -155,11 +272,11 @@ Light* RenderSystem::Sun() const {
   return best;
 }
 
-size_t RenderSystem::SortKeys(std::vector<DrawKey>& keys) {
+size_t RenderSystem::SortKeys(DrawKey* keys, size_t count) {
   // Insertion sort while the keys are nearly in order; past a few moves per key, a full sort.
-  const size_t budget = 4 * keys.size() + 16;
+  const size_t budget = 4 * count + 16;
   size_t moves = 0;
-  for (size_t i = 1; i < keys.size(); ++i) {
+  for (size_t i = 1; i < count; ++i) {
     if (!(keys[i].order < keys[i - 1].order)) continue;
     const DrawKey k = keys[i];
     size_t j = i;
@@ -170,8 +287,8 @@ size_t RenderSystem::SortKeys(std::vector<DrawKey>& keys) {
     keys[j] = k;
     moves += i - j;
     if (moves > budget) {
-      std::sort(keys.begin(), keys.end(), [](const DrawKey& a, const DrawKey& b) { return a.order < b.order; });
-      return keys.size() * keys.size();  // as good as unordered
+      std::sort(keys, keys + count, [](const DrawKey& a, const DrawKey& b) { return a.order < b.order; });
+      return count * count;  // as good as unordered
     }
   }
   return moves;
@@ -181,15 +298,35 @@ void RenderSystem::KeepOrder() {
   ++orderStamp_;
   reordered_.clear();
   reordered_.reserve(renderers_.size());
-  for (const std::vector<DrawKey>* keys : {&opaqueKeys_, &transparentKeys_})
-    for (const DrawKey& k : *keys) {
-      k.renderer->orderStamp_ = orderStamp_;
-      reordered_.push_back(k.renderer);
-    }
+  for (size_t i = 0; i < opaqueCount_; ++i) {
+    opaqueKeys_[i].renderer->orderStamp_ = orderStamp_;
+    reordered_.push_back(opaqueKeys_[i].renderer);
+  }
+  for (size_t i = 0; i < transparentCount_; ++i) {
+    transparentKeys_[i].renderer->orderStamp_ = orderStamp_;
+    reordered_.push_back(transparentKeys_[i].renderer);
+  }
   for (MeshRenderer* r : renderers_)
     if (r->orderStamp_ != orderStamp_) reordered_.push_back(r);
   renderers_.swap(reordered_);
-  for (size_t i = 0; i < renderers_.size(); ++i) renderers_[i]->slot_ = int(i);
+  // The lanes follow their renderers (each still knows its old slot).
+  reorderedBlocks_.resize(blocks_.size());
+  blocks_.swap(reorderedBlocks_);
+  for (size_t i = 0; i < renderers_.size(); ++i) {
+    const size_t from = size_t(renderers_[i]->slot_);
+    const CullBlock& a = reorderedBlocks_[from / 4];
+    CullBlock& b = BlockOf(i);
+    const size_t f = from % 4, t = i % 4;
+    b.x[t] = a.x[f];
+    b.y[t] = a.y[f];
+    b.z[t] = a.z[f];
+    b.radius[t] = a.radius[f];
+    b.layer[t] = a.layer[f];
+    b.kind[t] = a.kind[f];
+    b.group[t] = a.group[f];
+    renderers_[i]->slot_ = int(i);
+  }
+  for (size_t i = renderers_.size(); i < blocks_.size() * 4; ++i) ClearLane(i);
 }
 
 void RenderSystem::Render(World& world) {
@@ -202,7 +339,6 @@ void RenderSystem::Render(World& world) {
   }
 
   frame_.Clear();
-  ++checkStamp_;  // the game has run since the last frame's passes
   orderKept_ = false;
   orderCamera_ = largestPass_;
   largestPass_ = nullptr;
@@ -221,13 +357,13 @@ void RenderSystem::Render(World& world) {
     // A render target's camera drawing at a lower rate keeps its picture on the frames between.
     if (!cam->DrawsOnFrame(frame_.frameNumber)) continue;
     GameObject& o = cam->gameObject();
-    if (CallPreDraw(o, *cam)) ++checkStamp_;
+    CallPreDraw(o, *cam);
     if (cam->IsActiveAndEnabled() && buildFrames_) {
       BuildPass(world, *cam);
       cam->passFrame_ = frame_.frameNumber;
       cam->hasPass_ = true;
     }
-    if (CallPostDraw(o, *cam)) ++checkStamp_;
+    CallPostDraw(o, *cam);
   }
   if (buildFrames_) BuildInterface(world, frame_, interface_);
 }
@@ -240,7 +376,7 @@ void RenderSystem::MarkDrawn() {
   }
 }
 
-void RenderSystem::BuildPass(World&, Camera& cam) {
+void RenderSystem::BuildPass(World& world, Camera& cam) {
   CameraPass pass;
   pass.target = cam.Target();
   cam.TargetRect(pass.viewportX, pass.viewportY, pass.viewportWidth, pass.viewportHeight);
@@ -277,44 +413,58 @@ void RenderSystem::BuildPass(World&, Camera& cam) {
   // Meshes: each visible renderer's kept draw, with a key to sort by. Opaques go in groups of one
   // mesh and the same switches (a backend draws a group at once), each group front to back (the
   // depth test then skips hidden pixels); transparents back to front.
-  opaqueKeys_.clear();
-  transparentKeys_.clear();
-  // Counted and compared in locals: the calls in the loop would have them read and written back.
-  const uint32_t stamp = checkStamp_;
+  // Room for every renderer, kept: the keys are written in place.
+  if (opaqueKeys_.size() < renderers_.size()) {
+    opaqueKeys_.resize(renderers_.size());
+    transparentKeys_.resize(renderers_.size());
+  }
+  DrawKey* const opaqueKeys = opaqueKeys_.data();
+  DrawKey* const transparentKeys = transparentKeys_.data();
+  size_t opaqueCount = 0, transparentCount = 0;
+  // What changed since the last pass (the game's frame, or the camera moments before this pass)
+  // shows in this one.
+  FollowLayers(world);
+  FollowChanges();
+  const U4 seenMask = {mask, mask, mask, mask};
+  const U4 nothing = {kNothing, kNothing, kNothing, kNothing};
+  const F4 px = {pass.position.x, pass.position.x, pass.position.x, pass.position.x};
+  const F4 py = {pass.position.y, pass.position.y, pass.position.y, pass.position.y};
+  const F4 pz = {pass.position.z, pass.position.z, pass.position.z, pass.position.z};
+  const F4 fx = {forward.x, forward.x, forward.x, forward.x};
+  const F4 fy = {forward.y, forward.y, forward.y, forward.y};
+  const F4 fz = {forward.z, forward.z, forward.z, forward.z};
   int considered = 0, culled = 0;
-  for (MeshRenderer* r : renderers_) {
-    if (!Sees(mask, r->gameObject())) continue;
-    ++considered;
-    // Checked once a frame: a later pass takes the draw as it is, unless a camera's moments have run
-    // since (they may change a renderer for their pass).
-    const MeshRenderer::Entry* e;
-    if (r->checkStamp_ == stamp) {
-      e = r->drawn_ ? &r->entry_ : nullptr;
-    } else {
-      r->checkStamp_ = stamp;
-      e = r->Current();
-    }
-    if (!e) continue;
-    if (frustum.Outside(e->centre, e->radius)) {
-      ++culled;
-      continue;
-    }
-    const uint64_t depth = DepthBits(glm::dot(e->centre - pass.position, forward));
-    const uint32_t flags = e->item.flags;
-    if (flags & DrawFlags::kTransparent) {
-      transparentKeys_.push_back({depth, r});
-    } else {
-      const uint64_t group = (uint64_t(flags & kGroupFlags) << 28) | (e->item.mesh->Id() & 0x0fffffffu);
-      opaqueKeys_.push_back({(group << 32) | depth, r});
+  for (size_t b = 0; b < blocks_.size(); ++b) {
+    const CullBlock& k = blocks_[b];
+    const uint32_t seen = Bits((Load<U4>(k.layer) & seenMask) != 0);
+    if (!seen) continue;
+    considered += kLanes[seen];
+    const uint32_t live = seen & Bits(Load<U4>(k.kind) != nothing);
+    if (!live) continue;
+    const F4 x = Load<F4>(k.x), y = Load<F4>(k.y), z = Load<F4>(k.z);
+    const uint32_t outside = live & Bits(frustum.Outside(x, y, z, Load<F4>(k.radius)));
+    culled += kLanes[outside];
+    uint32_t visible = live & ~outside;
+    if (!visible) continue;
+    // The depth along the view, as glm::dot(centre - position, forward) works it out.
+    const F4 depths = (x - px) * fx + (y - py) * fy + (z - pz) * fz;
+    for (; visible; visible &= visible - 1) {
+      const size_t l = size_t(__builtin_ctz(visible));
+      const uint64_t depth = DepthBits(depths[l]);
+      MeshRenderer* r = renderers_[b * 4 + l];
+      if (k.kind[l] == kTransparent) transparentKeys[transparentCount++] = {depth, r};
+      else opaqueKeys[opaqueCount++] = {(uint64_t(k.group[l]) << 32) | depth, r};
     }
   }
+  opaqueCount_ = opaqueCount;
+  transparentCount_ = transparentCount;
   frame_.renderersConsidered += considered;
   frame_.renderersCulled += culled;
-  const size_t moves = SortKeys(opaqueKeys_) + SortKeys(transparentKeys_);
+  const size_t moves = SortKeys(opaqueKeys, opaqueCount) + SortKeys(transparentKeys, transparentCount);
   // A few keys out of place cost the next sort little; past that the renderers take this order:
   // the order of the pass that drew the most last frame (the arena's, not a portrait's), or of the
   // first pass when there was none.
-  const int drawn = int(opaqueKeys_.size() + transparentKeys_.size());
+  const int drawn = int(opaqueCount + transparentCount);
   if (drawn > largestPassSize_) {
     largestPass_ = &cam;
     largestPassSize_ = drawn;
@@ -324,13 +474,13 @@ void RenderSystem::BuildPass(World&, Camera& cam) {
     orderKept_ = true;
   }
   const uint32_t first = uint32_t(frame_.items.size());
-  const size_t opaque = opaqueKeys_.size(), total = opaque + transparentKeys_.size();
-  for (const DrawKey& k : opaqueKeys_) frame_.items.emplace_back(k.renderer->entry_.item).viewDepth = DepthOf(k.order);
+  for (size_t i = 0; i < opaqueCount; ++i)
+    frame_.items.emplace_back(opaqueKeys[i].renderer->entry_.item).viewDepth = DepthOf(opaqueKeys[i].order);
   // Transparents were sorted nearest first, like everything else; they draw farthest first.
-  for (size_t i = transparentKeys_.size(); i-- > 0;)
-    frame_.items.emplace_back(transparentKeys_[i].renderer->entry_.item).viewDepth = DepthOf(transparentKeys_[i].order);
-  pass.opaque = {first, uint32_t(opaque)};
-  pass.transparent = {first + uint32_t(opaque), uint32_t(total - opaque)};
+  for (size_t i = transparentCount; i-- > 0;)
+    frame_.items.emplace_back(transparentKeys[i].renderer->entry_.item).viewDepth = DepthOf(transparentKeys[i].order);
+  pass.opaque = {first, uint32_t(opaqueCount)};
+  pass.transparent = {first + uint32_t(opaqueCount), uint32_t(transparentCount)};
 
   pass.shadows.first = uint32_t(frame_.shadows.size());
   for (BlobShadow* s : shadows_) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/system.h"
+#include "engine/core/watched.h"
 #include "engine/render/render_frame.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/ui_pass.h"
@@ -89,10 +90,35 @@ class RenderSystem : public System {
     uint64_t order;
     MeshRenderer* renderer;
   };
-  static size_t SortKeys(std::vector<DrawKey>& keys);
+  static size_t SortKeys(DrawKey* keys, size_t count);
   // Puts the renderers in the order of this pass's sorted draws, the rest after them.
   void KeepOrder();
   Light* Sun() const;
+
+  // What the passes cull by, four renderers to a block in the order of renderers_ (slot i is lane
+  // i % 4 of block i / 4): each one's bounding sphere, its object's layer and whether and how it
+  // draws. A lane is written only when its renderer's kept draw changed (the renderers that told of
+  // a change, brought up to date at the start of each pass), when it moves in the list, and when
+  // layers changed, so a pass reads these blocks, four spheres per frustum test, and follows a
+  // renderer only to copy a visible one's draw.
+  struct CullBlock {
+    alignas(16) float x[4], y[4], z[4], radius[4];
+    uint32_t layer[4];  // the mask of the renderer's object's layer; 0 for an empty lane
+    uint32_t kind[4];   // kNothing, kOpaque or kTransparent
+    uint32_t group[4];  // an opaque draw's group (its switches and mesh)
+  };
+  enum : uint32_t { kNothing = 0, kOpaque = 1, kTransparent = 2 };
+  CullBlock& BlockOf(size_t slot) { return blocks_[slot / 4]; }
+  // The lane of renderers_[slot] from its kept draw, or from its object's layer.
+  void WriteDraw(size_t slot);
+  void WriteLayer(size_t slot);
+  [[gnu::noinline]] void PollHull(MeshRenderer& r);
+  // Copies a lane (a renderer moving in the list) and empties one (the list's last, left).
+  void MoveLane(size_t from, size_t to);
+  void ClearLane(size_t slot);
+  // Catches up with changed layers (World::LayersVersion) and changed renderers.
+  void FollowLayers(const World& world);
+  void FollowChanges();
 
   World* world_ = nullptr;
   RenderSettings settings_;
@@ -107,12 +133,14 @@ class RenderSystem : public System {
   std::vector<BlobShadow*> shadows_;
   std::vector<ParticleSystem*> particles_;
   std::vector<Camera*> order_;                         // scratch: this frame's cameras by depth
-  std::vector<DrawKey> opaqueKeys_, transparentKeys_;  // scratch: one pass's draws
+  std::vector<DrawKey> opaqueKeys_, transparentKeys_;  // scratch: one pass's draws (room for all)
+  size_t opaqueCount_ = 0, transparentCount_ = 0;      // how many of them this pass holds
   std::vector<MeshRenderer*> reordered_;               // scratch for KeepOrder
+  std::vector<CullBlock> blocks_, reorderedBlocks_;
+  uint64_t layersVersion_ = 0;
+  std::vector<ChangeNotice*> changed_;  // renderers whose notice was posted since the last pass
+  std::vector<MeshRenderer*> hulls_;    // renderers drawing hulls: their point count is compared
   uint32_t orderStamp_ = 0;
-  // Moves on each frame and after camera moments that ran: a renderer checked under the current
-  // stamp has nothing new to check.
-  uint32_t checkStamp_ = 1;
   bool orderKept_ = false;  // a pass of this frame has ordered the renderers
   // The camera whose pass orders the renderers (compared, never followed: it may be gone), and
   // this frame's candidate for the next.

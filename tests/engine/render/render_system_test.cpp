@@ -25,6 +25,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/scene_lighting.h"
 #include "support/alloc_counter.h"
+#include "support/load_field.h"
 
 namespace engine {
 namespace {
@@ -222,8 +223,8 @@ TEST_F(RenderFixture, OpaquesDrawFrontToBackThenTransparentsBackToFront) {
   AddBox("Mid", Vec3(0.5f, 0, 5));
   AddBox("Near", Vec3(0.1f, 0, 0));
   AddBox("Far", Vec3(0.9f, 0, 10));
-  AddBox("GlassNear", Vec3(-0.1f, 0, 1)).color.a = 0.5f;
-  AddBox("GlassFar", Vec3(-0.9f, 0, 9)).color.a = 0.5f;
+  AddBox("GlassNear", Vec3(-0.1f, 0, 1)).color.SetMember(&Color::a, 0.5f);
+  AddBox("GlassFar", Vec3(-0.9f, 0, 9)).color.SetMember(&Color::a, 0.5f);
   const RenderFrame& f = Frame();
   EXPECT_EQ(f.passes[0].opaque.count, 3u);
   EXPECT_EQ(f.passes[0].transparent.count, 2u);
@@ -363,8 +364,8 @@ TEST_F(RenderFixture, AStillRendererFollowsEveryChangeThatMovesIt) {
   EXPECT_NEAR(model()[0].x, 6.0f, 1e-4f);
   // Each way agrees with the matrices composed in full.
   const Mat4 full = glm::translate(Mat4(1.0f), Vec3(1, 2, 3)) * glm::mat4_cast(parent.transform().Rotation()) *
-                    glm::scale(Mat4(1.0f), Vec3(2.0f)) * glm::translate(Mat4(1.0f), r.offset) *
-                    glm::mat4_cast(r.rotation) * glm::scale(Mat4(1.0f), r.size);
+                    glm::scale(Mat4(1.0f), Vec3(2.0f)) * glm::translate(Mat4(1.0f), r.offset.Get()) *
+                    glm::mat4_cast(r.rotation.Get()) * glm::scale(Mat4(1.0f), r.size.Get());
   EXPECT_TRUE(near(model(), full));
   EXPECT_TRUE(near(r.MeshToWorld(), full));
   r.mesh = "Sphere";
@@ -389,6 +390,7 @@ TEST_F(RenderFixture, AStillRendererFollowsEveryChangeThatMovesIt) {
 // mirrored winding and the bounding sphere, for renderers turned in their object or not, on meshes
 // centred on their origin or not, under poses turned, mirrored, shrunk and scaled to nothing.
 TEST_F(RenderFixture, AMovedRenderersPlacementIsTheOneWorkedOutInFull) {
+  AddCamera("Cam");
   GameObject& parent = world.CreateObject("Parent");
   GameObject& o = world.CreateObject("Limb", &parent.transform());
   MeshRenderer& box = o.AddComponent<MeshRenderer>();
@@ -401,8 +403,9 @@ TEST_F(RenderFixture, AMovedRenderersPlacementIsTheOneWorkedOutInFull) {
   std::mt19937 random(5);
   auto value = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
   auto check = [&](int i) {
+    Frame();  // the pass brings the kept draws up to date
     for (MeshRenderer* r : {&box, &hull}) {
-      const MeshRenderer::Entry* e = r->Current();
+      const MeshRenderer::Entry* e = r->Drawn();
       const Mat4 full = r->MeshToWorld();
       const Mat4& m = full;
       const float determinant = m[0][0] * (m[1][1] * m[2][2] - m[2][1] * m[1][2]) -
@@ -452,6 +455,75 @@ TEST_F(RenderFixture, ARendererChangedInACamerasMomentsDrawsSoInThatPassOnly) {
     EXPECT_EQ(f.items[f.passes[0].opaque.first].color, Color::White()) << frame;
     EXPECT_EQ(f.items[f.passes[1].opaque.first].color, Color(1, 0, 0)) << frame;
   }
+}
+
+// The passes work only on renderers that told of a change: each way of changing one (a field from
+// content, a whole value, a part of one, an edit, a move high above, a layer, a hull's points,
+// turning it off or on, leaving the world) shows in the next frame, and a still frame keeps it.
+TEST_F(RenderFixture, EveryWayOfChangingARendererShowsInTheNextFrame) {
+  AddCamera("Cam", Vec3(0, 0, -10)).SetCullingMask(Layers::MaskOf(0) | Layers::MaskOf(3));
+  GameObject& top = world.CreateObject("Top");
+  GameObject& mid = world.CreateObject("Mid", &top.transform());
+  MeshRenderer& r = AddBox("Box", Vec3(0, 0, 0));
+  r.transform().SetParent(&mid.transform());
+  MeshRenderer& other = AddBox("Other", Vec3(2, 0, 0));
+  auto item = [&]() -> const DrawItem* {
+    const RenderFrame& f = Frame();
+    for (const DrawItem& i : f.items)
+      if (std::abs(i.model[3].x - 2.0f) > 1e-3f) return &i;  // not the other box
+    return nullptr;
+  };
+  ASSERT_TRUE(item());
+  struct Case {
+    const char* way;
+    std::function<void()> change;
+    std::function<bool(const DrawItem*)> shows;
+  };
+  const Case cases[] = {
+      {"content field", [&] { testsupport::LoadField(r, "color", "#ff0000"); },
+       [](const DrawItem* i) { return i && i->color == Color(1, 0, 0); }},
+      {"whole value", [&] { r.emissive = Color(0, 0.5f, 0); },
+       [](const DrawItem* i) { return i && i->emissive.g == 0.5f; }},
+      {"part of a value", [&] { r.color.SetMember(&Color::a, 0.5f); },
+       [](const DrawItem* i) { return i && (i->flags & DrawFlags::kTransparent); }},
+      {"edit", [&] { r.size.Edit().x = 3.0f; },
+       [](const DrawItem* i) { return i && std::abs(i->model[0].x - 3.0f) < 1e-5f; }},
+      {"switch", [&] { r.unlit = true; }, [](const DrawItem* i) { return i && (i->flags & DrawFlags::kUnlit); }},
+      {"grandparent moved", [&] { top.transform().SetPosition(Vec3(0, 1, 0)); },
+       [](const DrawItem* i) { return i && i->model[3].y == 1.0f; }},
+      {"mesh name", [&] { r.mesh = "Sphere"; },
+       [](const DrawItem* i) { return i && i->mesh == Primitives::Sphere().get(); }},
+      {"hull points",
+       [&] {
+         r.mesh = "Hull";
+         r.hullPoints = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+       },
+       [](const DrawItem* i) { return i && i->mesh->Vertices().size() > 0 && i->mesh != Primitives::Sphere().get(); }},
+      {"more hull points",
+       [&] {
+         r.hullPoints.push_back({1, 1, 1});
+       },
+       [](const DrawItem* i) { return i && i->mesh->BoundsMax() == Vec3(1.0f); }},
+      {"layer off the camera", [&] { r.gameObject().SetLayer(5); }, [](const DrawItem* i) { return !i; }},
+      {"layer back on", [&] { r.gameObject().SetLayer(3); }, [](const DrawItem* i) { return i != nullptr; }},
+      {"disabled", [&] { r.SetEnabled(false); }, [](const DrawItem* i) { return !i; }},
+      {"moved while off", [&] { mid.transform().SetLocalPosition(Vec3(0, 0, 1)); },
+       [](const DrawItem* i) { return !i; }},
+      {"enabled", [&] { r.SetEnabled(true); }, [](const DrawItem* i) { return i && i->model[3].z == 1.0f; }},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    EXPECT_TRUE(c.shows(item())) << c.way;
+    EXPECT_TRUE(c.shows(item())) << c.way << ", a frame later";
+  }
+  // Gone with its object at the end of a frame, and the other renderer, never changed, still drawn.
+  world.Destroy(r.gameObject());
+  Frame();
+  const RenderFrame& f = Frame();
+  ASSERT_EQ(f.items.size(), 1u);
+  EXPECT_EQ(f.items[0].model[3].x, 2.0f);
+  other.color = Color(0, 0, 1);
+  EXPECT_EQ(Frame().items.at(0).color, Color(0, 0, 1));
 }
 
 // A camera's render target is looked up by its name once per change of the name.
@@ -564,7 +636,7 @@ TEST_F(RenderFixture, ASteadyFrameAllocatesNothing) {
   for (int i = 0; i < 50; ++i) {
     MeshRenderer& r = AddBox("B", Vec3(float(i % 10) - 5.0f, float(i / 10), 0));
     r.mesh = i % 3 == 0 ? "Capsule" : "Sphere";
-    if (i % 7 == 0) r.color.a = 0.5f;
+    if (i % 7 == 0) r.color.SetMember(&Color::a, 0.5f);
   }
   world.CreateObject("Sun").AddComponent<Light>();
   world.CreateObject("Shadow").AddComponent<BlobShadow>();

@@ -46,7 +46,7 @@ TEST_F(FighterContentTest, BothTemplatesBuildWithEveryBoneAndTheirOwnLook) {
       EXPECT_TRUE(fc->animator->GetBoneTransform(bone)) << engine::HumanBoneName(bone);
 
   // The two read apart at a glance: different shirts.
-  auto chest = [](FighterController* fc) {
+  auto chest = [](FighterController* fc) -> engine::Color {
     return fc->animator->GetBoneTransform(engine::HumanBone::Chest)
         ->gameObject()
         .GetComponent<engine::MeshRenderer>()
