@@ -9,11 +9,13 @@
 // no canvas group above lets through.
 //
 // What the interface looks like is kept between queries: the list of what takes part (objects,
-// their rectangles, graphics, groups, canvases and buttons) is made again only when the hierarchy
-// changes shape (World::HierarchyVersion) or a canvas comes or goes (and then the nodes that stand as
-// they stood keep what they had), and each query reads again only the values that can change without
-// that (rectangles with something drawn below them, by their change notices, scales, groups,
-// sorting orders, button states), working out anew only the subtrees they change.
+// their rectangles, graphics, groups, canvases and buttons) follows only the interface's own changes
+// of shape (World::MarkedVersion: changes below a canvas), patched where they were made (the subtrees
+// they touched walked again, the nodes that stand as they stood keeping what they had), and made
+// again whole when a canvas comes or goes. Each query reads again only the values that can change
+// without that (rectangles with something drawn below them, by their change notices, scales, groups,
+// sorting orders, button states), working out anew only the subtrees they change; a hit test reads
+// only what a hit test sees.
 //
 // Buttons by script (the headless runner, tests, the debug overlay) go through the same rules as a
 // finger: PressButton is a finger going down on the button, ReleaseButton the finger lifting over it.
@@ -51,7 +53,7 @@ struct UiElement {
   float scaleFactor = 1.0f;        // pixels per canvas unit
   int sortingOrder = 0;
   int layer = 0;     // canvases in draw order
-  int sequence = 0;  // depth-first order within its canvas
+  int sequence = 0;  // goes up in depth-first order within its canvas (not dense: there is room between)
   // Moves on whenever the entry is written, to a number no other entry of this event system had:
   // whatever keeps work derived from an element compares this one number.
   uint64_t version = 0;
