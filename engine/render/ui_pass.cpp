@@ -69,6 +69,11 @@ Rect Union(const Rect& a, const Rect& b) {
   return Rect::FromMinMax(glm::min(a.Min(), b.Min()), glm::max(a.Max(), b.Max()));
 }
 
+// Whether a lies inside b.
+bool Inside(const Rect& a, const Rect& b) {
+  return a.x >= b.x && a.y >= b.y && a.x + a.width <= b.x + b.width && a.y + a.height <= b.y + b.height;
+}
+
 // The graphic's kept slot, taken the first time it is drawn (or again when its old slot went to
 // another graphic after it was destroyed at the same address).
 TextLayout& SlotFor(InterfacePassState& state, Graphic& g) {
@@ -551,11 +556,13 @@ bool Rewrite(InterfacePassState& state, RenderFrame& frame, int index, const Tex
     }
     return true;
   }
-  // Moved, or drawing again (what moved under it meanwhile did not look at it), it must still keep
-  // the picture in its batch.
+  // Drawn pieces of different batches that overlap are always drawn in the elements' order. Moved
+  // beyond where it was, or drawing again (what moved under it meanwhile did not look at it), a
+  // piece must check that it still keeps that order in its batch; inside where it was drawn, it
+  // overlaps nothing it did not overlap before.
   if (piece.batch >= 0 && (slot.texture->get() != state.batches[size_t(piece.batch)].texture->get() ||
-                           ((piece.vertexCount == 0 || !(slot.bounds == piece.bounds)) && state.batches.size() > 1 &&
-                            !InOrderIn(state, index, piece.batch, slot.bounds))))
+                           ((piece.vertexCount == 0 || !Inside(slot.bounds, piece.bounds)) &&
+                            state.batches.size() > 1 && !InOrderIn(state, index, piece.batch, slot.bounds))))
     Detach(state, index);
   if (piece.batch < 0) {
     if (!Place(state, index, slot)) return false;
@@ -579,7 +586,7 @@ bool Rewrite(InterfacePassState& state, RenderFrame& frame, int index, const Tex
   }
   if (!(slot.bounds == piece.bounds)) {
     piece.bounds = slot.bounds;
-    batch.bounds = Union(batch.bounds, slot.bounds);
+    if (!Inside(slot.bounds, batch.bounds)) batch.bounds = Union(batch.bounds, slot.bounds);
   }
   std::copy(slot.vertices.begin(), slot.vertices.end(), frame.uiVertices.begin() + piece.firstVertex);
   return true;
