@@ -16,6 +16,7 @@ namespace engine {
 namespace {
 
 static_assert(sizeof(ImageInputs) == 80, "ImageInputs is compared as bytes: no padding");
+static_assert(offsetof(ImageInputs, color) == 16 && offsetof(ImageInputs, fillAmount) == 52, "ImageInputs' parts");
 static_assert(sizeof(TextInputs) == 112, "TextInputs is compared as bytes: no padding");
 static_assert(offsetof(TextInputs, color) == 40 && offsetof(TextInputs, origin) == 96, "TextInputs' parts");
 
@@ -184,9 +185,23 @@ inline bool MakeImage(World& world, InterfacePassState& state, TextLayout& slot,
 // Out of line: most frames compare and keep.
 [[gnu::noinline]] void RemakeImage(InterfacePassState& state, TextLayout& slot, const ImageInputs& in,
                                    const UiSprite* named, Image& image) {
+  const Color color = Tinted(in.color, in.tint, in.alpha);
+  // Drawn last time in the same place and shape, and still seen: only its colour changed (a fade, a
+  // tint), so only the vertices' colour is written.
+  constexpr size_t kShape = offsetof(ImageInputs, fillAmount);
+  if (!slot.vertices.empty() && color.a > 0.0f && SameValue(slot.imageInputs.rect, in.rect) &&
+      std::memcmp(reinterpret_cast<const char*>(&slot.imageInputs) + kShape,
+                  reinterpret_cast<const char*>(&in) + kShape, sizeof(ImageInputs) - kShape) == 0) {
+    slot.imageInputs = in;
+    if (!SameValue(slot.packedFrom, color)) {
+      slot.packedFrom = color;
+      slot.packed = RenderFrame::PackColor(color);
+    }
+    for (UiVertex& v : slot.vertices) v.color = slot.packed;
+    return;
+  }
   slot.made = true;
   slot.imageInputs = in;
-  const Color color = Tinted(in.color, in.tint, in.alpha);
   const FillShape fill = color.a > 0.0f ? image.Fill() : FillShape{};
   if (fill.count < 3) {
     slot.vertices.clear();
