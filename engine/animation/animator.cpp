@@ -139,6 +139,7 @@ void Animator::Setup() {
   ++serial_;
   ++paramsVersion_;
   weightsFor_ = nullptr;
+  rateFor_ = nullptr;
   params_.clear();
   layers_.clear();
   states_.clear();
@@ -237,6 +238,7 @@ void Animator::Unbind(bool notify) {
   paramStamps_.clear();
   ++paramsVersion_;
   weightsFor_ = nullptr;
+  rateFor_ = nullptr;
   controller_.reset();
 }
 
@@ -440,8 +442,7 @@ AnimatorStateInfo Animator::InfoOf(int l, const Playing& p) const {
   info.name = s.name;
   info.fullPath = s.fullPath;
   info.normalizedTime = float(p.time);
-  info.length = StateLength(s);
-  info.speed = StateSpeed(s);
+  SpeedAndLength(s, info.speed, info.length);
   info.loop = s.loop;
   info.valid = true;
   return info;
@@ -491,6 +492,7 @@ void Animator::Update(float dt) {
   graveyard_.clear();
   if (!controller_ || layers_.empty() || !IsActiveAndEnabled()) return;
   dt = std::max(0.0f, dt * speed);
+  ++updateCount_;
   if (LeanUpdate(dt)) return;  // animator_lean.cpp
   lean_.state = -1;            // chosen again once this update is through
   inUpdate_ = true;
@@ -502,7 +504,6 @@ void Animator::Update(float dt) {
 
   consumed_.clear();
   rootStep_ = {};
-  ++updateCount_;
   if (StillDormant() || Dormant()) {
     // All the full update would do: time moves on. A finished one-shot clip passes no events and
     // no root motion, its pose is the one shown, and its transitions wait on the parameters.
@@ -605,8 +606,10 @@ bool Animator::Advance(int l, float dt) {
   Layer& L = layers_[size_t(l)];
   auto step = [&](Playing& p) {
     const StateDef& s = StateOf(l, p.state);
+    float speed = 0.0f, length = 0.0f;
+    SpeedAndLength(s, speed, length);
     p.prevTime = p.time;
-    p.time += double(dt) * double(StateSpeed(s)) / double(StateLength(s));
+    p.time += double(dt) * double(speed) / double(length);
   };
   const bool liveNext = L.inTransition && !L.frozen;
   step(L.current);
@@ -907,6 +910,19 @@ float Animator::StateLength(const StateDef& s) const {
     len += weights_[i] * s.motions[i].clip->length;
   }
   return sum > 1e-6f ? len / sum : s.motions.front().clip->length;
+}
+
+void Animator::SpeedAndLength(const StateDef& s, float& speed, float& length) const {
+  // Both depend on the state and the parameters only: the advance, the update moment and the move
+  // moment of one update ask for the same state's.
+  if (rateFor_ != &s || rateVersion_ != paramsVersion_) {
+    rateFor_ = &s;
+    rateVersion_ = paramsVersion_;
+    rateSpeed_ = StateSpeed(s);
+    rateLength_ = StateLength(s);
+  }
+  speed = rateSpeed_;
+  length = rateLength_;
 }
 
 void Animator::Weights(const StateDef& s) const {

@@ -240,6 +240,7 @@ class Animator : public Component, public AnimationClient {
 
   float StateSpeed(const StateDef& s) const;
   float StateLength(const StateDef& s) const;
+  void SpeedAndLength(const StateDef& s, float& speed, float& length) const;  // both, kept per version
   void Weights(const StateDef& s) const;
   void SampleState(const StateDef& s, double time, std::vector<SlotValue>& out) const;
   bool StillAt(const StateDef& s, double time) const;
@@ -302,6 +303,9 @@ class Animator : public Component, public AnimationClient {
   mutable std::vector<float> weights_;            // scratch blend weights
   mutable const StateDef* weightsFor_ = nullptr;  // the state weights_ holds, at weightsVersion_
   mutable uint64_t weightsVersion_ = 0;
+  mutable const StateDef* rateFor_ = nullptr;  // the state rateSpeed_ and rateLength_ are for...
+  mutable uint64_t rateVersion_ = kNever;      // ...at this parameters' version
+  mutable float rateSpeed_ = 0.0f, rateLength_ = 1.0f;
   uint64_t paramsVersion_ = 0;   // bumps whenever a parameter's value changes
   int bindSerial_ = 0;           // bumps on every Rebind (the rest pose may have changed)
   int poseBind_ = -1;            // bindSerial_ when pose_ was last written whole
@@ -333,15 +337,11 @@ class Animator : public Component, public AnimationClient {
     int bind = -1;                     // bindSerial_ then
     int state = -1;                    // the state of layer 0 it is for; -1: no lean update
     double speed = 1.0, length = 1.0;  // the state's speed and length, as the advance reads them
-    double until = 0.0;                // the normalized time it must stay below (an exit time)
-    double quietFrom = 0.0;            // the normalized time from which its clip passes no more events
-    double stillFrom = 0.0;            // the normalized time from which its pose holds still
+    double until = 0.0;                // the normalized time it must stay below (an exit time, an event)
   };
   LeanPlan lean_;
   void ChooseLean();
   bool LeanUpdate(float dt);  // false: the full update must run (nothing was done)
-  void LeanSample(const StateDef& s, double time);
-  void LeanWrite();
   friend class AnimationSystem;
 };
 

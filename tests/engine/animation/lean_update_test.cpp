@@ -47,6 +47,11 @@ class AnimLean : public AnimTest {
                                     {"time": 1, "operation": "Ping", "argument": 2}]})");
     AddClip("sway", R"({"length": 1, "loop": true, "bones": {"Hips": {"rotation": [[0, [0, 0, 0]], [0.5, [0, 60, 0]],
                                                                                      [1, [0, 0, 0]]]}}})");
+    AddClip("ticks",
+            R"({"length": 0.8, "loop": true, "bones": {"Hips": {"rotation": [[0, [0, 0, 0]], [0.8, [0, 40, 0]]]}},
+                         "events": [{"time": 0, "operation": "Ping", "argument": 0},
+                                    {"time": 0.4, "operation": "Ping", "argument": 1},
+                                    {"time": 0.8, "operation": "Pong", "argument": 2}]})");
     AddClip("shake", R"({"length": 0.35, "interpolation": "smooth", "bones": {"Hips": {"position":
                          [[0, [0, 0.1, 0]], [0.1, [0.02, 0.1, 0]], [0.35, [0, 0.1, 0]]]}}})");
   }
@@ -135,6 +140,21 @@ TEST_F(AnimLean, EveryStepMatchesTheFullUpdate) {
         {"int Level 2", 0.3f},
         {"", 0.1f},
         {"", 0.2f}}},
+      {"a looping clip with events at its start, middle and end, frames landing on them and jumping a cycle",
+       R"({"name": "Base", "states": [{"name": "T", "clip": "ticks", "speedParameter": "Speed"}]})",
+       {{"", 0.1f},
+        {"", 0.1f},
+        {"", 0.2f},
+        {"", 0.15f},
+        {"", 0.25f},
+        {"", 0.05f},
+        {"", 1.0f},
+        {"float Speed 0", 0.3f},
+        {"float Speed 0.5", 0.4f},
+        {"", 0.4f},
+        {"", 0.1f, true},
+        {"play T 0.5", 0.1f},
+        {"", 0.3f}}},
       {"a rest state woken by a trigger (a camera shake), shaken again mid-shake",
        R"({"name": "Base", "default": "Rest",
            "anyState": [{"to": "Shake", "conditions": [{"if": "Shake"}], "canTransitionToSelf": true}],
