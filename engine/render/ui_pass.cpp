@@ -16,6 +16,7 @@ namespace engine {
 namespace {
 
 static_assert(sizeof(ImageInputs) == 80, "ImageInputs is compared as bytes: no padding");
+static_assert(offsetof(ImageInputs, color) == 16 && offsetof(ImageInputs, fillAmount) == 52, "ImageInputs' parts");
 static_assert(sizeof(TextInputs) == 112, "TextInputs is compared as bytes: no padding");
 static_assert(offsetof(TextInputs, color) == 40 && offsetof(TextInputs, origin) == 96, "TextInputs' parts");
 
@@ -67,6 +68,11 @@ bool Overlap(const Rect& a, const Rect& b) {
 
 Rect Union(const Rect& a, const Rect& b) {
   return Rect::FromMinMax(glm::min(a.Min(), b.Min()), glm::max(a.Max(), b.Max()));
+}
+
+// Whether a lies inside b.
+bool Inside(const Rect& a, const Rect& b) {
+  return a.x >= b.x && a.y >= b.y && a.x + a.width <= b.x + b.width && a.y + a.height <= b.y + b.height;
 }
 
 // The graphic's kept slot, taken the first time it is drawn (or again when its old slot went to
@@ -179,9 +185,23 @@ inline bool MakeImage(World& world, InterfacePassState& state, TextLayout& slot,
 // Out of line: most frames compare and keep.
 [[gnu::noinline]] void RemakeImage(InterfacePassState& state, TextLayout& slot, const ImageInputs& in,
                                    const UiSprite* named, Image& image) {
+  const Color color = Tinted(in.color, in.tint, in.alpha);
+  // Drawn last time in the same place and shape, and still seen: only its colour changed (a fade, a
+  // tint), so only the vertices' colour is written.
+  constexpr size_t kShape = offsetof(ImageInputs, fillAmount);
+  if (!slot.vertices.empty() && color.a > 0.0f && SameValue(slot.imageInputs.rect, in.rect) &&
+      std::memcmp(reinterpret_cast<const char*>(&slot.imageInputs) + kShape,
+                  reinterpret_cast<const char*>(&in) + kShape, sizeof(ImageInputs) - kShape) == 0) {
+    slot.imageInputs = in;
+    if (!SameValue(slot.packedFrom, color)) {
+      slot.packedFrom = color;
+      slot.packed = RenderFrame::PackColor(color);
+    }
+    for (UiVertex& v : slot.vertices) v.color = slot.packed;
+    return;
+  }
   slot.made = true;
   slot.imageInputs = in;
-  const Color color = Tinted(in.color, in.tint, in.alpha);
   const FillShape fill = color.a > 0.0f ? image.Fill() : FillShape{};
   if (fill.count < 3) {
     slot.vertices.clear();
@@ -551,11 +571,13 @@ bool Rewrite(InterfacePassState& state, RenderFrame& frame, int index, const Tex
     }
     return true;
   }
-  // Moved, or drawing again (what moved under it meanwhile did not look at it), it must still keep
-  // the picture in its batch.
+  // Drawn pieces of different batches that overlap are always drawn in the elements' order. Moved
+  // beyond where it was, or drawing again (what moved under it meanwhile did not look at it), a
+  // piece must check that it still keeps that order in its batch; inside where it was drawn, it
+  // overlaps nothing it did not overlap before.
   if (piece.batch >= 0 && (slot.texture->get() != state.batches[size_t(piece.batch)].texture->get() ||
-                           ((piece.vertexCount == 0 || !(slot.bounds == piece.bounds)) && state.batches.size() > 1 &&
-                            !InOrderIn(state, index, piece.batch, slot.bounds))))
+                           ((piece.vertexCount == 0 || !Inside(slot.bounds, piece.bounds)) &&
+                            state.batches.size() > 1 && !InOrderIn(state, index, piece.batch, slot.bounds))))
     Detach(state, index);
   if (piece.batch < 0) {
     if (!Place(state, index, slot)) return false;
@@ -579,7 +601,7 @@ bool Rewrite(InterfacePassState& state, RenderFrame& frame, int index, const Tex
   }
   if (!(slot.bounds == piece.bounds)) {
     piece.bounds = slot.bounds;
-    batch.bounds = Union(batch.bounds, slot.bounds);
+    if (!Inside(slot.bounds, batch.bounds)) batch.bounds = Union(batch.bounds, slot.bounds);
   }
   std::copy(slot.vertices.begin(), slot.vertices.end(), frame.uiVertices.begin() + piece.firstVertex);
   return true;
