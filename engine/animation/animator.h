@@ -333,17 +333,15 @@ class Animator : public Component, public AnimationClient {
   // parameters, the binding, the pose's binding and the state stay as they were and nothing was
   // played, and only up to the normalized time at which a transition could begin.
   struct LeanPlan {
-    uint64_t version = kNever;  // paramsVersion_ when chosen
-    int serial = -1;            // serial_ then
-    int bind = -1;              // bindSerial_ then
-    int state = -1;             // the state of layer 0 it is for; -1: no lean update
-    double until = 0.0;         // the normalized time it must stay below (an exit time)
-    double quietFrom = 0.0;     // the normalized time from which its clip passes no more events
+    uint64_t version = kNever;         // paramsVersion_ when chosen (a new controller moves it on too)
+    int bind = -1;                     // bindSerial_ then
+    int state = -1;                    // the state of layer 0 it is for; -1: no lean update
+    double speed = 1.0, length = 1.0;  // the state's speed and length, as the advance reads them
+    double until = 0.0;                // the normalized time it must stay below (an exit time, an event)
   };
   LeanPlan lean_;
   void ChooseLean();
-  bool LeanUpdate(float dt);                        // false: the full update must run (nothing was done)
-  bool LeanSample(const StateDef& s, double time);  // true: the whole pose, false: its moving slots
+  bool LeanUpdate(float dt);  // false: the full update must run (nothing was done)
   friend class AnimationSystem;
 };
 

@@ -3,9 +3,9 @@
 // and the state playing has one clip (or none), no behaviours, and no transition, event or root
 // motion that could come due. For them the full update would walk every step of animator.h's order
 // and find nothing to do in all of them but two: time moves on and the pose follows. The lean update
-// does those two, in the same arithmetic, and the rest of the update's bookkeeping as the full one
-// leaves it, so that whatever reads the animator, and a full update that comes after, sees no
-// difference.
+// does those two, the advance in the same arithmetic and the pose through the full update's own
+// sampling and writing, and leaves the rest of the update's bookkeeping as the full one leaves it,
+// so that whatever reads the animator, and a full update that comes after, sees no difference.
 //
 // When: ChooseLean, at the end of each full update, looks at the one layer as that update left it
 // and writes down (lean_) what the lean update may assume, with the parameters' version, the
@@ -13,16 +13,15 @@
 // step of the full update do something moves one of those on or leaves a mark the lean update tests
 // first: a parameter set to a new value (a trigger too), Play (a pending state), a new controller,
 // an override controller or a rebind, a layer weight. Then the full update runs, and chooses again
-// at its end. Within a plan, time alone can bring something: an exit time coming due (`until`) or,
-// on a one-shot clip, an event still ahead (`quietFrom`); the lean update hands those updates to the
-// full one before touching anything.
+// at its end. Within a plan, time alone can bring something: an exit time coming due or an event
+// of the clip (`until`, the first of them ahead); the lean update hands the update that would reach
+// it to the full one before touching anything.
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
-#include "engine/animation/animated_property.h"
 #include "engine/animation/animator.h"
-#include "engine/core/object.h"
-#include "engine/core/transform.h"
+#include "engine/core/world.h"
 
 namespace engine {
 
@@ -64,68 +63,63 @@ void Animator::ChooseLean() {
       until = std::min(until, double(t.exitTime));
     }
   }
-  double quietFrom = 0.0;
-  if (clip && !clip->events.empty()) {
-    if (clip->loop) return;
-    // A one-shot clip passes an event at min(time / length, 1) once: after the last, none.
-    for (const AnimationEvent& e : clip->events)
-      quietFrom = std::max(quietFrom, std::min(double(e.time) / double(clip->length), 1.0));
+  if (clip) {
+    // The next event ahead, placed as ForEachEventBetween places it: an update whose pass reaches
+    // it is a full one. A one-shot clip passes each event once, at min(time / length, 1); a
+    // looping one at k + time / length in cycle k.
+    const double now = L.current.time, len = double(clip->length);
+    for (const AnimationEvent& e : clip->events) {
+      if (!clip->loop) {
+        const double at = std::min(double(e.time) / len, 1.0);
+        if (at > now) until = std::min(until, at);
+        continue;
+      }
+      double k = std::max(0.0, std::floor(now) - 1.0);
+      while (k + double(e.time) / len <= now) k += 1.0;
+      until = std::min(until, k + double(e.time) / len);
+    }
   }
-  lean_ = LeanPlan{paramsVersion_, serial_, bindSerial_, state, until, quietFrom};
+  lean_ = LeanPlan{paramsVersion_, bindSerial_, state, double(StateSpeed(s)), double(StateLength(s)), until};
 }
 
 bool Animator::LeanUpdate(float dt) {
-  if (lean_.state < 0 || lean_.version != paramsVersion_ || lean_.serial != serial_ || lean_.bind != bindSerial_ ||
-      poseBind_ != bindSerial_ || weightsChanged_)
-    return false;
+  // A new controller moves the parameters' version on too; the pose's bind serial and the layer
+  // weights change only in a full update (a single layer's weight is not set).
+  if (lean_.state < 0 || lean_.version != paramsVersion_ || lean_.bind != bindSerial_) return false;
   Layer& L = layers_[0];
-  if (L.pendingState >= 0 || L.inTransition || L.current.state != lean_.state) return false;
-  const StateDef& s = StateOf(0, L.current.state);
+  if (L.pendingState >= 0) return false;
   // The full update's advance, to the bit.
-  const double time = L.current.time + double(dt) * double(StateSpeed(s)) / double(StateLength(s));
-  if (!(time < lean_.until) || L.current.time < lean_.quietFrom) return false;
+  const double time = L.current.time + double(dt) * lean_.speed / lean_.length;
+  if (!(time < lean_.until)) return false;
 
-  inUpdate_ = true;
-  updateSerial_ = serial_;
-  struct Done {
-    bool& flag;
-    ~Done() { flag = false; }
-  } done{inUpdate_};
-  consumed_.clear();
-  rootStep_ = {};
+  ++updateCount_;
   L.current.prevTime = L.current.time;
   L.current.time = time;
-  if (L.stillState == L.current.state && StillAt(s, time)) {
-    RewritePose();
+  // The pose as the full update samples and writes it (one layer, no weight changed, bound as
+  // sampled): a held pose is checked, a moving one written where it moved.
+  const Sampled sampled = SampleLayer(0);
+  if (sampled != Sampled::Same) {
+    WritePose(sampled == Sampled::Whole);
   } else {
-    const bool whole = LeanSample(s, time);
-    L.stillState = StillAt(s, time) ? L.current.state : -1;
-    WritePose(whole);
+    RewritePose();
   }
-  QuietRootMotion();  // no step, no behaviours: the components' moment only
-  return true;
-}
-
-bool Animator::LeanSample(const StateDef& s, double time) {
-  Layer& L = layers_[0];
-  std::vector<SlotValue>& out = L.pose;
-  if (s.motions.empty()) {
-    for (const int i : writtenSlots_) out[size_t(i)] = rest_[size_t(i)];
-    L.heldMotion = nullptr;
-    return true;
+  // No step and no behaviours: the root-motion moment is the components' only, and once none of
+  // them has it (MoveComponents), the step is applied as a zero one.
+  if (noMoversAt_ == world().HierarchyVersion()) {
+    deltaPosition_ = Vec3(0.0f);
+    deltaRotation_ = Quat(1.0f, 0.0f, 0.0f, 0.0f);
+    rootPending_ = !applyRootMotion;
+    rootApplied_ = applyRootMotion;
+  } else {
+    // Game code runs in it: what it does to the animator is as safe as in a full update.
+    inUpdate_ = true;
+    updateSerial_ = serial_;
+    struct Done {
+      bool& flag;
+      ~Done() { flag = false; }
+    } done{inUpdate_};
+    QuietRootMotion();
   }
-  const MotionDef& m = s.motions.front();
-  const AnimationClip& clip = *m.clip;
-  if (&m == L.heldMotion) {
-    // As the full update's SampleLayer: only the moving tracks, marked for writing.
-    clip.SampleMovingInto(clip.ClipTime(time), m.trackSlots.data(), m.propertySlots.data(), out.data());
-    for (const uint32_t k : clip.movingTracks) movedAt_[size_t(m.trackSlots[k])] = updateCount_;
-    for (const uint32_t k : clip.movingProperties) movedAt_[size_t(m.propertySlots[k])] = updateCount_;
-    return false;
-  }
-  for (const int i : m.restSlots) out[size_t(i)] = rest_[size_t(i)];
-  clip.SampleInto(clip.ClipTime(time), m.trackSlots.data(), m.propertySlots.data(), out.data());
-  L.heldMotion = clip.movingKnown ? &m : nullptr;
   return true;
 }
 

@@ -2,6 +2,7 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/log.h"
@@ -16,24 +17,39 @@ void Transform::MarkDirty() {
   for (Transform* c : children_) c->MarkDirty();
 }
 
+namespace {
+// A value written again as the very bytes it has leaves the transform as it was: its world matrix
+// would come out the same to the bit, so its version (and all that is kept by it) stays.
+template <typename T>
+bool SameBytes(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
 void Transform::SetLocalPosition(const Vec3& p) {
+  if (SameBytes(p, localPosition_)) return;
   localPosition_ = p;
   MarkDirty();
 }
 
 void Transform::SetLocalRotation(const Quat& q) {
-  localRotation_ = glm::normalize(q);
+  const Quat n = glm::normalize(q);
+  if (SameBytes(n, localRotation_)) return;
+  localRotation_ = n;
   MarkDirty();
 }
 
 void Transform::SetLocalScale(const Vec3& s) {
+  if (SameBytes(s, localScale_)) return;
   localScale_ = s;
   MarkDirty();
 }
 
 void Transform::SetLocalPositionAndRotation(const Vec3& p, const Quat& q) {
+  const Quat n = glm::normalize(q);
+  if (SameBytes(p, localPosition_) && SameBytes(n, localRotation_)) return;
   localPosition_ = p;
-  localRotation_ = glm::normalize(q);
+  localRotation_ = n;
   MarkDirty();
 }
 
@@ -41,9 +57,9 @@ void Transform::RebuildWorld() const {
   if (parent_) {
     // The parent's first, so nothing of this one's is held across that call.
     const Mat4& parent = parent_->LocalToWorld();
-    AffineProductInto(world_, parent, TrsMatrix(localPosition_, localRotation_, localScale_));
+    AffineTrsInto(world_, parent, localPosition_, localRotation_, localScale_);
   } else {
-    world_ = TrsMatrix(localPosition_, localRotation_, localScale_);
+    TrsInto(world_, localPosition_, localRotation_, localScale_);
   }
   dirty_ = false;
   ++worldVersion_;
@@ -149,7 +165,7 @@ void Transform::SetSiblingIndex(int index) {
   sib.erase(std::find(sib.begin(), sib.end(), this));
   index = std::clamp(index, 0, int(sib.size()));
   sib.insert(sib.begin() + index, this);
-  object_->world().HierarchyChanged();
+  object_->world().HierarchyChanged(*object_);
 }
 
 void Transform::SetAsLastSibling() {

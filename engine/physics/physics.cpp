@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -133,7 +134,15 @@ struct BodyProxy : ProxyTag {
   Vec3 velocityBefore{0.0f};  // at the start of the step, for the moments' relative velocity
   uint32_t seenVersion = 0;   // its object's world version at the last sync
   bool asleep = false;        // at the end of the last step
-  float sweepRadius = 0.0f;   // continuous detection: the sphere swept along each step's motion
+  // Kinematic: the turn from one step's rotation to the next as Bullet last worked it out
+  // (DynamicsWorld::saveKinematicState), for the two rotations it was worked out from.
+  struct Turn {
+    btMatrix3x3 from, to;
+    btScalar step = 0.0f;
+    btVector3 angularVelocity{0, 0, 0};
+    bool known = false;
+  } turn;
+  float sweepRadius = 0.0f;  // continuous detection: the sphere swept along each step's motion
 };
 
 struct JointProxy {
@@ -544,6 +553,49 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
     releasePredictiveContacts();
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1.0f);
   }
+  // A kinematic body's velocities come from its pose at the last step to its pose now. The turn
+  // between the two rotations is most of that work (an inverse, a rotation read back from a matrix,
+  // an arc cosine); a body that walks without turning has the same two rotations step after step,
+  // and so the same turn, kept from the last time Bullet worked it out. The rest is as Bullet's.
+  void saveKinematicState(btScalar timeStep) override {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+      btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+      if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
+      const auto* tag = static_cast<const ProxyTag*>(body->getUserPointer());
+      if (!tag || !tag->isBody || timeStep == 0.0f || body->getMotionState()) {
+        body->saveKinematicState(timeStep);
+        continue;
+      }
+      BodyProxy::Turn& turn = const_cast<BodyProxy*>(static_cast<const BodyProxy*>(tag))->turn;
+      const btTransform& from = body->getInterpolationWorldTransform();
+      const btTransform& to = body->getWorldTransform();
+      if (turn.known && turn.step == timeStep && SameBits(from.getBasis(), turn.from) &&
+          SameBits(to.getBasis(), turn.to)) {
+        const btScalar perSecond = btScalar(1.0) / timeStep;
+        const btVector3 d = to.getOrigin() - from.getOrigin();
+        const btVector3 linear(d.x() * perSecond, d.y() * perSecond, d.z() * perSecond);
+        body->setLinearVelocity(linear);
+        body->setAngularVelocity(turn.angularVelocity);
+        body->setInterpolationLinearVelocity(linear);
+        body->setInterpolationAngularVelocity(turn.angularVelocity);
+        body->setInterpolationWorldTransform(to);
+        continue;
+      }
+      turn.from = from.getBasis();
+      turn.to = to.getBasis();
+      turn.step = timeStep;
+      body->saveKinematicState(timeStep);
+      turn.angularVelocity = body->getAngularVelocity();
+      turn.known = true;
+    }
+  }
+  // The three rows' x, y and z, bit for bit.
+  static bool SameBits(const btMatrix3x3& a, const btMatrix3x3& b) {
+    constexpr size_t kRow = 3 * sizeof(btScalar);
+    return std::memcmp(&a[0], &b[0], kRow) == 0 && std::memcmp(&a[1], &b[1], kRow) == 0 &&
+           std::memcmp(&a[2], &b[2], kRow) == 0;
+  }
+
   void predictUnconstraintMotion(btScalar timeStep) override {
     if (getDispatchInfo().m_useContinuous) {
       btDiscreteDynamicsWorld::predictUnconstraintMotion(timeStep);

@@ -320,7 +320,7 @@ bool EngineBotHands::Point(BotControl control, engine::Vec2& out) {
   }
   engine::Button* button = FindButton(control);
   if (!button || !button->IsInteractable()) return false;
-  const engine::Vec2 centre = engine::SpaceOf(button->gameObject()).ScreenRect().Center();
+  const engine::Vec2 centre = spaces_[size_t(control)].Of(button->gameObject()).ScreenRect().Center();
   // Only where the button shows: a panel drawn over it would take the touch instead.
   const engine::Graphic* hit = ui.Raycast(centre);
   if (!hit || engine::EventSystem::ButtonFor(*hit) != button) return false;

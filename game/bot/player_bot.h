@@ -19,6 +19,7 @@
 #include "engine/core/random.h"
 #include "game/core/event_registry.h"
 #include "game/core/game_settings.h"
+#include "game/ui/kept_space.h"
 
 namespace engine {
 class Button;
@@ -174,6 +175,8 @@ class EngineBotHands final : public BotHands {
     return a;
   }
   std::array<engine::Vec2, kBotControlCount> at_{};
+  // Where each control's button lies on the screen, laid out again only when the interface changes.
+  std::array<KeptSpace, kBotControlCount> spaces_{};
   // The hierarchy version each control's button was last found good (or missing) at: until the
   // hierarchy changes, it still is.
   std::array<uint64_t, kBotControlCount> checked_{};

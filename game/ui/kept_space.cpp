@@ -68,8 +68,27 @@ void KeptSpace::Take(const engine::GameObject& object) {
   // Above the topmost canvas nothing takes part; without a canvas the whole chain does.
   count_ = top >= 0 ? top : n;
   inputs_ = InputsOf(object);
-  space_ = engine::SpaceOf(object);
   valid_ = true;
+  if (!chained_) {
+    space_ = engine::SpaceOf(object);
+    return;
+  }
+  // Laid out top down from what the walk noted, as SpaceOf does it.
+  engine::UiSpace space;
+  if (canvas_) {
+    space = canvas_->CoveredSpace();
+  } else {
+    const engine::Screen& screen = object.world().GetSystem<engine::Screen>();
+    space.local = engine::Rect(0.0f, 0.0f, float(screen.Width()), float(screen.Height()));
+  }
+  for (int i = count_ - 1; i >= 0; --i) {
+    const Link& link = links_[size_t(i)];
+    const engine::RectTransform* rt = link.rect;
+    if (!rt) continue;
+    space = space.Child(rt->anchorMin, rt->anchorMax, rt->pivot, rt->anchoredPosition, rt->sizeDelta,
+                        engine::Vec2(link.scale.x, link.scale.y));
+  }
+  space_ = space;
 }
 
 const engine::UiSpace& KeptSpace::Of(const engine::GameObject& object) {
