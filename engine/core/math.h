@@ -3,6 +3,7 @@
 // data and in Euler accessors are degrees; quaternions are unit length.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -137,15 +138,33 @@ inline Turned TurnedColumns(const Quat& q, const Vec3& s) {
   const F4 byWTurned = __builtin_shufflevector(byW, byW, 2, 0, 1, 3);  // wz wx wy
   const F4 diagonalSums = __builtin_shufflevector(squares, squares, 1, 0, 0, 3) +
                           __builtin_shufflevector(squares, squares, 2, 2, 1, 3);  // yy+zz xx+zz xx+yy
-  const F4 two = {2.0f, 2.0f, 2.0f, 2.0f}, one = {1.0f, 1.0f, 1.0f, 1.0f};
+  // Twice a number is that number added to itself, to the bit.
+  const F4 one = {1.0f, 1.0f, 1.0f, 1.0f};
   const F4 scale = {s.x, s.y, s.z, 0.0f};
+  const F4 plus = cross + byWTurned, minus = cross - byWTurned;
   Turned t;
-  t.diagonal = (one - two * diagonalSums) * scale;
-  t.after = (two * (cross + byWTurned)) * scale;                                               // by sx sy sz
-  t.before = (two * (cross - byWTurned)) * __builtin_shufflevector(scale, scale, 1, 2, 0, 3);  // by sy sz sx
+  t.diagonal = (one - (diagonalSums + diagonalSums)) * scale;
+  t.after = (plus + plus) * scale;                                                 // by sx sy sz
+  t.before = (minus + minus) * __builtin_shufflevector(scale, scale, 1, 2, 0, 3);  // by sy sz sx
   return t;
 }
 }  // namespace affine_detail
+
+// glm::normalize(q) to the bit, in lanes: the squares summed in glm's order ((ww + xx) + (yy + zz)),
+// each part times one over the length; the identity for a length of nothing.
+inline Quat NormalizeQuat(const Quat& q) {
+  using affine_detail::F4;
+  F4 v;
+  std::memcpy(&v, &q, sizeof v);
+  const F4 squares = v * v;
+  const F4 pairs = squares + __builtin_shufflevector(squares, squares, 3, 2, 1, 0);  // xx+ww yy+zz
+  const float length = std::sqrt(pairs[0] + pairs[1]);
+  if (length <= 0.0f) return Quat(1.0f, 0.0f, 0.0f, 0.0f);
+  const F4 n = v * (1.0f / length);
+  Quat out;
+  std::memcpy(&out, &n, sizeof out);
+  return out;
+}
 
 // TrsMatrix(p, q, s) written into `out`, to the bit, worked out in vector lanes.
 inline void TrsInto(Mat4& out, const Vec3& p, const Quat& q, const Vec3& s) {
@@ -170,6 +189,15 @@ inline void AffineTrsInto(Mat4& out, const Mat4& a, const Vec3& p, const Quat& q
   const F4 z = c.c0 * Lane<2>(t.after) + c.c1 * Lane<1>(t.before) + c.c2 * Lane<2>(t.diagonal);
   const F4 w = c.c0 * p.x + c.c1 * p.y + c.c2 * p.z + c.c3;
   StoreInto(out, x, y, z, w);
+}
+
+// The last column alone of AffineTrsInto(out, a, p, q, s), the rest of `out` left as it is: where
+// only p changed since, the same matrix as AffineTrsInto's.
+inline void AffineTranslateInto(Mat4& out, const Mat4& a, const Vec3& p) {
+  using namespace affine_detail;
+  const Columns c = Load(a);
+  const U4 w = (U4(c.c0 * p.x + c.c1 * p.y + c.c2 * p.z + c.c3) & kXyz) | kOne;
+  std::memcpy(&out[3][0], &w, sizeof w);
 }
 
 // a * TrsMatrix(p, identity, s) for an `a` whose last row is (0, 0, 0, 1): the columns of `a`

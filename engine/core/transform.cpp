@@ -12,9 +12,15 @@
 namespace engine {
 
 void Transform::MarkDirty() {
-  if (dirty_ && rotationDirty_) return;
-  dirty_ = rotationDirty_ = true;
+  if (linearDirty_ && rotationDirty_) return;  // linearDirty_ implies dirty_
+  dirty_ = linearDirty_ = rotationDirty_ = true;
   for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::MarkMoved() {
+  if (dirty_) return;
+  dirty_ = true;
+  for (Transform* c : children_) c->MarkMoved();
 }
 
 namespace {
@@ -29,11 +35,11 @@ bool SameBytes(const T& a, const T& b) {
 void Transform::SetLocalPosition(const Vec3& p) {
   if (SameBytes(p, localPosition_)) return;
   localPosition_ = p;
-  MarkDirty();
+  MarkMoved();
 }
 
 void Transform::SetLocalRotation(const Quat& q) {
-  const Quat n = glm::normalize(q);
+  const Quat n = NormalizeQuat(q);
   if (SameBytes(n, localRotation_)) return;
   localRotation_ = n;
   MarkDirty();
@@ -46,22 +52,33 @@ void Transform::SetLocalScale(const Vec3& s) {
 }
 
 void Transform::SetLocalPositionAndRotation(const Vec3& p, const Quat& q) {
-  const Quat n = glm::normalize(q);
-  if (SameBytes(p, localPosition_) && SameBytes(n, localRotation_)) return;
-  localPosition_ = p;
-  localRotation_ = n;
-  MarkDirty();
+  const Quat n = NormalizeQuat(q);
+  if (!SameBytes(n, localRotation_)) {
+    localPosition_ = p;
+    localRotation_ = n;
+    MarkDirty();
+  } else if (!SameBytes(p, localPosition_)) {
+    localPosition_ = p;
+    MarkMoved();
+  }
 }
 
 void Transform::RebuildWorld() const {
   if (parent_) {
     // The parent's first, so nothing of this one's is held across that call.
     const Mat4& parent = parent_->LocalToWorld();
-    AffineTrsInto(world_, parent, localPosition_, localRotation_, localScale_);
-  } else {
+    if (linearDirty_) {
+      AffineTrsInto(world_, parent, localPosition_, localRotation_, localScale_);
+    } else {
+      AffineTranslateInto(world_, parent, localPosition_);
+    }
+  } else if (linearDirty_) {
     TrsInto(world_, localPosition_, localRotation_, localScale_);
+  } else {
+    world_[3] = Vec4(localPosition_, 1.0f);
   }
-  dirty_ = false;
+  if (linearDirty_) ++linearVersion_;
+  dirty_ = linearDirty_ = false;
   ++worldVersion_;
 }
 
@@ -210,7 +227,7 @@ bool Transform::SetParent(Transform* parent, bool keepWorldPose) {
       localScale_ = worldScale;
     }
   }
-  dirty_ = rotationDirty_ = false;
+  dirty_ = linearDirty_ = rotationDirty_ = false;
   MarkDirty();
   if (!obj.staged_) obj.world().RefreshStates(obj);
   return true;

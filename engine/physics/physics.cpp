@@ -43,8 +43,9 @@ struct Pose {
 };
 
 bool Same(const Pose& a, const Pose& b) {
-  const Vec3 d = glm::abs(a.position - b.position);
-  return d.x < 1e-6f && d.y < 1e-6f && d.z < 1e-6f && std::abs(glm::dot(a.rotation, b.rotation)) > 1.0f - 1e-7f;
+  for (int i = 0; i < 3; ++i)
+    if (!(std::abs(a.position[i] - b.position[i]) < 1e-6f)) return false;
+  return std::abs(glm::dot(a.rotation, b.rotation)) > 1.0f - 1e-7f;
 }
 
 btTransform ToBt(const Pose& p) { return btTransform(ToBt(p.rotation), ToBt(p.position)); }
@@ -61,9 +62,9 @@ bool SameShape(const ShapeDesc& a, const ShapeDesc& b) {
 // change rebuilds a shape (a rebuilt shape takes its body out of the world and back, losing its
 // contacts).
 bool SameScale(const Vec3& a, const Vec3& b) {
-  const Vec3 d = glm::abs(a - b);
-  const Vec3 m = glm::max(glm::abs(a), glm::abs(b));
-  return d.x <= 1e-5f * m.x && d.y <= 1e-5f * m.y && d.z <= 1e-5f * m.z;
+  for (int i = 0; i < 3; ++i)
+    if (!(std::abs(a[i] - b[i]) <= 1e-5f * std::max(std::abs(a[i]), std::abs(b[i])))) return false;
+  return true;
 }
 
 // The version of a transform's world matrix, brought up to date first.

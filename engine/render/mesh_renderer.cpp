@@ -144,6 +144,7 @@ void MeshRenderer::Remake() {
   item.flags = (unlit ? DrawFlags::kUnlit : 0u) | (color.a < 0.999f ? DrawFlags::kTransparent : 0u) |
                (receiveFog ? 0u : DrawFlags::kNoFog);
   entryValid_ = true;
+  keptLinearVersion_ = 0;  // the kept mirroring and bounds are the old mesh's and offsets'
   Replace();
 }
 
@@ -152,14 +153,31 @@ void MeshRenderer::Replace() {
   const Transform& t = gameObject().transform();
   const affine_detail::Columns w = affine_detail::Load(t.LocalToWorld());
   keptWorldVersion_ = t.WorldVersion();
+  DrawItem& item = entry_.item;
+  auto place = [&](const Vec4& v) { return w.c0 * v[0] + w.c1 * v[1] + w.c2 * v[2]; };
+  if (t.LinearVersion() == keptLinearVersion_) {
+    // Moved only: the kept mirroring, radius and (while there is nothing to draw) emptiness hold,
+    // and the model matrix and the sphere's centre move with the last column.
+    if (!drawn_) return;
+    const F4 o = place(meshToObject_[3]) + w.c3;
+    const affine_detail::U4 column = (affine_detail::U4(o) & affine_detail::kXyz) | affine_detail::kOne;
+    std::memcpy(&item.model[3][0], &column, sizeof column);
+    if (centred_) {
+      entry_.centre = Vec3(o[0], o[1], o[2]);
+    } else {
+      const affine_detail::Columns m = affine_detail::Load(item.model);
+      const F4 c = (m.c0 * boundsCentre_.x + m.c1 * boundsCentre_.y) + (m.c2 * boundsCentre_.z + o * 1.0f);
+      entry_.centre = Vec3(c[0], c[1], c[2]);
+    }
+    return;
+  }
+  keptLinearVersion_ = t.LinearVersion();
   drawn_ = false;
   if (!hasTriangles_) return;
-  DrawItem& item = entry_.item;
   // The model matrix's columns, kept in registers for the rest. Most renderers sit unturned in their
   // object (a limb along its bone, a figure of the crowd): the object's columns scaled. The numbers
   // of AffineTranslateScale and AffineProduct.
   F4 x, y, z;
-  auto place = [&](const Vec4& v) { return w.c0 * v[0] + w.c1 * v[1] + w.c2 * v[2]; };
   if (axisAligned_) {
     x = w.c0 * meshScale_.x;
     y = w.c1 * meshScale_.y;

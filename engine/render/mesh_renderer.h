@@ -114,7 +114,8 @@ class MeshRenderer : public Component {
   uint32_t keptName_ = 0;
   size_t keptHullCount_ = 0;
   uint32_t keptWorldVersion_ = 0;
-  Vec3 boundsCentre_{0.0f};  // the mesh's, in mesh space
+  uint32_t keptLinearVersion_ = 0;  // and of its 3x3 part (0: place it in full)
+  Vec3 boundsCentre_{0.0f};         // the mesh's, in mesh space
   float boundsRadius_ = 0.0f;
   bool centred_ = true;      // the mesh's bounds are centred on its origin
   bool entryValid_ = false;  // the kept draw's material and mesh are current (Resolve clears it)

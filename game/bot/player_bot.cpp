@@ -105,7 +105,12 @@ BotView ReadBotView() {
       v.tutorialControl = lit && lit->Name() == EngineBotHands::kAttackO ? BotControl::AttackO : BotControl::AttackX;
     }
   }
-  if (const Shop* shop = Shop::Instance.Get()) {
+  // The grid is read only while it shows (its panel open): closed, a player sees none of it, and the
+  // reading (the equipped character from the store, the owned list against the catalogue) is not
+  // done every frame of a fight for nothing.
+  const Shop* shop = Shop::Instance.Get();
+  const engine::RectTransform* grid = shop ? shop->content.Get() : nullptr;
+  if (shop && (!grid || grid->gameObject().ActiveInHierarchy())) {
     const int equipped = Attributes::PlayerEquiptCharacterID();
     for (const CharacterData& c : shop->characterDatas) {
       if (!shop->IsOwned(c.id) && c.requiredLevel < v.progressLevel) {

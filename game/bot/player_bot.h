@@ -97,7 +97,8 @@ struct BotView {
   BotControl tutorialControl = BotControl::Screen;
   int tutorialPrompt = 0;
   // The shop's grid as its cells show it: a character claimable for an advertisement (the first in
-  // the grid's order), and the owned character added last that is not the one equipped; -1 for none.
+  // the grid's order), and the owned character added last that is not the one equipped; -1 for none,
+  // and both -1 while the grid is not showing.
   int shopClaimable = -1;
   int shopOwnedOther = -1;
   // The health bars, 0..1.

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
+#include <vector>
 
 #include "engine/core/random.h"
 
@@ -106,6 +108,20 @@ TEST(Math, APoseBuiltInLanesKeepsTheBitsOfZerosAndMirrors) {
       EXPECT_EQ(std::memcmp(&built, &expected, sizeof built), 0) << q.w << "," << q.x << " " << s.x;
       EXPECT_EQ(std::memcmp(&placed, &product, sizeof placed), 0) << q.w << "," << q.x << " " << s.x;
     }
+}
+
+TEST(Math, AQuaternionNormalisedInLanesIsGlmsToTheBit) {
+  Random random(3);
+  std::vector<Quat> cases = {
+      {1, 0, 0, 0},      {0, 0, 0, 0},         {-0.0f, 0, -0.0f, 0},       {2, 0, 0, 0},
+      {1e-30f, 0, 0, 0}, {1e30f, 1e30f, 0, 0}, {0.5f, -0.5f, 0.5f, -0.5f}, {std::nanf(""), 0, 0, 1}};
+  for (int i = 0; i < 300; ++i)
+    cases.push_back(Quat(random.Range(-3.0f, 3.0f), random.Range(-3.0f, 3.0f), random.Range(-3.0f, 3.0f),
+                         random.Range(-3.0f, 3.0f)));
+  for (const Quat& q : cases) {
+    const Quat lanes = NormalizeQuat(q), expected = glm::normalize(q);
+    EXPECT_EQ(std::memcmp(&lanes, &expected, sizeof lanes), 0) << q.w << " " << q.x << " " << q.y << " " << q.z;
+  }
 }
 
 }  // namespace

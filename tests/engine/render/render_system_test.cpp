@@ -400,11 +400,7 @@ TEST_F(RenderFixture, AMovedRenderersPlacementIsTheOneWorkedOutInFull) {
   hull.rotation = QuatFromEuler({10, 20, 30});
   std::mt19937 random(5);
   auto value = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
-  for (int i = 0; i < 60; ++i) {
-    parent.transform().SetLocalPositionAndRotation({value(-5, 5), value(-5, 5), value(-5, 5)},
-                                                   QuatFromEuler({value(0, 360), value(0, 360), value(0, 360)}));
-    parent.transform().SetLocalScale(i % 7 == 3 ? Vec3(0.0f) : Vec3(value(-2, 2), value(0.1f, 2), value(0.1f, 2)));
-    o.transform().SetLocalPositionAndRotation({0, value(-1, 1), 0}, QuatFromEuler({value(0, 90), 0, value(0, 90)}));
+  auto check = [&](int i) {
     for (MeshRenderer* r : {&box, &hull}) {
       const MeshRenderer::Entry* e = r->Current();
       const Mat4 full = r->MeshToWorld();
@@ -423,6 +419,19 @@ TEST_F(RenderFixture, AMovedRenderersPlacementIsTheOneWorkedOutInFull) {
       EXPECT_EQ(std::memcmp(&e->centre, &centre, sizeof centre), 0) << i;
       EXPECT_EQ(e->radius, r->CurrentMesh()->BoundsRadius() * std::sqrt(longest)) << i;
     }
+  };
+  for (int i = 0; i < 60; ++i) {
+    parent.transform().SetLocalPositionAndRotation({value(-5, 5), value(-5, 5), value(-5, 5)},
+                                                   QuatFromEuler({value(0, 360), value(0, 360), value(0, 360)}));
+    parent.transform().SetLocalScale(i % 7 == 3 ? Vec3(0.0f) : Vec3(value(-2, 2), value(0.1f, 2), value(0.1f, 2)));
+    o.transform().SetLocalPositionAndRotation({0, value(-1, 1), 0}, QuatFromEuler({value(0, 90), 0, value(0, 90)}));
+    check(i);
+    // Moved alone, by the parent or by itself: only the last column and the centre follow, the
+    // rest is kept.
+    parent.transform().SetLocalPosition({value(-5, 5), value(-5, 5), value(-5, 5)});
+    check(i);
+    o.transform().SetLocalPosition({value(-1, 1), 0, 0});
+    check(i);
   }
 }
 
