@@ -492,7 +492,6 @@ void Animator::Update(float dt) {
   graveyard_.clear();
   if (!controller_ || layers_.empty() || !IsActiveAndEnabled()) return;
   dt = std::max(0.0f, dt * speed);
-  ++updateCount_;
   if (LeanUpdate(dt)) return;  // animator_lean.cpp
   lean_.state = -1;            // chosen again once this update is through
   inUpdate_ = true;
@@ -504,6 +503,7 @@ void Animator::Update(float dt) {
 
   consumed_.clear();
   rootStep_ = {};
+  ++updateCount_;
   if (StillDormant() || Dormant()) {
     // All the full update would do: time moves on. A finished one-shot clip passes no events and
     // no root motion, its pose is the one shown, and its transitions wait on the parameters.

@@ -423,5 +423,33 @@ TEST_F(AnimStillTracks, ABlendPosesTheSameWhetherItsWeightSatOnOneMotionOrNot) {
   }
 }
 
+TEST_F(AnimStillTracks, ADestroyedBoneIsNoLongerWrittenAndARebindWritesTheNewOnes) {
+  Animator& a = Rig(kWalkTurn);
+  a.Update(0.05f);
+  a.Update(0.05f);
+  // The arm goes (and its children with it); what is built after it is not written to.
+  world.Destroy(a.GetBoneTransform(HumanBone::RightUpperArm)->gameObject());
+  world.Frame(0.05f);
+  EXPECT_EQ(a.GetBoneTransform(HumanBone::RightUpperArm), nullptr);
+  std::vector<GameObject*> later;
+  for (int i = 0; i < 8; ++i) later.push_back(&world.CreateObject("Later"));
+  a.Update(0.05f);
+  for (GameObject* o : later) EXPECT_TRUE(SameBits(o->transform().LocalRotation(), Quat(1, 0, 0, 0)));
+  // The spine moves on; a spine moved under another object and bound again is the one written.
+  Transform& oldSpine = *a.GetBoneTransform(HumanBone::Spine);
+  GameObject& other = world.CreateObject("Other");
+  GameObject& spine = world.CreateObject("Spine", &other.transform());
+  world.Destroy(oldSpine.gameObject());
+  world.Frame(0.0f);
+  a.Rebind();
+  ASSERT_EQ(a.GetBoneTransform(HumanBone::Spine), nullptr);  // not under the animator: not found
+  spine.transform().SetParent(a.GetBoneTransform(HumanBone::Hips));
+  a.Rebind();
+  ASSERT_EQ(a.GetBoneTransform(HumanBone::Spine), &spine.transform());
+  const Quat before = spine.transform().LocalRotation();
+  a.Update(0.05f);
+  EXPECT_FALSE(SameBits(spine.transform().LocalRotation(), before));
+}
+
 }  // namespace
 }  // namespace engine::testing_anim
