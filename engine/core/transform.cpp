@@ -165,7 +165,7 @@ void Transform::SetSiblingIndex(int index) {
   sib.erase(std::find(sib.begin(), sib.end(), this));
   index = std::clamp(index, 0, int(sib.size()));
   sib.insert(sib.begin() + index, this);
-  object_->world().HierarchyChanged();
+  object_->world().HierarchyChanged(*object_);
 }
 
 void Transform::SetAsLastSibling() {

@@ -2,6 +2,7 @@
 #include "engine/render/ui_pass.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <typeinfo>
 #include <utility>
@@ -15,7 +16,8 @@ namespace engine {
 namespace {
 
 static_assert(sizeof(ImageInputs) == 80, "ImageInputs is compared as bytes: no padding");
-static_assert(sizeof(TextInputs) == 104, "TextInputs is compared as bytes: no padding");
+static_assert(sizeof(TextInputs) == 112, "TextInputs is compared as bytes: no padding");
+static_assert(offsetof(TextInputs, color) == 40 && offsetof(TextInputs, origin) == 96, "TextInputs' parts");
 
 // How many batches back an element looks for one of its texture before it starts a new one.
 constexpr int kBatchSearch = 8;
@@ -44,6 +46,14 @@ bool SameBytes(const T& a, const T& b) {
   static_assert(sizeof(T) % 8 == 0);
   return SameWords<T>(reinterpret_cast<const unsigned char*>(&a), reinterpret_cast<const unsigned char*>(&b),
                       std::make_index_sequence<sizeof(T) / 8>{});
+}
+// The same for the bytes from `begin` to `end` of two plain structs.
+template <size_t begin, size_t end, class T>
+bool SameBytes(const T& a, const T& b) {
+  static_assert(begin % 8 == 0 && end % 8 == 0 && end <= sizeof(T));
+  return SameWords<T>(reinterpret_cast<const unsigned char*>(&a) + begin,
+                      reinterpret_cast<const unsigned char*>(&b) + begin,
+                      std::make_index_sequence<(end - begin) / 8>{});
 }
 
 Color WithAlpha(Color c, float alpha) {
@@ -122,21 +132,47 @@ const UiSprite* SpriteFor(World& world, InterfacePassState& state, TextLayout& s
 void RemakeImage(InterfacePassState& state, TextLayout& slot, const ImageInputs& in, const UiSprite* named,
                  Image& image);
 
-inline bool MakeImage(World& world, InterfacePassState& state, TextLayout& slot, const UiElement& e, Image& image) {
+// Whether two values hold the same bytes.
+template <class T>
+bool SameValue(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// `look`: whether the graphic's own fields may have changed since its inputs were last compared
+// (otherwise only what its element says can have).
+inline bool MakeImage(World& world, InterfacePassState& state, TextLayout& slot, const UiElement& e, Image& image,
+                      bool look) {
+  // See-through, it draws nothing wherever it is: when it drew nothing last time either, nothing
+  // changed (a faded-out bar still moving, say). Its inputs are compared again once it shows.
+  if (slot.made && slot.vertices.empty() && image.color->a * (e.tint.a * e.alpha) <= 0.0f) {
+    slot.stale = true;
+    return false;
+  }
   ImageInputs in;
-  in.rect = e.screenRect;
-  in.color = image.color;
-  in.tint = e.tint;
-  in.alpha = e.alpha;
-  in.fillAmount = image.fillAmount;
-  const UiSprite* sprite = image.sprite.empty() ? nullptr : SpriteFor(world, state, slot, image);
-  in.sprite = uint64_t(reinterpret_cast<uintptr_t>(sprite));
-  in.type = int32_t(image.type.Get());
-  in.fillMethod = int32_t(image.fillMethod.Get());
-  in.fillOrigin = image.fillOrigin;
-  in.flags = (image.fillClockwise ? 1u : 0u) | (image.preserveAspect ? 2u : 0u);
-  if (slot.made && SameBytes(slot.imageInputs, in)) return false;
-  RemakeImage(state, slot, in, sprite, image);
+  if (!look && slot.made && !slot.stale) {
+    if (SameValue(slot.imageInputs.rect, e.screenRect) && SameValue(slot.imageInputs.tint, e.tint) &&
+        SameValue(slot.imageInputs.alpha, e.alpha))
+      return false;
+    in = slot.imageInputs;
+    in.rect = e.screenRect;
+    in.tint = e.tint;
+    in.alpha = e.alpha;
+  } else {
+    in.rect = e.screenRect;
+    in.color = image.color;
+    in.tint = e.tint;
+    in.alpha = e.alpha;
+    in.fillAmount = image.fillAmount;
+    const UiSprite* sprite = image.sprite.empty() ? nullptr : SpriteFor(world, state, slot, image);
+    in.sprite = uint64_t(reinterpret_cast<uintptr_t>(sprite));
+    in.type = int32_t(image.type.Get());
+    in.fillMethod = int32_t(image.fillMethod.Get());
+    in.fillOrigin = image.fillOrigin;
+    in.flags = (image.fillClockwise ? 1u : 0u) | (image.preserveAspect ? 2u : 0u);
+    slot.stale = false;
+    if (slot.made && SameBytes(slot.imageInputs, in)) return false;
+  }
+  RemakeImage(state, slot, in, reinterpret_cast<const UiSprite*>(uintptr_t(in.sprite)), image);
   return true;
 }
 
@@ -145,11 +181,12 @@ inline bool MakeImage(World& world, InterfacePassState& state, TextLayout& slot,
                                    const UiSprite* named, Image& image) {
   slot.made = true;
   slot.imageInputs = in;
-  slot.vertices.clear();
   const Color color = Tinted(in.color, in.tint, in.alpha);
-  if (color.a <= 0.0f) return;
-  const FillShape fill = image.Fill();
-  if (fill.count < 3) return;
+  const FillShape fill = color.a > 0.0f ? image.Fill() : FillShape{};
+  if (fill.count < 3) {
+    slot.vertices.clear();
+    return;
+  }
   Rect r = in.rect;
   const UiSprite* sprite = named && named->texture ? named : nullptr;
   if (sprite && image.preserveAspect && r.height > 0.0f) {
@@ -168,9 +205,17 @@ inline bool MakeImage(World& world, InterfacePassState& state, TextLayout& slot,
   }
   // Plain rectangles use the white block of the font atlas and so batch with the text.
   const Font* font = state.font.get();
-  if (!sprite && !font) return;
+  if (!sprite && !font) {
+    slot.vertices.clear();
+    return;
+  }
   slot.texture = sprite ? &sprite->texture : &font->Atlas();
-  const uint32_t packed = RenderFrame::PackColor(color);
+  // Most changes move or fill an image without changing its colour: the packed colour is kept.
+  if (!SameValue(slot.packedFrom, color)) {
+    slot.packedFrom = color;
+    slot.packed = RenderFrame::PackColor(color);
+  }
+  const uint32_t packed = slot.packed;
   const Vec2 uvMin = sprite ? sprite->uvMin : Vec2(0.0f), uvSize = sprite ? sprite->uvMax - sprite->uvMin : Vec2(0.0f);
   slot.vertices.resize(size_t(fill.count));
   Vec2 lo = r.Min() + fill.points[0] * r.Size(), hi = lo;
@@ -197,28 +242,87 @@ inline bool MakeImage(World& world, InterfacePassState& state, TextLayout& slot,
 // when made.
 void RemakeText(TextLayout& slot, const UiElement& e, const TextInputs& in, Text& text, const Font& font);
 
-inline bool MakeText(TextLayout& slot, const UiElement& e, Text& text, const Font& font) {
+inline bool MakeText(TextLayout& slot, const UiElement& e, Text& text, const Font& font, bool look) {
+  // As an image: see-through and drawing nothing already, nothing changed.
+  if (slot.made && slot.vertices.empty() && text.color->a * (e.tint.a * e.alpha) <= 0.0f) {
+    slot.stale = true;
+    return false;
+  }
   TextInputs in;
-  in.textVersion = text.text.Version();
-  in.fontSize = text.fontSize;
+  if (!look && slot.made && !slot.stale) {
+    const TextInputs& was = slot.textInputs;
+    if (SameValue(was.rect, e.space.local) && SameValue(was.tint, e.tint) && SameValue(was.alpha, e.alpha) &&
+        SameValue(was.origin, e.space.origin) && SameValue(was.scale, e.space.scale))
+      return false;
+    in = was;
+  } else {
+    in.textVersion = text.text.Version();
+    in.fontSize = text.fontSize;
+    in.alignment = int32_t(text.alignment.Get());
+    in.flags = (text.wrap ? 1u : 0u) | (text.bold ? 2u : 0u);
+    in.outlineWidth = text.outlineWidth;
+    in.color = text.color;
+    in.outlineColor = text.outlineColor;
+  }
   in.rect = e.space.local;
-  in.alignment = int32_t(text.alignment.Get());
-  in.flags = (text.wrap ? 1u : 0u) | (text.bold ? 2u : 0u);
+  in.tint = e.tint;
+  in.alpha = e.alpha;
   in.origin = e.space.origin;
   in.scale = e.space.scale;
-  in.color = text.color;
-  in.tint = e.tint;
-  in.outlineColor = text.outlineColor;
-  in.alpha = e.alpha;
-  in.outlineWidth = text.outlineWidth;
-  if (slot.made && SameBytes(slot.textInputs, in)) return false;
+  if (look || slot.stale) {
+    slot.stale = false;
+    if (slot.made && SameBytes(slot.textInputs, in)) return false;
+  }
   RemakeText(slot, e, in, text, font);
   return true;
+}
+
+// The vertices' colours: the text's colour, tinted and faded by its groups, and its outline's.
+void ColourGlyphs(TextLayout& slot, const TextInputs& in) {
+  const Color color = Tinted(in.color, in.tint, in.alpha);
+  const uint32_t fill = RenderFrame::PackColor(color),
+                 outline = RenderFrame::PackColor(WithAlpha(in.outlineColor, color.a));
+  for (UiVertex& v : slot.vertices) {
+    v.color = fill;
+    v.outlineColor = outline;
+  }
+}
+
+// The vertices' screen positions and the screen bounds: the glyphs' corners through the placement.
+void PlaceGlyphs(TextLayout& slot, const UiSpace& space) {
+  UiVertex* out = slot.vertices.data();
+  for (const PlacedGlyph& g : slot.glyphs) {
+    const Vec2 lo = space.ToScreen(g.min), hi = space.ToScreen(g.max);
+    out[0].position = lo;
+    out[1].position = Vec2(hi.x, lo.y);
+    out[2].position = hi;
+    out[3].position = Vec2(lo.x, hi.y);
+    out += 4;
+  }
+  // Screen points are origin + scale x point, which keeps (or, where the scale is negative,
+  // reverses) the order of points on each axis: the glyphs' corners' span maps to the vertices'.
+  const Vec2 a = space.ToScreen(slot.glyphMin), b = space.ToScreen(slot.glyphMax);
+  slot.bounds = Rect::FromMinMax(glm::min(a, b), glm::max(a, b));
 }
 
 // Out of line: most frames compare and keep.
 [[gnu::noinline]] void RemakeText(TextLayout& slot, const UiElement& e, const TextInputs& in, Text& text,
                                   const Font& font) {
+  // Drawn last time from the same layout and style: only its colours or its placement moved.
+  if (!slot.vertices.empty() && SameBytes<0, offsetof(TextInputs, color)>(slot.textInputs, in)) {
+    if (!SameBytes<offsetof(TextInputs, color), offsetof(TextInputs, origin)>(slot.textInputs, in)) {
+      const Color color = Tinted(in.color, in.tint, in.alpha);
+      if (color.a > 0.0f) {
+        ColourGlyphs(slot, in);
+      } else {
+        slot.vertices.clear();
+      }
+    }
+    if (!slot.vertices.empty() && !SameBytes<offsetof(TextInputs, origin), sizeof(TextInputs)>(slot.textInputs, in))
+      PlaceGlyphs(slot, e.space);
+    slot.textInputs = in;
+    return;
+  }
   slot.made = true;
   slot.textInputs = in;
   slot.vertices.clear();
@@ -248,25 +352,19 @@ inline bool MakeText(TextLayout& slot, const UiElement& e, Text& text, const Fon
   const float atlasPixels = text.outlineWidth * font.BakeSize() / text.fontSize;
   const float outline = std::clamp(atlasPixels * font.FieldPerPixel(), 0.0f, 0.45f);
   UiVertex v;
-  v.color = RenderFrame::PackColor(color);
-  v.outlineColor = RenderFrame::PackColor(WithAlpha(text.outlineColor, color.a));
   v.mode = text.bold ? 2.0f : 1.0f;
   v.outline = text.outlineWidth > 0.0f ? std::max(outline, 1e-3f) : 0.0f;
   slot.vertices.resize(slot.glyphs.size() * 4, v);
   UiVertex* out = slot.vertices.data();
   for (const PlacedGlyph& g : slot.glyphs) {
-    const Vec2 corners[4] = {g.min, Vec2(g.max.x, g.min.y), g.max, Vec2(g.min.x, g.max.y)};
-    const Vec2 uvs[4] = {Vec2(g.uvMin.x, g.uvMax.y), g.uvMax, Vec2(g.uvMax.x, g.uvMin.y), g.uvMin};
-    for (int k = 0; k < 4; ++k, ++out) {
-      out->position = e.space.ToScreen(corners[k]);
-      out->uv = uvs[k];
-    }
+    out[0].uv = Vec2(g.uvMin.x, g.uvMax.y);
+    out[1].uv = g.uvMax;
+    out[2].uv = Vec2(g.uvMax.x, g.uvMin.y);
+    out[3].uv = g.uvMin;
+    out += 4;
   }
-  // Screen points are origin + scale x point, which keeps (or, where the scale is negative,
-  // reverses) the order of points on each axis: the glyphs' corners' span maps to the vertices'.
-  const Vec2 a = e.space.ToScreen(slot.glyphMin), b = e.space.ToScreen(slot.glyphMax);
-  slot.bounds = Rect::FromMinMax(glm::min(a, b), glm::max(a, b));
-  return;
+  ColourGlyphs(slot, in);
+  PlaceGlyphs(slot, e.space);
 }
 
 // Every few seconds, forgets the layouts of destroyed texts. True when it ran.
@@ -453,8 +551,10 @@ bool Rewrite(InterfacePassState& state, RenderFrame& frame, int index, const Tex
     }
     return true;
   }
+  // Moved, or drawing again (what moved under it meanwhile did not look at it), it must still keep
+  // the picture in its batch.
   if (piece.batch >= 0 && (slot.texture->get() != state.batches[size_t(piece.batch)].texture->get() ||
-                           (!(slot.bounds == piece.bounds) && state.batches.size() > 1 &&
+                           ((piece.vertexCount == 0 || !(slot.bounds == piece.bounds)) && state.batches.size() > 1 &&
                             !InOrderIn(state, index, piece.batch, slot.bounds))))
     Detach(state, index);
   if (piece.batch < 0) {
@@ -507,22 +607,71 @@ void Gather(InterfacePassState& state, RenderFrame& frame) {
   state.kept = true;
 }
 
+// Whether the graphic still owns the slot its record names.
+inline bool Owns(const InterfacePassState& state, const InterfacePassState::Element& kept) {
+  return kept.graphic->RenderSlot() == kept.slot && state.layouts[size_t(kept.slot)].owner.Get() == kept.graphic;
+}
+
+// Whether an element is the graphic its record names, with nothing it is made from changed since its
+// inputs were last compared.
+inline bool Unchanged(const InterfacePassState::Element& kept, const UiElement& e) {
+  return kept.graphic == e.graphic && kept.seenElement == e.version && kept.seenLook == e.graphic->LookVersion();
+}
+
+// A piece whose graphic left the list draws nothing (it keeps its room and its batch).
+void Empty(InterfacePassState& state, int index) {
+  InterfacePassState::Piece& piece = state.pieces[size_t(index)];
+  if (piece.vertexCount == 0) return;
+  state.batches[size_t(piece.batch)].indexCount -= IndexCount(piece.vertexCount, piece.fan);
+  piece.vertexCount = 0;
+  state.recount = true;
+}
+
 // The element list changed from `from` on (graphics came, went, or the list is shorter): the
-// records from there are made again from the graphics' slots, listed graphics keep their pieces,
-// those new to the list take pieces numbered between their neighbours', and the pieces of those
-// that left draw nothing. False when the draw order of the kept pieces changed (or there is no
-// number left between two of them): everything is then gathered afresh.
-bool Realign(InterfacePassState& state, RenderFrame& frame, const std::vector<UiElement>& elements, size_t from) {
-  const uint32_t serial = ++state.realigns;
-  state.leaving.assign(state.elements.begin() + std::ptrdiff_t(std::min(from, state.elements.size())),
-                       state.elements.end());
-  state.elements.resize(elements.size());
-  uint64_t last = from > 0 ? state.pieces[size_t(state.elements[from - 1].piece)].order : 0;
-  bool fresh = false;
-  for (size_t i = from; i < elements.size(); ++i) {
+// records from there are made again, the last list's records taken as they were where their
+// graphics follow on; graphics that come back take their pieces again, those new to the list take
+// pieces numbered between their neighbours', and the pieces of those that left draw nothing.
+// False when the draw order of the kept pieces changed (or there is no number left between two of
+// them): everything is then gathered afresh.
+bool Realign(InterfacePassState& state, RenderFrame& frame, const std::vector<UiElement>& elements, size_t from,
+             bool lived) {
+  ++state.realigns;
+  std::vector<InterfacePassState::Element>& records = state.elements;
+  const size_t was = records.size(), now = elements.size();
+  from = std::min(from, was);
+  // The lists' ends alike (most often all after one graphic that came or went) keep their records,
+  // moved along.
+  size_t same = 0;
+  while (same < was - from && same < now - from) {
+    const InterfacePassState::Element& kept = records[was - 1 - same];
+    if (kept.graphic != elements[now - 1 - same].graphic || (!lived && !Owns(state, kept))) break;
+    ++same;
+  }
+  std::vector<InterfacePassState::Element>& leaving = state.leaving;
+  leaving.assign(records.begin() + std::ptrdiff_t(from), records.begin() + std::ptrdiff_t(was - same));
+  if (now >= was) {
+    records.resize(now);
+    std::copy_backward(records.begin() + std::ptrdiff_t(was - same), records.begin() + std::ptrdiff_t(was),
+                       records.begin() + std::ptrdiff_t(now));
+  } else {
+    std::copy(records.begin() + std::ptrdiff_t(was - same), records.begin() + std::ptrdiff_t(was),
+              records.begin() + std::ptrdiff_t(now - same));
+    records.resize(now);
+  }
+  const size_t middle = now - same;  // the records from `from` to here are made again
+  const auto orderOf = [&](int piece) { return state.pieces[size_t(piece)].order; };
+  uint64_t last = from > 0 ? orderOf(records[from - 1].piece) : 0;
+  size_t next = 0;  // the first of the last list's records not yet taken or left behind
+  bool fresh = false, back = false;
+  for (size_t i = from; i < middle; ++i) {
     Graphic& graphic = *elements[i].graphic;
+    InterfacePassState::Element& kept = records[i];
+    if (next < leaving.size() && leaving[next].graphic == &graphic && (lived || Owns(state, leaving[next]))) {
+      kept = leaving[next++];
+      last = orderOf(kept.piece);
+      continue;
+    }
     TextLayout& slot = SlotFor(state, graphic);
-    InterfacePassState::Element& kept = state.elements[i];
     kept.graphic = &graphic;
     kept.slot = graphic.RenderSlot();
     kept.seenLook = slot.seenLook;
@@ -532,50 +681,43 @@ bool Realign(InterfacePassState& state, RenderFrame& frame, const std::vector<Ui
       fresh = true;
       continue;
     }
-    InterfacePassState::Piece& piece = state.pieces[size_t(slot.piece)];
-    if (piece.order <= last || piece.listed == serial) return false;
-    piece.listed = serial;
-    last = piece.order;
+    const uint64_t order = orderOf(slot.piece);
+    if (order <= last) return false;
+    // The last list's graphics drawn before this one that were not met: they left the list (one
+    // met later after all would be out of order, which the check above finds).
+    while (next < leaving.size() && orderOf(leaving[next].piece) < order) Empty(state, leaving[next++].piece);
+    last = order;
     kept.piece = slot.piece;
+    back = true;
   }
+  if (middle < now && last >= orderOf(records[middle].piece)) return false;
+  while (next < leaving.size()) Empty(state, leaving[next++].piece);
   // New pieces for the graphics new to the list, numbered evenly between their neighbours.
-  for (size_t i = from; fresh && i < elements.size();) {
-    if (state.elements[i].piece >= 0) {
+  for (size_t i = from; fresh && i < middle;) {
+    if (records[i].piece >= 0) {
       ++i;
       continue;
     }
     size_t end = i;
-    while (end < elements.size() && state.elements[end].piece < 0) ++end;
-    const uint64_t low = i > 0 ? state.pieces[size_t(state.elements[i - 1].piece)].order : 0;
-    const uint64_t high =
-        end < elements.size() ? state.pieces[size_t(state.elements[end].piece)].order : low + kOrderGap * (end - i + 1);
+    while (end < middle && records[end].piece < 0) ++end;
+    const uint64_t low = i > 0 ? orderOf(records[i - 1].piece) : 0;
+    const uint64_t high = end < now ? orderOf(records[end].piece) : low + kOrderGap * (end - i + 1);
     const uint64_t step = (high - low) / (end - i + 1);
     if (step == 0) return false;
     for (size_t k = i; k < end; ++k) {
-      TextLayout& slot = state.layouts[size_t(state.elements[k].slot)];
+      TextLayout& slot = state.layouts[size_t(records[k].slot)];
       const int index = int(state.pieces.size());
-      InterfacePassState::Piece& piece = state.pieces.emplace_back();
-      piece.order = low + step * (k - i + 1);
-      piece.listed = serial;
+      state.pieces.emplace_back().order = low + step * (k - i + 1);
       slot.piece = index;
       slot.pieceEpoch = state.epoch;
-      state.elements[k].piece = index;
+      records[k].piece = index;
     }
     i = end;
   }
-  // The graphics that left the list draw nothing (they keep their pieces for when they come back).
-  for (const InterfacePassState::Element& gone : state.leaving) {
-    InterfacePassState::Piece& piece = state.pieces[size_t(gone.piece)];
-    if (piece.listed != serial && piece.vertexCount != 0) {
-      state.batches[size_t(piece.batch)].indexCount -= IndexCount(piece.vertexCount, piece.fan);
-      piece.vertexCount = 0;
-      state.recount = true;
-    }
-  }
   // The graphics that came back draw as their slots last made them (what changed since is made
-  // again as the frame goes through the list).
-  for (size_t i = from; i < elements.size(); ++i) {
-    const InterfacePassState::Element& kept = state.elements[i];
+  // again as the frame goes on through the list).
+  for (size_t i = from; (fresh || back) && i < middle; ++i) {
+    const InterfacePassState::Element& kept = records[i];
     const TextLayout& slot = state.layouts[size_t(kept.slot)];
     if (state.pieces[size_t(kept.piece)].vertexCount != slot.vertices.size() &&
         !Rewrite(state, frame, kept.piece, slot))
@@ -616,50 +758,57 @@ void BuildInterface(World& world, RenderFrame& frame, InterfacePassState& state)
   const bool lived = state.hierarchy == world.HierarchyVersion();
   state.hierarchy = world.HierarchyVersion();
   bool realigned = false;
-  InterfacePassState::Element* keptList = state.elements.data();
-  size_t keptCount = state.elements.size();
-  for (size_t i = 0; i < elements.size(); ++i) {
+  const size_t count = elements.size();
+  size_t i = 0;
+  while (keep) {
+    // The run of graphics in their places with nothing changed.
+    InterfacePassState::Element* keptList = state.elements.data();
+    const size_t end = std::min(count, state.elements.size());
+    if (lived) {
+      while (i < end && Unchanged(keptList[i], elements[i])) ++i;
+    } else {
+      while (i < end && Unchanged(keptList[i], elements[i]) && Owns(state, keptList[i])) ++i;
+    }
+    if (i == count) break;
     const UiElement& e = elements[i];
     Graphic& graphic = *e.graphic;
-    TextLayout* slot;
-    if (keep) {
-      // The slot it had is still its own while the graphic lives (layouts only grow): while no
-      // graphic was destroyed, surely; otherwise while the slot's handle says so.
-      if (i >= keptCount || keptList[i].graphic != &graphic ||
-          (!lived && (graphic.RenderSlot() != keptList[i].slot ||
-                      state.layouts[size_t(keptList[i].slot)].owner.Get() != &graphic))) {
-        realigned = true;
-        keep = Realign(state, frame, elements, i);
-        keptList = state.elements.data();
-        keptCount = state.elements.size();
+    if (i >= state.elements.size() || keptList[i].graphic != &graphic || (!lived && !Owns(state, keptList[i]))) {
+      realigned = true;
+      keep = Realign(state, frame, elements, i, lived);
+      if (!keep) break;
+      keptList = state.elements.data();
+      if (Unchanged(keptList[i], e)) {
+        ++i;
+        continue;
       }
     }
-    if (!keep && keptCount != elements.size()) {
-      state.elements.resize(elements.size());
-      keptList = state.elements.data();
-      keptCount = elements.size();
-    }
-    InterfacePassState::Element& kept = keptList[i];
-    if (keep) {
-      // Nothing it is made from changed since its inputs were last compared: nothing to do.
-      if (kept.seenElement == e.version && kept.seenLook == graphic.LookVersion()) continue;
-      slot = &state.layouts[size_t(kept.slot)];
-    } else {
-      slot = &SlotFor(state, graphic);
-      kept.graphic = &graphic;
-      kept.slot = graphic.RenderSlot();
-    }
-    kept.seenLook = slot->seenLook = graphic.LookVersion();
-    kept.seenElement = slot->seenElement = e.version;
+    InterfacePassState::Element& kept = keptList[i++];
+    TextLayout& slot = state.layouts[size_t(kept.slot)];
+    const bool look = kept.seenLook != graphic.LookVersion();
+    kept.seenLook = slot.seenLook = graphic.LookVersion();
+    kept.seenElement = slot.seenElement = e.version;
     bool made = false;
-    if (slot->kind == TextLayout::kImage) made = MakeImage(world, state, *slot, e, static_cast<Image&>(graphic));
-    else if (slot->kind == TextLayout::kText && font) made = MakeText(*slot, e, static_cast<Text&>(graphic), *font);
-    if (made && keep) keep = Rewrite(state, frame, kept.piece, *slot);
+    if (slot.kind == TextLayout::kImage) made = MakeImage(world, state, slot, e, static_cast<Image&>(graphic), look);
+    else if (slot.kind == TextLayout::kText && font) made = MakeText(slot, e, static_cast<Text&>(graphic), *font, look);
+    if (made) keep = Rewrite(state, frame, kept.piece, slot);
   }
   // The list ends earlier than the last one did: the graphics after its end left it.
-  if (keep && !realigned && keptCount > elements.size()) keep = Realign(state, frame, elements, elements.size());
+  if (keep && !realigned && state.elements.size() > count) keep = Realign(state, frame, elements, count, lived);
   if (!keep) {
-    state.elements.resize(elements.size());
+    // Every graphic from here on made where it changed, and then all gathered afresh.
+    state.elements.resize(count);
+    for (; i < count; ++i) {
+      const UiElement& e = elements[i];
+      Graphic& graphic = *e.graphic;
+      TextLayout& slot = SlotFor(state, graphic);
+      InterfacePassState::Element& kept = state.elements[i];
+      kept.graphic = &graphic;
+      kept.slot = graphic.RenderSlot();
+      kept.seenLook = slot.seenLook = graphic.LookVersion();
+      kept.seenElement = slot.seenElement = e.version;
+      if (slot.kind == TextLayout::kImage) MakeImage(world, state, slot, e, static_cast<Image&>(graphic), true);
+      else if (slot.kind == TextLayout::kText && font) MakeText(slot, e, static_cast<Text&>(graphic), *font, true);
+    }
     Gather(state, frame);
   } else {
     if (state.recount) WriteBatches(state, frame);

@@ -45,16 +45,25 @@ struct ImageInputs {
   uint32_t flags = 0;  // 1: fill clockwise, 2: preserve aspect
 };
 
-// What a text's triangles were made from: its layout's inputs, its placement and its style.
+// What a text's triangles were made from, in three parts compared apart: its layout and style (what
+// the glyphs and their shading come from), its colours, and its placement on the screen. A change
+// of colour rewrites the vertices' colours only, a change of placement (a text moving or scaling)
+// their positions only.
 struct TextInputs {
+  // Layout and style.
   uint32_t textVersion = 0;
   float fontSize = 0.0f;
   Rect rect;  // the element's own rectangle
   int32_t alignment = 0;
   uint32_t flags = 0;  // 1: wrap, 2: bold
-  Vec2 origin{0.0f}, scale{0.0f};
+  float outlineWidth = 0.0f;
+  uint32_t unusedLayout = 0;
+  // Colours.
   Color color, tint, outlineColor;
-  float alpha = 0.0f, outlineWidth = 0.0f;
+  float alpha = 0.0f;
+  uint32_t unusedColour = 0;
+  // Placement.
+  Vec2 origin{0.0f}, scale{0.0f};
 };
 
 // What the pass keeps of one graphic between frames: an image's sprite as resolved from its name,
@@ -87,9 +96,14 @@ struct TextLayout {
   // The triangles as last made: vertices, drawn as a fan (an image's fill) or as quads of four
   // (glyphs, and every whole image); the texture they sample and their screen bounds.
   bool made = false;
+  // The graphic's own fields may have changed since its inputs were recorded (it was skipped while
+  // see-through): they are read again whatever its LookVersion says.
+  bool stale = false;
   ImageInputs imageInputs;
   TextInputs textInputs;
   std::vector<UiVertex> vertices;
+  Color packedFrom{-1.0f, -1.0f, -1.0f, -1.0f};  // an image's colour as drawn, and packed for its vertices
+  uint32_t packed = 0;
   bool fan = false;
   const TextureRef* texture = nullptr;  // the font's atlas or a UiSprite's texture
   Rect bounds;

@@ -82,7 +82,7 @@ class EventSystem final : public System {
   // changed while one is open.
   void BeginLook() { ++looks_; }
   void EndLook() {
-    if (looks_ > 0 && --looks_ == 0) lookRead_ = false;
+    if (looks_ > 0 && --looks_ == 0) lookRead_ = Reading::None;
   }
 
   // Buttons by object (or by a path from a root, as World::Find reads it). False, logged, when the
@@ -127,11 +127,19 @@ class EventSystem final : public System {
   };
 
   void SortCanvases();
-  // Brings the kept interface up to date with the world: made again after a change of shape, its
-  // values read again otherwise.
-  void Refresh();
+  // Brings the kept interface up to date with the world: patched or made again after a change of
+  // shape, its values read again otherwise; for a hit test, only what a hit test sees.
+  enum class Reading : uint8_t { None, Hits, All };
+  void Refresh(Reading reading);
   // Makes the list of what takes part again; true when it came out as it was.
   bool Rebuild();
+  // Makes again only the subtrees the world's changes since the list was made touched (its marked
+  // changes); false when it cannot tell them (or gives up), and the list is to be made again whole.
+  bool Patch();
+  bool Splice(int node);
+  void SpliceLists(int start, int oldEnd, int newEnd);
+  // The lists kept beside the nodes (rectangles to read, tops and groups, buttons), made again.
+  void Relist();
   void PutInDrawOrder();
   void KeepDispatched(const Touch& t, const Graphic* hit);
   Pointer* FindPointer(int id);
@@ -150,7 +158,7 @@ class EventSystem final : public System {
   int canvasSerial_ = 0;
   uint64_t canvasVersion_ = 1;  // moves on when a canvas comes or goes
   int looks_ = 0;
-  bool lookRead_ = false;  // the open look has read the interface
+  Reading lookRead_ = Reading::None;  // what the open look has read of the interface
 };
 
 }  // namespace engine

@@ -544,3 +544,115 @@ TEST_F(InterfacePass, AGraphicThatDrawsNothingForAWhileComesBackAsItIsThen) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// A busy interface changed at random, several things a frame, for many frames: graphics shown and
+// hidden (deactivated, disabled, faded out), moved over one another, grown, given another texture,
+// new text, recoloured, put in another order among their siblings, a canvas group faded, another
+// canvas put in front or behind; made and destroyed. Every frame draws the same picture as a pass
+// that keeps nothing, and never an element twice.
+TEST_F(InterfacePass, ARandomlyChangingInterfaceDrawsWhatAFreshPassDraws) {
+  Canvas& hud = AddCanvas("Hud", 0);
+  Canvas& top = AddCanvas("Top", 1);
+  GameObject& panelObject = world.CreateObject("Panel", &hud.transform());
+  panelObject.AddComponent<RectTransform>();
+  CanvasGroup& group = panelObject.AddComponent<CanvasGroup>();
+  std::vector<Graphic*> graphics;
+  const char* sprites[] = {"", "builtin/circle", "rt:TestPortrait", "builtin/ring"};
+  const char* texts[] = {"-14", "GOOD!", "PERFECT!", "", "x", "COMBO!"};
+  uint32_t seed = 24;
+  const auto next = [&](uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  const auto place = [&] {
+    return Rect{float(next(900)), float(next(1700)), float(40 + next(300)), float(40 + next(200))};
+  };
+  const auto make = [&] {
+    Transform& parent = next(3) == 0 ? top.transform() : next(2) == 0 ? panelObject.transform() : hud.transform();
+    if (next(3) == 0) {
+      Text& t = Add<Text>("Text", parent, place());
+      t.text = texts[next(6)];
+      t.fontSize = float(20 + next(60));
+      graphics.push_back(&t);
+    } else {
+      Image& m = Add("Image", parent, place());
+      m.sprite = sprites[next(4)];
+      graphics.push_back(&m);
+    }
+  };
+  for (int i = 0; i < 14; ++i) make();
+  Frame();
+  for (int frame = 0; frame < 800; ++frame) {
+    bool destroyed = false;  // an object destroyed goes at the end of the frame, after it is drawn
+    for (int change = int(next(4)); change >= 0; --change) {
+      Graphic& g = *graphics[next(uint32_t(graphics.size()))];
+      RectTransform& rt = *g.gameObject().GetComponent<RectTransform>();
+      switch (next(13)) {
+        case 0:
+          g.gameObject().SetActive(!g.gameObject().ActiveSelf());
+          break;
+        case 1:
+          g.SetEnabled(!g.Enabled());
+          break;
+        case 2:
+          g.color.SetMember(&Color::a, next(3) == 0 ? 0.0f : 1.0f);
+          break;
+        case 3: {
+          const Rect r = place();
+          rt.anchoredPosition = Vec2(r.x, r.y);
+          break;
+        }
+        case 4:
+          rt.sizeDelta = Vec2(float(40 + next(500)), float(40 + next(300)));
+          break;
+        case 5:
+          if (auto* image = dynamic_cast<Image*>(&g)) image->sprite = sprites[next(4)];
+          else static_cast<Text&>(g).text = texts[next(6)];
+          break;
+        case 6:
+          g.color = Color(float(next(4)) / 3.0f, 0.5f, 1.0f, 1.0f);
+          break;
+        case 7:
+          g.transform().SetSiblingIndex(int(next(8)));
+          break;
+        case 8:
+          group.alpha = float(next(3)) / 2.0f;
+          break;
+        case 9:
+          top.sortingOrder = next(2) == 0 ? -1 : 1;
+          break;
+        case 10:
+          g.transform().SetLocalScale(Vec3(float(1 + next(3)) * 0.5f, 1.0f, 1.0f));
+          break;
+        case 11:
+          if (auto* image = dynamic_cast<Image*>(&g)) {
+            image->type = ImageType::Filled;
+            image->fillAmount = float(next(5)) / 4.0f;
+          }
+          break;
+        case 12:
+          if (graphics.size() > 8 && next(2) == 0) {
+            world.Destroy(g.gameObject());
+            destroyed = true;
+            graphics.erase(std::find(graphics.begin(), graphics.end(), &g));
+          } else {
+            make();
+          }
+          break;
+      }
+    }
+    if (destroyed) Frame();
+    const RenderFrame& f = Frame();
+    const std::vector<DrawnTriangle> drawn = Drawn(f);
+    ASSERT_TRUE(SamePicture(drawn, DrawnAfresh(world))) << "frame " << frame;
+    uint32_t indices = 0;
+    for (const UiBatch& b : f.uiBatches) indices += b.indexCount;
+    ASSERT_EQ(indices, f.uiIndices.size()) << "frame " << frame;
+  }
+}
+
+}  // namespace
+}  // namespace engine
