@@ -338,10 +338,13 @@ class Animator : public Component, public AnimationClient {
     int state = -1;                    // the state of layer 0 it is for; -1: no lean update
     double speed = 1.0, length = 1.0;  // the state's speed and length, as the advance reads them
     double until = 0.0;                // the normalized time it must stay below (an exit time, an event)
+    double stillFrom = 0.0;            // the normalized time from which its pose holds still
   };
   LeanPlan lean_;
   void ChooseLean();
   bool LeanUpdate(float dt);  // false: the full update must run (nothing was done)
+  void LeanSample(const StateDef& s, double time);
+  void LeanWrite();
   friend class AnimationSystem;
 };
 

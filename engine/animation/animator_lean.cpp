@@ -20,7 +20,10 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/animation/animated_property.h"
 #include "engine/animation/animator.h"
+#include "engine/core/object.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -79,7 +82,10 @@ void Animator::ChooseLean() {
       until = std::min(until, k + double(e.time) / len);
     }
   }
-  lean_ = LeanPlan{paramsVersion_, bindSerial_, state, double(StateSpeed(s)), double(StateLength(s)), until};
+  // The pose holds still (StillAt) from: an empty state or a constant clip at once, a one-shot
+  // clip from its end, a looping one never.
+  const double stillFrom = !clip || clip->Constant() ? 0.0 : clip->loop ? kForever : 1.0;
+  lean_ = LeanPlan{paramsVersion_, bindSerial_, state, double(StateSpeed(s)), double(StateLength(s)), until, stillFrom};
 }
 
 bool Animator::LeanUpdate(float dt) {
@@ -95,13 +101,12 @@ bool Animator::LeanUpdate(float dt) {
   ++updateCount_;
   L.current.prevTime = L.current.time;
   L.current.time = time;
-  // The pose as the full update samples and writes it (one layer, no weight changed, bound as
-  // sampled): a held pose is checked, a moving one written where it moved.
-  const Sampled sampled = SampleLayer(0);
-  if (sampled != Sampled::Same) {
-    WritePose(sampled == Sampled::Whole);
+  if (L.stillState == L.current.state && time >= lean_.stillFrom) {
+    RewritePose();  // held: checked against the targets, put back where something else moved them
   } else {
-    RewritePose();
+    LeanSample(StateOf(0, L.current.state), time);
+    L.stillState = time >= lean_.stillFrom ? L.current.state : -1;
+    LeanWrite();
   }
   // No step and no behaviours: the root-motion moment is the components' only, and once none of
   // them has it (MoveComponents), the step is applied as a zero one.
@@ -121,6 +126,58 @@ bool Animator::LeanUpdate(float dt) {
     QuietRootMotion();
   }
   return true;
+}
+
+void Animator::LeanSample(const StateDef& s, double time) {
+  // As SampleLayer samples a layer out of a crossfade: only the moving tracks when the pose holds
+  // the rest of this motion already.
+  Layer& L = layers_[0];
+  std::vector<SlotValue>& out = L.pose;
+  if (s.motions.empty()) {
+    for (const int i : writtenSlots_) out[size_t(i)] = rest_[size_t(i)];
+    L.heldMotion = nullptr;
+    return;
+  }
+  const MotionDef& m = s.motions.front();
+  const AnimationClip& clip = *m.clip;
+  if (&m == L.heldMotion) {
+    clip.SampleMovingInto(clip.ClipTime(time), m.trackSlots.data(), m.propertySlots.data(), out.data());
+    return;
+  }
+  for (const int i : m.restSlots) out[size_t(i)] = rest_[size_t(i)];
+  clip.SampleInto(clip.ClipTime(time), m.trackSlots.data(), m.propertySlots.data(), out.data());
+  L.heldMotion = clip.movingKnown ? &m : nullptr;
+}
+
+void Animator::LeanWrite() {
+  // WritePose(whole) of one layer: every written slot is put, the rotations the transforms then
+  // hold kept for the checks of a held pose.
+  poseBind_ = bindSerial_;
+  weightsChanged_ = false;
+  const std::vector<SlotValue>& base = layers_[0].pose;
+  const size_t n = writes_.size();
+  for (size_t k = 0; k < n; ++k) {
+    const SlotWrite& w = writes_[k];
+    const auto i = size_t(w.slot);
+    const SlotValue& v = pose_[i] = base[i];
+    if (w.property) {
+      if (Component* c = slotComponents_[i].Get()) w.property->set(*c, v.position.x);
+      continue;
+    }
+    GameObject* o = slotObjects_[i].Get();
+    if (!o) continue;
+    Transform& t = o->transform();
+    const uint8_t channels = w.channels;
+    if ((channels & (kRotation | kPosition)) == (kRotation | kPosition)) {
+      t.SetLocalPositionAndRotation(v.position, v.rotation);
+    } else if (channels & kRotation) {
+      t.SetLocalRotation(v.rotation);
+    } else if (channels & kPosition) {
+      t.SetLocalPosition(v.position);
+    }
+    if (channels & kScale) t.SetLocalScale(v.scale);
+    if (channels & kRotation) shown_[k] = Shown{t.LocalRotation(), true};
+  }
 }
 
 }  // namespace engine
