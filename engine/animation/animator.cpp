@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/animation/animated_property.h"
 #include "engine/animation/behaviour.h"
@@ -138,6 +139,7 @@ void Animator::Setup() {
   ++serial_;
   ++paramsVersion_;
   weightsFor_ = nullptr;
+  rateFor_ = nullptr;
   params_.clear();
   layers_.clear();
   states_.clear();
@@ -162,7 +164,8 @@ void Animator::Setup() {
       writes_.push_back({int(i), channels, def.property});
       slotChannels_[i] = channels;
     }
-  shownRotations_.assign(writes_.size(), Quat(1.0f, 0.0f, 0.0f, 0.0f));
+  shown_.assign(writes_.size(), Shown{});
+  movedAt_.assign(slots, 0);
   Rebind();
   if (!controller_) return;
 
@@ -235,12 +238,16 @@ void Animator::Unbind(bool notify) {
   paramStamps_.clear();
   ++paramsVersion_;
   weightsFor_ = nullptr;
+  rateFor_ = nullptr;
   controller_.reset();
 }
 
 void Animator::Rebind() {
   ++bindSerial_;
-  for (Layer& L : layers_) L.stillState = -1;
+  for (Layer& L : layers_) {
+    L.stillState = -1;
+    L.heldMotion = nullptr;
+  }
   const size_t slots = slotObjects_.size();
   for (size_t i = 0; i < slots; ++i) {
     Transform* t = nullptr;
@@ -262,7 +269,6 @@ void Animator::Rebind() {
     rest_[i] = t ? SlotValue{t->LocalRotation(), t->LocalPosition(), t->LocalScale()} : SlotValue{};
   }
   pose_ = rest_;
-  shownValid_ = false;
   // The channels no clip keys hold the rest pose in every pose the layers keep.
   for (Layer& L : layers_)
     for (std::vector<SlotValue>* pose : {&L.pose, &L.frozenPose, &L.scratch})
@@ -436,8 +442,7 @@ AnimatorStateInfo Animator::InfoOf(int l, const Playing& p) const {
   info.name = s.name;
   info.fullPath = s.fullPath;
   info.normalizedTime = float(p.time);
-  info.length = StateLength(s);
-  info.speed = StateSpeed(s);
+  SpeedAndLength(s, info.speed, info.length);
   info.loop = s.loop;
   info.valid = true;
   return info;
@@ -487,6 +492,8 @@ void Animator::Update(float dt) {
   graveyard_.clear();
   if (!controller_ || layers_.empty() || !IsActiveAndEnabled()) return;
   dt = std::max(0.0f, dt * speed);
+  if (LeanUpdate(dt)) return;  // animator_lean.cpp
+  lean_.state = -1;            // chosen again once this update is through
   inUpdate_ = true;
   updateSerial_ = serial_;
   struct Done {
@@ -496,6 +503,7 @@ void Animator::Update(float dt) {
 
   consumed_.clear();
   rootStep_ = {};
+  ++updateCount_;
   if (StillDormant() || Dormant()) {
     // All the full update would do: time moves on. A finished one-shot clip passes no events and
     // no root motion, its pose is the one shown, and its transitions wait on the parameters.
@@ -506,6 +514,7 @@ void Animator::Update(float dt) {
     }
     RewritePose();
     QuietRootMotion();
+    if (Alive()) ChooseLean();
     return;
   }
   dormantVersion_ = kNever;  // a full update may change any of what made it dormant
@@ -527,13 +536,19 @@ void Animator::Update(float dt) {
   consumed_.clear();
 
   bool changed = weightsChanged_ || poseBind_ != bindSerial_;
-  for (int l = 0; l < int(layers_.size()); ++l) changed = SampleLayer(l) || changed;
+  bool whole = changed || layers_.size() > 1;
+  for (int l = 0; l < int(layers_.size()); ++l) {
+    const Sampled sampled = SampleLayer(l);
+    changed = changed || sampled != Sampled::Same;
+    whole = whole || sampled == Sampled::Whole;
+  }
   if (changed) {
-    WritePose();
+    WritePose(whole);
   } else {
     RewritePose();
   }
   RootMotion(dt);
+  if (Alive()) ChooseLean();
 }
 
 bool Animator::StillDormant() const {
@@ -591,8 +606,10 @@ bool Animator::Advance(int l, float dt) {
   Layer& L = layers_[size_t(l)];
   auto step = [&](Playing& p) {
     const StateDef& s = StateOf(l, p.state);
+    float speed = 0.0f, length = 0.0f;
+    SpeedAndLength(s, speed, length);
     p.prevTime = p.time;
-    p.time += double(dt) * double(StateSpeed(s)) / double(StateLength(s));
+    p.time += double(dt) * double(speed) / double(length);
   };
   const bool liveNext = L.inTransition && !L.frozen;
   step(L.current);
@@ -895,6 +912,19 @@ float Animator::StateLength(const StateDef& s) const {
   return sum > 1e-6f ? len / sum : s.motions.front().clip->length;
 }
 
+void Animator::SpeedAndLength(const StateDef& s, float& speed, float& length) const {
+  // Both depend on the state and the parameters only: the advance, the update moment and the move
+  // moment of one update ask for the same state's.
+  if (rateFor_ != &s || rateVersion_ != paramsVersion_) {
+    rateFor_ = &s;
+    rateVersion_ = paramsVersion_;
+    rateSpeed_ = StateSpeed(s);
+    rateLength_ = StateLength(s);
+  }
+  speed = rateSpeed_;
+  length = rateLength_;
+}
+
 void Animator::Weights(const StateDef& s) const {
   // The weights depend on the state and the parameters only.
   if (weightsFor_ == &s && UnchangedSince(s.blendParameters, weightsVersion_)) return;
@@ -1014,52 +1044,75 @@ bool Animator::StillAt(const StateDef& s, double time) const {
   return (!clip.loop && time >= 1.0) || clip.Constant();
 }
 
-bool Animator::SampleLayer(int l) {
-  Layer& L = layers_[size_t(l)];
-  if (l > 0 && (L.weight <= 0.0f || L.overrides.empty())) return false;
-  const StateDef& s = StateOf(l, L.current.state);
-  if (!L.inTransition && L.stillState == L.current.state && StillAt(s, L.current.time)) return false;
-  SampleState(s, L.current.time, L.inTransition ? L.scratch : L.pose);
-  L.stillState = !L.inTransition && StillAt(s, L.current.time) ? L.current.state : -1;
-  if (L.inTransition) {
-    const float w = L.duration > 0.0f ? std::min(1.0f, L.elapsed / L.duration) : 1.0f;
-    if (L.frozen) {
-      CopySlots(L.pose, L.frozenPose, writtenSlots_);
-      MixAll(L.pose, L.scratch, w, writes_);
-    } else {
-      CopySlots(L.pose, L.scratch, writtenSlots_);
-      SampleState(StateOf(l, L.next.state), L.next.time, L.scratch);
-      MixAll(L.pose, L.scratch, w, writes_);
-    }
+const MotionDef* Animator::SoleMotion(const StateDef& s) const {
+  if (s.motions.size() == 1) return &s.motions.front();
+  if (s.motions.empty()) return nullptr;
+  // As SampleState mixes: a blend whose other motions weigh nothing poses as its one motion alone.
+  Weights(s);
+  float total = 0.0f;
+  for (size_t i = 0; i < s.motions.size(); ++i) total += weights_[i];
+  if (s.blend == BlendType::Direct && total < 1.0f) return nullptr;
+  const MotionDef* sole = nullptr;
+  for (size_t i = 0; i < s.motions.size(); ++i) {
+    if (weights_[i] <= 1e-5f) continue;
+    if (sole) return nullptr;
+    sole = &s.motions[i];
   }
-  return true;
+  return sole;
+}
+
+Animator::Sampled Animator::SampleLayer(int l) {
+  Layer& L = layers_[size_t(l)];
+  if (l > 0 && (L.weight <= 0.0f || L.overrides.empty())) return Sampled::Same;
+  const StateDef& s = StateOf(l, L.current.state);
+  if (!L.inTransition && L.stillState == L.current.state && StillAt(s, L.current.time)) return Sampled::Same;
+  if (!L.inTransition) {
+    const MotionDef* sole = SoleMotion(s);
+    L.stillState = StillAt(s, L.current.time) ? L.current.state : -1;
+    if (sole && sole == L.heldMotion) {
+      // The pose holds this motion's still tracks and rest slots already: only what moves is
+      // sampled, and marked for writing.
+      const AnimationClip& clip = *sole->clip;
+      clip.SampleMovingInto(clip.ClipTime(L.current.time), sole->trackSlots.data(), sole->propertySlots.data(),
+                            L.pose.data());
+      for (const uint32_t k : clip.movingTracks) movedAt_[size_t(sole->trackSlots[k])] = updateCount_;
+      for (const uint32_t k : clip.movingProperties) movedAt_[size_t(sole->propertySlots[k])] = updateCount_;
+      return Sampled::Moving;
+    }
+    SampleState(s, L.current.time, L.pose);
+    L.heldMotion = sole && sole->clip->movingKnown ? sole : nullptr;
+    return Sampled::Whole;
+  }
+  L.heldMotion = nullptr;
+  SampleState(s, L.current.time, L.scratch);
+  L.stillState = -1;
+  const float w = L.duration > 0.0f ? std::min(1.0f, L.elapsed / L.duration) : 1.0f;
+  if (L.frozen) {
+    CopySlots(L.pose, L.frozenPose, writtenSlots_);
+    MixAll(L.pose, L.scratch, w, writes_);
+  } else {
+    CopySlots(L.pose, L.scratch, writtenSlots_);
+    SampleState(StateOf(l, L.next.state), L.next.time, L.scratch);
+    MixAll(L.pose, L.scratch, w, writes_);
+  }
+  return Sampled::Whole;
 }
 
 namespace {
 
-// WriteSlot, with the channels worked out once.
-[[gnu::always_inline]] inline void WriteChannels(Transform& t, const SlotValue& v, uint8_t channels) {
-  constexpr uint8_t kR = 1, kP = 2, kS = 4;
-  if ((channels & (kR | kP)) == (kR | kP)) {
-    t.SetLocalPositionAndRotation(v.position, v.rotation);
-  } else if (channels & kR) {
-    t.SetLocalRotation(v.rotation);
-  } else if (channels & kP) {
-    t.SetLocalPosition(v.position);
-  }
-  if (channels & kS) t.SetLocalScale(v.scale);
+// Bit for bit: a value is left alone only when writing it would store the very same bits.
+template <class T>
+[[gnu::always_inline]] inline bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 }  // namespace
 
-void Animator::WritePose() {
+void Animator::WritePose(bool whole) {
   poseBind_ = bindSerial_;
-  shownValid_ = false;
   weightsChanged_ = false;
-  const std::vector<SlotValue>& base = layers_[0].pose;
-  const bool layered = layers_.size() > 1;
-  if (layered) {
-    CopySlots(pose_, base, writtenSlots_);
+  if (layers_.size() > 1) {
+    CopySlots(pose_, layers_[0].pose, writtenSlots_);
     for (size_t l = 1; l < layers_.size(); ++l) {
       const Layer& L = layers_[l];
       if (L.weight <= 0.0f) continue;
@@ -1067,43 +1120,51 @@ void Animator::WritePose() {
         Mix(pose_[size_t(slot)], L.pose[size_t(slot)], L.weight, slotChannels_[size_t(slot)]);
     }
   }
-  // Only the slots some clip keys (worked out once, in Setup): a humanoid controller has many more.
-  for (const SlotWrite& w : writes_) {
-    const auto i = size_t(w.slot);
-    if (!layered) pose_[i] = base[i];
-    const SlotValue& v = pose_[i];
-    if (w.property) {
-      if (Component* c = slotComponents_[i].Get()) w.property->set(*c, v.position.x);
-      continue;
-    }
-    if (GameObject* o = slotObjects_[i].Get()) WriteChannels(o->transform(), v, w.channels);
-  }
+  PutPose(whole);
 }
 
-void Animator::RewritePose() {
-  // What the transforms already hold is left alone (writing it again would change nothing but mark
-  // them moved); a value something else changed since is put back, as every update does.
-  if (!shownValid_) {
-    for (size_t k = 0; k < writes_.size(); ++k)
-      shownRotations_[k] = glm::normalize(pose_[size_t(writes_[k].slot)].rotation);
-    shownValid_ = true;
-  }
-  for (size_t k = 0; k < writes_.size(); ++k) {
+void Animator::RewritePose() { PutPose(false); }
+
+void Animator::PutPose(bool whole) {
+  // Only the slots some clip keys (worked out once, in Setup): a humanoid controller has many more.
+  // A slot the sample did not move holds the pose it had: its transform is written only where it
+  // no longer holds exactly that (something else moved it), so a bone that holds still (a still
+  // track, a held pose) is not marked moved.
+  const bool layered = layers_.size() > 1;
+  const std::vector<SlotValue>& base = layers_[0].pose;
+  const size_t n = writes_.size();
+  for (size_t k = 0; k < n; ++k) {
     const SlotWrite& w = writes_[k];
     const auto i = size_t(w.slot);
+    const bool moved = whole || movedAt_[i] == updateCount_;
+    // With one layer the pose is the layer's; a slot not moved has been copied already.
+    if (moved && !layered) pose_[i] = base[i];
     const SlotValue& v = pose_[i];
     if (w.property) {
-      if (Component* c = slotComponents_[i].Get(); c && w.property->get(*c) != v.position.x)
+      if (Component* c = slotComponents_[i].Get(); c && (moved || !SameBits(w.property->get(*c), v.position.x)))
         w.property->set(*c, v.position.x);
       continue;
     }
     GameObject* o = slotObjects_[i].Get();
     if (!o) continue;
     Transform& t = o->transform();
-    if (((w.channels & kRotation) && t.LocalRotation() != shownRotations_[k]) ||
-        ((w.channels & kPosition) && t.LocalPosition() != v.position) ||
-        ((w.channels & kScale) && t.LocalScale() != v.scale))
-      WriteChannels(t, v, w.channels);
+    Shown& shown = shown_[k];
+    const uint8_t channels = w.channels;
+    const bool rotation = (channels & kRotation) && (moved || !shown.known || !SameBits(t.LocalRotation(), shown.held));
+    const bool position = (channels & kPosition) && (moved || !SameBits(t.LocalPosition(), v.position));
+    const bool scale = (channels & kScale) && (moved || !SameBits(t.LocalScale(), v.scale));
+    if (rotation && position) {
+      t.SetLocalPositionAndRotation(v.position, v.rotation);
+    } else if (rotation) {
+      t.SetLocalRotation(v.rotation);
+    } else if (position) {
+      t.SetLocalPosition(v.position);
+    }
+    if (scale) t.SetLocalScale(v.scale);
+    if (rotation) {
+      shown.held = t.LocalRotation();
+      shown.known = true;
+    }
   }
 }
 

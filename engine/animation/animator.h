@@ -165,6 +165,10 @@ class Animator : public Component, public AnimationClient {
     // The pose holds still: the state it was sampled for, which poses the same at any later time
     // (a one-shot clip past its end, a clip of one key per channel, an empty state); -1 otherwise.
     int stillState = -1;
+    // The motion pose holds a whole sample of (with the rest pose where it keys nothing): sampling it
+    // again needs only its moving tracks. Null after a crossfade, a blend of several motions or a
+    // Rebind wrote into it.
+    const MotionDef* heldMotion = nullptr;
     // The parameters' version at which no any-state condition held (kNever: not known). It holds
     // until one of the parameters those conditions read changes.
     uint64_t anyStateQuiet = kNever;
@@ -236,12 +240,20 @@ class Animator : public Component, public AnimationClient {
 
   float StateSpeed(const StateDef& s) const;
   float StateLength(const StateDef& s) const;
+  void SpeedAndLength(const StateDef& s, float& speed, float& length) const;  // both, kept per version
   void Weights(const StateDef& s) const;
   void SampleState(const StateDef& s, double time, std::vector<SlotValue>& out) const;
   bool StillAt(const StateDef& s, double time) const;
-  bool SampleLayer(int l);  // false when the layer's pose is the one it had
-  void WritePose();
+  // The motion a state's pose is, alone, from the rest pose (one clip, or a blend with all its
+  // weight on one); null otherwise.
+  const MotionDef* SoleMotion(const StateDef& s) const;
+  enum class Sampled { Same, Moving, Whole };  // the pose as it was; only its moving slots; anew
+  Sampled SampleLayer(int l);
+  void WritePose(bool whole);
   void RewritePose();  // the pose is unchanged: writes only what something else changed since
+  // The pose to the transforms: every slot when `whole`, else the slots marked moved this update,
+  // and on the others only what something else changed since it was last put.
+  void PutPose(bool whole);
   void RootMotion(float dt);
   void QuietRootMotion();
   void MoveComponents();  // OnAnimationMove of the object's other enabled components
@@ -274,10 +286,15 @@ class Animator : public Component, public AnimationClient {
   static constexpr uint8_t kRotation = 1, kPosition = 2, kScale = 4;
   std::vector<SlotWrite> writes_;      // writtenSlots_ with what to write on each
   std::vector<uint8_t> slotChannels_;  // per slot, the channels written (0: none)
-  // Per write, the rotation the transform holds after the pose was written (normalized), worked
-  // out once per pose for the updates that only put a held pose back.
-  std::vector<Quat> shownRotations_;
-  bool shownValid_ = false;
+  // Per write, the rotation the transform stored (normalized) when the slot's rotation was last
+  // put, so a held pose can be checked against the transform without normalizing it again.
+  struct Shown {
+    Quat held{1.0f, 0.0f, 0.0f, 0.0f};
+    bool known = false;
+  };
+  std::vector<Shown> shown_;
+  std::vector<uint64_t> movedAt_;  // per slot, the update (updateCount_) whose sample moved it
+  uint64_t updateCount_ = 0;
   // The parameters' version and bind serial at which Dormant() last held: it holds again until one
   // of them changes, something is played or a layer weight changes.
   uint64_t dormantVersion_ = kNever;
@@ -286,6 +303,9 @@ class Animator : public Component, public AnimationClient {
   mutable std::vector<float> weights_;            // scratch blend weights
   mutable const StateDef* weightsFor_ = nullptr;  // the state weights_ holds, at weightsVersion_
   mutable uint64_t weightsVersion_ = 0;
+  mutable const StateDef* rateFor_ = nullptr;  // the state rateSpeed_ and rateLength_ are for...
+  mutable uint64_t rateVersion_ = kNever;      // ...at this parameters' version
+  mutable float rateSpeed_ = 0.0f, rateLength_ = 1.0f;
   uint64_t paramsVersion_ = 0;   // bumps whenever a parameter's value changes
   int bindSerial_ = 0;           // bumps on every Rebind (the rest pose may have changed)
   int poseBind_ = -1;            // bindSerial_ when pose_ was last written whole
@@ -306,6 +326,25 @@ class Animator : public Component, public AnimationClient {
   Quat deltaRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   bool rootPending_ = false, rootApplied_ = false;
   RootStep rootStep_;
+
+  // The lean update (animator_lean.cpp), for the many small animators (an interface label, a gauge,
+  // a crowd row, a camera shake at rest): one layer, playing one clip or nothing, where nothing but
+  // time can happen. Chosen at the end of each full update for the next ones; it holds while the
+  // parameters, the binding, the pose's binding and the state stay as they were and nothing was
+  // played, and only up to the normalized time at which a transition could begin.
+  struct LeanPlan {
+    uint64_t version = kNever;         // paramsVersion_ when chosen (a new controller moves it on too)
+    int bind = -1;                     // bindSerial_ then
+    int state = -1;                    // the state of layer 0 it is for; -1: no lean update
+    double speed = 1.0, length = 1.0;  // the state's speed and length, as the advance reads them
+    double until = 0.0;                // the normalized time it must stay below (an exit time, an event)
+    double stillFrom = 0.0;            // the normalized time from which its pose holds still
+  };
+  LeanPlan lean_;
+  void ChooseLean();
+  bool LeanUpdate(float dt);  // false: the full update must run (nothing was done)
+  void LeanSample(const StateDef& s, double time);
+  void LeanWrite();
   friend class AnimationSystem;
 };
 

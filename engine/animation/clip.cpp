@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <glm/ext/scalar_constants.hpp>
 
 #include "engine/animation/animated_property.h"
@@ -100,6 +101,14 @@ bool ReadEuler(const json& j, const std::string& place, Quat& out, Context& ctx)
   return true;
 }
 
+template <class V>
+void HoldConstant(std::vector<ClipKey<V>>& keys) {
+  if (keys.size() < 2) return;
+  for (const auto& k : keys)
+    if (std::memcmp(&k.value, &keys.front().value, sizeof(V)) != 0) return;
+  keys.resize(1);
+}
+
 bool ReadTrack(const json& j, const std::string& place, float length, Interpolation fallback, TransformTrack& t,
                Context& ctx) {
   if (!OnlyKeys(j, place, {"path", "rotation", "position", "scale", "interpolation"}, ctx)) return false;
@@ -115,6 +124,12 @@ bool ReadTrack(const json& j, const std::string& place, float length, Interpolat
     return false;
   if (t.rotation.empty() && t.position.empty() && t.scale.empty())
     return ctx.Fail(place, "a track needs rotation, position or scale keys");
+  // A channel whose keys all hold one value is that value at every time: it keeps one key, so it
+  // samples to exactly that value (mixing a value with itself can be off by a last bit) and the
+  // clip knows, once, which of its tracks move at all.
+  HoldConstant(t.rotation);
+  HoldConstant(t.position);
+  HoldConstant(t.scale);
   t.Prepare();
   return true;
 }
@@ -358,7 +373,25 @@ void AnimationClip::SampleInto(float t, const int* trackSlots, const int* proper
   for (size_t k = 0; k < np; ++k) out[propertySlots[k]].position.x = properties[k].Sample(t);
 }
 
+void AnimationClip::SampleMovingInto(float t, const int* trackSlots, const int* propertySlots, SlotValue* out) const {
+  if (!sharedKeyTimes.empty()) {
+    const KeySpot at = SpotOf(t);
+    for (const uint32_t k : movingTracks) SampleTrack(tracks[k], at, out[trackSlots[k]]);
+    for (const uint32_t k : movingProperties) out[propertySlots[k]].position.x = properties[k].Sample(at);
+    return;
+  }
+  for (const uint32_t k : movingTracks) tracks[k].Sample(t, out[trackSlots[k]]);
+  for (const uint32_t k : movingProperties) out[propertySlots[k]].position.x = properties[k].Sample(t);
+}
+
 void AnimationClip::PrepareKeys() {
+  movingTracks.clear();
+  movingProperties.clear();
+  for (size_t k = 0; k < tracks.size(); ++k)
+    if (!tracks[k].Constant()) movingTracks.push_back(uint32_t(k));
+  for (size_t k = 0; k < properties.size(); ++k)
+    if (properties[k].keys.size() > 1) movingProperties.push_back(uint32_t(k));
+  movingKnown = true;
   sharedKeyTimes.clear();
   bool shared = true;
   auto take = [&](const auto& keys) {

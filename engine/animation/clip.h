@@ -115,14 +115,21 @@ class AnimationClip {
   // The key times every channel of more than one key has, when they all have the same
   // (PrepareKeys); empty when they differ, and each channel then finds its own keys.
   std::vector<float> sharedKeyTimes;
+  // The tracks and property tracks with a channel of more than one key (PrepareKeys): the others
+  // pose the same at every time.
+  std::vector<uint32_t> movingTracks, movingProperties;
+  bool movingKnown = false;  // PrepareKeys has worked them out
 
-  // Works out sharedKeyTimes (loading does; a clip built in code may, once its tracks are final).
+  // Works out sharedKeyTimes and the moving tracks (loading does; a clip built in code may, once
+  // its tracks are final; again if they change).
   void PrepareKeys();
   // Where a clip time falls among sharedKeyTimes (which must not be empty).
   KeySpot SpotOf(float time) const;
   // Samples every track and property track at a time onto out[trackSlots[k]] and
   // out[propertySlots[k]].position.x (one key search when the key times are shared).
   void SampleInto(float time, const int* trackSlots, const int* propertySlots, SlotValue* out) const;
+  // The same for the moving tracks only: out already holds what the others pose.
+  void SampleMovingInto(float time, const int* trackSlots, const int* propertySlots, SlotValue* out) const;
 
   bool HasRootMotion() const { return !rootPosition.empty() || !rootYaw.empty(); }
   // Whether the clip poses the same at every time (each track and property holds one value).

@@ -3,6 +3,8 @@
 // data and in Euler accessors are degrees; quaternions are unit length.
 #pragma once
 
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <glm/glm.hpp>
@@ -113,6 +115,89 @@ inline void AffineProductInto(Mat4& out, const Mat4& a, const Mat4& b) {
   auto column = [&](const Vec4& m) { return c.c0 * m[0] + c.c1 * m[1] + c.c2 * m[2]; };
   const affine_detail::F4 x = column(b[0]), y = column(b[1]), z = column(b[2]), w = column(b[3]) + c.c3;
   affine_detail::StoreInto(out, x, y, z, w);
+}
+
+namespace affine_detail {
+template <int I>
+inline F4 Lane(F4 v) {
+  return __builtin_shufflevector(v, v, I, I, I, I);
+}
+// The nine numbers of TrsMatrix's turned and scaled columns, three lanes at a time, each worked out
+// with the very operations TrsMatrix does for it: the diagonal (m00, m11, m22), the elements after
+// it (m01, m12, m20) and those before it (m10, m21, m02).
+struct Turned {
+  F4 diagonal, after, before;
+};
+inline Turned TurnedColumns(const Quat& q, const Vec3& s) {
+  static_assert(sizeof(Quat) == sizeof(F4) && offsetof(Quat, x) == 0 && offsetof(Quat, w) == 3 * sizeof(float));
+  F4 v;
+  std::memcpy(&v, &q, sizeof v);                                       // x y z w
+  const F4 squares = v * v;                                            // xx yy zz
+  const F4 cross = v * __builtin_shufflevector(v, v, 1, 2, 0, 3);      // xy yz zx
+  const F4 byW = Lane<3>(v) * v;                                       // wx wy wz
+  const F4 byWTurned = __builtin_shufflevector(byW, byW, 2, 0, 1, 3);  // wz wx wy
+  const F4 diagonalSums = __builtin_shufflevector(squares, squares, 1, 0, 0, 3) +
+                          __builtin_shufflevector(squares, squares, 2, 2, 1, 3);  // yy+zz xx+zz xx+yy
+  // Twice a number is that number added to itself, to the bit.
+  const F4 one = {1.0f, 1.0f, 1.0f, 1.0f};
+  const F4 scale = {s.x, s.y, s.z, 0.0f};
+  const F4 plus = cross + byWTurned, minus = cross - byWTurned;
+  Turned t;
+  t.diagonal = (one - (diagonalSums + diagonalSums)) * scale;
+  t.after = (plus + plus) * scale;                                                 // by sx sy sz
+  t.before = (minus + minus) * __builtin_shufflevector(scale, scale, 1, 2, 0, 3);  // by sy sz sx
+  return t;
+}
+}  // namespace affine_detail
+
+// glm::normalize(q) to the bit, in lanes: the squares summed in glm's order ((ww + xx) + (yy + zz)),
+// each part times one over the length; the identity for a length of nothing.
+inline Quat NormalizeQuat(const Quat& q) {
+  using affine_detail::F4;
+  F4 v;
+  std::memcpy(&v, &q, sizeof v);
+  const F4 squares = v * v;
+  const F4 pairs = squares + __builtin_shufflevector(squares, squares, 3, 2, 1, 0);  // xx+ww yy+zz
+  const float length = std::sqrt(pairs[0] + pairs[1]);
+  if (length <= 0.0f) return Quat(1.0f, 0.0f, 0.0f, 0.0f);
+  const F4 n = v * (1.0f / length);
+  Quat out;
+  std::memcpy(&out, &n, sizeof out);
+  return out;
+}
+
+// TrsMatrix(p, q, s) written into `out`, to the bit, worked out in vector lanes.
+inline void TrsInto(Mat4& out, const Vec3& p, const Quat& q, const Vec3& s) {
+  using namespace affine_detail;
+  const Turned t = TurnedColumns(q, s);
+  const F4 x = __builtin_shufflevector(__builtin_shufflevector(t.diagonal, t.after, 0, 4, 0, 0), t.before, 0, 1, 6, 6);
+  const F4 y = __builtin_shufflevector(__builtin_shufflevector(t.before, t.diagonal, 0, 5, 0, 0), t.after, 0, 1, 5, 5);
+  const F4 z = __builtin_shufflevector(__builtin_shufflevector(t.after, t.before, 2, 5, 0, 0), t.diagonal, 0, 1, 6, 6);
+  const F4 w = {p.x, p.y, p.z, 0.0f};
+  StoreInto(out, x, y, z, w);
+}
+
+// AffineProductInto(out, a, TrsMatrix(p, q, s)) to the bit (`a`'s last row (0, 0, 0, 1); `out` may
+// be `a`), without the matrix in between: each column of the pose's matrix is needed only as its
+// three numbers, each spread across the lanes.
+inline void AffineTrsInto(Mat4& out, const Mat4& a, const Vec3& p, const Quat& q, const Vec3& s) {
+  using namespace affine_detail;
+  const Columns c = Load(a);
+  const Turned t = TurnedColumns(q, s);
+  const F4 x = c.c0 * Lane<0>(t.diagonal) + c.c1 * Lane<0>(t.after) + c.c2 * Lane<2>(t.before);
+  const F4 y = c.c0 * Lane<0>(t.before) + c.c1 * Lane<1>(t.diagonal) + c.c2 * Lane<1>(t.after);
+  const F4 z = c.c0 * Lane<2>(t.after) + c.c1 * Lane<1>(t.before) + c.c2 * Lane<2>(t.diagonal);
+  const F4 w = c.c0 * p.x + c.c1 * p.y + c.c2 * p.z + c.c3;
+  StoreInto(out, x, y, z, w);
+}
+
+// The last column alone of AffineTrsInto(out, a, p, q, s), the rest of `out` left as it is: where
+// only p changed since, the same matrix as AffineTrsInto's.
+inline void AffineTranslateInto(Mat4& out, const Mat4& a, const Vec3& p) {
+  using namespace affine_detail;
+  const Columns c = Load(a);
+  const U4 w = (U4(c.c0 * p.x + c.c1 * p.y + c.c2 * p.z + c.c3) & kXyz) | kOne;
+  std::memcpy(&out[3][0], &w, sizeof w);
 }
 
 // a * TrsMatrix(p, identity, s) for an `a` whose last row is (0, 0, 0, 1): the columns of `a`

@@ -25,7 +25,15 @@ void GameObject::SetActive(bool active) {
 
 void GameObject::SetName(std::string name) {
   name_ = std::move(name);
-  world_->ObjectsChanged();
+  world_->ObjectsChanged(*this);
+}
+
+void GameObject::MarkSubtree(bool on) {
+  if (!on && marks_ == 0) return;
+  marks_ = uint16_t(on ? marks_ + 1 : marks_ - 1);
+  const Transform* parent = transform_.Parent();
+  // The subtree came into (or left) the marked part: a change there for whoever keeps its shape.
+  if (world_->UpdateMarks(*this, parent && parent->object_->inMarked_)) world_->MarkedChanged(*this);
 }
 
 void GameObject::SetLayer(int layer) {
@@ -42,7 +50,7 @@ void GameObject::Attach(std::unique_ptr<Component> component, const ComponentTyp
   Component& c = *component;
   c.object_ = this;
   c.emptyMoments_ = emptyMoments;
-  world_->HierarchyChanged();
+  world_->HierarchyChanged(*this);
   c.type_ = type;
   c.typeIndex_ = type ? type->index : -1;
   components_.push_back(std::move(component));

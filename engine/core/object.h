@@ -49,6 +49,12 @@ class GameObject final : public Tracked {
   // Runs the enable or disable moments of every component below at once.
   void SetActive(bool active);
   bool IsDestroying() const { return destroying_; }
+  // Marks the subtree at this object (or takes one mark away; marks nest): the world counts the
+  // changes of the hierarchy at or below a marked object apart (World::MarkedVersion). A canvas marks
+  // its object while it exists, so the interface's shape is told apart from the 3D scene's.
+  void MarkSubtree(bool on);
+  // Whether this object or one above it is marked.
+  bool InMarkedSubtree() const { return inMarked_; }
 
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
@@ -125,6 +131,8 @@ class GameObject final : public Tracked {
   bool activeInHierarchy_ = false;  // set when the object joins a scene
   bool destroying_ = false;
   bool staged_ = true;      // built but not yet part of the world (no moments run)
+  bool inMarked_ = false;   // this object or one above it is marked (MarkSubtree)
+  uint16_t marks_ = 0;      // the marks on this object
   Scene* scene_ = nullptr;  // meaningful on roots
   int worldIndex_ = -1;
   Transform transform_{*this};

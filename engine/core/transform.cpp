@@ -2,6 +2,7 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/log.h"
@@ -11,17 +12,32 @@
 namespace engine {
 
 void Transform::MarkDirty() {
-  if (dirty_ && rotationDirty_) return;
+  if (linearDirty_ && rotationDirty_) return;  // linearDirty_ implies dirty_
   // A matrix already out of date was told of when it went so, and nobody has read it since.
-  if (!dirty_ && watchers_) PostWatchers();
-  dirty_ = rotationDirty_ = true;
+  if (!dirty_) TellWatchers();
+  dirty_ = linearDirty_ = rotationDirty_ = true;
   for (Transform* c : children_) c->MarkDirty();
 }
 
-// Apart from MarkDirty, which runs for every move of every transform and so stays small.
-void Transform::PostWatchers() {
+void Transform::MarkMoved() {
+  if (dirty_) return;
+  TellWatchers();
+  dirty_ = true;
+  for (Transform* c : children_) c->MarkMoved();
+}
+
+void Transform::TellWatchers() {
   for (ChangeNotice* n = watchers_; n; n = n->nextOnTransform) n->Post();
 }
+
+namespace {
+// A value written again as the very bytes it has leaves the transform as it was: its world matrix
+// would come out the same to the bit, so its version (and all that is kept by it) stays.
+template <typename T>
+bool SameBytes(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
 
 void Transform::Watch(ChangeNotice& notice) {
   Unwatch(notice);
@@ -39,35 +55,52 @@ void Transform::Unwatch(ChangeNotice& notice) {
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {
+  if (SameBytes(p, localPosition_)) return;
   localPosition_ = p;
-  MarkDirty();
+  MarkMoved();
 }
 
 void Transform::SetLocalRotation(const Quat& q) {
-  localRotation_ = glm::normalize(q);
+  const Quat n = NormalizeQuat(q);
+  if (SameBytes(n, localRotation_)) return;
+  localRotation_ = n;
   MarkDirty();
 }
 
 void Transform::SetLocalScale(const Vec3& s) {
+  if (SameBytes(s, localScale_)) return;
   localScale_ = s;
   MarkDirty();
 }
 
 void Transform::SetLocalPositionAndRotation(const Vec3& p, const Quat& q) {
-  localPosition_ = p;
-  localRotation_ = glm::normalize(q);
-  MarkDirty();
+  const Quat n = NormalizeQuat(q);
+  if (!SameBytes(n, localRotation_)) {
+    localPosition_ = p;
+    localRotation_ = n;
+    MarkDirty();
+  } else if (!SameBytes(p, localPosition_)) {
+    localPosition_ = p;
+    MarkMoved();
+  }
 }
 
 void Transform::RebuildWorld() const {
   if (parent_) {
     // The parent's first, so nothing of this one's is held across that call.
     const Mat4& parent = parent_->LocalToWorld();
-    AffineProductInto(world_, parent, TrsMatrix(localPosition_, localRotation_, localScale_));
+    if (linearDirty_) {
+      AffineTrsInto(world_, parent, localPosition_, localRotation_, localScale_);
+    } else {
+      AffineTranslateInto(world_, parent, localPosition_);
+    }
+  } else if (linearDirty_) {
+    TrsInto(world_, localPosition_, localRotation_, localScale_);
   } else {
-    world_ = TrsMatrix(localPosition_, localRotation_, localScale_);
+    world_[3] = Vec4(localPosition_, 1.0f);
   }
-  dirty_ = false;
+  if (linearDirty_) ++linearVersion_;
+  dirty_ = linearDirty_ = false;
   ++worldVersion_;
 }
 
@@ -171,7 +204,7 @@ void Transform::SetSiblingIndex(int index) {
   sib.erase(std::find(sib.begin(), sib.end(), this));
   index = std::clamp(index, 0, int(sib.size()));
   sib.insert(sib.begin() + index, this);
-  object_->world().HierarchyChanged();
+  object_->world().HierarchyChanged(*object_);
 }
 
 void Transform::SetAsLastSibling() {
@@ -216,7 +249,7 @@ bool Transform::SetParent(Transform* parent, bool keepWorldPose) {
       localScale_ = worldScale;
     }
   }
-  dirty_ = rotationDirty_ = false;
+  dirty_ = linearDirty_ = rotationDirty_ = false;
   MarkDirty();
   if (!obj.staged_) obj.world().RefreshStates(obj);
   return true;

@@ -4,6 +4,10 @@
 // parent always implies dirty children, for each of the two, because rebuilding walks from the top
 // down; that is what lets MarkDirty stop early. Most transforms (an animated limb) only ever have
 // their matrix read, by the renderer on them, so they never pay for the rotation.
+// A move alone (a new local position) changes only the last column of the world matrices below it:
+// their turned and scaled 3x3 part (and world rotation) stays, so it is marked apart (linearDirty_,
+// with the same rule) and a rebuild after a move alone works out only that column. A value written
+// again as the very bytes it holds changes nothing and marks nothing.
 #pragma once
 
 #include <cstdint>
@@ -52,6 +56,9 @@ class Transform {
   // Changes each time the world matrix is rebuilt, so a cache of something placed by it can tell it
   // is still current. Read it after LocalToWorld(): before that a pending change is not counted yet.
   uint32_t WorldVersion() const { return worldVersion_; }
+  // Changes each time the world matrix's 3x3 part (its rotation and scale) is rebuilt: while it
+  // holds, a new world version only moved the matrix (its last column). Read it after LocalToWorld().
+  uint32_t LinearVersion() const { return linearVersion_; }
   // The inverse of the world matrix, kept with it (worked out once per version of it): placing
   // children in world space (SetPosition, SetPositionAndRotation) asks for it often.
   const Mat4& WorldToLocal() const;
@@ -99,7 +106,8 @@ class Transform {
   friend class GameObject;
   friend class World;
   void MarkDirty();
-  [[gnu::noinline]] void PostWatchers();
+  void MarkMoved();     // MarkDirty for a change of the local position alone
+  void TellWatchers();  // the matrix goes out of date
   void Detach();
   void RebuildWorld() const;
   void RebuildRotation() const;
@@ -120,8 +128,10 @@ class Transform {
   mutable Mat4 inverse_{1.0f};
   mutable uint32_t worldVersion_ = 0;
   mutable uint32_t inverseVersion_ = 0;  // the world version inverse_ was worked out for; 0 for none
-  mutable bool dirty_ = true;            // world_ is out of date
-  mutable bool rotationDirty_ = true;    // worldRotation_ is out of date
+  mutable uint32_t linearVersion_ = 0;
+  mutable bool dirty_ = true;          // world_ is out of date
+  mutable bool linearDirty_ = true;    // its 3x3 part is out of date too (implies dirty_)
+  mutable bool rotationDirty_ = true;  // worldRotation_ is out of date
 };
 
 }  // namespace engine

@@ -168,7 +168,7 @@ void World::Destroy(GameObject& object, float delaySeconds) {
 void World::Destroy(Component& component) {
   if (component.destroying_) return;
   component.destroying_ = true;
-  HierarchyChanged();
+  HierarchyChanged(*component.object_);
   in_->destroyComponentQueue.emplace_back(&component);
 }
 
@@ -213,15 +213,35 @@ void World::FindObjectsWithTag(std::string_view tag, std::vector<GameObject*>& o
 // ---- moments ----------------------------------------------------------------------------------
 
 void World::RefreshStates(GameObject& object) {
-  HierarchyChanged();
+  // Counted where the object stood (a child moved out of a marked subtree) and where it stands now.
+  const bool wasMarked = object.inMarked_;
   const Transform* parent = object.transform_.Parent();
   UpdateActiveFlags(object, parent ? parent->object_->activeInHierarchy_ : true);
+  ++hierarchyVersion_;
+  if (wasMarked || object.inMarked_) MarkedChanged(object);
   RunMoments(object);
 }
 
 void World::UpdateActiveFlags(GameObject& object, bool parentActive) {
+  const Transform* parent = object.transform_.Parent();
+  object.inMarked_ = object.marks_ > 0 || (parent && parent->object_->inMarked_);
   object.activeInHierarchy_ = parentActive && object.activeSelf_ && !object.staged_;
   for (Transform* child : object.transform_.children_) UpdateActiveFlags(*child->object_, object.activeInHierarchy_);
+}
+
+bool World::UpdateMarks(GameObject& object, bool parentMarked) {
+  const bool was = object.inMarked_;
+  object.inMarked_ = parentMarked || object.marks_ > 0;
+  bool any = was || object.inMarked_;
+  for (Transform* child : object.transform_.children_) any = UpdateMarks(*child->object_, object.inMarked_) || any;
+  return any;
+}
+
+void World::MarkedChanged(const GameObject& object) {
+  MarkedChangeEntry& e = markedLog_[size_t(markedVersion_ % kMarkedChanges)];
+  e.object = Handle<GameObject>(const_cast<GameObject*>(&object));
+  e.address = &object;
+  ++markedVersion_;
 }
 
 void World::RunMoments(GameObject& object) {
@@ -258,7 +278,7 @@ void World::Reconcile(Component& c) {
 }
 
 void World::EnableComponent(Component& c) {
-  HierarchyChanged();
+  HierarchyChanged(*c.object_);
   c.enabledNow_ = true;
   ++in_->enabledCount;
   AddToMomentLists(c);
@@ -267,7 +287,7 @@ void World::EnableComponent(Component& c) {
 }
 
 void World::DisableComponent(Component& c) {
-  HierarchyChanged();
+  HierarchyChanged(*c.object_);
   c.enabledNow_ = false;
   --in_->enabledCount;
   for (int m = 0; m < 3; ++m) {
@@ -394,7 +414,7 @@ void World::DestroyNow(GameObject& object) {
 }
 
 void World::FreeObject(GameObject& object) {
-  ObjectsChanged();
+  ObjectsChanged(object);
   for (auto& c : object.components_) {
     in_->routines.StopAll(*c);
     if (c->enabledNow_) DisableComponent(*c);
@@ -417,7 +437,7 @@ void World::DestroyComponentNow(Component& c) {
     c.OnDestroy();
   }
   if (c.startQueued_) std::replace(in_->pendingStart.begin(), in_->pendingStart.end(), &c, (Component*)nullptr);
-  HierarchyChanged();
+  HierarchyChanged(obj);
   auto& list = obj.components_;
   list.erase(std::remove_if(list.begin(), list.end(), [&c](const auto& p) { return p.get() == &c; }), list.end());
 }

@@ -19,6 +19,7 @@
 // reaches the engine through it or through its objects.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -147,6 +148,24 @@ class World {
   // of objects and their names alone (the objects that may carry a control found by name) stays good
   // while it holds. Activity, parents and components are not covered.
   uint64_t ObjectsVersion() const { return objectsVersion_; }
+  // The same changes as HierarchyVersion counts, only those at or below a marked object
+  // (GameObject::MarkSubtree: a canvas marks the interface below it), or of an object moved out of
+  // there: a change among the 3D objects leaves it. What is worked out from the shape of the marked
+  // subtrees alone (the interface's element list) stays good while it holds.
+  uint64_t MarkedVersion() const { return markedVersion_; }
+  // The object of one such change, kept for the last kMarkedChanges of them: the change that moved
+  // MarkedVersion from v to v + 1 is MarkedChange(v), null once it is older than that (or for a
+  // change still to come). `object` reads empty once the object is destroyed; `address` still names
+  // it, for comparing with what a keeper holds (never to follow).
+  struct MarkedChangeEntry {
+    Handle<GameObject> object;
+    const GameObject* address = nullptr;
+  };
+  static constexpr uint64_t kMarkedChanges = 256;
+  const MarkedChangeEntry* MarkedChange(uint64_t version) const {
+    if (version >= markedVersion_ || markedVersion_ - version > kMarkedChanges) return nullptr;
+    return &markedLog_[size_t(version % kMarkedChanges)];
+  }
   // Changes whenever an object's layer changes (GameObject::SetLayer), so what is sorted by layer
   // (the render system's culling) stays good while it holds.
   uint64_t LayersVersion() const { return layersVersion_; }
@@ -189,11 +208,19 @@ class World {
   template <void (Component::*Moment)(), uint8_t Bit>
   void EachEnabledComponent();
   void AddToMomentLists(Component& c);
-  void HierarchyChanged() { ++hierarchyVersion_; }
-  void ObjectsChanged() {
-    ++objectsVersion_;
+  // A change of the hierarchy's shape at this object (counted apart as well when the object is in a
+  // marked subtree).
+  void HierarchyChanged(const GameObject& object) {
     ++hierarchyVersion_;
+    if (object.inMarked_) MarkedChanged(object);
   }
+  void ObjectsChanged(const GameObject& object) {
+    ++objectsVersion_;
+    HierarchyChanged(object);
+  }
+  void MarkedChanged(const GameObject& object);
+  // Sets the marked flags below an object whose mark or parent changed; true if any was or is set.
+  bool UpdateMarks(GameObject& object, bool parentMarked);
 
   // Object plumbing.
   void Adopt(std::unique_ptr<GameObject> object);
@@ -233,6 +260,8 @@ class World {
   double fixedAccumulator_ = 0.0;
   uint64_t hierarchyVersion_ = 1;
   uint64_t objectsVersion_ = 1;
+  uint64_t markedVersion_ = 1;
+  std::array<MarkedChangeEntry, kMarkedChanges> markedLog_;
   uint64_t layersVersion_ = 1;
   std::unique_ptr<Internals> in_;
   World* previous_ = nullptr;  // the live world made before this one

@@ -83,10 +83,25 @@ Vec3 BezierPath::Segment::Tangent(float t) const {
 }
 
 double BezierPath::Segment::LengthBetween(float t0, float t1) const {
+  // The path's hottest arithmetic (each distance lookup measures a length or two): the first four
+  // Gauss points' speeds are worked out together, one per lane, with the very operations Tangent()
+  // and glm::length carry out one by one, so each comes out to the same bits; the fifth goes alone.
+  using F4 = float __attribute__((vector_size(16)));
   const double half = 0.5 * (double(t1) - double(t0));
   const double mid = 0.5 * (double(t0) + double(t1));
+  F4 t;
+  for (int i = 0; i < 4; ++i) t[i] = float(mid + half * kGaussX[i]);
+  const F4 u = 1.0f - t;
+  const F4 a = 3.0f * u * u;
+  const F4 b = 6.0f * u * t;
+  const F4 c = 3.0f * t * t;
+  const F4 x = a * d01.x + b * d12.x + c * d23.x;
+  const F4 y = a * d01.y + b * d12.y + c * d23.y;
+  const F4 z = a * d01.z + b * d12.z + c * d23.z;
+  const F4 squared = x * x + y * y + z * z;
   double sum = 0.0;
-  for (int i = 0; i < 5; ++i) sum += kGaussW[i] * double(glm::length(Tangent(float(mid + half * kGaussX[i]))));
+  for (int i = 0; i < 4; ++i) sum += kGaussW[i] * double(std::sqrt(squared[i]));
+  sum += kGaussW[4] * double(glm::length(Tangent(float(mid + half * kGaussX[4]))));
   return sum * half;
 }
 

@@ -35,8 +35,16 @@ const Registration<BezierPathComponent> kBezierPath("BezierPath",
 }  // namespace
 
 float BezierPathComponent::Scale() const {
-  const float s = transform().LossyScale().x;
-  return s > 0.0f && std::isfinite(s) ? s : 1.0f;
+  // Asked at every lookup, and the path's object hardly ever moves: worked out once per version of
+  // its world matrix (the x axis's length, as LossyScale gives it).
+  const Transform& t = transform();
+  const Mat4& m = t.LocalToWorld();
+  if (scaleVersion_ != t.WorldVersion()) {
+    const float s = glm::length(Vec3(m[0]));
+    scale_ = s > 0.0f && std::isfinite(s) ? s : 1.0f;
+    scaleVersion_ = t.WorldVersion();
+  }
+  return scale_;
 }
 
 float BezierPathComponent::Length() const { return path.Length() * Scale(); }

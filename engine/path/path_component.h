@@ -2,6 +2,8 @@
 // "points"), answering in world space. The fighters walk the one on the object tagged "Path".
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/component.h"
 #include "engine/path/bezier_path.h"
 
@@ -24,6 +26,8 @@ class BezierPathComponent : public Component {
 
  private:
   float Scale() const;
+  mutable float scale_ = 1.0f;
+  mutable uint32_t scaleVersion_ = 0;  // the world version scale_ was worked out for; 0 for none
 };
 
 }  // namespace engine

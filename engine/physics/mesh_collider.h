@@ -18,6 +18,7 @@ class MeshCollider final : public Collider {
   std::vector<Vec3> points;
 
   ShapeDesc Describe() override;
+  bool DescribedEachStep() const override { return true; }
 
  private:
   // The renderer's mesh, in this object's space, and what it was made from.

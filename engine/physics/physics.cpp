@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -42,8 +43,9 @@ struct Pose {
 };
 
 bool Same(const Pose& a, const Pose& b) {
-  const Vec3 d = glm::abs(a.position - b.position);
-  return d.x < 1e-6f && d.y < 1e-6f && d.z < 1e-6f && std::abs(glm::dot(a.rotation, b.rotation)) > 1.0f - 1e-7f;
+  for (int i = 0; i < 3; ++i)
+    if (!(std::abs(a.position[i] - b.position[i]) < 1e-6f)) return false;
+  return std::abs(glm::dot(a.rotation, b.rotation)) > 1.0f - 1e-7f;
 }
 
 btTransform ToBt(const Pose& p) { return btTransform(ToBt(p.rotation), ToBt(p.position)); }
@@ -60,9 +62,9 @@ bool SameShape(const ShapeDesc& a, const ShapeDesc& b) {
 // change rebuilds a shape (a rebuilt shape takes its body out of the world and back, losing its
 // contacts).
 bool SameScale(const Vec3& a, const Vec3& b) {
-  const Vec3 d = glm::abs(a - b);
-  const Vec3 m = glm::max(glm::abs(a), glm::abs(b));
-  return d.x <= 1e-5f * m.x && d.y <= 1e-5f * m.y && d.z <= 1e-5f * m.z;
+  for (int i = 0; i < 3; ++i)
+    if (!(std::abs(a[i] - b[i]) <= 1e-5f * std::max(std::abs(a[i]), std::abs(b[i])))) return false;
+  return true;
 }
 
 // The version of a transform's world matrix, brought up to date first.
@@ -105,6 +107,8 @@ struct ColliderProxy : ProxyTag {
   uint32_t seenOwnerVersion = 0;
   uint32_t seenMembership = 0;
   int seenLayer = 0;
+  uint32_t seenShapeVersion = 0;
+  bool describedEachStep = false;  // its shape hangs on more than its watched fields
   ShapeDesc described;
 };
 
@@ -131,7 +135,15 @@ struct BodyProxy : ProxyTag {
   Vec3 velocityBefore{0.0f};  // at the start of the step, for the moments' relative velocity
   uint32_t seenVersion = 0;   // its object's world version at the last sync
   bool asleep = false;        // at the end of the last step
-  float sweepRadius = 0.0f;   // continuous detection: the sphere swept along each step's motion
+  // Kinematic: the turn from one step's rotation to the next as Bullet last worked it out
+  // (DynamicsWorld::saveKinematicState), for the two rotations it was worked out from.
+  struct Turn {
+    btMatrix3x3 from, to;
+    btScalar step = 0.0f;
+    btVector3 angularVelocity{0, 0, 0};
+    bool known = false;
+  } turn;
+  float sweepRadius = 0.0f;  // continuous detection: the sphere swept along each step's motion
 };
 
 struct JointProxy {
@@ -542,6 +554,49 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
     releasePredictiveContacts();
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1.0f);
   }
+  // A kinematic body's velocities come from its pose at the last step to its pose now. The turn
+  // between the two rotations is most of that work (an inverse, a rotation read back from a matrix,
+  // an arc cosine); a body that walks without turning has the same two rotations step after step,
+  // and so the same turn, kept from the last time Bullet worked it out. The rest is as Bullet's.
+  void saveKinematicState(btScalar timeStep) override {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+      btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+      if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
+      const auto* tag = static_cast<const ProxyTag*>(body->getUserPointer());
+      if (!tag || !tag->isBody || timeStep == 0.0f || body->getMotionState()) {
+        body->saveKinematicState(timeStep);
+        continue;
+      }
+      BodyProxy::Turn& turn = const_cast<BodyProxy*>(static_cast<const BodyProxy*>(tag))->turn;
+      const btTransform& from = body->getInterpolationWorldTransform();
+      const btTransform& to = body->getWorldTransform();
+      if (turn.known && turn.step == timeStep && SameBits(from.getBasis(), turn.from) &&
+          SameBits(to.getBasis(), turn.to)) {
+        const btScalar perSecond = btScalar(1.0) / timeStep;
+        const btVector3 d = to.getOrigin() - from.getOrigin();
+        const btVector3 linear(d.x() * perSecond, d.y() * perSecond, d.z() * perSecond);
+        body->setLinearVelocity(linear);
+        body->setAngularVelocity(turn.angularVelocity);
+        body->setInterpolationLinearVelocity(linear);
+        body->setInterpolationAngularVelocity(turn.angularVelocity);
+        body->setInterpolationWorldTransform(to);
+        continue;
+      }
+      turn.from = from.getBasis();
+      turn.to = to.getBasis();
+      turn.step = timeStep;
+      body->saveKinematicState(timeStep);
+      turn.angularVelocity = body->getAngularVelocity();
+      turn.known = true;
+    }
+  }
+  // The three rows' x, y and z, bit for bit.
+  static bool SameBits(const btMatrix3x3& a, const btMatrix3x3& b) {
+    constexpr size_t kRow = 3 * sizeof(btScalar);
+    return std::memcmp(&a[0], &b[0], kRow) == 0 && std::memcmp(&a[1], &b[1], kRow) == 0 &&
+           std::memcmp(&a[2], &b[2], kRow) == 0;
+  }
+
   void predictUnconstraintMotion(btScalar timeStep) override {
     if (getDispatchInfo().m_useContinuous) {
       btDiscreteDynamicsWorld::predictUnconstraintMotion(timeStep);
@@ -606,6 +661,7 @@ struct PhysicsImpl {
   void WakeScenery(ColliderProxy& c);
   void UpdateCollider(ColliderProxy& c, ShapeDesc d, Rigidbody* body, int layer);
   void SyncBody(BodyProxy& b, float dt, bool forStep);
+  static bool Resting(const BodyProxy& b, uint32_t version, float dt, bool forStep);
   void SyncJoints();
   void BuildJoint(JointProxy& j, BodyProxy& a, BodyProxy* b);
   void DropJoint(JointProxy& j);
@@ -667,13 +723,13 @@ Pose PhysicsImpl::ColliderPose(const ColliderProxy& c) const {
   const Transform& t = c.collider->transform();
   const Vec3 scale = t.LossyScale();
   const Quat r = t.Rotation();
-  return {t.Position() + r * (c.collider->center * scale), r};
+  return {t.Position() + r * (c.collider->center.Get() * scale), r};
 }
 
 Pose PhysicsImpl::LocalPose(const ColliderProxy& c, const BodyProxy& b) const {
   const Transform& t = c.collider->transform();
   // On the body's own object it sits at its centre, whatever the object's pose.
-  if (&t == &b.body->transform()) return {c.collider->center * t.LossyScale(), Quat(1.0f, 0.0f, 0.0f, 0.0f)};
+  if (&t == &b.body->transform()) return {c.collider->center.Get() * t.LossyScale(), Quat(1.0f, 0.0f, 0.0f, 0.0f)};
   const Pose world = ColliderPose(c);
   const Pose body = PoseOf(b.body->transform());
   const Quat inv = glm::inverse(body.rotation);
@@ -811,16 +867,24 @@ void PhysicsImpl::SyncCollider(ColliderProxy& c) {
   Collider& col = *c.collider;
   const uint32_t version = VersionOf(col.transform());
   const int layer = col.gameObject().Layer();
-  const ShapeDesc d = col.Describe();
-  const bool settled = c.synced && c.seenMembership == membership && c.seenLayer == layer &&
-                       c.trigger == col.isTrigger && SameShape(d, c.described);
+  const uint32_t shapeVersion = col.ShapeVersion();
+  bool settled = c.synced && c.seenMembership == membership && c.seenLayer == layer &&
+                 c.seenShapeVersion == shapeVersion && c.trigger == col.isTrigger;
+  // Its watched fields unchanged, the shape is as described last time (unless it hangs on more).
+  ShapeDesc d;
+  if (!settled || c.describedEachStep) {
+    d = col.Describe();
+    settled = settled && SameShape(d, c.described);
+  }
   if (settled && version == c.seenVersion &&
       (!c.compoundOwner || VersionOf(c.compoundOwner->body->transform()) == c.seenOwnerVersion))
     return;
+  if (settled && !c.describedEachStep) d = c.described;
   c.synced = true;
   c.seenVersion = version;
   c.seenMembership = membership;
   c.seenLayer = layer;
+  c.seenShapeVersion = shapeVersion;
   c.described = d;
   // While no body or collider came or went, a collider on its own body's object keeps that body
   // (re-parenting cannot change the nearest body at or above an object that has one).
@@ -840,7 +904,7 @@ bool PhysicsImpl::FollowOwnBody(ColliderProxy& c) {
   const Vec3 scale = t.LossyScale();
   if (!SameScale(scale, c.builtScale)) return false;
   c.seenOwnerVersion = c.seenVersion;
-  const Pose local{c.collider->center * scale, Quat(1.0f, 0.0f, 0.0f, 0.0f)};
+  const Pose local{c.collider->center.Get() * scale, Quat(1.0f, 0.0f, 0.0f, 0.0f)};
   if (Same(local, c.pushed)) return true;
   c.pushed = local;
   btCompoundShape& compound = *owner.compound;
@@ -972,20 +1036,43 @@ void PhysicsImpl::Configure(BodyProxy& b, float dt) {
   b.shapeDirty = false;
 }
 
+// Nothing moved, changed or waits for a kinematic body, or for a dynamic one asleep: a step has
+// nothing to do for it (a sleeping body's velocities are zeros, which adding nothing leaves as they
+// are). Cheapest tests first: most bodies that pass here fail the first or the second.
+bool PhysicsImpl::Resting(const BodyProxy& b, uint32_t version, float dt, bool forStep) {
+  const Rigidbody& body = *b.body;
+  if (version != b.seenVersion || body.wake_ || body.teleported_ || body.hasMove_ || body.hasMoveRotation_ ||
+      b.shapeDirty || b.childrenMoved || !b.configured)
+    return false;
+  if (!b.kinematic && !(b.asleep && b.rb->getLinearVelocity().isZero() && b.rb->getAngularVelocity().isZero()))
+    return false;
+  if (b.kinematic != body.isKinematic || b.mass != std::max(body.mass, 1e-4f) || b.gravity != body.useGravity ||
+      b.freeze != body.freezeRotation || b.drag != body.drag || b.angularDrag != body.angularDrag ||
+      b.ccd != body.collisionDetectionMode || b.layer != body.gameObject().Layer())
+    return false;
+  return !(forStep && dt > 0.0f && dt != b.dampingStep && (b.drag > 0 || b.angularDrag > 0));
+}
+
 void PhysicsImpl::SyncBody(BodyProxy& b, float dt, bool forStep) {
   Rigidbody& body = *b.body;
   Transform& t = body.transform();
   const uint32_t version = VersionOf(t);
+  if (Resting(b, version, dt, forStep)) {
+    b.movedByStep = false;
+    if (forStep && !b.kinematic) b.velocityBefore = FromBt(b.rb->getLinearVelocity());
+    return;
+  }
   const bool moved = version != b.seenVersion;
-  b.seenVersion = version;
   const bool settingsChanged =
       !b.configured || b.kinematic != body.isKinematic || b.mass != std::max(body.mass, 1e-4f) ||
       b.gravity != body.useGravity || b.freeze != body.freezeRotation || b.drag != body.drag ||
       b.angularDrag != body.angularDrag || b.ccd != body.collisionDetectionMode || b.layer != body.gameObject().Layer();
+  const bool redamp = forStep && dt > 0.0f && dt != b.dampingStep && (b.drag > 0 || b.angularDrag > 0);
+  b.seenVersion = version;
   if (b.shapeDirty) b.compound->recalculateLocalAabb();
   if (settingsChanged || b.shapeDirty) Configure(b, forStep ? dt : lastStep);
   // The step's length changed (slow motion): the same drag per second is another damping per step.
-  else if (forStep && dt > 0.0f && dt != b.dampingStep && (b.drag > 0 || b.angularDrag > 0)) SetDamping(b, dt);
+  else if (redamp) SetDamping(b, dt);
   btRigidBody& rb = *b.rb;
 
   // Where the body should be now: its transform's pose, unless the game moved neither that nor the body.
@@ -1546,6 +1633,7 @@ void Physics::Add(Collider& collider) {
   auto proxy = std::make_unique<ColliderProxy>();
   proxy->id = impl_->nextId++;
   proxy->collider = &collider;
+  proxy->describedEachStep = collider.DescribedEachStep();
   collider.proxy_ = proxy.get();
   impl_->colliders.push_back(std::move(proxy));
 }

@@ -98,7 +98,9 @@ float Camera::Aspect() const {
   return float(w) / float(h);
 }
 
-Mat4 Camera::ViewMatrix() const {
+Mat4 Camera::ViewMatrix() const { return KeptView(); }
+
+const Mat4& Camera::KeptView() const {
   // The camera's pose without scale: view space has +X right, +Y up, +Z forward.
   const Transform& t = transform();
   t.LocalToWorld();
@@ -111,9 +113,11 @@ Mat4 Camera::ViewMatrix() const {
   return view_;
 }
 
-Mat4 Camera::ProjectionMatrix() const {
+Mat4 Camera::ProjectionMatrix() const { return KeptProjection(Aspect()); }
+
+const Mat4& Camera::KeptProjection(float aspectNow) const {
   const ProjectionInputs in{fieldOfView,      nearClipPlane, farClipPlane,
-                            orthographicSize, Aspect(),      orthographic ? 1u : 0u};
+                            orthographicSize, aspectNow,     orthographic ? 1u : 0u};
   if (projectionValid_ && in == projectionInputs_) return projection_;
   const float aspect = in.aspect;
   const float n = std::max(nearClipPlane, 1e-4f);
@@ -133,8 +137,14 @@ Mat4 Camera::ProjectionMatrix() const {
 Mat4 Camera::ViewProjectionMatrix() const { return KeptViewProjection(); }
 
 const Mat4& Camera::KeptViewProjection() const {
-  ViewMatrix();  // each brought up to date, stamping a change
-  ProjectionMatrix();
+  int x, y, w, h;
+  TargetRect(x, y, w, h);
+  return KeptViewProjection(float(w) / float(h));
+}
+
+const Mat4& Camera::KeptViewProjection(float aspect) const {
+  KeptView();  // each brought up to date, stamping a change
+  KeptProjection(aspect);
   if (!viewProjectionValid_ || viewProjectionStamp_ != matrixStamp_) {
     viewProjection_ = projection_ * view_;
     viewProjectionStamp_ = matrixStamp_;
@@ -143,17 +153,20 @@ const Mat4& Camera::KeptViewProjection() const {
   return viewProjection_;
 }
 
-Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
-  const Vec4 clip = KeptViewProjection() * Vec4(world, 1.0f);  // view_ is up to date after it
+Vec3 Camera::ViewportPointWith(const Mat4& viewProjection, const Vec3& world) const {
+  const Vec4 clip = viewProjection * Vec4(world, 1.0f);  // view_ is up to date after KeptViewProjection
   const Vec3 view = Vec3(view_ * Vec4(world, 1.0f));
   const float w = std::abs(clip.w) > 1e-8f ? clip.w : 1e-8f;
   return {clip.x / w * 0.5f + 0.5f, clip.y / w * 0.5f + 0.5f, view.z};
 }
 
+Vec3 Camera::WorldToViewportPoint(const Vec3& world) const { return ViewportPointWith(KeptViewProjection(), world); }
+
 Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
+  // One look at the target's rectangle serves both the projection's aspect and the pixel mapping.
   int x, y, w, h;
   TargetRect(x, y, w, h);
-  const Vec3 v = WorldToViewportPoint(world);
+  const Vec3 v = ViewportPointWith(KeptViewProjection(float(w) / float(h)), world);
   return {float(x) + v.x * float(w), float(y) + v.y * float(h), v.z};
 }
 

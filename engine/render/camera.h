@@ -110,6 +110,12 @@ class Camera : public Component {
   mutable bool viewProjectionValid_ = false;
   mutable Mat4 viewProjection_{1.0f};
   const Mat4& KeptViewProjection() const;
+  // The kept matrices, brought up to date; the projection for the aspect of the current target
+  // rectangle, which a caller that has just read the rectangle passes in.
+  const Mat4& KeptView() const;
+  const Mat4& KeptProjection(float aspect) const;
+  const Mat4& KeptViewProjection(float aspect) const;
+  Vec3 ViewportPointWith(const Mat4& viewProjection, const Vec3& world) const;
 };
 
 }  // namespace engine

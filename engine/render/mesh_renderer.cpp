@@ -137,33 +137,72 @@ void MeshRenderer::Remake() {
   item.flags = (unlit ? DrawFlags::kUnlit : 0u) | (color->a < 0.999f ? DrawFlags::kTransparent : 0u) |
                (receiveFog ? 0u : DrawFlags::kNoFog);
   entryValid_ = true;
+  keptLinearVersion_ = 0;  // the kept mirroring and bounds are the old mesh's and offsets'
   Replace();
 }
 
 void MeshRenderer::Replace() {
+  using affine_detail::F4;
   const Transform& t = gameObject().transform();
+  const affine_detail::Columns w = affine_detail::Load(t.LocalToWorld());
   keptWorldVersion_ = t.WorldVersion();
+  DrawItem& item = entry_.item;
+  auto place = [&](const Vec4& v) { return w.c0 * v[0] + w.c1 * v[1] + w.c2 * v[2]; };
+  if (t.LinearVersion() == keptLinearVersion_) {
+    // Moved only: the kept mirroring, radius and (while there is nothing to draw) emptiness hold,
+    // and the model matrix and the sphere's centre move with the last column.
+    if (!drawn_) return;
+    const F4 o = place(meshToObject_[3]) + w.c3;
+    const affine_detail::U4 column = (affine_detail::U4(o) & affine_detail::kXyz) | affine_detail::kOne;
+    std::memcpy(&item.model[3][0], &column, sizeof column);
+    if (centred_) {
+      entry_.centre = Vec3(o[0], o[1], o[2]);
+    } else {
+      const affine_detail::Columns m = affine_detail::Load(item.model);
+      const F4 c = (m.c0 * boundsCentre_.x + m.c1 * boundsCentre_.y) + (m.c2 * boundsCentre_.z + o * 1.0f);
+      entry_.centre = Vec3(c[0], c[1], c[2]);
+    }
+    return;
+  }
+  keptLinearVersion_ = t.LinearVersion();
   drawn_ = false;
   if (!hasTriangles_) return;
-  DrawItem& item = entry_.item;
-  // Most renderers sit unturned in their object (a limb along its bone, a figure of the crowd).
-  Mat4& m = item.model;
+  // The model matrix's columns, kept in registers for the rest. Most renderers sit unturned in their
+  // object (a limb along its bone, a figure of the crowd): the object's columns scaled. The numbers
+  // of AffineTranslateScale and AffineProduct.
+  F4 x, y, z;
   if (axisAligned_) {
-    AffineTranslateScaleInto(m, t.LocalToWorld(), Vec3(meshToObject_[3]), meshScale_);
+    x = w.c0 * meshScale_.x;
+    y = w.c1 * meshScale_.y;
+    z = w.c2 * meshScale_.z;
   } else {
-    AffineProductInto(m, t.LocalToWorld(), meshToObject_);
+    x = place(meshToObject_[0]);
+    y = place(meshToObject_[1]);
+    z = place(meshToObject_[2]);
   }
+  const F4 o = place(meshToObject_[3]) + w.c3;
+  affine_detail::StoreInto(item.model, x, y, z, o);
+  // The 3x3 part by rows: rows[i] = (m[0][i], m[1][i], m[2][i]).
+  const F4 low = __builtin_shufflevector(x, y, 0, 4, 1, 5), high = __builtin_shufflevector(x, y, 2, 6, 2, 6);
+  const F4 row0 = __builtin_shufflevector(low, z, 0, 1, 4, 4);
+  const F4 row1 = __builtin_shufflevector(low, z, 2, 3, 5, 5);
+  const F4 row2 = __builtin_shufflevector(high, z, 0, 1, 6, 6);
   // Scaled to nothing (a tween hiding it) or broken: nothing to draw, and no normal to light it by.
-  const float determinant = m[0][0] * (m[1][1] * m[2][2] - m[2][1] * m[1][2]) -
-                            m[1][0] * (m[0][1] * m[2][2] - m[2][1] * m[0][2]) +
-                            m[2][0] * (m[0][1] * m[1][2] - m[1][1] * m[0][2]);  // of the 3x3 part
+  // The determinant by the first row's cofactors, each lane the very products and difference of
+  // m11 m22 - m21 m12, m01 m22 - m21 m02 and m01 m12 - m11 m02.
+  const F4 minors = __builtin_shufflevector(row1, row1, 1, 0, 0, 0) * __builtin_shufflevector(row2, row2, 2, 2, 1, 1) -
+                    __builtin_shufflevector(row1, row1, 2, 2, 1, 1) * __builtin_shufflevector(row2, row2, 1, 0, 0, 0);
+  const F4 terms = row0 * minors;
+  const float determinant = terms[0] - terms[1] + terms[2];
   if (!(std::abs(determinant) > 1e-12f)) return;
   item.flags = (item.flags & ~DrawFlags::kMirrored) | (determinant < 0.0f ? DrawFlags::kMirrored : 0u);
   // The bounding sphere: the mesh's, carried by the matrix and scaled by its longest axis (one
-  // square root, of the longest squared axis: the same number).
-  entry_.centre = centred_ ? Vec3(m[3]) : Vec3(m * Vec4(boundsCentre_, 1.0f));
-  const Vec3 x(m[0]), y(m[1]), z(m[2]);
-  const float longest = std::max({glm::dot(x, x), glm::dot(y, y), glm::dot(z, z)});
+  // square root, of the longest squared axis: the same number). The three squared lengths at once,
+  // each summed in the order of a dot product.
+  const F4 c = centred_ ? o : (x * boundsCentre_.x + y * boundsCentre_.y) + (z * boundsCentre_.z + o * 1.0f);
+  entry_.centre = Vec3(c[0], c[1], c[2]);
+  const F4 squares = row0 * row0 + row1 * row1 + row2 * row2;
+  const float longest = std::max({squares[0], squares[1], squares[2]});
   entry_.radius = boundsRadius_ * std::sqrt(longest);
   drawn_ = true;
 }

@@ -77,6 +77,9 @@ class MeshRenderer : public Component, private ChangeNotice {
     float radius = 0.0f;
   };
 
+  // The kept draw as the last pass brought it up to date; null when there was nothing to draw.
+  const Entry* Drawn() const { return drawn_ ? &entry_ : nullptr; }
+
   void OnEnable() override;
   void OnDisable() override;
 
@@ -88,7 +91,6 @@ class MeshRenderer : public Component, private ChangeNotice {
   // field remakes it whole. Only the render system asks, so what it keeps of the draw (RenderSystem's
   // cull blocks) changes only here.
   bool Update();
-  const Entry* Drawn() const { return drawn_ ? &entry_ : nullptr; }
   // Posts the notice by hand (a mesh set in code, a hull's points).
   void Queue() { Post(); }
   void Resolve();
@@ -134,7 +136,8 @@ class MeshRenderer : public Component, private ChangeNotice {
   uint32_t keptLook_ = 0;
   size_t keptHullCount_ = 0;
   uint32_t keptWorldVersion_ = 0;
-  Vec3 boundsCentre_{0.0f};  // the mesh's, in mesh space
+  uint32_t keptLinearVersion_ = 0;  // and of its 3x3 part (0: place it in full)
+  Vec3 boundsCentre_{0.0f};         // the mesh's, in mesh space
   float boundsRadius_ = 0.0f;
   bool centred_ = true;      // the mesh's bounds are centred on its origin
   bool entryValid_ = false;  // the kept draw's material and mesh are current (Resolve clears it)

@@ -45,16 +45,25 @@ struct ImageInputs {
   uint32_t flags = 0;  // 1: fill clockwise, 2: preserve aspect
 };
 
-// What a text's triangles were made from: its layout's inputs, its placement and its style.
+// What a text's triangles were made from, in three parts compared apart: its layout and style (what
+// the glyphs and their shading come from), its colours, and its placement on the screen. A change
+// of colour rewrites the vertices' colours only, a change of placement (a text moving or scaling)
+// their positions only.
 struct TextInputs {
+  // Layout and style.
   uint32_t textVersion = 0;
   float fontSize = 0.0f;
   Rect rect;  // the element's own rectangle
   int32_t alignment = 0;
   uint32_t flags = 0;  // 1: wrap, 2: bold
-  Vec2 origin{0.0f}, scale{0.0f};
+  float outlineWidth = 0.0f;
+  uint32_t unusedLayout = 0;
+  // Colours.
   Color color, tint, outlineColor;
-  float alpha = 0.0f, outlineWidth = 0.0f;
+  float alpha = 0.0f;
+  uint32_t unusedColour = 0;
+  // Placement.
+  Vec2 origin{0.0f}, scale{0.0f};
 };
 
 // What the pass keeps of one graphic between frames: an image's sprite as resolved from its name,
@@ -75,12 +84,26 @@ struct TextLayout {
   TextInputs layoutInputs;
   std::vector<PlacedGlyph> glyphs;
   uint32_t layoutSerial = 0;  // counts the times the glyphs were laid out
+  // Its piece of the frame's lists (InterfacePassState::pieces), while pieceEpoch is the pass's
+  // epoch (the pieces are numbered afresh whenever they are all gathered again); it keeps its piece
+  // while it is not drawn, so showing it again rewrites its room.
+  int piece = -1;
+  uint32_t pieceEpoch = 0;
+  // The graphic's LookVersion and its element's version its inputs were last compared for (also in
+  // its InterfacePassState::Element, while it keeps its place in the element list).
+  uint32_t seenLook = 0;
+  uint64_t seenElement = 0;
   // The triangles as last made: vertices, drawn as a fan (an image's fill) or as quads of four
   // (glyphs, and every whole image); the texture they sample and their screen bounds.
   bool made = false;
+  // The graphic's own fields may have changed since its inputs were recorded (it was skipped while
+  // see-through): they are read again whatever its LookVersion says.
+  bool stale = false;
   ImageInputs imageInputs;
   TextInputs textInputs;
   std::vector<UiVertex> vertices;
+  Color packedFrom{-1.0f, -1.0f, -1.0f, -1.0f};  // an image's colour as drawn, and packed for its vertices
+  uint32_t packed = 0;
   bool fan = false;
   const TextureRef* texture = nullptr;  // the font's atlas or a UiSprite's texture
   Rect bounds;
@@ -97,38 +120,48 @@ struct InterfacePassState {
   std::map<std::string, UiSprite, std::less<>> sprites;  // by sprite name
   std::shared_ptr<const Font> font;
   bool fontTried = false;
-  // The frame's batching: each drawn element's piece of the vertex list and its batch.
+  // The frame's batching: each listed graphic's piece of the vertex list and its batch.
   struct Piece {
     // Its room in the vertex list, of which it draws the first vertexCount (none while its graphic
-    // draws nothing for a while: it keeps its room and its batch for when it draws again).
+    // draws nothing or is not listed: it keeps its room and its batch for when it draws again).
     uint32_t firstVertex = 0, vertexCount = 0, room = 0;
-    int batch = 0;
+    int batch = -1;  // -1: in none yet
     int nextInBatch = -1;
     bool fan = false;
+    // Where its graphic comes in the elements' draw order: numbered with wide gaps when gathered,
+    // so a graphic listed later takes a number between its neighbours'.
+    uint64_t order = 0;
+    uint32_t listed = 0;  // the realignment that last found it listed
     Rect bounds;
   };
   struct Batch {
     const TextureRef* texture = nullptr;
-    Rect bounds;  // of its pieces (at least)
-    int firstPiece = -1, lastPiece = -1;
+    Rect bounds;                          // of its pieces (at least)
+    int firstPiece = -1, lastPiece = -1;  // its pieces in draw order
     uint32_t indexCount = 0;
   };
   std::vector<Piece> pieces;
   std::vector<Batch> batches;
+  uint32_t epoch = 0;     // moves on whenever the pieces are gathered afresh
+  uint32_t realigns = 0;  // counts the frames whose element list was not the last one's
+  uint32_t wasted = 0;    // rooms in the vertex list left behind by pieces that outgrew them
   // Each element's part in the frame's interface lists as last built (the frame keeps them: see
-  // RenderFrame::Clear). A frame of the same graphics in the same order, where each changed graphic
-  // fits its piece's room, keeps its texture and a place that overlaps nothing of another batch out
-  // of order, only rewrites those graphics' vertices there (and the indices, where a count changed).
+  // RenderFrame::Clear). A frame only rewrites the pieces of graphics that changed; graphics that
+  // come into the list or leave it only fill or empty their pieces; a graphic that outgrows its room
+  // moves to the end of the vertex list; a changed texture or place moves a piece to another batch
+  // of its texture where that keeps every overlapping piece in order. Only a change of the draw
+  // order (or a place no batch can take) gathers every piece afresh.
   struct Element {
     const Graphic* graphic = nullptr;
     int slot = -1;
-    int piece = -1;  // -1: nothing drawn
+    int piece = -1;
     // The graphic's LookVersion and the element's version its slot's inputs were last compared
     // for here.
     uint32_t seenLook = 0;
     uint64_t seenElement = 0;
   };
   std::vector<Element> elements;
+  std::vector<Element> leaving;  // while realigning: the last list's records from the first change on
   size_t keptVertices = 0, keptIndices = 0, keptBatches = 0;  // the sizes of the lists it built
   bool recount = false;  // a kept piece's vertex count changed: the index list is written again
   bool kept = false;

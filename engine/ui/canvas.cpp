@@ -76,6 +76,12 @@ Vec2 Canvas::ScreenToCanvas(Vec2 screenPoint) const { return screenPoint / Scale
 
 Vec2 Canvas::CanvasToScreen(Vec2 canvasPoint) const { return canvasPoint * ScaleFactor(); }
 
+// The interface below a canvas is counted apart from the 3D scene's changes (World::MarkedVersion),
+// from its first activation on, whether or not it is enabled.
+void Canvas::OnCreate() { gameObject().MarkSubtree(true); }
+
+void Canvas::OnDestroy() { gameObject().MarkSubtree(false); }
+
 void Canvas::OnEnable() { world().GetSystem<EventSystem>().AddCanvas(*this); }
 
 void Canvas::OnDisable() {

@@ -49,6 +49,8 @@ class Canvas final : public Component {
   // The factor for a screen of this size with this canvas's own settings.
   float ScaleFactorFor(Vec2 screenSize) const;
 
+  void OnCreate() override;
+  void OnDestroy() override;
   void OnEnable() override;
   void OnDisable() override;
 

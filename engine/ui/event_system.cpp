@@ -19,6 +19,10 @@
 namespace engine {
 namespace {
 
+// The most changed objects (and their parents) a patch of the element list takes; more, and the
+// list is made again whole.
+constexpr size_t kMostTouched = 128;
+
 // Draw order: sorting order, then canvas layer, then depth-first order.
 bool DrawsBefore(int order, int layer, int sequence, int otherOrder, int otherLayer, int otherSequence) {
   if (order != otherOrder) return order < otherOrder;
@@ -140,13 +144,15 @@ struct EventSystem::Plan {
     int top = 0;                     // the node of its topmost canvas
     int buttonNode = -1;             // the node of `button`
     int layer = 0;                   // the canvas layer a top or an overriding canvas begins
-    int sequence = 0;                // a graphic's place in depth-first order
+    int sequence = 0;                // a graphic's place in walk order (increasing, with gaps)
+    int element = -1;                // its entry in the drawn list as last laid out; -1 for none
     bool isTop = false;
     bool special = false;     // a top, a canvas or a group: read by ReadAgain in full
     bool overrides = false;   // the canvas overrode sorting when the plan was made
     bool exactTint = false;   // a canvas group above the top: the button works its tint out itself
     bool stale = false;       // its element changed since the drawn list took it (and is listed)
     bool drawsBelow = false;  // a graphic at or below it
+    bool hitsBelow = false;   // a graphic at or below it that stopped touches when the list was made
     bool fresh = true;        // nothing worked out yet
     // What it read last time (a plain node with a rectangle reads in `watched` instead).
     uint32_t seenRect = 0;   // the rectangle's version (0: never read)
@@ -173,25 +179,36 @@ struct EventSystem::Plan {
     int node;
   };
   std::vector<Node> nodes;
-  std::vector<Node> previous;        // the list before it was last made again (kept for its room)
-  std::vector<Watch> watched;        // the plain nodes with a rectangle and a graphic below, in walk order
-  std::vector<Watch> watchedBefore;  // `watched` before the list was last made again
-  std::vector<int> taken;            // a node of `previous`: the node that took its values, or -1
-  std::vector<int> specials;         // tops, canvases and groups, in walk order
-  std::vector<int> buttons;          // the nodes of buttons, in walk order
-  std::vector<int> marked;           // nodes that read something new in this reading
-  std::vector<int> staleNodes;       // the nodes whose `stale` is set
-  std::vector<int> drawn;            // the graphic nodes, in draw order once `ordered`
-  std::vector<int> drawnAt;          // a graphic node's place in the drawn list, once laid out
-  int layerCount = 0;                // canvas layers: topmost canvases and nested ones sorting by themselves
-  std::vector<int> layerOrder;       // per layer: its sorting order, as its elements read it
-  std::vector<int> layerNext;        // per layer: where its next element goes in the drawn list
-  std::vector<int> layerRank;        // the layers in draw order
-  uint64_t hierarchy = 0;            // the world's hierarchy version it was made for
-  uint64_t canvases = 0;             // the event system's canvas version it was made for
-  bool ordered = false;              // `drawn` is in draw order for the sorting orders read
-  bool elementsLaidOut = false;      // the drawn list follows `drawn`
-  uint64_t elementSerial = 0;        // the last version given to an entry of the drawn list
+  std::vector<Node> previous;           // the list before it was last made again (kept for its room)
+  std::vector<Watch> watched;           // the plain nodes with a rectangle and a graphic below, in walk order
+  std::vector<Watch> watchedBefore;     // `watched` before the list was last made again
+  std::vector<Watch> watchedRest;       // (room for making `watched` again)
+  size_t hitWatched = 0;                // the first of `watched` are those above graphics that stop touches
+  std::vector<int> taken;               // a node of `previous`: the node that took its values, or -1
+  std::vector<int> specials;            // tops, canvases and groups, in walk order
+  std::vector<int> buttons;             // the nodes of buttons, in walk order
+  std::vector<int> marked;              // nodes that read something new in this reading
+  std::vector<int> staleNodes;          // the nodes whose `stale` is set
+  std::vector<int> drawn;               // the graphic nodes, in draw order once `ordered`
+  std::vector<UiElement> keptElements;  // the drawn list as it was before it was last laid out
+  // Patching the list where the shape changed (EventSystem::Patch).
+  std::vector<std::pair<const GameObject*, bool>> touched;  // changed objects (true) and their parents
+  std::vector<int> dirty;                                   // the nodes whose subtrees are made again
+  std::vector<Node> rangeOld;                               // a subtree being made again, as it was
+  std::vector<Node> rangeNew;                               // and as it is now
+  std::vector<int> rangeTaken;   // a node of rangeOld: the node of rangeNew that took its values, or -1
+  int layerCount = 0;            // canvas layers: topmost canvases and nested ones sorting by themselves
+  std::vector<int> layerOrder;   // per layer: its sorting order, as its elements read it
+  std::vector<int> layerNext;    // per layer: where its next element goes in the drawn list
+  std::vector<int> layerRank;    // the layers in draw order
+  uint64_t shape = 0;            // the world's marked version it was made for
+  uint64_t canvases = 0;         // the event system's canvas version it was made for
+  bool ordered = false;          // `drawn` is in draw order for the sorting orders read
+  bool renumber = false;         // a patch found no room between two graphics' numbers
+  bool relist = false;           // a patch changed which rectangles are read: lists made again
+  std::vector<int> spliced[2];   // (room for a patch's specials and buttons)
+  bool elementsLaidOut = false;  // the drawn list follows `drawn`
+  uint64_t elementSerial = 0;    // the last version given to an entry of the drawn list
 };
 
 namespace {
@@ -295,9 +312,17 @@ EventSystem::EventSystem() : plan_(std::make_unique<Plan>()) {
   plan_->nodes.reserve(512);
   plan_->previous.reserve(512);
   plan_->drawn.reserve(512);
-  plan_->drawnAt.reserve(512);
+  plan_->keptElements.reserve(512);
+  plan_->touched.reserve(kMostTouched);
+  plan_->dirty.reserve(kMostTouched);
+  plan_->rangeOld.reserve(512);
+  plan_->rangeNew.reserve(512);
+  plan_->rangeTaken.reserve(512);
   plan_->watched.reserve(512);
   plan_->watchedBefore.reserve(512);
+  plan_->watchedRest.reserve(512);
+  plan_->spliced[0].reserve(128);
+  plan_->spliced[1].reserve(128);
   plan_->taken.reserve(512);
   plan_->specials.reserve(128);
   plan_->buttons.reserve(128);
@@ -331,20 +356,25 @@ void EventSystem::SortCanvases() {
 
 namespace {
 
-// Adds the object and everything below it that takes part, as the walk meets them.
+// Adds the object and everything below it that takes part, as the walk meets them. For a patch the
+// nodes made go into a list of their own: `base` is the place of its first node in the whole list,
+// `outer` the node above it there.
 struct Builder {
   std::vector<Node>& nodes;
+  int base = 0;
+  const Node* outer = nullptr;
   int layers = 0;
-  int sequence = 0;
   int top = 0;
   bool exactTint = false;
+
+  const Node& At(int i) const { return i >= base ? nodes[size_t(i - base)] : *outer; }
 
   void Add(const GameObject& o, int parent, const Canvas* topCanvas) {
     if (!o.ActiveInHierarchy()) return;
     const Found f = Scan(o);
     const bool isTop = topCanvas != nullptr;
     if (!isTop && f.canvas && !f.canvas->Enabled()) return;  // a switched-off canvas hides its subtree
-    const int self = int(nodes.size());
+    const int self = base + int(nodes.size());
     Node& n = nodes.emplace_back();
     n.object = &o;
     n.scale = &o.transform().LocalScale();
@@ -368,15 +398,13 @@ struct Builder {
       n.button = f.button;
       n.buttonNode = self;
     } else if (parent >= 0) {
-      n.button = nodes[size_t(parent)].button;
-      n.buttonNode = nodes[size_t(parent)].buttonNode;
+      const Node& p = At(parent);
+      n.button = p.button;
+      n.buttonNode = p.buttonNode;
     }
     if (f.group && f.group->Enabled()) n.group = f.group;
     n.special = n.isTop || n.canvas || n.group;
-    if (f.graphic && f.graphic->IsActiveAndEnabled()) {
-      n.graphic = f.graphic;
-      n.sequence = sequence++;
-    }
+    if (f.graphic && f.graphic->IsActiveAndEnabled()) n.graphic = f.graphic;
     for (const Transform* child : o.transform().Children())
       if (child->gameObject().ActiveInHierarchy()) Add(child->gameObject(), self, nullptr);
   }
@@ -416,9 +444,57 @@ bool SameShape(const std::vector<Node>& a, const std::vector<Node>& b) {
 
 }  // namespace
 
+namespace {
+
+// Graphics are numbered in walk order with room between them, so a subtree made again takes numbers
+// between its neighbours' and the others keep theirs (and their entries in the drawn list).
+constexpr int kSequenceGap = 1024;
+
+// Depth first, a node's subtree is the run of nodes after it up to its `end`; `drawsBelow` tells
+// whether a graphic lies at or below it.
+void LinkSubtrees(std::vector<Node>& nodes, int first) {
+  for (size_t i = size_t(first); i < nodes.size(); ++i) {
+    nodes[i].end = int(i) + 1;
+    nodes[i].drawsBelow = nodes[i].graphic != nullptr;
+    nodes[i].hitsBelow = nodes[i].graphic && nodes[i].graphic->raycastTarget;
+  }
+  for (size_t i = nodes.size(); i-- > size_t(first);) {
+    const Node& n = nodes[i];
+    if (n.parent < first) continue;
+    Node& p = nodes[size_t(n.parent - first)];
+    p.end = std::max(p.end, n.end);
+    p.drawsBelow = p.drawsBelow || n.drawsBelow;
+    p.hitsBelow = p.hitsBelow || n.hitsBelow;
+  }
+}
+
+// What a node that stands as it stood keeps of its old self: what it read and worked out, and its
+// entry in the drawn list.
+void KeepValues(Node& n, const Node& o) {
+  n.here = o.here;
+  n.screenRect = o.screenRect;
+  n.seenRect = o.seenRect;
+  n.seenScale = o.seenScale;
+  std::memcpy(n.seenGroup, o.seenGroup, sizeof n.seenGroup);
+  std::memcpy(n.seenCanvas, o.seenCanvas, sizeof n.seenCanvas);
+  n.seenOrder = o.seenOrder;
+  n.tint = o.tint;
+  n.target = o.target;
+  n.targetTint = o.targetTint;
+  n.watch = o.watch;
+  n.element = o.element;
+  n.stale = o.stale;
+  n.fresh = false;
+}
+
+// A pointer's bit in a 64-bit filter.
+uint64_t FilterBit(const void* p) { return uint64_t(1) << ((uint64_t(uintptr_t(p)) * 0x9E3779B97F4A7C15ull) >> 58); }
+
+}  // namespace
+
 bool EventSystem::Rebuild() {
   Plan& plan = *plan_;
-  plan.hierarchy = world_ ? world_->HierarchyVersion() : 0;
+  plan.shape = world_ ? world_->MarkedVersion() : 0;
   plan.canvases = canvasVersion_;
   std::swap(plan.nodes, plan.previous);
   plan.nodes.clear();
@@ -430,32 +506,18 @@ bool EventSystem::Rebuild() {
     builder.Add(canvas->gameObject(), -1, canvas);
   }
   plan.layerCount = builder.layers;
+  int sequence = 0;
+  for (Node& n : plan.nodes)
+    if (n.graphic) n.sequence = sequence += kSequenceGap;
   if (SameShape(plan.nodes, plan.previous)) {
     // What was read and worked out, the draw order and the drawn list all still hold.
     std::swap(plan.nodes, plan.previous);
     return true;
   }
-  plan.ordered = false;
-  plan.elementsLaidOut = false;
-  std::swap(plan.watched, plan.watchedBefore);
-  plan.watched.clear();
-  plan.specials.clear();
-  plan.buttons.clear();
-  plan.staleNodes.clear();
-  plan.marked.clear();
   std::vector<Node>& nodes = plan.nodes;
   const std::vector<Node>& old = plan.previous;
   plan.taken.assign(old.size(), -1);
-  // Depth first, a node's subtree is the run of nodes after it up to its `end`.
-  for (size_t i = 0; i < nodes.size(); ++i) nodes[i].end = int(i) + 1;
-  for (size_t i = nodes.size(); i-- > 0;) {
-    Node& n = nodes[i];
-    n.drawsBelow = n.drawsBelow || n.graphic;
-    if (n.parent < 0) continue;
-    Node& p = nodes[size_t(n.parent)];
-    p.end = std::max(p.end, n.end);
-    p.drawsBelow = p.drawsBelow || n.drawsBelow;
-  }
+  LinkSubtrees(nodes, 0);
   // Most of the interface is as it was (an object came or went somewhere): a node that stands as it
   // stood, under the node its old self stood under, keeps what it read and worked out. The two lists
   // are in walk order, so the old self is found going forwards.
@@ -473,41 +535,336 @@ bool EventSystem::Rebuild() {
       if (sameParent && !o.fresh && (o.drawsBelow || !n.drawsBelow) && SameParts(n, o)) {
         n.from = int(j);
         plan.taken[j] = int(i);
-        n.here = o.here;
-        n.screenRect = o.screenRect;
-        n.seenRect = o.seenRect;
-        n.seenScale = o.seenScale;
-        std::memcpy(n.seenGroup, o.seenGroup, sizeof n.seenGroup);
-        std::memcpy(n.seenCanvas, o.seenCanvas, sizeof n.seenCanvas);
-        n.seenOrder = o.seenOrder;
-        n.tint = o.tint;
-        n.target = o.target;
-        n.targetTint = o.targetTint;
-        n.fresh = false;
+        KeepValues(n, o);
+        // Its entry holds its old place in walk order.
+        if (n.graphic && n.sequence != o.sequence) n.stale = true;
       }
     }
-    if (n.fresh) plan.marked.push_back(int(i));
   }
   for (size_t i = 0; i < nodes.size(); ++i) {
     Node& n = nodes[i];
+    if (n.buttonNode == int(i) && n.from >= 0 && old[size_t(n.from)].tinted >= 0)
+      n.tinted = plan.taken[size_t(old[size_t(n.from)].tinted)];
+  }
+  Relist();
+  return false;
+}
+
+void EventSystem::Relist() {
+  Plan& plan = *plan_;
+  std::vector<Node>& nodes = plan.nodes;
+  std::swap(plan.watched, plan.watchedBefore);
+  plan.watched.clear();
+  plan.specials.clear();
+  plan.buttons.clear();
+  plan.staleNodes.clear();  // the drawn list is laid out again, by the nodes' own marks
+  // The rectangles a hit test reads first (those above something that stops touches), then the
+  // others. A rectangle with nothing drawn at or below it moves nothing anybody sees.
+  std::vector<Plan::Watch>& rest = plan.watchedRest;
+  rest.clear();
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    Node& n = nodes[i];
+    const int before = n.watch;
+    n.watch = -1;
     if (n.special) {
       plan.specials.push_back(int(i));
     } else if (n.rect && n.drawsBelow) {
-      // A rectangle with nothing drawn at or below it moves nothing anybody sees.
-      n.watch = int(plan.watched.size());
-      Plan::Watch& w = plan.watched.emplace_back(Plan::Watch{&n.rect->Mark(), n.scale, 0, 0, int(i)});
-      if (n.from >= 0 && old[size_t(n.from)].watch >= 0) {
-        const Plan::Watch& before = plan.watchedBefore[size_t(old[size_t(n.from)].watch)];
-        w.seenRect = before.seenRect;
-        w.seenScale = before.seenScale;
+      Plan::Watch& w =
+          (n.hitsBelow ? plan.watched : rest).emplace_back(Plan::Watch{&n.rect->Mark(), n.scale, 0, 0, int(i)});
+      if (before >= 0) {
+        const Plan::Watch& b = plan.watchedBefore[size_t(before)];
+        w.seenRect = b.seenRect;
+        w.seenScale = b.seenScale;
       }
     }
-    if (n.buttonNode == int(i)) {
-      plan.buttons.push_back(int(i));
-      if (n.from >= 0 && old[size_t(n.from)].tinted >= 0) n.tinted = plan.taken[size_t(old[size_t(n.from)].tinted)];
+    if (n.buttonNode == int(i)) plan.buttons.push_back(int(i));
+    if (n.fresh) plan.marked.push_back(int(i));
+  }
+  plan.hitWatched = plan.watched.size();
+  plan.watched.insert(plan.watched.end(), rest.begin(), rest.end());
+  for (size_t k = 0; k < plan.watched.size(); ++k) nodes[size_t(plan.watched[k].node)].watch = int(k);
+  plan.ordered = false;
+  plan.elementsLaidOut = false;
+}
+
+bool EventSystem::Patch() {
+  Plan& plan = *plan_;
+  World& world = *world_;
+  const uint64_t now = world.MarkedVersion();
+  if (now - plan.shape > kMostTouched / 2) return false;  // so much changed that a walk costs no more
+  // Each change's object (its node is made again from its parent's) and the object it hangs from
+  // now (whose node is made again: the object may have come there).
+  plan.touched.clear();
+  for (uint64_t v = plan.shape; v < now; ++v) {
+    const World::MarkedChangeEntry* c = world.MarkedChange(v);
+    if (!c) return false;
+    plan.touched.emplace_back(c->address, true);
+    if (const GameObject* o = c->object.Get())
+      if (const Transform* p = o->transform().Parent()) plan.touched.emplace_back(&p->gameObject(), false);
+  }
+  std::sort(plan.touched.begin(), plan.touched.end());
+  plan.touched.erase(std::unique(plan.touched.begin(), plan.touched.end()), plan.touched.end());
+  uint64_t filter = 0;
+  for (const auto& t : plan.touched) filter |= FilterBit(t.first);
+  // The nodes of those objects (compared by address: a destroyed one is never followed).
+  std::vector<Node>& nodes = plan.nodes;
+  plan.dirty.clear();
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    const Node& n = nodes[i];
+    if (!(filter & FilterBit(n.object))) continue;
+    const auto at = std::lower_bound(plan.touched.begin(), plan.touched.end(), std::make_pair(n.object, false));
+    for (auto t = at; t != plan.touched.end() && t->first == n.object; ++t) {
+      // A topmost canvas's own object is made again itself (it coming or going moves the canvases).
+      plan.dirty.push_back(t->second && n.parent >= 0 ? n.parent : int(i));
     }
   }
-  return false;
+  plan.shape = now;
+  if (plan.dirty.empty()) return true;  // nothing that takes part (a change below a hidden subtree)
+  // The outermost of them, each made again once; from the back, so that each patch leaves the places
+  // of those still to come as they were.
+  std::sort(plan.dirty.begin(), plan.dirty.end());
+  size_t outer = 0;
+  int covered = 0;
+  for (const int d : plan.dirty) {
+    if (d < covered) continue;
+    plan.dirty[outer++] = d;
+    covered = nodes[size_t(d)].end;
+  }
+  plan.dirty.resize(outer);
+  for (size_t k = plan.dirty.size(); k-- > 0;)
+    if (!Splice(plan.dirty[k])) {
+      // Half patched: nothing of it is kept.
+      plan.relist = false;
+      plan.nodes.clear();
+      plan.watched.clear();
+      plan.marked.clear();
+      return false;
+    }
+  plan.staleNodes.clear();  // the drawn list is laid out again, by the nodes' own marks
+  plan.ordered = false;
+  plan.elementsLaidOut = false;
+  if (plan.relist) {
+    plan.relist = false;
+    plan.marked.clear();
+    Relist();
+  }
+  if (plan.renumber) {
+    // No room was left between two graphics' numbers: all are numbered afresh.
+    plan.renumber = false;
+    int sequence = 0;
+    for (Node& n : nodes)
+      if (n.graphic) {
+        n.sequence = sequence += kSequenceGap;
+        n.stale = true;
+      }
+  }
+  return true;
+}
+
+// Makes the subtree of node d again from the hierarchy as it stands, in place: its nodes that stand
+// as they stood keep their values; the nodes after it move along.
+bool EventSystem::Splice(int d) {
+  Plan& plan = *plan_;
+  std::vector<Node>& nodes = plan.nodes;
+  const Node& at = nodes[size_t(d)];
+  const int s = d, e = at.end, above = at.parent;
+  // A canvas sorting by itself numbers the layers: one coming or going comes with a canvas version
+  // anyway, and the list is made again whole.
+  for (int i = s; i < e; ++i)
+    if (nodes[size_t(i)].overrides) return false;
+  const int layers = at.isTop ? at.layer + 1 : plan.layerCount;
+  plan.rangeOld.assign(nodes.begin() + s, nodes.begin() + e);
+  plan.rangeNew.clear();
+  Builder builder{plan.rangeNew};
+  builder.base = s;
+  builder.outer = above >= 0 ? &nodes[size_t(above)] : nullptr;
+  builder.layers = at.isTop ? at.layer : plan.layerCount;
+  builder.top = at.top;
+  builder.exactTint = at.exactTint;
+  builder.Add(*at.object, above, at.isTop ? at.canvas : nullptr);
+  if (builder.layers != layers) return false;
+  std::vector<Node>& made = plan.rangeNew;
+  const std::vector<Node>& old = plan.rangeOld;
+  // Ends and draws-below within the new subtree (as offsets from s), for the matching.
+  for (size_t i = 0; i < made.size(); ++i) {
+    made[i].end = int(i) + 1;
+    made[i].drawsBelow = made[i].graphic != nullptr;
+    made[i].hitsBelow = made[i].graphic && made[i].graphic->raycastTarget;
+  }
+  for (size_t i = made.size(); i-- > 1;) {
+    const Node& n = made[i];
+    Node& p = made[size_t(n.parent - s)];
+    p.end = std::max(p.end, n.end);
+    p.drawsBelow = p.drawsBelow || n.drawsBelow;
+    p.hitsBelow = p.hitsBelow || n.hitsBelow;
+  }
+  // As Rebuild matches the whole list: going forwards, under the node its old self stood under.
+  plan.rangeTaken.assign(old.size(), -1);
+  size_t next = 0;
+  for (size_t i = 0; i < made.size(); ++i) {
+    Node& n = made[i];
+    const bool outside = n.parent < s;
+    const bool parentKept = outside || made[size_t(n.parent - s)].from >= 0;
+    size_t j = next;
+    while (parentKept && j < old.size() && old[j].object != n.object) ++j;
+    if (!parentKept || j >= old.size()) continue;
+    next = j + 1;
+    const Node& o = old[j];
+    const bool sameParent = outside ? o.parent == n.parent : made[size_t(n.parent - s)].from == o.parent - s;
+    if (sameParent && !o.fresh && (o.drawsBelow || !n.drawsBelow) && SameParts(n, o)) {
+      n.from = int(j);
+      plan.rangeTaken[j] = int(i);
+      KeepValues(n, o);
+    }
+  }
+  for (Node& n : made) {
+    // Buttons below keep the node they tint; graphics take numbers between their neighbours'.
+    if (n.from >= 0 && n.buttonNode == s + int(&n - made.data())) {
+      const int t = old[size_t(n.from)].tinted;
+      n.tinted = t >= s && t < e && plan.rangeTaken[size_t(t - s)] >= 0 ? s + plan.rangeTaken[size_t(t - s)] : -1;
+    }
+    n.from = -1;
+    if (n.graphic) n.stale = true;  // numbered again below
+  }
+  // In place of the old subtree; what lies after it moves by the difference.
+  const int delta = int(made.size()) - (e - s);
+  if (delta > 0) {
+    nodes.resize(nodes.size() + size_t(delta));
+    std::move_backward(nodes.begin() + e, nodes.end() - delta, nodes.end());
+  } else if (delta < 0) {
+    std::move(nodes.begin() + e, nodes.end(), nodes.begin() + e + delta);
+    nodes.resize(nodes.size() - size_t(-delta));
+  }
+  std::copy(made.begin(), made.end(), nodes.begin() + s);
+  const auto shift = [&](int& i) {
+    if (i >= e) i += delta;
+  };
+  for (int i = 0; i < s; ++i) {
+    Node& n = nodes[size_t(i)];
+    shift(n.end);  // the nodes above the subtree
+    if (n.tinted >= e) {
+      n.tinted += delta;
+    } else if (n.tinted >= s) {
+      n.tinted = -1;  // found again below the button
+    }
+  }
+  const int madeEnd = s + int(made.size());
+  for (int i = s; i < madeEnd; ++i) nodes[size_t(i)].end += s;
+  for (size_t i = size_t(madeEnd); i < nodes.size(); ++i) {
+    Node& n = nodes[i];
+    n.end += delta;
+    shift(n.parent);
+    shift(n.top);
+    shift(n.buttonNode);
+    shift(n.tinted);
+  }
+  // What is drawn below the nodes above it, from their children, as far up as it changes.
+  for (int p = above; p >= 0;) {
+    Node& a = nodes[size_t(p)];
+    bool draws = a.graphic != nullptr, hits = a.graphic && a.graphic->raycastTarget;
+    for (int c = p + 1; c < a.end; c = nodes[size_t(c)].end) {
+      draws = draws || nodes[size_t(c)].drawsBelow;
+      hits = hits || nodes[size_t(c)].hitsBelow;
+    }
+    if (draws == a.drawsBelow && hits == a.hitsBelow) break;
+    a.drawsBelow = draws;
+    a.hitsBelow = hits;
+    plan.relist = true;  // which rectangles are read changes: the lists are made again
+    p = a.parent;
+  }
+  // The new graphics take numbers between those of the graphics before and after them.
+  int before = 0, after = -1, count = 0;
+  for (int i = s; i-- > 0;)
+    if (nodes[size_t(i)].graphic) {
+      before = nodes[size_t(i)].sequence;
+      break;
+    }
+  for (int i = s; i < madeEnd; ++i) count += nodes[size_t(i)].graphic != nullptr;
+  for (size_t i = size_t(madeEnd); i < nodes.size(); ++i)
+    if (nodes[i].graphic) {
+      after = nodes[i].sequence;
+      break;
+    }
+  if (after < 0) after = before + (count + 1) * kSequenceGap;
+  const int step = (after - before) / (count + 1);
+  if (step < 1) plan.renumber = true;
+  for (int i = s; i < madeEnd; ++i)
+    if (nodes[size_t(i)].graphic) nodes[size_t(i)].sequence = before += step;
+  if (!plan.relist) SpliceLists(s, e, madeEnd);
+  return true;
+}
+
+namespace {
+
+// In a list of node numbers in walk order, those of the old subtree [s, e) replaced by `made`, and
+// those after it moved by `delta`.
+void SpliceNumbers(std::vector<int>& list, int s, int e, const std::vector<int>& made, int delta) {
+  const auto lo = std::lower_bound(list.begin(), list.end(), s);
+  const auto hi = std::lower_bound(lo, list.end(), e);
+  for (auto i = hi; i != list.end(); ++i) *i += delta;
+  const size_t at = size_t(lo - list.begin());
+  list.erase(lo, hi);
+  list.insert(list.begin() + ptrdiff_t(at), made.begin(), made.end());
+}
+
+}  // namespace
+
+// The lists kept beside the nodes, for one patched subtree (the old one was [s, e), the new one is
+// [s, madeEnd)), instead of made again whole.
+void EventSystem::SpliceLists(int s, int e, int madeEnd) {
+  Plan& plan = *plan_;
+  std::vector<Node>& nodes = plan.nodes;
+  const int delta = madeEnd - e;
+  std::vector<Plan::Watch>& watched = plan.watched;
+  // The new subtree's rectangles, each part (those above what stops touches, the others) in walk
+  // order, with what they read last time if they read then.
+  std::vector<Plan::Watch>& hits = plan.watchedBefore;
+  std::vector<Plan::Watch>& rest = plan.watchedRest;
+  hits.clear();
+  rest.clear();
+  std::vector<int>& specials = plan.spliced[0];
+  std::vector<int>& buttons = plan.spliced[1];
+  specials.clear();
+  buttons.clear();
+  for (int i = s; i < madeEnd; ++i) {
+    Node& n = nodes[size_t(i)];
+    if (n.special) {
+      specials.push_back(i);
+    } else if (n.rect && n.drawsBelow) {
+      Plan::Watch& w = (n.hitsBelow ? hits : rest).emplace_back(Plan::Watch{&n.rect->Mark(), n.scale, 0, 0, i});
+      if (n.watch >= 0) {
+        w.seenRect = watched[size_t(n.watch)].seenRect;
+        w.seenScale = watched[size_t(n.watch)].seenScale;
+      }
+    }
+    n.watch = -1;
+    if (n.buttonNode == i) buttons.push_back(i);
+  }
+  SpliceNumbers(plan.specials, s, e, specials, delta);
+  SpliceNumbers(plan.buttons, s, e, buttons, delta);
+  // Each part of the rectangles in turn; an entry's place moves, and its node is told.
+  const auto byNode = [](const Plan::Watch& w, int node) { return w.node < node; };
+  size_t first = watched.size();
+  for (const bool hitPart : {true, false}) {
+    const auto begin = watched.begin() + ptrdiff_t(hitPart ? 0 : plan.hitWatched);
+    const auto end = hitPart ? watched.begin() + ptrdiff_t(plan.hitWatched) : watched.end();
+    const auto lo = std::lower_bound(begin, end, s, byNode);
+    const auto hi = std::lower_bound(lo, end, e, byNode);
+    for (auto i = hi; i != end; ++i) i->node += delta;
+    const size_t at = size_t(lo - watched.begin());
+    const size_t removed = size_t(hi - lo);
+    const std::vector<Plan::Watch>& added = hitPart ? hits : rest;
+    first = std::min(first, at);
+    watched.erase(lo, hi);
+    watched.insert(watched.begin() + ptrdiff_t(at), added.begin(), added.end());
+    if (hitPart) plan.hitWatched = plan.hitWatched - removed + added.size();
+  }
+  for (size_t k = first; k < watched.size(); ++k) nodes[size_t(watched[k].node)].watch = int(k);
+  // The nodes made anew are worked out; those marked by an earlier patch (after this one) moved.
+  for (int& m : plan.marked)
+    if (m >= e) m += delta;
+  for (int i = s; i < madeEnd; ++i)
+    if (nodes[size_t(i)].fresh) plan.marked.push_back(i);
 }
 
 namespace {
@@ -537,13 +894,14 @@ int TintedNode(const std::vector<Node>& nodes, int button) {
 
 }  // namespace
 
-void EventSystem::Refresh() {
+void EventSystem::Refresh(Reading reading) {
   Plan& plan = *plan_;
-  const bool reshaped = plan.canvases != canvasVersion_ || (world_ && plan.hierarchy != world_->HierarchyVersion());
-  if (!reshaped && looks_ > 0 && lookRead_) return;
-  if (looks_ > 0) lookRead_ = true;
+  const bool canvasesMoved = plan.canvases != canvasVersion_;
+  const bool reshaped = canvasesMoved || (world_ && plan.shape != world_->MarkedVersion());
+  if (!reshaped && looks_ > 0 && lookRead_ >= reading) return;
+  if (looks_ > 0) lookRead_ = std::max(lookRead_, reading);
   plan.marked.clear();
-  if (reshaped) Rebuild();  // the nodes it could not keep are marked
+  if (reshaped && (canvasesMoved || !Patch())) Rebuild();  // the nodes made anew are marked
   // A canvas that took up or gave up its own sorting numbers the layers after it differently.
   for (bool again = true; again;) {
     again = false;
@@ -573,8 +931,13 @@ void EventSystem::Refresh() {
     }
     if (changed) plan.marked.push_back(i);
   }
-  for (Plan::Watch& w : plan.watched)
+  // A hit test reads only the rectangles above what stops touches: the others move nothing it sees
+  // (and wait, with what they read last, for the next full reading).
+  const size_t watching = reading == Reading::Hits ? plan.hitWatched : plan.watched.size();
+  for (size_t k = 0; k < watching; ++k) {
+    Plan::Watch& w = plan.watched[k];
     if (RectMoved(w)) plan.marked.push_back(w.node);
+  }
   // What they hand down, worked out again where it changed: a node and everything below it.
   if (!plan.marked.empty()) {
     std::sort(plan.marked.begin(), plan.marked.end());
@@ -588,7 +951,8 @@ void EventSystem::Refresh() {
       }
     }
   }
-  // Buttons colour their target graphics by their state.
+  // Buttons colour their target graphics by their state (which no hit test sees).
+  if (reading == Reading::Hits) return;
   for (const int i : plan.buttons) {
     Node& b = nodes[size_t(i)];
     WorkOutTint(nodes, b);
@@ -654,20 +1018,29 @@ void TakeElement(const std::vector<Node>& nodes, const Node& n, UiElement& e) {
 }  // namespace
 
 const std::vector<UiElement>& EventSystem::Elements() {
-  Refresh();
+  Refresh(Reading::All);
   PutInDrawOrder();
   Plan& plan = *plan_;
   std::vector<Node>& nodes = plan.nodes;
   if (!plan.elementsLaidOut) {
+    // Laid out again in the new order: an entry whose node has not changed since is taken over as it
+    // was, version and all.
+    std::swap(elements_, plan.keptElements);
+    const std::vector<UiElement>& kept = plan.keptElements;
     elements_.resize(plan.drawn.size());
-    plan.drawnAt.resize(nodes.size());
     for (size_t k = 0; k < plan.drawn.size(); ++k) {
-      const int i = plan.drawn[k];
-      plan.drawnAt[size_t(i)] = int(k);
-      TakeElement(nodes, nodes[size_t(i)], elements_[k]);
-      elements_[k].version = ++plan.elementSerial;
+      Node& n = nodes[size_t(plan.drawn[k])];
+      UiElement& e = elements_[k];
+      if (!n.stale && n.element >= 0 && size_t(n.element) < kept.size() &&
+          kept[size_t(n.element)].graphic == n.graphic) {
+        e = kept[size_t(n.element)];
+      } else {
+        TakeElement(nodes, n, e);
+        e.version = ++plan.elementSerial;
+      }
+      n.element = int(k);
+      n.stale = false;
     }
-    for (const int i : plan.staleNodes) nodes[size_t(i)].stale = false;
     plan.staleNodes.clear();
     plan.elementsLaidOut = true;
     return elements_;
@@ -676,7 +1049,7 @@ const std::vector<UiElement>& EventSystem::Elements() {
   for (const int i : plan.staleNodes) {
     Node& n = nodes[size_t(i)];
     n.stale = false;
-    UiElement& e = elements_[size_t(plan.drawnAt[size_t(i)])];
+    UiElement& e = elements_[size_t(n.element)];
     TakeElement(nodes, n, e);
     e.version = ++plan.elementSerial;
   }
@@ -685,13 +1058,20 @@ const std::vector<UiElement>& EventSystem::Elements() {
 }
 
 Graphic* EventSystem::Raycast(Vec2 point) {
-  Refresh();
+  Refresh(Reading::Hits);
   PutInDrawOrder();
   // From the top down: the first element under the point that stops touches.
   const Plan& plan = *plan_;
+  bool readAll = false;
   for (size_t k = plan.drawn.size(); k-- > 0;) {
     const Node& n = plan.nodes[size_t(plan.drawn[k])];
-    if (n.graphic->raycastTarget && n.here.group.blocksRaycasts && n.screenRect.Contains(point)) return n.graphic;
+    if (!n.graphic->raycastTarget) continue;
+    if (!n.hitsBelow && !readAll) {
+      // It took up stopping touches since the list was made: the reading left its rectangles be.
+      Refresh(Reading::All);
+      readAll = true;
+    }
+    if (n.here.group.blocksRaycasts && n.screenRect.Contains(point)) return n.graphic;
   }
   return nullptr;
 }

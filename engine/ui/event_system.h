@@ -9,11 +9,13 @@
 // no canvas group above lets through.
 //
 // What the interface looks like is kept between queries: the list of what takes part (objects,
-// their rectangles, graphics, groups, canvases and buttons) is made again only when the hierarchy
-// changes shape (World::HierarchyVersion) or a canvas comes or goes (and then the nodes that stand as
-// they stood keep what they had), and each query reads again only the values that can change without
-// that (rectangles with something drawn below them, by their change notices, scales, groups,
-// sorting orders, button states), working out anew only the subtrees they change.
+// their rectangles, graphics, groups, canvases and buttons) follows only the interface's own changes
+// of shape (World::MarkedVersion: changes below a canvas), patched where they were made (the subtrees
+// they touched walked again, the nodes that stand as they stood keeping what they had), and made
+// again whole when a canvas comes or goes. Each query reads again only the values that can change
+// without that (rectangles with something drawn below them, by their change notices, scales, groups,
+// sorting orders, button states), working out anew only the subtrees they change; a hit test reads
+// only what a hit test sees.
 //
 // Buttons by script (the headless runner, tests, the debug overlay) go through the same rules as a
 // finger: PressButton is a finger going down on the button, ReleaseButton the finger lifting over it.
@@ -51,7 +53,7 @@ struct UiElement {
   float scaleFactor = 1.0f;        // pixels per canvas unit
   int sortingOrder = 0;
   int layer = 0;     // canvases in draw order
-  int sequence = 0;  // depth-first order within its canvas
+  int sequence = 0;  // goes up in depth-first order within its canvas (not dense: there is room between)
   // Moves on whenever the entry is written, to a number no other entry of this event system had:
   // whatever keeps work derived from an element compares this one number.
   uint64_t version = 0;
@@ -82,7 +84,7 @@ class EventSystem final : public System {
   // changed while one is open.
   void BeginLook() { ++looks_; }
   void EndLook() {
-    if (looks_ > 0 && --looks_ == 0) lookRead_ = false;
+    if (looks_ > 0 && --looks_ == 0) lookRead_ = Reading::None;
   }
 
   // Buttons by object (or by a path from a root, as World::Find reads it). False, logged, when the
@@ -127,11 +129,19 @@ class EventSystem final : public System {
   };
 
   void SortCanvases();
-  // Brings the kept interface up to date with the world: made again after a change of shape, its
-  // values read again otherwise.
-  void Refresh();
+  // Brings the kept interface up to date with the world: patched or made again after a change of
+  // shape, its values read again otherwise; for a hit test, only what a hit test sees.
+  enum class Reading : uint8_t { None, Hits, All };
+  void Refresh(Reading reading);
   // Makes the list of what takes part again; true when it came out as it was.
   bool Rebuild();
+  // Makes again only the subtrees the world's changes since the list was made touched (its marked
+  // changes); false when it cannot tell them (or gives up), and the list is to be made again whole.
+  bool Patch();
+  bool Splice(int node);
+  void SpliceLists(int start, int oldEnd, int newEnd);
+  // The lists kept beside the nodes (rectangles to read, tops and groups, buttons), made again.
+  void Relist();
   void PutInDrawOrder();
   void KeepDispatched(const Touch& t, const Graphic* hit);
   Pointer* FindPointer(int id);
@@ -150,7 +160,7 @@ class EventSystem final : public System {
   int canvasSerial_ = 0;
   uint64_t canvasVersion_ = 1;  // moves on when a canvas comes or goes
   int looks_ = 0;
-  bool lookRead_ = false;  // the open look has read the interface
+  Reading lookRead_ = Reading::None;  // what the open look has read of the interface
 };
 
 }  // namespace engine

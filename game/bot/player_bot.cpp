@@ -105,7 +105,12 @@ BotView ReadBotView() {
       v.tutorialControl = lit && lit->Name() == EngineBotHands::kAttackO ? BotControl::AttackO : BotControl::AttackX;
     }
   }
-  if (const Shop* shop = Shop::Instance.Get()) {
+  // The grid is read only while it shows (its panel open): closed, a player sees none of it, and the
+  // reading (the equipped character from the store, the owned list against the catalogue) is not
+  // done every frame of a fight for nothing.
+  const Shop* shop = Shop::Instance.Get();
+  const engine::RectTransform* grid = shop ? shop->content.Get() : nullptr;
+  if (shop && (!grid || grid->gameObject().ActiveInHierarchy())) {
     const int equipped = Attributes::PlayerEquiptCharacterID();
     for (const CharacterData& c : shop->characterDatas) {
       if (!shop->IsOwned(c.id) && c.requiredLevel < v.progressLevel) {
@@ -320,7 +325,7 @@ bool EngineBotHands::Point(BotControl control, engine::Vec2& out) {
   }
   engine::Button* button = FindButton(control);
   if (!button || !button->IsInteractable()) return false;
-  const engine::Vec2 centre = engine::SpaceOf(button->gameObject()).ScreenRect().Center();
+  const engine::Vec2 centre = spaces_[size_t(control)].Of(button->gameObject()).ScreenRect().Center();
   // Only where the button shows: a panel drawn over it would take the touch instead.
   const engine::Graphic* hit = ui.Raycast(centre);
   if (!hit || engine::EventSystem::ButtonFor(*hit) != button) return false;

@@ -19,6 +19,7 @@
 #include "engine/core/random.h"
 #include "game/core/event_registry.h"
 #include "game/core/game_settings.h"
+#include "game/ui/kept_space.h"
 
 namespace engine {
 class Button;
@@ -96,7 +97,8 @@ struct BotView {
   BotControl tutorialControl = BotControl::Screen;
   int tutorialPrompt = 0;
   // The shop's grid as its cells show it: a character claimable for an advertisement (the first in
-  // the grid's order), and the owned character added last that is not the one equipped; -1 for none.
+  // the grid's order), and the owned character added last that is not the one equipped; -1 for none,
+  // and both -1 while the grid is not showing.
   int shopClaimable = -1;
   int shopOwnedOther = -1;
   // The health bars, 0..1.
@@ -174,6 +176,8 @@ class EngineBotHands final : public BotHands {
     return a;
   }
   std::array<engine::Vec2, kBotControlCount> at_{};
+  // Where each control's button lies on the screen, laid out again only when the interface changes.
+  std::array<KeptSpace, kBotControlCount> spaces_{};
   // The hierarchy version each control's button was last found good (or missing) at: until the
   // hierarchy changes, it still is.
   std::array<uint64_t, kBotControlCount> checked_{};

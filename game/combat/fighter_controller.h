@@ -161,7 +161,12 @@ class FighterController : public BrioBase {
   float distanceTravelled = 0;
   engine::Handle<engine::BezierPathComponent> arenaPath;  // on the object tagged "Path"
   engine::BezierPath::Walker pathWalker_;                 // where on it FollowPath last looked
-  engine::Vec3 facingAlong_{NAN};                         // the way of the path pathFacing_ faces
+  // Whether an OpponentPlacer still walks this fighter in, as of World::HierarchyVersion
+  // placerCheckedAt_ (a component added or destroyed moves it).
+  bool WalkedInByPlacer();
+  uint64_t placerCheckedAt_ = 0;
+  bool hasPlacer_ = false;
+  engine::Vec3 facingAlong_{NAN};  // the way of the path pathFacing_ faces
   engine::Quat pathFacing_{1.0f, 0.0f, 0.0f, 0.0f};
   engine::Vec3 previousPos{0.0f};
   engine::Handle<engine::Rigidbody> rigidbody_;

@@ -216,13 +216,23 @@ void FighterController::TakeOpeningStand() {
   opponent->StandAt(kPlayerStart + kOpponentAhead);
 }
 
+bool FighterController::WalkedInByPlacer() {
+  // The placer leaves only by being destroyed, which moves the hierarchy's version at once.
+  const uint64_t version = world().HierarchyVersion();
+  if (placerCheckedAt_ != version) {
+    placerCheckedAt_ = version;
+    hasPlacer_ = gameObject().GetComponent<OpponentPlacer>() != nullptr;
+  }
+  return hasPlacer_;
+}
+
 void FighterController::OnLateUpdate() {
   if (isMinion) {
     FighterController* player = Fighter::Player.Get();
     isMinionActive = player && glm::distance(transform().Position(), player->transform().Position()) < 2.5f;
     return;
   }
-  if (isOpponent && gameObject().GetComponent<OpponentPlacer>()) return;
+  if (isOpponent && WalkedInByPlacer()) return;
   if (isDead) {
     FreezeBodyRotation();
     return;

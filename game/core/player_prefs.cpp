@@ -2,6 +2,8 @@
 #include "game/core/player_prefs.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -36,8 +38,14 @@ void SetPlayerPrefs(engine::Store* store) {
 }
 
 const StoredInt& StoredIntOf(std::string_view key) {
-  for (const StoredInt& k : kStoredInts)
-    if (key == k.key) return k;
+  // The keys as views, measured once: a lookup (some run every frame) compares lengths first.
+  static const auto kKeys = [] {
+    std::array<std::string_view, std::size(kStoredInts)> keys{};
+    for (size_t i = 0; i < keys.size(); ++i) keys[i] = kStoredInts[i].key;
+    return keys;
+  }();
+  for (size_t i = 0; i < kKeys.size(); ++i)
+    if (key == kKeys[i]) return kStoredInts[i];
   // A key outside the table is a fault of the game's own code, not of the save.
   static const StoredInt kUnknown{"", 0, INT32_MIN, INT32_MAX};
   engine::Log::Error("Store: \"{}\" is not a stored integer of the game", key);

@@ -142,7 +142,7 @@ void ComboCountUI::OnLateUpdate() {
     return;
   }
   const engine::Transform* parent = transform().Parent();
-  const engine::UiSpace space = parent ? engine::SpaceOf(parent->gameObject()) : rect->Space();
+  const engine::UiSpace space = parent ? parentSpace_.Of(parent->gameObject()) : rect->Space();
   const engine::Vec2 corner = space.ToScreen(space.local.Min());
   const engine::Vec2 scale = glm::max(space.scale, engine::Vec2(1e-6f));
   rect->anchoredPosition = (engine::Vec2(screen.x, screen.y) - corner) / scale;

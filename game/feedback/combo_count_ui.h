@@ -7,7 +7,8 @@
 //
 // The labels live on the screen-space canvas and stand at a point of the arena: each frame a label
 // is put where the main camera sees its point (its rectangle is anchored at its parent's lower-left
-// corner). After popping up the point drifts for a second towards the fighter's head.
+// corner, and the parent's layout is kept while nothing it depends on changes: KeptSpace). After
+// popping up the point drifts for a second towards the fighter's head.
 #pragma once
 
 #include <string>
@@ -17,6 +18,7 @@
 #include "engine/core/random.h"
 #include "engine/core/routine.h"
 #include "game/core/brio_base.h"
+#include "game/ui/kept_space.h"
 
 namespace engine {
 class Animator;
@@ -73,6 +75,8 @@ class ComboCountUI : public BrioBase {
   engine::Random random_{1};
   bool awaitingBlow_ = false;
   bool placed_ = false;
+  // Where the label's rectangle is laid out from: the same every frame unless the interface changes.
+  KeptSpace parentSpace_;
 };
 
 }  // namespace game

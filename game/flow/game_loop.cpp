@@ -48,7 +48,8 @@ void BlendIdle(FighterController& f, float dt) {
   const float target = guard ? 2.0f : 1.0f;
   const float t = std::min(1.0f, dt * (guard ? 16.0f : 8.0f));
   const float current = animator->GetFloat(kIdleRate);
-  animator->SetFloat(kIdleRate, current + (target - current) * t);
+  // Settled on the idle (the blend stays where it is): nothing to write.
+  if (const float next = current + (target - current) * t; next != current) animator->SetFloat(kIdleRate, next);
 }
 
 }  // namespace

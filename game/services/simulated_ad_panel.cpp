@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <string>
+#include <typeinfo>
 
 #include "engine/core/fields.h"
 #include "engine/core/log.h"
@@ -22,7 +23,11 @@ void SetText(const engine::Handle<engine::Text>& text, const std::string& value)
 
 }  // namespace
 
-OfflinePublisher* SimulatedAdPanel::Offline() { return dynamic_cast<OfflinePublisher*>(&Publisher()); }
+OfflinePublisher* SimulatedAdPanel::Offline() {
+  // Asked every frame; the offline publisher is a final class, so comparing the type is the whole cast.
+  PublisherServices& services = Publisher();
+  return typeid(services) == typeid(OfflinePublisher) ? static_cast<OfflinePublisher*>(&services) : nullptr;
+}
 
 void SimulatedAdPanel::Show(bool on) {
   if (engine::GameObject* p = panel.Get(); p && p->ActiveSelf() != on) p->SetActive(on);

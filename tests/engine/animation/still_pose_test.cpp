@@ -2,7 +2,9 @@
 // bits as glm::slerp), poses that hold still (a one-shot clip past its end) not sampled or written
 // again unless something changed them, blend weights worked out once per parameter change, and
 // scenery animators updating every few frames by the time gone since.
+#include <algorithm>
 #include <cstring>
+#include <nlohmann/json.hpp>
 
 #include "anim_fixture.h"
 
@@ -294,6 +296,159 @@ TEST_F(AnimStill, SceneryWithAFrameIntervalUpdatesEveryFewFramesByTheTimeGoneSin
   EXPECT_NEAR(a.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.40f, 1e-5f);  // frame 7: 8 frames
   EXPECT_NEAR(every.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.50f, 1e-5f);
   EXPECT_NEAR(b.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.45f, 1e-5f);  // frame 8: 9 frames
+}
+
+TEST(StillTracks, AChannelWhoseKeysAllHoldOneValueSamplesToExactlyThatValueAndIsNotAMovingTrack) {
+  ClipLoad load = LoadClip(nlohmann::json::parse(R"({"length": 1, "loop": true, "interpolation": "smooth", "bones": {
+      "Hips": {"rotation": [[0, [0, 20, 0]], [0.5, [0, 20, 0]], [1, [0, 20, 0]]],
+               "position": [[0, [0, 0.9, 0]], [1, [0, 0.9, 0]]]},
+      "Spine": {"rotation": [[0, [0, 0, 0]], [0.5, [30, 0, 0]], [1, [0, 0, 0]]]},
+      "Head": {"rotation": [[0, [0, 0, 0]], [1, [0, 0, 0]]], "position": [[0, [0, 0.1, 0]], [1, [0, 0.2, 0]]]}}})"),
+                           "c");
+  ASSERT_TRUE(load.clip) << load.error;
+  const AnimationClip& clip = *load.clip;
+  ASSERT_EQ(clip.tracks.size(), 3u);
+  EXPECT_TRUE(clip.movingKnown);
+  std::vector<uint32_t> moving;
+  for (size_t k = 0; k < clip.tracks.size(); ++k)
+    if (clip.tracks[k].bone != HumanBone::Hips) moving.push_back(uint32_t(k));
+  EXPECT_EQ(clip.movingTracks, moving);  // Hips holds still; Head's position moves, so Head does
+  const TransformTrack& hips = clip.tracks[size_t(
+      std::find_if(clip.tracks.begin(), clip.tracks.end(), [](auto& t) { return t.bone == HumanBone::Hips; }) -
+      clip.tracks.begin())];
+  const Quat key = QuatFromEuler(Vec3(0, 20, 0));
+  for (float t = 0.0f; t <= 1.0f; t += 0.0173f) {
+    SlotValue v;
+    hips.Sample(t, v);
+    EXPECT_TRUE(SameBits(v.rotation, key)) << t;
+    EXPECT_EQ(v.position, Vec3(0, 0.9f, 0)) << t;
+  }
+}
+
+class AnimStillTracks : public AnimTest {
+ protected:
+  void SetUp() override {
+    AnimTest::SetUp();
+    // Hips holds one rotation for the whole clip while the spine swings.
+    AddClip("walk", R"({"length": 1, "loop": true, "interpolation": "smooth", "bones": {
+        "Hips": {"rotation": [[0, [0, 20, 0]], [0.5, [0, 20, 0]], [1, [0, 20, 0]]]},
+        "Spine": {"rotation": [[0, [0, 0, 0]], [0.5, [30, 0, 0]], [1, [0, 0, 0]]]}}})");
+    AddClip("turn", R"({"length": 1, "loop": true, "bones": {
+        "Hips": {"rotation": [[0, [0, -40, 0]], [0.5, [0, 40, 0]], [1, [0, -40, 0]]]},
+        "Spine": {"rotation": [[0, [0, 0, 0]], [1, [0, 0, 10]]]}}})");
+    AddClip("lean", R"({"length": 1, "loop": true, "bones": {
+        "Hips": {"rotation": [[0, [10, 0, 0]], [1, [10, 0, 0]]]},
+        "Spine": {"rotation": [[0, [0, 0, 0]], [0.5, [0, 0, 30]], [1, [0, 0, 0]]]}}})");
+  }
+  static constexpr const char* kWalkTurn = R"({"parameters": [{"name": "Go", "type": "bool"}],
+    "layers": [{"name": "Base", "states": [
+      {"name": "Walk", "clip": "walk", "transitions": [{"to": "Turn", "duration": 0.2, "conditions": [{"if": "Go"}]}]},
+      {"name": "Turn", "clip": "turn", "transitions": [{"to": "Walk", "duration": 0.2, "conditions": [{"if": "Go", "is": false}]}]}]}]})";
+};
+
+TEST_F(AnimStillTracks, ABoneThatHoldsStillIsLeftCleanPutBackWhenMovedAndMovesWhenAClipKeysIt) {
+  Animator& a = Rig(kWalkTurn);
+  Transform& hips = *a.GetBoneTransform(HumanBone::Hips);
+  Transform& spine = *a.GetBoneTransform(HumanBone::Spine);
+  a.Update(0.05f);
+  const Quat held = glm::normalize(QuatFromEuler(Vec3(0, 20, 0)));
+  EXPECT_TRUE(SameBits(hips.LocalRotation(), held));
+  EXPECT_TRUE(SameBits(a.BonePose(HumanBone::Hips)->rotation, QuatFromEuler(Vec3(0, 20, 0))));
+
+  // While the clip plays the still bone is not written: its world placement is kept, the spine's moves.
+  hips.LocalToWorld();
+  const uint32_t hipsVersion = hips.WorldVersion();
+  for (int i = 0; i < 5; ++i) {
+    const Quat before = spine.LocalRotation();
+    a.Update(0.05f);
+    EXPECT_FALSE(SameBits(spine.LocalRotation(), before)) << i;
+    hips.LocalToWorld();
+    EXPECT_EQ(hips.WorldVersion(), hipsVersion) << i;
+  }
+
+  // Game code moves the still bone between updates: the next update puts the pose back, to the bit.
+  hips.SetLocalRotation(QuatFromEuler(Vec3(0, -70, 0)));
+  a.Update(0.05f);
+  EXPECT_TRUE(SameBits(hips.LocalRotation(), held));
+  hips.SetLocalPositionAndRotation(hips.LocalPosition() + Vec3(0, 1, 0), QuatFromEuler(Vec3(5, 0, 0)));
+  a.Update(0.05f);
+  EXPECT_TRUE(SameBits(hips.LocalRotation(), held));
+
+  // A crossfade into a clip that keys it moves it, and back again it holds the walk's value once more.
+  a.SetBool("Go", true);
+  a.Update(0.05f);  // the crossfade begins: its first pose is the walk's
+  a.Update(0.05f);
+  EXPECT_TRUE(a.IsInTransition(0));
+  EXPECT_FALSE(SameBits(hips.LocalRotation(), held));
+  for (int i = 0; i < 5; ++i) a.Update(0.05f);
+  EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("Turn"));
+  const Quat turning = hips.LocalRotation();
+  a.Update(0.05f);
+  EXPECT_FALSE(SameBits(hips.LocalRotation(), turning));
+  a.SetBool("Go", false);
+  for (int i = 0; i < 6; ++i) a.Update(0.05f);
+  EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("Walk"));
+  EXPECT_FALSE(a.IsInTransition(0));
+  EXPECT_TRUE(SameBits(hips.LocalRotation(), held));
+}
+
+TEST_F(AnimStillTracks, ABlendPosesTheSameWhetherItsWeightSatOnOneMotionOrNot) {
+  // One animator sits on the walk (a blend with all weight on one motion samples only its moving
+  // tracks), then mixes, then sits on the lean; the others are at that mix or that lean throughout.
+  const char* blend = R"({"parameters": [{"name": "Rate", "type": "float"}],
+    "layers": [{"name": "Base", "states": [{"name": "Idle", "blend": {"type": "1d", "parameter": "Rate", "motions": [
+      {"clip": "walk", "threshold": 0}, {"clip": "lean", "threshold": 1}]}}]}]})";
+  Animator& a = Rig(blend, "A");
+  Animator& mixed = Rig(blend, "Mixed");
+  Animator& lean = Rig(blend, "Lean");
+  mixed.SetFloat("Rate", 0.3f);
+  lean.SetFloat("Rate", 1.0f);
+  auto same = [](Animator& x, Animator& y) {
+    for (const HumanBone b : {HumanBone::Hips, HumanBone::Spine}) {
+      if (!SameBits(x.GetBoneTransform(b)->LocalRotation(), y.GetBoneTransform(b)->LocalRotation())) return false;
+      if (std::memcmp(x.BonePose(b), y.BonePose(b), sizeof(SlotValue)) != 0) return false;
+    }
+    return true;
+  };
+  const float steps[] = {0.07f, 0.05f, 0.11f, 0.05f, 0.09f, 0.05f, 0.13f, 0.05f};
+  for (int i = 0; i < 8; ++i) {
+    if (i == 3) a.SetFloat("Rate", 0.3f);
+    if (i == 5) a.SetFloat("Rate", 1.0f);
+    for (Animator* x : {&a, &mixed, &lean}) x->Update(steps[i]);
+    if (i >= 3 && i < 5) {
+      EXPECT_TRUE(same(a, mixed)) << i;
+    } else if (i >= 5) {
+      EXPECT_TRUE(same(a, lean)) << i;
+    }
+  }
+}
+
+TEST_F(AnimStillTracks, ADestroyedBoneIsNoLongerWrittenAndARebindWritesTheNewOnes) {
+  Animator& a = Rig(kWalkTurn);
+  a.Update(0.05f);
+  a.Update(0.05f);
+  // The arm goes (and its children with it); what is built after it is not written to.
+  world.Destroy(a.GetBoneTransform(HumanBone::RightUpperArm)->gameObject());
+  world.Frame(0.05f);
+  EXPECT_EQ(a.GetBoneTransform(HumanBone::RightUpperArm), nullptr);
+  std::vector<GameObject*> later;
+  for (int i = 0; i < 8; ++i) later.push_back(&world.CreateObject("Later"));
+  a.Update(0.05f);
+  for (GameObject* o : later) EXPECT_TRUE(SameBits(o->transform().LocalRotation(), Quat(1, 0, 0, 0)));
+  // The spine moves on; a spine moved under another object and bound again is the one written.
+  Transform& oldSpine = *a.GetBoneTransform(HumanBone::Spine);
+  GameObject& other = world.CreateObject("Other");
+  GameObject& spine = world.CreateObject("Spine", &other.transform());
+  world.Destroy(oldSpine.gameObject());
+  world.Frame(0.0f);
+  a.Rebind();
+  ASSERT_EQ(a.GetBoneTransform(HumanBone::Spine), nullptr);  // not under the animator: not found
+  spine.transform().SetParent(a.GetBoneTransform(HumanBone::Hips));
+  a.Rebind();
+  ASSERT_EQ(a.GetBoneTransform(HumanBone::Spine), &spine.transform());
+  const Quat before = spine.transform().LocalRotation();
+  a.Update(0.05f);
+  EXPECT_FALSE(SameBits(spine.transform().LocalRotation(), before));
 }
 
 }  // namespace

@@ -403,6 +403,68 @@ TEST(Transforms, PlacingInWorldSpaceFollowsEveryChangeOfTheParent) {
   place("another parent");
 }
 
+// A world matrix is rebuilt only for a real change, and is then the one worked out afresh from the
+// local values: a value written again as the same bytes keeps the version (and so all that is kept
+// by it); any other change, of the transform or of a parent, moves it, whatever was read between.
+TEST(Transforms, TheWorldVersionMovesWithEveryRealChangeAndOnlyThen) {
+  World world;
+  GameObject& top = world.CreateObject("top");
+  GameObject& p = world.CreateObject("p", &top.transform());
+  GameObject& c = world.CreateObject("c", &p.transform());
+  Transform& t = c.transform();
+  auto fresh = [](const Transform& x) {
+    std::vector<const Transform*> chain;
+    for (const Transform* a = &x; a; a = a->Parent()) chain.insert(chain.begin(), a);
+    Mat4 m = TrsMatrix(chain[0]->LocalPosition(), chain[0]->LocalRotation(), chain[0]->LocalScale());
+    for (size_t i = 1; i < chain.size(); ++i)
+      m = AffineProduct(m, TrsMatrix(chain[i]->LocalPosition(), chain[i]->LocalRotation(), chain[i]->LocalScale()));
+    return m;
+  };
+  uint32_t seen = 0;
+  auto check = [&](const char* what, bool moves) {
+    const Mat4 m = t.LocalToWorld();
+    const Mat4 expected = fresh(t);
+    EXPECT_EQ(std::memcmp(&m, &expected, sizeof m), 0) << what;
+    EXPECT_EQ(t.WorldVersion() != seen, moves) << what;
+    seen = t.WorldVersion();
+  };
+  // As an animation writes its pose: the same sampled values frame after frame (a rotation is kept
+  // normalised, so it is the value given that is the same, not the one read back).
+  const Vec3 at(0, 0.5f, 0);
+  const Quat turn = QuatFromEuler({20, 0, 10}) * 1.5f, topTurn = QuatFromEuler({0, 30, 0});
+  top.transform().SetLocalPositionAndRotation({1, 2, 3}, topTurn);
+  p.transform().SetLocalScale({1, 2, 1});
+  t.SetLocalPositionAndRotation(at, turn);
+  check("at first", true);
+  t.SetLocalPosition(at);
+  t.SetLocalRotation(turn);
+  t.SetLocalPositionAndRotation(at, turn);
+  t.SetLocalScale(t.LocalScale());
+  p.transform().SetLocalScale({1, 2, 1});
+  top.transform().SetLocalRotation(topTurn);
+  check("the same values written again", false);
+  t.SetLocalPosition({0, 0, 0});
+  check("moved", true);
+  t.SetLocalPosition({-0.0f, 0, 0});
+  check("a zero's sign is another value", true);
+  p.transform().SetLocalPosition({0, 1, 0});
+  check("the parent moved after the child was read", true);
+  top.transform().SetLocalPosition({4, 0, 0});
+  check("the top moved only", true);
+  top.transform().SetLocalRotation(QuatFromEuler({0, 90, 0}));
+  check("then turned", true);
+  t.SetLocalPosition({0, 2, 0});
+  t.SetLocalRotation(QuatFromEuler({0, 0, 45}));
+  check("moved, then turned before a read", true);
+  p.transform().SetLocalScale(Vec3(0.0f));
+  check("the parent scaled to nothing", true);
+  p.transform().SetLocalScale({1, 2, 1});
+  check("and back", true);
+  t.SetLocalScale({-1, 1, 1});
+  check("mirrored", true);
+  EXPECT_LT(glm::determinant(glm::mat3(t.LocalToWorld())), 0.0f);
+}
+
 TEST(Transforms, FindByPathChildByIndexAndSiblingOrder) {
   World world;
   GameObject& ux = world.CreateObject("UX");

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
+#include <vector>
 
 #include "engine/core/random.h"
 
@@ -62,7 +64,14 @@ TEST(Math, TheMatrixShortcutsMatchTheFullProducts) {
     AffineProductInto(overB, a, overB);
     AffineTranslateScaleInto(movedInto, a, p2, s2);
     AffineTranslateScaleInto(movedOverA, movedOverA, p2, s2);
-    for (const Mat4* m : {&into, &overA, &overB}) EXPECT_EQ(std::memcmp(m, &product, sizeof product), 0) << i;
+    // Built in lanes, a pose's matrix and its product with a parent's are the same bits too.
+    Mat4 built(0.0f), placed(0.0f), placedOverA = a;
+    TrsInto(built, p2, q2, s2);
+    AffineTrsInto(placed, a, p2, q2, s2);
+    AffineTrsInto(placedOverA, placedOverA, p2, q2, s2);
+    EXPECT_EQ(std::memcmp(&built, &b, sizeof b), 0) << i;
+    for (const Mat4* m : {&into, &overA, &overB, &placed, &placedOverA})
+      EXPECT_EQ(std::memcmp(m, &product, sizeof product), 0) << i;
     for (const Mat4* m : {&movedInto, &movedOverA}) EXPECT_EQ(std::memcmp(m, &moved, sizeof moved), 0) << i;
     for (int c = 0; c < 4; ++c)
       for (int r = 0; r < 4; ++r) {
@@ -71,6 +80,47 @@ TEST(Math, TheMatrixShortcutsMatchTheFullProducts) {
             << i << ": " << c << "," << r << " " << product[c][r] << " vs " << full[c][r];
         EXPECT_EQ(moved[c][r], unturned[c][r]) << i << ": " << c << "," << r;
       }
+  }
+}
+
+// The lanes keep the sign of every zero, the quiet turns (a half turn, none at all, a quaternion with
+// negative zeros) and scales of nothing or mirrored: what a bone or a hidden part can hold.
+TEST(Math, APoseBuiltInLanesKeepsTheBitsOfZerosAndMirrors) {
+  const Quat turns[] = {{1, 0, 0, 0},
+                        {0, 1, 0, 0},
+                        {0, 0, 1, 0},
+                        {0, 0, 0, 1},
+                        {1, -0.0f, -0.0f, 0},
+                        {-0.0f, 0, -1, -0.0f},
+                        glm::normalize(Quat(0.5f, -0.5f, 0.5f, -0.0f)),
+                        QuatFromEuler({0, 180, 0}),
+                        QuatFromEuler({90, 0, 270})};
+  const Vec3 scales[] = {{1, 1, 1}, {0, 0, 0}, {-0.0f, 1, 1}, {-1, 1, 1}, {2, -3, 0.5f}};
+  const Mat4 parent = TrsMatrix({1, -2, 3}, QuatFromEuler({10, 200, 30}), {1, -1, 2});
+  for (const Quat& q : turns)
+    for (const Vec3& s : scales) {
+      const Vec3 p(-0.0f, 4, 0);
+      const Mat4 expected = TrsMatrix(p, q, s);
+      Mat4 built(5.0f), placed(5.0f), product(5.0f);
+      TrsInto(built, p, q, s);
+      AffineTrsInto(placed, parent, p, q, s);
+      AffineProductInto(product, parent, expected);
+      EXPECT_EQ(std::memcmp(&built, &expected, sizeof built), 0) << q.w << "," << q.x << " " << s.x;
+      EXPECT_EQ(std::memcmp(&placed, &product, sizeof placed), 0) << q.w << "," << q.x << " " << s.x;
+    }
+}
+
+TEST(Math, AQuaternionNormalisedInLanesIsGlmsToTheBit) {
+  Random random(3);
+  std::vector<Quat> cases = {
+      {1, 0, 0, 0},      {0, 0, 0, 0},         {-0.0f, 0, -0.0f, 0},       {2, 0, 0, 0},
+      {1e-30f, 0, 0, 0}, {1e30f, 1e30f, 0, 0}, {0.5f, -0.5f, 0.5f, -0.5f}, {std::nanf(""), 0, 0, 1}};
+  for (int i = 0; i < 300; ++i)
+    cases.push_back(Quat(random.Range(-3.0f, 3.0f), random.Range(-3.0f, 3.0f), random.Range(-3.0f, 3.0f),
+                         random.Range(-3.0f, 3.0f)));
+  for (const Quat& q : cases) {
+    const Quat lanes = NormalizeQuat(q), expected = glm::normalize(q);
+    EXPECT_EQ(std::memcmp(&lanes, &expected, sizeof lanes), 0) << q.w << " " << q.x << " " << q.y << " " << q.z;
   }
 }
 

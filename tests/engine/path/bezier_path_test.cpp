@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <random>
 
@@ -140,6 +141,49 @@ TEST(BezierPath, ClosestDistanceMatchesBruteForceOnAnIrregularLoop) {
     ASSERT_LT(found, path.Length());
     EXPECT_NEAR(glm::distance(path.PointAtDistance(found), p), brute, 1e-3f) << "query " << q;
   }
+}
+
+// The arc lengths come from five-point Gauss-Legendre sums over each table interval, which the path
+// works out several lanes at a time: the total must be the plain one-point-at-a-time sum to the bit
+// (the game's runs replay exactly, so a rounding that moved would change where fighters stand).
+TEST(BezierPath, LengthIsThePlainGaussSumToTheBit) {
+  constexpr double kX[5] = {0.0, -0.5384693101056831, 0.5384693101056831, -0.9061798459386640, 0.9061798459386640};
+  constexpr double kW[5] = {0.5688888888888889, 0.4786286704993665, 0.4786286704993665, 0.2369268850561891,
+                            0.2369268850561891};
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+  std::vector<PathPoint> points;
+  for (int i = 0; i < 6; ++i) {
+    const float a = float(i) * 1.04f;
+    const Vec3 h(u(rng) * 2, u(rng), u(rng) * 2);
+    points.push_back({{std::cos(a) * 9 + u(rng), u(rng), std::sin(a) * 7}, -h * (1.0f + u(rng) * 0.5f), h, false});
+  }
+  const BezierPath path(points);
+  double travelled = 0.0;
+  const size_t n = path.Points().size();
+  for (size_t i = 0; i < n; ++i) {
+    const PathPoint& a = path.Points()[i];
+    const PathPoint& b = path.Points()[(i + 1) % n];
+    const Vec3 p0 = a.position, p1 = a.position + a.handleOut, p2 = b.position + b.handleIn, p3 = b.position;
+    const Vec3 d01 = p1 - p0, d12 = p2 - p1, d23 = p3 - p2;
+    const int s = BezierPath::kSamplesPerSegment;
+    for (int j = 0; j < s; ++j) {
+      const float t0 = float(j) / float(s), t1 = float(j + 1) / float(s);
+      const double half = 0.5 * (double(t1) - double(t0));
+      const double mid = 0.5 * (double(t0) + double(t1));
+      double sum = 0.0;
+      for (int k = 0; k < 5; ++k) {
+        const float t = float(mid + half * kX[k]);
+        const float v = 1.0f - t;
+        const Vec3 tangent = 3.0f * v * v * d01 + 6.0f * v * t * d12 + 3.0f * t * t * d23;
+        sum += kW[k] * double(glm::length(tangent));
+      }
+      travelled += sum * half;
+    }
+  }
+  const float expected = float(travelled);
+  const float length = path.Length();
+  EXPECT_EQ(std::memcmp(&expected, &length, sizeof length), 0) << expected << " vs " << length;
 }
 
 TEST(BezierPath, DegeneratePathsAnswerSafely) {

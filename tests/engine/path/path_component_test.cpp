@@ -48,6 +48,11 @@ TEST(BezierPathComponent, LoadsFromASceneAndAnswersInWorldSpace) {
     EXPECT_EQ(spot.point, arena->PointAtDistance(d)) << d;
     EXPECT_EQ(spot.direction, arena->DirectionAtDistance(d)) << d;
   }
+
+  // The object's scale is kept with its world matrix: rescaled, the path answers at the new size.
+  holder->transform().SetLocalScale(Vec3(3.0f));
+  EXPECT_NEAR(arena->Length(), 120.0f, 1e-3f);
+  EXPECT_NEAR(glm::distance(arena->PointAtDistance(15.0f), Vec3(100, 0, 35)), 0.0f, 1e-3f);
 }
 
 TEST(BezierPathComponent, AMalformedPathRefusesTheSceneWithItsPlace) {

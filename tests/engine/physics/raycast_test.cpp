@@ -97,7 +97,7 @@ TEST_F(PhysicsRaycasts, RaysSeeCollidersAsTheyAreNow) {
   EXPECT_FALSE(physics().Raycast({0, 5, 0}, {0, -1, 0}, hit, 10, Layers::GetMask({"Environment"})));
   ASSERT_TRUE(physics().Raycast({5, 5, 0}, {0, -1, 0}, hit, 10, Layers::GetMask({"Environment"})));
   EXPECT_NEAR(hit.point.y, 0.5f, 1e-3f);
-  step->size.y = 1.0f;  // a new size counts from the next step, or at once when synced
+  step->size.SetMember(&Vec3::y, 1.0f);  // a new size counts from the next step, or at once when synced
   physics().SyncTransforms();
   ASSERT_TRUE(physics().Raycast({5, 5, 0}, {0, -1, 0}, hit, 10, Layers::GetMask({"Environment"})));
   EXPECT_NEAR(hit.point.y, 0.75f, 1e-3f);

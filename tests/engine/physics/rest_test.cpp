@@ -2,6 +2,7 @@
 // and wake when something reaches them, kinematic bodies and scenery included.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -95,6 +96,62 @@ TEST_F(PhysicsRest, ACapsuleBodyFollowsItsScaleAndCentreAndMeetsAnotherEachTime)
   }
   std::erase(heard.seen, std::string("hit:Ground"));
   EXPECT_EQ(heard.seen, (std::vector<std::string>{"hit:Walker", "hit:Walker"}));
+}
+
+// A step passes by a collider whose watched shape fields did not change, and by a body at rest: each
+// field assigned between steps is still seen by the next one, on scenery and on a sleeping body's
+// own collider alike (a ray from above finds the shape's new top).
+TEST_F(PhysicsRest, EveryShapeFieldChangedBetweenStepsIsSeenByTheNextStep) {
+  struct Case {
+    const char* name;
+    float topBefore, topAfter;  // the shape's highest point above its object
+    std::function<Collider&(GameObject&)> make;
+    std::function<void(Collider&)> change;
+  };
+  const Case cases[] = {
+      {"box size", 0.5f, 1.0f, [](GameObject& o) -> Collider& { return o.AddComponent<BoxCollider>(); },
+       [](Collider& c) { static_cast<BoxCollider&>(c).size.SetMember(&Vec3::y, 2.0f); }},
+      {"box centre", 0.5f, 1.5f, [](GameObject& o) -> Collider& { return o.AddComponent<BoxCollider>(); },
+       [](Collider& c) { c.center = Vec3(0, 1, 0); }},
+      {"sphere radius", 0.5f, 1.0f, [](GameObject& o) -> Collider& { return o.AddComponent<SphereCollider>(); },
+       [](Collider& c) { static_cast<SphereCollider&>(c).radius = 1.0f; }},
+      {"capsule height", 1.0f, 2.0f, [](GameObject& o) -> Collider& { return o.AddComponent<CapsuleCollider>(); },
+       [](Collider& c) { static_cast<CapsuleCollider&>(c).height = 4.0f; }},
+      {"capsule direction", 1.0f, 0.5f, [](GameObject& o) -> Collider& { return o.AddComponent<CapsuleCollider>(); },
+       [](Collider& c) { static_cast<CapsuleCollider&>(c).direction = 0; }},
+      {"made a trigger", 0.5f, -1.0f, [](GameObject& o) -> Collider& { return o.AddComponent<BoxCollider>(); },
+       [](Collider& c) { c.isTrigger = true; }},
+  };
+  auto top = [&](Vec3 at) {
+    RaycastHit hit;
+    return physics().Raycast(at + Vec3(0, 10, 0), {0, -1, 0}, hit, 20) ? hit.point.y - at.y : -1.0f;
+  };
+  enum class On { Scenery, KinematicBody, FloatingBody };
+  for (const On on : {On::Scenery, On::KinematicBody, On::FloatingBody}) {
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      const Case& c = cases[i];
+      const char* where[] = {" on scenery", " on a kinematic body at rest", " on a sleeping body"};
+      SCOPED_TRACE(std::string(c.name) + where[int(on)]);
+      const Vec3 at(10.0f * float(i), 5, 10.0f * float(on));
+      GameObject& o = world.CreateObject(c.name);
+      o.transform().SetPosition(at);
+      Collider& collider = c.make(o);
+      if (on != On::Scenery) {
+        auto& body = o.AddComponent<Rigidbody>();
+        body.isKinematic = on == On::KinematicBody;
+        body.useGravity = false;
+        Steps(150);
+        if (on == On::FloatingBody) {
+          ASSERT_TRUE(body.IsSleeping());
+        }
+      }
+      Steps(2);
+      EXPECT_NEAR(top(at), c.topBefore, 1e-3f);
+      c.change(collider);
+      Steps(1);
+      EXPECT_NEAR(top(at), c.topAfter, 1e-3f);
+    }
+  }
 }
 
 TEST_F(PhysicsRest, ACapsuleStandingOnABoxEdgeTipsOffIt) {

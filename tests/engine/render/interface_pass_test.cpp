@@ -130,6 +130,66 @@ TEST(FontLayout, AMissingFontIsLoggedAndNull) {
   EXPECT_FALSE(Font::Load(world.resources(), "../outside.ttf"));
 }
 
+// The triangles a frame draws, in draw order: each one's three vertices and its batch's texture.
+struct DrawnTriangle {
+  UiVertex v[3];
+  const Texture* texture;
+  bool operator==(const DrawnTriangle& o) const { return texture == o.texture && std::memcmp(v, o.v, sizeof v) == 0; }
+};
+std::vector<DrawnTriangle> Drawn(const RenderFrame& f) {
+  std::vector<DrawnTriangle> out;
+  for (const UiBatch& b : f.uiBatches)
+    for (uint32_t i = b.firstIndex; i + 2 < b.firstIndex + b.indexCount; i += 3) {
+      DrawnTriangle t{};
+      for (int k = 0; k < 3; ++k) t.v[k] = f.uiVertices[f.uiIndices[i + uint32_t(k)]];
+      t.texture = b.texture.get();
+      out.push_back(t);
+    }
+  return out;
+}
+
+// What a pass that keeps nothing from earlier frames draws now (the graphics' kept slots untouched).
+std::vector<DrawnTriangle> DrawnAfresh(World& world) {
+  std::vector<std::pair<Graphic*, int>> slots;
+  for (const UiElement& e : world.GetSystem<EventSystem>().Elements()) {
+    slots.emplace_back(e.graphic, e.graphic->RenderSlot());
+    e.graphic->SetRenderSlot(-1);
+  }
+  RenderFrame frame;
+  InterfacePassState state;
+  BuildInterface(world, frame, state);
+  for (auto& [g, slot] : slots) g->SetRenderSlot(slot);
+  return Drawn(frame);
+}
+
+// Whether two frames draw the same picture: the same triangles, where each pair that overlaps comes
+// in the same order (triangles that do not overlap may come in any order: what they cover is the
+// same either way).
+bool SamePicture(const std::vector<DrawnTriangle>& a, const std::vector<DrawnTriangle>& b) {
+  if (a.size() != b.size()) return false;
+  std::vector<size_t> at(a.size());
+  std::vector<bool> used(b.size(), false);
+  for (size_t i = 0; i < a.size(); ++i) {
+    size_t j = 0;
+    while (j < b.size() && (used[j] || !(a[i] == b[j]))) ++j;
+    if (j == b.size()) return false;
+    used[j] = true;
+    at[i] = j;
+  }
+  auto box = [](const DrawnTriangle& t) {
+    Vec2 lo = t.v[0].position, hi = lo;
+    for (const UiVertex& v : t.v) lo = glm::min(lo, v.position), hi = glm::max(hi, v.position);
+    return Rect::FromMinMax(lo, hi);
+  };
+  for (size_t i = 0; i < a.size(); ++i)
+    for (size_t k = i + 1; k < a.size(); ++k) {
+      const Rect p = box(a[i]), q = box(a[k]);
+      const bool overlap = p.x < q.x + q.width && q.x < p.x + p.width && p.y < q.y + q.height && q.y < p.y + p.height;
+      if (overlap && at[i] > at[k]) return false;
+    }
+  return true;
+}
+
 class InterfacePass : public ::testing::Test {
  protected:
   InterfacePass() { world.GetSystem<RenderSystem>().SetOutputSize(540, 960); }
@@ -258,8 +318,9 @@ TEST_F(InterfacePass, ARenderTargetSplitsOnlyWhatItOverlaps) {
   place.anchoredPosition = Vec2(50, 1650);
   const RenderFrame& over = Frame();
   ASSERT_EQ(over.uiBatches.size(), 3u);
-  EXPECT_EQ(over.uiBatches[2].indexCount, 6u + 6u * 6u);
+  EXPECT_EQ(over.uiBatches[2].texture, TheFont(world)->Atlas());
   EXPECT_NEAR(Bounds(over, over.uiBatches[2].firstIndex, 6).x, 25.0f, 1e-3f);
+  EXPECT_TRUE(SamePicture(Drawn(over), DrawnAfresh(world)));
   // Moved away again it is drawn where it was (its batch is kept for a while), and within a few
   // seconds the batches are gathered afresh: two again.
   place.anchoredPosition = Vec2(600, 1800);
@@ -366,13 +427,17 @@ TEST_F(InterfacePass, ATextsGlyphsFollowEachChangeToIt) {
   EXPECT_NEAR(bounds().width, small.width * 2.0f, 0.01f);
   t.transform().SetLocalScale(Vec3(1.0f));
   EXPECT_NEAR(bounds().width, small.width, 0.01f);
+  auto firstColor = [&] {
+    const RenderFrame& f = Frame();
+    return f.uiVertices[f.uiIndices[0]].color;
+  };
   t.color = Color(1, 0, 0, 1);
-  EXPECT_EQ(Frame().uiVertices[0].color, RenderFrame::PackColor(Color(1, 0, 0, 1)));
+  EXPECT_EQ(firstColor(), RenderFrame::PackColor(Color(1, 0, 0, 1)));
   CanvasGroup& group = hud.gameObject().AddComponent<CanvasGroup>();
   group.alpha = 0.5f;
-  EXPECT_NEAR(AlphaOf(Frame().uiVertices[0].color), 0.5f, 0.01f);
+  EXPECT_NEAR(AlphaOf(firstColor()), 0.5f, 0.01f);
   group.alpha = 1.0f;
-  EXPECT_EQ(Frame().uiVertices[0].color, RenderFrame::PackColor(Color(1, 0, 0, 1)));
+  EXPECT_EQ(firstColor(), RenderFrame::PackColor(Color(1, 0, 0, 1)));
   // A text destroyed and another made in its place is laid out for itself.
   world.Destroy(t.gameObject());
   Frame();
@@ -380,38 +445,6 @@ TEST_F(InterfacePass, ATextsGlyphsFollowEachChangeToIt) {
   other.text = "x";
   other.fontSize = 40.0f;
   EXPECT_EQ(glyphs(), 1u);
-}
-
-// The triangles a frame draws, in draw order: each one's three vertices and its batch's texture.
-struct DrawnTriangle {
-  UiVertex v[3];
-  const Texture* texture;
-  bool operator==(const DrawnTriangle& o) const { return texture == o.texture && std::memcmp(v, o.v, sizeof v) == 0; }
-};
-std::vector<DrawnTriangle> Drawn(const RenderFrame& f) {
-  std::vector<DrawnTriangle> out;
-  for (const UiBatch& b : f.uiBatches)
-    for (uint32_t i = b.firstIndex; i + 2 < b.firstIndex + b.indexCount; i += 3) {
-      DrawnTriangle t{};
-      for (int k = 0; k < 3; ++k) t.v[k] = f.uiVertices[f.uiIndices[i + uint32_t(k)]];
-      t.texture = b.texture.get();
-      out.push_back(t);
-    }
-  return out;
-}
-
-// What a pass that keeps nothing from earlier frames draws now (the graphics' kept slots untouched).
-std::vector<DrawnTriangle> DrawnAfresh(World& world) {
-  std::vector<std::pair<Graphic*, int>> slots;
-  for (const UiElement& e : world.GetSystem<EventSystem>().Elements()) {
-    slots.emplace_back(e.graphic, e.graphic->RenderSlot());
-    e.graphic->SetRenderSlot(-1);
-  }
-  RenderFrame frame;
-  InterfacePassState state;
-  BuildInterface(world, frame, state);
-  for (auto& [g, slot] : slots) g->SetRenderSlot(slot);
-  return Drawn(frame);
 }
 
 // Every way a value the pass draws with can change shows in the very next frame, exactly as a pass
@@ -506,6 +539,118 @@ TEST_F(InterfacePass, AGraphicThatDrawsNothingForAWhileComesBackAsItIsThen) {
   for (const Step& s : steps) {
     s.change();
     EXPECT_EQ(Drawn(Frame()), DrawnAfresh(world));
+  }
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// A busy interface changed at random, several things a frame, for many frames: graphics shown and
+// hidden (deactivated, disabled, faded out), moved over one another, grown, given another texture,
+// new text, recoloured, put in another order among their siblings, a canvas group faded, another
+// canvas put in front or behind; made and destroyed. Every frame draws the same picture as a pass
+// that keeps nothing, and never an element twice.
+TEST_F(InterfacePass, ARandomlyChangingInterfaceDrawsWhatAFreshPassDraws) {
+  Canvas& hud = AddCanvas("Hud", 0);
+  Canvas& top = AddCanvas("Top", 1);
+  GameObject& panelObject = world.CreateObject("Panel", &hud.transform());
+  panelObject.AddComponent<RectTransform>();
+  CanvasGroup& group = panelObject.AddComponent<CanvasGroup>();
+  std::vector<Graphic*> graphics;
+  const char* sprites[] = {"", "builtin/circle", "rt:TestPortrait", "builtin/ring"};
+  const char* texts[] = {"-14", "GOOD!", "PERFECT!", "", "x", "COMBO!"};
+  uint32_t seed = 24;
+  const auto next = [&](uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  const auto place = [&] {
+    return Rect{float(next(900)), float(next(1700)), float(40 + next(300)), float(40 + next(200))};
+  };
+  const auto make = [&] {
+    Transform& parent = next(3) == 0 ? top.transform() : next(2) == 0 ? panelObject.transform() : hud.transform();
+    if (next(3) == 0) {
+      Text& t = Add<Text>("Text", parent, place());
+      t.text = texts[next(6)];
+      t.fontSize = float(20 + next(60));
+      graphics.push_back(&t);
+    } else {
+      Image& m = Add("Image", parent, place());
+      m.sprite = sprites[next(4)];
+      graphics.push_back(&m);
+    }
+  };
+  for (int i = 0; i < 14; ++i) make();
+  Frame();
+  for (int frame = 0; frame < 800; ++frame) {
+    bool destroyed = false;  // an object destroyed goes at the end of the frame, after it is drawn
+    for (int change = int(next(4)); change >= 0; --change) {
+      Graphic& g = *graphics[next(uint32_t(graphics.size()))];
+      RectTransform& rt = *g.gameObject().GetComponent<RectTransform>();
+      switch (next(13)) {
+        case 0:
+          g.gameObject().SetActive(!g.gameObject().ActiveSelf());
+          break;
+        case 1:
+          g.SetEnabled(!g.Enabled());
+          break;
+        case 2:
+          g.color.SetMember(&Color::a, next(3) == 0 ? 0.0f : 1.0f);
+          break;
+        case 3: {
+          const Rect r = place();
+          rt.anchoredPosition = Vec2(r.x, r.y);
+          break;
+        }
+        case 4:
+          rt.sizeDelta = Vec2(float(40 + next(500)), float(40 + next(300)));
+          break;
+        case 5:
+          if (auto* image = dynamic_cast<Image*>(&g)) image->sprite = sprites[next(4)];
+          else static_cast<Text&>(g).text = texts[next(6)];
+          break;
+        case 6:
+          g.color = Color(float(next(4)) / 3.0f, 0.5f, 1.0f, 1.0f);
+          break;
+        case 7:
+          g.transform().SetSiblingIndex(int(next(8)));
+          break;
+        case 8:
+          group.alpha = float(next(3)) / 2.0f;
+          break;
+        case 9:
+          top.sortingOrder = next(2) == 0 ? -1 : 1;
+          break;
+        case 10:
+          g.transform().SetLocalScale(Vec3(float(1 + next(3)) * 0.5f, 1.0f, 1.0f));
+          break;
+        case 11:
+          if (auto* image = dynamic_cast<Image*>(&g)) {
+            image->type = ImageType::Filled;
+            image->fillAmount = float(next(5)) / 4.0f;
+          }
+          break;
+        case 12:
+          if (graphics.size() > 8 && next(2) == 0) {
+            world.Destroy(g.gameObject());
+            destroyed = true;
+            graphics.erase(std::find(graphics.begin(), graphics.end(), &g));
+          } else {
+            make();
+          }
+          break;
+      }
+    }
+    if (destroyed) Frame();
+    const RenderFrame& f = Frame();
+    const std::vector<DrawnTriangle> drawn = Drawn(f);
+    ASSERT_TRUE(SamePicture(drawn, DrawnAfresh(world))) << "frame " << frame;
+    uint32_t indices = 0;
+    for (const UiBatch& b : f.uiBatches) indices += b.indexCount;
+    ASSERT_EQ(indices, f.uiIndices.size()) << "frame " << frame;
   }
 }
 

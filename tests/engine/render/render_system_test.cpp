@@ -386,6 +386,58 @@ TEST_F(RenderFixture, AStillRendererFollowsEveryChangeThatMovesIt) {
   EXPECT_FALSE(Frame().items.at(0).flags & DrawFlags::kMirrored);
 }
 
+// A moved renderer's kept draw is what its matrices give worked out in full: the model matrix, the
+// mirrored winding and the bounding sphere, for renderers turned in their object or not, on meshes
+// centred on their origin or not, under poses turned, mirrored, shrunk and scaled to nothing.
+TEST_F(RenderFixture, AMovedRenderersPlacementIsTheOneWorkedOutInFull) {
+  AddCamera("Cam");
+  GameObject& parent = world.CreateObject("Parent");
+  GameObject& o = world.CreateObject("Limb", &parent.transform());
+  MeshRenderer& box = o.AddComponent<MeshRenderer>();
+  box.size = Vec3(0.3f, 1.2f, 0.5f);
+  box.offset = Vec3(0, -0.4f, 0.1f);
+  MeshRenderer& hull = o.AddComponent<MeshRenderer>();
+  hull.mesh = "Hull";
+  hull.hullPoints = {{1, 1, 1}, {2, 1, 1}, {1, 3, 1}, {1, 1, 2}};  // bounds off the origin
+  hull.rotation = QuatFromEuler({10, 20, 30});
+  std::mt19937 random(5);
+  auto value = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+  auto check = [&](int i) {
+    Frame();  // the pass brings the kept draws up to date
+    for (MeshRenderer* r : {&box, &hull}) {
+      const MeshRenderer::Entry* e = r->Drawn();
+      const Mat4 full = r->MeshToWorld();
+      const Mat4& m = full;
+      const float determinant = m[0][0] * (m[1][1] * m[2][2] - m[2][1] * m[1][2]) -
+                                m[1][0] * (m[0][1] * m[2][2] - m[2][1] * m[0][2]) +
+                                m[2][0] * (m[0][1] * m[1][2] - m[1][1] * m[0][2]);
+      ASSERT_EQ(e != nullptr, std::abs(determinant) > 1e-12f) << i;
+      if (!e) continue;
+      for (int c = 0; c < 4; ++c)
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(e->item.model[c][k], full[c][k]) << i << ": " << c << "," << k;
+      EXPECT_EQ((e->item.flags & DrawFlags::kMirrored) != 0, determinant < 0.0f) << i;
+      const Vec3 centre = Vec3(m * Vec4(r->CurrentMesh()->BoundsCenter(), 1.0f));
+      const float longest = std::max(
+          {glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])), glm::dot(Vec3(m[2]), Vec3(m[2]))});
+      EXPECT_EQ(std::memcmp(&e->centre, &centre, sizeof centre), 0) << i;
+      EXPECT_EQ(e->radius, r->CurrentMesh()->BoundsRadius() * std::sqrt(longest)) << i;
+    }
+  };
+  for (int i = 0; i < 60; ++i) {
+    parent.transform().SetLocalPositionAndRotation({value(-5, 5), value(-5, 5), value(-5, 5)},
+                                                   QuatFromEuler({value(0, 360), value(0, 360), value(0, 360)}));
+    parent.transform().SetLocalScale(i % 7 == 3 ? Vec3(0.0f) : Vec3(value(-2, 2), value(0.1f, 2), value(0.1f, 2)));
+    o.transform().SetLocalPositionAndRotation({0, value(-1, 1), 0}, QuatFromEuler({value(0, 90), 0, value(0, 90)}));
+    check(i);
+    // Moved alone, by the parent or by itself: only the last column and the centre follow, the
+    // rest is kept.
+    parent.transform().SetLocalPosition({value(-5, 5), value(-5, 5), value(-5, 5)});
+    check(i);
+    o.transform().SetLocalPosition({value(-1, 1), 0, 0});
+    check(i);
+  }
+}
+
 // A renderer is checked in every pass, so what a camera's moments change on it (a colour) draws so
 // in that camera's pass only, frame after frame.
 TEST_F(RenderFixture, ARendererChangedInACamerasMomentsDrawsSoInThatPassOnly) {

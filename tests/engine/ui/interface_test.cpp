@@ -2,7 +2,10 @@
 // pointers and scripts press and click buttons bound to operations in data and in code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -345,6 +348,205 @@ TEST_F(UiHitTest, ALookReadsTheInterfaceOnce) {
   background->raycastTarget = false;
   EXPECT_EQ(At(500, 1000), button);
   events().EndLook();
+}
+
+// What the interface draws, found the slow way: canvases by sorting order (the fixture's differ),
+// each depth first, active objects with enabled graphics, a switched-off nested canvas hiding its
+// subtree.
+void CollectDrawn(const GameObject& o, std::vector<const Graphic*>& out) {
+  if (!o.ActiveInHierarchy()) return;
+  if (const Canvas* c = o.GetComponent<Canvas>(); c && !c->IsRootCanvas() && !c->Enabled()) return;
+  for (const auto& c : o.Components())
+    if (const auto* g = dynamic_cast<const Graphic*>(c.get()); g && !c->IsDestroying()) {
+      if (g->IsActiveAndEnabled()) out.push_back(g);
+      break;
+    }
+  for (const Transform* child : o.transform().Children()) CollectDrawn(child->gameObject(), out);
+}
+
+std::vector<const Graphic*> DrawnTheSlowWay(World& world) {
+  std::vector<const Canvas*> tops;
+  for (const auto& root : world.ActiveScene().Roots()) {
+    std::vector<Canvas*> found;
+    root->GetComponentsInChildren(found);
+    for (const Canvas* c : found)
+      if (c->IsRootCanvas() && c->IsActiveAndEnabled()) tops.push_back(c);
+  }
+  std::stable_sort(tops.begin(), tops.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  std::vector<const Graphic*> out;
+  for (const Canvas* c : tops) CollectDrawn(c->gameObject(), out);
+  return out;
+}
+
+// The list is patched where the interface's shape changed: after each change (alone, two at once, or
+// with hit tests before and after it), the list is what a fresh walk finds, every entry says what its
+// objects say, hit tests agree with it, and an entry that did not change keeps its version.
+class UiPatchTest : public UiHitTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(UiPatchTest, ThePatchedListFollowsEveryChangeOfShape) {
+  const int mode = GetParam();  // 0: one change, then a look; 1: two at once; 2: hit tests between
+  Canvas& hud = *background->gameObject().GetComponentInParent<Canvas>();
+  GameObject& panel = panelGroup->gameObject();
+  Image& badge = ui.Add("Badge", panel.transform(), {420, 920, 50, 50});
+  Image& second = ui.Add("Second", panel.transform(), {600, 900, 100, 100});
+  GameObject& nested = world.CreateObject("Nested", &panel.transform());
+  nested.AddComponent<RectTransform>();
+  Canvas& nestedCanvas = nested.AddComponent<Canvas>();
+  ui.Add("InNested", nested.transform(), {380, 880, 30, 30});
+  Button& b = button->gameObject().AddComponent<Button>();
+  b.pressedColor = Color{0.2f, 0.3f, 0.4f, 1.0f};
+  GameObject& arena = world.CreateObject("Arena");  // the 3D scene
+  Image* made = nullptr;
+  GameObject* arenaCanvas = nullptr;
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+    bool keepsBackground = true;  // the hud's background, drawn first, keeps its entry
+  };
+  const std::vector<Change> changes = {
+      {"an element deactivated", [&] { badge.gameObject().SetActive(false); }},
+      {"and activated", [&] { badge.gameObject().SetActive(true); }},
+      {"a parent deactivated", [&] { panel.SetActive(false); }},
+      {"and activated", [&] { panel.SetActive(true); }},
+      {"moved out of the canvas", [&] { second.transform().SetParent(&arena.transform(), false); }},
+      {"and back", [&] { second.transform().SetParent(&panel.transform(), false); }},
+      // (The hud's own children are made again, its background with them.)
+      {"moved to another parent in it", [&] { badge.transform().SetParent(&hud.transform(), false); }, false},
+      {"and back", [&] { badge.transform().SetParent(&panel.transform(), false); }, false},
+      {"siblings reordered", [&] { badge.transform().SetAsLastSibling(); }},
+      {"and again", [&] { button->transform().SetAsLastSibling(); }},
+      {"a graphic disabled", [&] { second.SetEnabled(false); }},
+      {"and enabled", [&] { second.SetEnabled(true); }},
+      {"a nested canvas disabled", [&] { nestedCanvas.SetEnabled(false); }},
+      {"and enabled", [&] { nestedCanvas.SetEnabled(true); }},
+      {"a canvas disabled", [&] { hud.SetEnabled(false); }, false},
+      {"and enabled", [&] { hud.SetEnabled(true); }, false},
+      {"a group added", [&] { second.gameObject().AddComponent<CanvasGroup>().alpha = 0.5f; }},
+      {"an element made",
+       [&] {
+         made = &ui.Add("Made", nested.transform(), {390, 890, 10, 10});
+       }},
+      {"an element destroyed",
+       [&] {
+         world.Destroy(badge.gameObject());
+         world.Frame(1 / 60.f);
+       }},
+      {"the button's target destroyed",
+       [&] {
+         world.Destroy(*button);
+         world.Frame(1 / 60.f);
+       }},
+      {"a canvas made in the 3D scene",
+       [&] {
+         arenaCanvas = &world.CreateObject("Sign", &arena.transform());
+         arenaCanvas->AddComponent<RectTransform>();
+         arenaCanvas->AddComponent<Canvas>().sortingOrder = 2;
+         ui.Add("Label", arenaCanvas->transform(), {0, 0, 100, 100});
+       }},
+      {"the 3D scene deactivated", [&] { arena.SetActive(false); }},
+      {"and activated", [&] { arena.SetActive(true); }},
+      {"an element moved to that canvas", [&] { made->transform().SetParent(&arenaCanvas->transform(), false); }},
+  };
+  auto check = [&](const char* what) {
+    const std::vector<UiElement>& list = events().Elements();
+    std::vector<const Graphic*> order;
+    for (const UiElement& e : list) order.push_back(e.graphic);
+    EXPECT_EQ(order, DrawnTheSlowWay(world)) << what;
+    for (size_t i = 0; i < list.size(); ++i) {
+      const GameObject& o = list[i].graphic->gameObject();
+      EXPECT_TRUE(list[i].screenRect == SpaceOf(o).ScreenRect() && list[i].alpha == GroupStateOf(o).alpha) << what;
+      if (i > 0) {
+        EXPECT_LT(std::make_tuple(list[i - 1].sortingOrder, list[i - 1].layer, list[i - 1].sequence),
+                  std::make_tuple(list[i].sortingOrder, list[i].layer, list[i].sequence))
+            << what;
+      }
+    }
+    const std::vector<UiElement> copy = list;
+    for (const Vec2 p : {Vec2(500, 1000), Vec2(440, 940), Vec2(650, 950), Vec2(395, 895), Vec2(50, 50)}) {
+      const Graphic* want = nullptr;
+      for (size_t i = copy.size(); i-- > 0 && !want;)
+        if (copy[i].graphic->raycastTarget && copy[i].blocksRaycasts && copy[i].screenRect.Contains(p))
+          want = copy[i].graphic;
+      EXPECT_EQ(At(p.x, p.y), want) << what;
+    }
+  };
+  check("at first");
+  for (size_t i = 0; i < changes.size(); ++i) {
+    const uint64_t backgroundVersion = events().Elements().front().version;
+    bool keeps = changes[i].keepsBackground;
+    if (mode == 2) At(440, 940);
+    changes[i].apply();
+    // Two at once: a change and the one that undoes it, before the next look.
+    if (mode == 1 && i + 1 < changes.size() && std::string_view(changes[i + 1].what).substr(0, 4) == "and ") {
+      changes[++i].apply();
+      keeps = keeps && changes[i].keepsBackground;
+    }
+    if (mode == 2) At(650, 950);  // the hit test patches the list before the drawing does
+    check(changes[i].what);
+    // What the patched list reads from now on (rectangles, groups, buttons) is still seen.
+    panel.GetComponent<RectTransform>()->anchoredPosition.Edit().x += 3.0f;
+    second.GetComponent<RectTransform>()->sizeDelta.Edit().y += 2.0f;
+    caption->GetComponent<RectTransform>()->anchoredPosition.Edit().y += 1.0f;  // last in the hud
+    popup->GetComponent<RectTransform>()->anchoredPosition.Edit().y -= 1.0f;    // first of all
+    panelGroup->alpha = panelGroup->alpha == 1.0f ? 0.5f : 1.0f;
+    b.interactable = !b.interactable;
+    check(changes[i].what);
+    if (const Graphic* target = b.TargetGraphic()) {
+      for (const UiElement& e : events().Elements())
+        if (e.graphic == target) {
+          EXPECT_EQ(e.tint, b.CurrentTint()) << changes[i].what;
+        }
+    }
+    if (keeps) {
+      EXPECT_EQ(events().Elements().front().version, backgroundVersion) << changes[i].what;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Timings, UiPatchTest, ::testing::Values(0, 1, 2));
+
+// Only the interface's own changes move the world's marked version: a change among the 3D objects
+// leaves the element list as it was.
+TEST_F(UiHitTest, OnlyChangesBelowACanvasCountForTheInterface) {
+  GameObject& arena = world.CreateObject("Arena");
+  GameObject& effect = world.CreateObject("HitEffect", &arena.transform());
+  events().Elements();
+  const uint64_t before = world.MarkedVersion();
+  effect.SetActive(false);
+  effect.SetActive(true);
+  effect.AddComponent<UiTestCounter>().SetEnabled(false);
+  world.CreateObject("Spark", &effect.transform());
+  world.Destroy(effect);
+  world.Frame(1 / 60.f);
+  EXPECT_EQ(world.MarkedVersion(), before);
+  EXPECT_GT(world.HierarchyVersion(), 0u);
+  // Below a canvas, each change counts (the object's and its components'), with its object.
+  popup->gameObject().SetActive(false);
+  ASSERT_GT(world.MarkedVersion(), before);
+  EXPECT_EQ(world.MarkedChange(before)->object.Get(), &popup->gameObject());
+  // An object moved out counts where it was, and its changes out there no longer do.
+  GameObject& moved = popup->gameObject();
+  moved.transform().SetParent(&arena.transform(), false);
+  const uint64_t out = world.MarkedVersion();
+  EXPECT_GT(out, before + 1);
+  moved.SetActive(true);
+  EXPECT_EQ(world.MarkedVersion(), out);
+  EXPECT_FALSE(moved.InMarkedSubtree());
+  // A canvas made in the 3D scene marks what lies below it.
+  GameObject& sign = world.CreateObject("Sign", &arena.transform());
+  GameObject& label = world.CreateObject("Label", &sign.transform());
+  sign.AddComponent<Canvas>();
+  EXPECT_TRUE(label.InMarkedSubtree());
+  EXPECT_FALSE(arena.InMarkedSubtree());
+  const uint64_t marked = world.MarkedVersion();
+  label.SetActive(false);
+  EXPECT_EQ(world.MarkedVersion(), marked + 1);
+  // The log reaches back only so far.
+  for (uint64_t i = 0; i < World::kMarkedChanges; ++i) label.SetActive(i % 2 == 0);
+  EXPECT_EQ(world.MarkedChange(marked), nullptr);
+  EXPECT_NE(world.MarkedChange(world.MarkedVersion() - 1), nullptr);
+  EXPECT_EQ(world.MarkedChange(world.MarkedVersion()), nullptr);
 }
 
 // ---- buttons --------------------------------------------------------------------------------------

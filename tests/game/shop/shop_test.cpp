@@ -11,6 +11,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/bot/player_bot.h"
 #include "game/combat/combat_fixture.h"
 #include "game/core/player_prefs.h"
 #include "game/services/offline_publisher.h"
@@ -83,6 +84,19 @@ class ShopTest : public testing::CombatTest {
 
   engine::GameObject* grid = nullptr;
 };
+
+// The bot sees the grid's offers as a player does: while the grid shows, and not while it is hidden.
+TEST_F(ShopTest, TheBotReadsTheOffersOnlyWhileTheGridShows) {
+  Shop& s = MakeShop(12);
+  const int claimable = ReadBotView().shopClaimable;
+  ASSERT_GE(claimable, 0) << "past level 12 a character is claimable";
+  EXPECT_FALSE(s.IsOwned(claimable));
+  grid->SetActive(false);
+  EXPECT_EQ(ReadBotView().shopClaimable, -1);
+  EXPECT_EQ(ReadBotView().shopOwnedOther, -1);
+  grid->SetActive(true);
+  EXPECT_EQ(ReadBotView().shopClaimable, claimable);
+}
 
 TEST_F(ShopTest, AFirstStartEquipsTheStartingCharacterQuietlyAndStoresItOwned) {
   Shop& s = MakeShop(1);
