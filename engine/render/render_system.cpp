@@ -67,13 +67,11 @@ struct Frustum {
       w[i] = F4{planes[i].w, planes[i].w, planes[i].w, planes[i].w};
     }
   }
-  // The lanes whose sphere lies wholly outside plane i, or outside some plane.
-  I4 OutsidePlane(uint32_t i, const F4& cx, const F4& cy, const F4& cz, const F4& r) const {
-    return x[i] * cx + y[i] * cy + z[i] * cz + w[i] < -r;
-  }
+  // The lanes whose sphere lies wholly outside some plane.
   I4 Outside(const F4& cx, const F4& cy, const F4& cz, const F4& r) const {
-    I4 out = OutsidePlane(0, cx, cy, cz, r);
-    for (uint32_t i = 1; i < 6; ++i) out |= OutsidePlane(i, cx, cy, cz, r);
+    const F4 below = -r;
+    I4 out = x[0] * cx + y[0] * cy + z[0] * cz + w[0] < below;
+    for (int i = 1; i < 6; ++i) out |= x[i] * cx + y[i] * cy + z[i] * cz + w[i] < below;
     return out;
   }
 };
@@ -438,14 +436,14 @@ void RenderSystem::BuildPass(World& world, Camera& cam) {
   const F4 fz = {forward.z, forward.z, forward.z, forward.z};
   int considered = 0, culled = 0;
   for (size_t b = 0; b < blocks_.size(); ++b) {
-    CullBlock& k = blocks_[b];
+    const CullBlock& k = blocks_[b];
     const uint32_t seen = Bits((Load<U4>(k.layer) & seenMask) != 0);
     if (!seen) continue;
     considered += kLanes[seen];
     const uint32_t live = seen & Bits(Load<U4>(k.kind) != nothing);
     if (!live) continue;
-    const F4 x = Load<F4>(k.x), y = Load<F4>(k.y), z = Load<F4>(k.z), radius = Load<F4>(k.radius);
-    const uint32_t outside = live & Bits(frustum.Outside(x, y, z, radius));
+    const F4 x = Load<F4>(k.x), y = Load<F4>(k.y), z = Load<F4>(k.z);
+    const uint32_t outside = live & Bits(frustum.Outside(x, y, z, Load<F4>(k.radius)));
     culled += kLanes[outside];
     uint32_t visible = live & ~outside;
     if (!visible) continue;
