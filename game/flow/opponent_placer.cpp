@@ -59,6 +59,12 @@ engine::Vec3 OpponentPlacer::GetClosePointToPlayer() {
 void OpponentPlacer::OnCreate() {
   if (!WaitingOpponentList.count(overrideIndex)) WaitingOpponentList[overrideIndex] = this;
   animator_ = GetComponent<engine::Animator>();
+  // A figure strolling behind the ring is background, as the crowd is: its animation updates at
+  // half the frame rate until it is called into the fight.
+  if (animator_) {
+    animatorInterval_ = animator_->frameInterval;
+    animator_->frameInterval = std::max(animator_->frameInterval, kWaitingFrameInterval);
+  }
   prevPosition_ = transform().Position();
   // The placer walks the figure itself (the strolls, the walk-in): its body follows, and falls and
   // collides again as a fighter's once the placer is done.
@@ -164,6 +170,7 @@ void OpponentPlacer::OnUpdate() {
 
 void OpponentPlacer::Activate(bool isBoss) {
   WaitingOpponentList.erase(overrideIndex);
+  if (animator_) animator_->frameInterval = animatorInterval_;
   gameObject().SetActive(false);
   FighterController* fc = &gameObject().AddComponent<FighterController>();
   FighterData* data = &gameObject().AddComponent<FighterData>();

@@ -81,6 +81,8 @@ class OpponentPlacer : public BrioBase {
   double sleepTime_ = 0.0;
   engine::Tween moveTween_;
   bool bodyWasKinematic_ = false;
+  int animatorInterval_ = 1;  // the animator's own, given back when the figure is called in
+  static constexpr int kWaitingFrameInterval = 2;
 };
 
 }  // namespace game

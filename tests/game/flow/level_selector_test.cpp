@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "engine/animation/animator.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/recording_device.h"
 #include "engine/core/log.h"
@@ -85,6 +86,12 @@ TEST_F(Levels, TheWaitingFigureOfTheLevelBecomesTheOpponentAndWalksToItsStand) {
   EXPECT_EQ(OpponentPlacer::WaitingOpponentList.count(1), 0u) << "its slot is free";
   EXPECT_EQ(OpponentPlacer::WaitingOpponentList.count(2), 1u) << "the next one still strolls";
   ASSERT_TRUE(Fighter::Opponent->gameObject().GetComponent<OpponentPlacer>());
+  // The figure strolling behind the ring animates as background does; the one called in, as a fighter.
+  const engine::Animator* strolling = OpponentPlacer::WaitingOpponentList[2].Get()->GetComponent<engine::Animator>();
+  ASSERT_TRUE(strolling);
+  EXPECT_EQ(strolling->frameInterval, 2);
+  ASSERT_TRUE(Fighter::Opponent->gameObject().GetComponent<engine::Animator>());
+  EXPECT_EQ(Fighter::Opponent->gameObject().GetComponent<engine::Animator>()->frameInterval, 1);
   Frames(60 * 4);
   EXPECT_FALSE(Fighter::Opponent->gameObject().GetComponent<OpponentPlacer>()) << "its walk is done";
   const engine::Vec3 p = Fighter::Player->transform().Position();
