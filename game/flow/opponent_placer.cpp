@@ -9,6 +9,7 @@
 #include "engine/core/fields.h"
 #include "engine/core/world.h"
 #include "engine/path/path_component.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/tween/tweens.h"
@@ -72,6 +73,8 @@ void OpponentPlacer::OnCreate() {
     bodyWasKinematic_ = body->isKinematic;
     body->isKinematic = true;
   }
+  // Strolling outside the ropes it touches nothing: it leaves the simulation until it is called in.
+  SetPhysical(false);
   path.clear();
   for (const auto& point : wayPoints)
     if (const engine::GameObject* o = point.Get()) path.push_back(o->transform().Position());
@@ -105,6 +108,11 @@ void OpponentPlacer::LeaveList() {
 void OpponentPlacer::OnDisable() {
   BrioBase::OnDisable();
   LeaveList();
+}
+
+void OpponentPlacer::SetPhysical(bool on) {
+  if (engine::Rigidbody* body = GetComponent<engine::Rigidbody>()) body->SetEnabled(on);
+  if (engine::Collider* c = GetComponent<engine::Collider>()) c->SetEnabled(on);
 }
 
 void OpponentPlacer::OnDestroy() {
@@ -170,6 +178,7 @@ void OpponentPlacer::OnUpdate() {
 
 void OpponentPlacer::Activate(bool isBoss) {
   WaitingOpponentList.erase(overrideIndex);
+  SetPhysical(true);
   if (animator_) animator_->frameInterval = animatorInterval_;
   gameObject().SetActive(false);
   FighterController* fc = &gameObject().AddComponent<FighterController>();

@@ -81,6 +81,7 @@ class OpponentPlacer : public BrioBase {
   double sleepTime_ = 0.0;
   engine::Tween moveTween_;
   bool bodyWasKinematic_ = false;
+  void SetPhysical(bool on);  // its body and collider in the simulation or out of it
   int animatorInterval_ = 1;  // the animator's own, given back when the figure is called in
   static constexpr int kWaitingFrameInterval = 2;
 };

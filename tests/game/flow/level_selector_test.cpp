@@ -13,6 +13,8 @@
 #include "engine/audio/recording_device.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/store/store.h"
 #include "engine/ui/image.h"
 #include "game/combat/combat_fixture.h"
@@ -90,6 +92,11 @@ TEST_F(Levels, TheWaitingFigureOfTheLevelBecomesTheOpponentAndWalksToItsStand) {
   const engine::Animator* strolling = OpponentPlacer::WaitingOpponentList[2].Get()->GetComponent<engine::Animator>();
   ASSERT_TRUE(strolling);
   EXPECT_EQ(strolling->frameInterval, 2);
+  // Outside the ropes it touches nothing and is out of the simulation; the opponent is back in it.
+  EXPECT_FALSE(strolling->GetComponent<engine::Rigidbody>()->IsActiveAndEnabled());
+  EXPECT_FALSE(strolling->GetComponent<engine::Collider>()->IsActiveAndEnabled());
+  EXPECT_TRUE(Fighter::Opponent->GetComponent<engine::Rigidbody>()->IsActiveAndEnabled());
+  EXPECT_TRUE(Fighter::Opponent->GetComponent<engine::Collider>()->IsActiveAndEnabled());
   ASSERT_TRUE(Fighter::Opponent->gameObject().GetComponent<engine::Animator>());
   EXPECT_EQ(Fighter::Opponent->gameObject().GetComponent<engine::Animator>()->frameInterval, 1);
   Frames(60 * 4);
