@@ -494,12 +494,7 @@ void Animator::Update(float dt) {
   dt = std::max(0.0f, dt * speed);
   if (LeanUpdate(dt)) return;  // animator_lean.cpp
   lean_.state = -1;            // chosen again once this update is through
-  inUpdate_ = true;
-  updateSerial_ = serial_;
-  struct Done {
-    bool& flag;
-    ~Done() { flag = false; }
-  } done{inUpdate_};
+  const UpdateScope scope(*this);
 
   consumed_.clear();
   rootStep_ = {};
@@ -1153,14 +1148,7 @@ void Animator::PutPose(bool whole) {
     const bool rotation = (channels & kRotation) && (moved || !shown.known || !SameBits(t.LocalRotation(), shown.held));
     const bool position = (channels & kPosition) && (moved || !SameBits(t.LocalPosition(), v.position));
     const bool scale = (channels & kScale) && (moved || !SameBits(t.LocalScale(), v.scale));
-    if (rotation && position) {
-      t.SetLocalPositionAndRotation(v.position, v.rotation);
-    } else if (rotation) {
-      t.SetLocalRotation(v.rotation);
-    } else if (position) {
-      t.SetLocalPosition(v.position);
-    }
-    if (scale) t.SetLocalScale(v.scale);
+    WriteSlot(t, v, rotation, position, scale);
     if (rotation) {
       shown.held = t.LocalRotation();
       shown.known = true;

@@ -322,6 +322,18 @@ class Animator : public Component, public AnimationClient {
   int serial_ = 0;  // bumps on every bind, so an update can tell it was rebound under it
   int updateSerial_ = 0;
   bool inUpdate_ = false;
+  // An update under way, from its start to the end of the scope: what game code asks of the animator
+  // meanwhile waits for it, and a rebind under it is seen by the serial.
+  struct UpdateScope {
+    explicit UpdateScope(Animator& a) : animator(a) {
+      a.inUpdate_ = true;
+      a.updateSerial_ = a.serial_;
+    }
+    ~UpdateScope() { animator.inUpdate_ = false; }
+    UpdateScope(const UpdateScope&) = delete;
+    UpdateScope& operator=(const UpdateScope&) = delete;
+    Animator& animator;
+  };
   Vec3 deltaPosition_{0.0f};
   Quat deltaRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   bool rootPending_ = false, rootApplied_ = false;

@@ -117,12 +117,7 @@ bool Animator::LeanUpdate(float dt) {
     rootApplied_ = applyRootMotion;
   } else {
     // Game code runs in it: what it does to the animator is as safe as in a full update.
-    inUpdate_ = true;
-    updateSerial_ = serial_;
-    struct Done {
-      bool& flag;
-      ~Done() { flag = false; }
-    } done{inUpdate_};
+    const UpdateScope scope(*this);
     QuietRootMotion();
   }
   return true;

@@ -192,10 +192,7 @@ void RenderSystem::ClearLane(size_t slot) {
   k.group[l] = 0;
 }
 
-void RenderSystem::MoveLane(size_t from, size_t to) {
-  const CullBlock& a = BlockOf(from);
-  CullBlock& b = BlockOf(to);
-  const size_t i = from % 4, j = to % 4;
+void RenderSystem::CopyLane(const CullBlock& a, size_t i, CullBlock& b, size_t j) {
   b.x[j] = a.x[i];
   b.y[j] = a.y[i];
   b.z[j] = a.z[i];
@@ -204,6 +201,8 @@ void RenderSystem::MoveLane(size_t from, size_t to) {
   b.kind[j] = a.kind[i];
   b.group[j] = a.group[i];
 }
+
+void RenderSystem::MoveLane(size_t from, size_t to) { CopyLane(BlockOf(from), from % 4, BlockOf(to), to % 4); }
 
 void RenderSystem::WriteLayer(size_t slot) {
   BlockOf(slot).layer[slot % 4] = Layers::MaskOf(renderers_[slot]->gameObject().Layer());
@@ -315,16 +314,7 @@ void RenderSystem::KeepOrder() {
   blocks_.swap(reorderedBlocks_);
   for (size_t i = 0; i < renderers_.size(); ++i) {
     const size_t from = size_t(renderers_[i]->slot_);
-    const CullBlock& a = reorderedBlocks_[from / 4];
-    CullBlock& b = BlockOf(i);
-    const size_t f = from % 4, t = i % 4;
-    b.x[t] = a.x[f];
-    b.y[t] = a.y[f];
-    b.z[t] = a.z[f];
-    b.radius[t] = a.radius[f];
-    b.layer[t] = a.layer[f];
-    b.kind[t] = a.kind[f];
-    b.group[t] = a.group[f];
+    CopyLane(reorderedBlocks_[from / 4], from % 4, BlockOf(i), i % 4);
     renderers_[i]->slot_ = int(i);
   }
   for (size_t i = renderers_.size(); i < blocks_.size() * 4; ++i) ClearLane(i);

@@ -115,6 +115,7 @@ class RenderSystem : public System {
   [[gnu::noinline]] void PollHull(MeshRenderer& r);
   // Copies a lane (a renderer moving in the list) and empties one (the list's last, left).
   void MoveLane(size_t from, size_t to);
+  static void CopyLane(const CullBlock& from, size_t i, CullBlock& to, size_t j);
   void ClearLane(size_t slot);
   // Catches up with changed layers (World::LayersVersion) and changed renderers.
   void FollowLayers(const World& world);
