@@ -231,17 +231,6 @@ bool ReadClip(const json& doc, AnimationClip& clip, Context& ctx) {
 
 }  // namespace
 
-void WriteSlot(Transform& t, const SlotValue& v, bool rotation, bool position, bool scale) {
-  if (rotation && position) {
-    t.SetLocalPositionAndRotation(v.position, v.rotation);
-  } else if (rotation) {
-    t.SetLocalRotation(v.rotation);
-  } else if (position) {
-    t.SetLocalPosition(v.position);
-  }
-  if (scale) t.SetLocalScale(v.scale);
-}
-
 void SendClipEvent(GameObject& target, const AnimationClip& clip, const AnimationEvent& e,
                    std::vector<const AnimationEvent*>& silent) {
   if (target.SendMessage(e.operation, e.argument, e.lookup) == 0 &&

@@ -13,6 +13,7 @@
 #include "engine/animation/humanoid.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/core/transform.h"
 
 namespace engine {
 
@@ -31,10 +32,18 @@ struct SlotValue {
   Vec3 scale{1.0f};
 };
 
-class Transform;
-
-// Writes the chosen channels of a slot value onto a transform's local values.
-void WriteSlot(Transform& t, const SlotValue& v, bool rotation, bool position, bool scale);
+// Writes the chosen channels of a slot value onto a transform's local values (inline: the animators
+// write every bone through it).
+inline void WriteSlot(Transform& t, const SlotValue& v, bool rotation, bool position, bool scale) {
+  if (rotation && position) {
+    t.SetLocalPositionAndRotation(v.position, v.rotation);
+  } else if (rotation) {
+    t.SetLocalRotation(v.rotation);
+  } else if (position) {
+    t.SetLocalPosition(v.position);
+  }
+  if (scale) t.SetLocalScale(v.scale);
+}
 
 // What a spherical blend between two neighbouring rotation keys needs that does not depend on where
 // between them it is: worked out once per pair when the clip loads, so sampling spends no arc cosine
