@@ -1,7 +1,8 @@
 // Physics steps as a fight has them: two fighters (dynamic capsules that cannot tumble, moved along
-// their path every step) standing on floor boxes side by side, two waiting opponents (kinematic
-// capsules) walking in the background, and a rope of seven jointed kinematic segments at rest. Its
-// time against BM_PhysicsStepResting shows what a step costs for the few bodies that move.
+// their path every step) standing on floor boxes side by side, two kinematic capsules walking (as an
+// opponent does while it is walked in, or comes closer after a win; the waiting ones strolling
+// behind the ring are out of the simulation), and a rope of seven jointed kinematic segments at
+// rest: what a step costs for the few bodies that move, for a profiler.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -57,7 +58,7 @@ void BM_PhysicsStepFight(benchmark::State& state) {
   float t = 0.0f;
   auto step = [&] {
     t += 0.02f;
-    // The fighters sway along their path a little apart; the waiting ones walk a slow circle.
+    // The fighters sway along their path a little apart; the walking ones walk a slow circle.
     for (int k = 0; k < 2; ++k) {
       const float side = k == 0 ? -1.0f : 1.0f;
       fighters[k]->MovePosition({side * (0.35f + 0.1f * std::sin(t * 3.0f)), 0, 0.2f * std::sin(t)});

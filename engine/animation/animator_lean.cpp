@@ -127,21 +127,14 @@ void Animator::LeanSample(const StateDef& s, double time) {
   // As SampleLayer samples a layer out of a crossfade: only the moving tracks when the pose holds
   // the rest of this motion already.
   Layer& L = layers_[0];
-  std::vector<SlotValue>& out = L.pose;
-  if (s.motions.empty()) {
-    for (const int i : writtenSlots_) out[size_t(i)] = rest_[size_t(i)];
-    L.heldMotion = nullptr;
+  const MotionDef* m = s.motions.empty() ? nullptr : &s.motions.front();
+  if (m && m == L.heldMotion) {
+    const AnimationClip& clip = *m->clip;
+    clip.SampleMovingInto(clip.ClipTime(time), m->trackSlots.data(), m->propertySlots.data(), L.pose.data());
     return;
   }
-  const MotionDef& m = s.motions.front();
-  const AnimationClip& clip = *m.clip;
-  if (&m == L.heldMotion) {
-    clip.SampleMovingInto(clip.ClipTime(time), m.trackSlots.data(), m.propertySlots.data(), out.data());
-    return;
-  }
-  for (const int i : m.restSlots) out[size_t(i)] = rest_[size_t(i)];
-  clip.SampleInto(clip.ClipTime(time), m.trackSlots.data(), m.propertySlots.data(), out.data());
-  L.heldMotion = clip.movingKnown ? &m : nullptr;
+  SampleState(s, time, L.pose);
+  L.heldMotion = m && m->clip->movingKnown ? m : nullptr;
 }
 
 void Animator::LeanWrite() {
@@ -163,14 +156,7 @@ void Animator::LeanWrite() {
     if (!o) continue;
     Transform& t = o->transform();
     const uint8_t channels = w.channels;
-    if ((channels & (kRotation | kPosition)) == (kRotation | kPosition)) {
-      t.SetLocalPositionAndRotation(v.position, v.rotation);
-    } else if (channels & kRotation) {
-      t.SetLocalRotation(v.rotation);
-    } else if (channels & kPosition) {
-      t.SetLocalPosition(v.position);
-    }
-    if (channels & kScale) t.SetLocalScale(v.scale);
+    WriteSlot(t, v, channels & kRotation, channels & kPosition, channels & kScale);
     if (channels & kRotation) shown_[k] = Shown{t.LocalRotation(), true};
   }
 }

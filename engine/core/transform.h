@@ -20,6 +20,7 @@
 namespace engine {
 
 class GameObject;
+
 class Transform {
  public:
   explicit Transform(GameObject& owner) : object_(&owner) {}

@@ -7,9 +7,9 @@
 // assigns like it (`image.fillAmount = 0.5f;`, `+=` and the like), from game code, content files,
 // animated properties and tweens alike. A part of a value changes through SetMember
 // (`text.color.SetMember(&Color::a, 0.5f)`) or Edit(), which moves the mark on first
-// (`text.color.Edit().a -= fade;`). There is no other way to write it, so no write is missed. Assigning the same bytes
-// again is no change (a steady value set every frame costs the keeper nothing); a NaN assigned over the same NaN is no
-// change either.
+// (`text.color.Edit().a -= fade;`). There is no other way to write it, so no write is missed.
+// Assigning the same bytes again is no change (a steady value set every frame costs the keeper
+// nothing); a NaN assigned over the same NaN is no change either.
 #pragma once
 
 #include <cstdint>

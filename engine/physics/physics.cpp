@@ -662,6 +662,17 @@ struct PhysicsImpl {
   void UpdateCollider(ColliderProxy& c, ShapeDesc d, Rigidbody* body, int layer);
   void SyncBody(BodyProxy& b, float dt, bool forStep);
   static bool Resting(const BodyProxy& b, uint32_t version, float dt, bool forStep);
+  // A setting the body was configured with has changed since (it is configured again).
+  static bool SettingsChanged(const BodyProxy& b, const Rigidbody& body) {
+    return b.kinematic != body.isKinematic || b.mass != std::max(body.mass, 1e-4f) || b.gravity != body.useGravity ||
+           b.freeze != body.freezeRotation || b.drag != body.drag || b.angularDrag != body.angularDrag ||
+           b.ccd != body.collisionDetectionMode || b.layer != body.gameObject().Layer();
+  }
+  // The step's length changed (slow motion) on a body with drag: the same drag per second is another
+  // damping per step.
+  static bool Redamps(const BodyProxy& b, float dt, bool forStep) {
+    return forStep && dt > 0.0f && dt != b.dampingStep && (b.drag > 0 || b.angularDrag > 0);
+  }
   void SyncJoints();
   void BuildJoint(JointProxy& j, BodyProxy& a, BodyProxy* b);
   void DropJoint(JointProxy& j);
@@ -1046,11 +1057,7 @@ bool PhysicsImpl::Resting(const BodyProxy& b, uint32_t version, float dt, bool f
     return false;
   if (!b.kinematic && !(b.asleep && b.rb->getLinearVelocity().isZero() && b.rb->getAngularVelocity().isZero()))
     return false;
-  if (b.kinematic != body.isKinematic || b.mass != std::max(body.mass, 1e-4f) || b.gravity != body.useGravity ||
-      b.freeze != body.freezeRotation || b.drag != body.drag || b.angularDrag != body.angularDrag ||
-      b.ccd != body.collisionDetectionMode || b.layer != body.gameObject().Layer())
-    return false;
-  return !(forStep && dt > 0.0f && dt != b.dampingStep && (b.drag > 0 || b.angularDrag > 0));
+  return !SettingsChanged(b, body) && !Redamps(b, dt, forStep);
 }
 
 void PhysicsImpl::SyncBody(BodyProxy& b, float dt, bool forStep) {
@@ -1063,11 +1070,8 @@ void PhysicsImpl::SyncBody(BodyProxy& b, float dt, bool forStep) {
     return;
   }
   const bool moved = version != b.seenVersion;
-  const bool settingsChanged =
-      !b.configured || b.kinematic != body.isKinematic || b.mass != std::max(body.mass, 1e-4f) ||
-      b.gravity != body.useGravity || b.freeze != body.freezeRotation || b.drag != body.drag ||
-      b.angularDrag != body.angularDrag || b.ccd != body.collisionDetectionMode || b.layer != body.gameObject().Layer();
-  const bool redamp = forStep && dt > 0.0f && dt != b.dampingStep && (b.drag > 0 || b.angularDrag > 0);
+  const bool settingsChanged = !b.configured || SettingsChanged(b, body);
+  const bool redamp = Redamps(b, dt, forStep);
   b.seenVersion = version;
   if (b.shapeDirty) b.compound->recalculateLocalAabb();
   if (settingsChanged || b.shapeDirty) Configure(b, forStep ? dt : lastStep);

@@ -136,11 +136,7 @@ const Mat4& Camera::KeptProjection(float aspectNow) const {
 
 Mat4 Camera::ViewProjectionMatrix() const { return KeptViewProjection(); }
 
-const Mat4& Camera::KeptViewProjection() const {
-  int x, y, w, h;
-  TargetRect(x, y, w, h);
-  return KeptViewProjection(float(w) / float(h));
-}
+const Mat4& Camera::KeptViewProjection() const { return KeptViewProjection(Aspect()); }
 
 const Mat4& Camera::KeptViewProjection(float aspect) const {
   KeptView();  // each brought up to date, stamping a change

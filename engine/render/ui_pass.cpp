@@ -182,6 +182,16 @@ inline bool MakeImage(World& world, InterfacePassState& state, TextLayout& slot,
   return true;
 }
 
+// An image's colour packed for its vertices. Most changes move or fill an image without changing its
+// colour: the packed colour is kept.
+inline uint32_t PackedColour(TextLayout& slot, const Color& color) {
+  if (!SameValue(slot.packedFrom, color)) {
+    slot.packedFrom = color;
+    slot.packed = RenderFrame::PackColor(color);
+  }
+  return slot.packed;
+}
+
 // Out of line: most frames compare and keep.
 [[gnu::noinline]] void RemakeImage(InterfacePassState& state, TextLayout& slot, const ImageInputs& in,
                                    const UiSprite* named, Image& image) {
@@ -193,11 +203,8 @@ inline bool MakeImage(World& world, InterfacePassState& state, TextLayout& slot,
       std::memcmp(reinterpret_cast<const char*>(&slot.imageInputs) + kShape,
                   reinterpret_cast<const char*>(&in) + kShape, sizeof(ImageInputs) - kShape) == 0) {
     slot.imageInputs = in;
-    if (!SameValue(slot.packedFrom, color)) {
-      slot.packedFrom = color;
-      slot.packed = RenderFrame::PackColor(color);
-    }
-    for (UiVertex& v : slot.vertices) v.color = slot.packed;
+    const uint32_t packed = PackedColour(slot, color);
+    for (UiVertex& v : slot.vertices) v.color = packed;
     return;
   }
   slot.made = true;
@@ -230,12 +237,7 @@ inline bool MakeImage(World& world, InterfacePassState& state, TextLayout& slot,
     return;
   }
   slot.texture = sprite ? &sprite->texture : &font->Atlas();
-  // Most changes move or fill an image without changing its colour: the packed colour is kept.
-  if (!SameValue(slot.packedFrom, color)) {
-    slot.packedFrom = color;
-    slot.packed = RenderFrame::PackColor(color);
-  }
-  const uint32_t packed = slot.packed;
+  const uint32_t packed = PackedColour(slot, color);
   const Vec2 uvMin = sprite ? sprite->uvMin : Vec2(0.0f), uvSize = sprite ? sprite->uvMax - sprite->uvMin : Vec2(0.0f);
   slot.vertices.resize(size_t(fill.count));
   Vec2 lo = r.Min() + fill.points[0] * r.Size(), hi = lo;
@@ -657,7 +659,6 @@ void Empty(InterfacePassState& state, int index) {
 // them): everything is then gathered afresh.
 bool Realign(InterfacePassState& state, RenderFrame& frame, const std::vector<UiElement>& elements, size_t from,
              bool lived) {
-  ++state.realigns;
   std::vector<InterfacePassState::Element>& records = state.elements;
   const size_t was = records.size(), now = elements.size();
   from = std::min(from, was);

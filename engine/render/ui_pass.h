@@ -142,9 +142,8 @@ struct InterfacePassState {
   };
   std::vector<Piece> pieces;
   std::vector<Batch> batches;
-  uint32_t epoch = 0;     // moves on whenever the pieces are gathered afresh
-  uint32_t realigns = 0;  // counts the frames whose element list was not the last one's
-  uint32_t wasted = 0;    // rooms in the vertex list left behind by pieces that outgrew them
+  uint32_t epoch = 0;   // moves on whenever the pieces are gathered afresh
+  uint32_t wasted = 0;  // rooms in the vertex list left behind by pieces that outgrew them
   // Each element's part in the frame's interface lists as last built (the frame keeps them: see
   // RenderFrame::Clear). A frame only rewrites the pieces of graphics that changed; graphics that
   // come into the list or leave it only fill or empty their pieces; a graphic that outgrows its room

@@ -77,7 +77,7 @@ Tween Tweens::AnchorPosX(RectTransform& r, float to, float duration) {
   RectTransform* p = &r;
   return Make(
       &r, 1, Vec4(0.0f), Vec4(to, 0, 0, 0), duration,
-      [p](const Vec4& v) { p->anchoredPosition = Vec2(v.x, p->anchoredPosition->y); },
+      [p](const Vec4& v) { p->anchoredPosition.SetMember(&Vec2::x, v.x); },
       [p] { return Vec4(p->anchoredPosition->x, 0, 0, 0); });
 }
 
@@ -85,7 +85,7 @@ Tween Tweens::AnchorPosY(RectTransform& r, float to, float duration) {
   RectTransform* p = &r;
   return Make(
       &r, 1, Vec4(0.0f), Vec4(to, 0, 0, 0), duration,
-      [p](const Vec4& v) { p->anchoredPosition = Vec2(p->anchoredPosition->x, v.x); },
+      [p](const Vec4& v) { p->anchoredPosition.SetMember(&Vec2::y, v.x); },
       [p] { return Vec4(p->anchoredPosition->y, 0, 0, 0); });
 }
 

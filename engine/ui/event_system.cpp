@@ -451,17 +451,18 @@ namespace {
 constexpr int kSequenceGap = 1024;
 
 // Depth first, a node's subtree is the run of nodes after it up to its `end`; `drawsBelow` tells
-// whether a graphic lies at or below it.
-void LinkSubtrees(std::vector<Node>& nodes, int first) {
-  for (size_t i = size_t(first); i < nodes.size(); ++i) {
+// whether a graphic lies at or below it. `nodes` stand from `base` on in the whole list (their
+// parents are numbered in it, their ends as offsets from `base`); a parent before it is outside.
+void LinkSubtrees(std::vector<Node>& nodes, int base) {
+  for (size_t i = 0; i < nodes.size(); ++i) {
     nodes[i].end = int(i) + 1;
     nodes[i].drawsBelow = nodes[i].graphic != nullptr;
     nodes[i].hitsBelow = nodes[i].graphic && nodes[i].graphic->raycastTarget;
   }
-  for (size_t i = nodes.size(); i-- > size_t(first);) {
+  for (size_t i = nodes.size(); i-- > 0;) {
     const Node& n = nodes[i];
-    if (n.parent < first) continue;
-    Node& p = nodes[size_t(n.parent - first)];
+    if (n.parent < base) continue;
+    Node& p = nodes[size_t(n.parent - base)];
     p.end = std::max(p.end, n.end);
     p.drawsBelow = p.drawsBelow || n.drawsBelow;
     p.hitsBelow = p.hitsBelow || n.hitsBelow;
@@ -485,6 +486,32 @@ void KeepValues(Node& n, const Node& o) {
   n.element = o.element;
   n.stale = o.stale;
   n.fresh = false;
+}
+
+// Most of the interface is as it was (an object came or went somewhere): a node of `made` that
+// stands as it stood in `old`, under the node its old self stood under, keeps what it read and
+// worked out (its `from`, and `taken` for its old self). Both lists stand from `base` on in the
+// whole list (as LinkSubtrees has it) and are in walk order, so the old self is found going forwards.
+void MatchOld(std::vector<Node>& made, const std::vector<Node>& old, int base, std::vector<int>& taken) {
+  taken.assign(old.size(), -1);
+  size_t next = 0;
+  for (size_t i = 0; i < made.size(); ++i) {
+    Node& n = made[i];
+    const bool outside = n.parent < base;
+    // Below a node that starts afresh everything does: no need to look for it.
+    const bool parentKept = outside || made[size_t(n.parent - base)].from >= 0;
+    size_t j = next;
+    while (parentKept && j < old.size() && old[j].object != n.object) ++j;
+    if (!parentKept || j >= old.size()) continue;
+    next = j + 1;
+    const Node& o = old[j];
+    const bool sameParent = outside ? o.parent == n.parent : made[size_t(n.parent - base)].from == o.parent - base;
+    if (sameParent && !o.fresh && (o.drawsBelow || !n.drawsBelow) && SameParts(n, o)) {
+      n.from = int(j);
+      taken[j] = int(i);
+      KeepValues(n, o);
+    }
+  }
 }
 
 // A pointer's bit in a 64-bit filter.
@@ -516,33 +543,12 @@ bool EventSystem::Rebuild() {
   }
   std::vector<Node>& nodes = plan.nodes;
   const std::vector<Node>& old = plan.previous;
-  plan.taken.assign(old.size(), -1);
   LinkSubtrees(nodes, 0);
-  // Most of the interface is as it was (an object came or went somewhere): a node that stands as it
-  // stood, under the node its old self stood under, keeps what it read and worked out. The two lists
-  // are in walk order, so the old self is found going forwards.
-  size_t next = 0;
+  MatchOld(nodes, old, 0, plan.taken);
   for (size_t i = 0; i < nodes.size(); ++i) {
     Node& n = nodes[i];
-    // Below a node that starts afresh everything does: no need to look for it.
-    const bool parentKept = n.parent < 0 || nodes[size_t(n.parent)].from >= 0;
-    size_t j = next;
-    while (parentKept && j < old.size() && old[j].object != n.object) ++j;
-    if (parentKept && j < old.size()) {
-      next = j + 1;
-      const Node& o = old[j];
-      const bool sameParent = n.parent < 0 ? o.parent < 0 : nodes[size_t(n.parent)].from == o.parent;
-      if (sameParent && !o.fresh && (o.drawsBelow || !n.drawsBelow) && SameParts(n, o)) {
-        n.from = int(j);
-        plan.taken[j] = int(i);
-        KeepValues(n, o);
-        // Its entry holds its old place in walk order.
-        if (n.graphic && n.sequence != o.sequence) n.stale = true;
-      }
-    }
-  }
-  for (size_t i = 0; i < nodes.size(); ++i) {
-    Node& n = nodes[i];
+    // A kept entry holds its old place in walk order.
+    if (n.from >= 0 && n.graphic && n.sequence != old[size_t(n.from)].sequence) n.stale = true;
     if (n.buttonNode == int(i) && n.from >= 0 && old[size_t(n.from)].tinted >= 0)
       n.tinted = plan.taken[size_t(old[size_t(n.from)].tinted)];
   }
@@ -685,38 +691,10 @@ bool EventSystem::Splice(int d) {
   if (builder.layers != layers) return false;
   std::vector<Node>& made = plan.rangeNew;
   const std::vector<Node>& old = plan.rangeOld;
-  // Ends and draws-below within the new subtree (as offsets from s), for the matching.
-  for (size_t i = 0; i < made.size(); ++i) {
-    made[i].end = int(i) + 1;
-    made[i].drawsBelow = made[i].graphic != nullptr;
-    made[i].hitsBelow = made[i].graphic && made[i].graphic->raycastTarget;
-  }
-  for (size_t i = made.size(); i-- > 1;) {
-    const Node& n = made[i];
-    Node& p = made[size_t(n.parent - s)];
-    p.end = std::max(p.end, n.end);
-    p.drawsBelow = p.drawsBelow || n.drawsBelow;
-    p.hitsBelow = p.hitsBelow || n.hitsBelow;
-  }
-  // As Rebuild matches the whole list: going forwards, under the node its old self stood under.
-  plan.rangeTaken.assign(old.size(), -1);
-  size_t next = 0;
-  for (size_t i = 0; i < made.size(); ++i) {
-    Node& n = made[i];
-    const bool outside = n.parent < s;
-    const bool parentKept = outside || made[size_t(n.parent - s)].from >= 0;
-    size_t j = next;
-    while (parentKept && j < old.size() && old[j].object != n.object) ++j;
-    if (!parentKept || j >= old.size()) continue;
-    next = j + 1;
-    const Node& o = old[j];
-    const bool sameParent = outside ? o.parent == n.parent : made[size_t(n.parent - s)].from == o.parent - s;
-    if (sameParent && !o.fresh && (o.drawsBelow || !n.drawsBelow) && SameParts(n, o)) {
-      n.from = int(j);
-      plan.rangeTaken[j] = int(i);
-      KeepValues(n, o);
-    }
-  }
+  // Ends and draws-below within the new subtree (as offsets from s), then the matching, as Rebuild
+  // does for the whole list.
+  LinkSubtrees(made, s);
+  MatchOld(made, old, s, plan.rangeTaken);
   for (Node& n : made) {
     // Buttons below keep the node they tint; graphics take numbers between their neighbours'.
     if (n.from >= 0 && n.buttonNode == s + int(&n - made.data())) {

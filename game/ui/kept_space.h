@@ -24,8 +24,6 @@ class KeptSpace {
  public:
   // SpaceOf(object), from the kept answer when it still holds.
   const engine::UiSpace& Of(const engine::GameObject& object);
-  // Forgets the kept answer: the next Of works it out again.
-  void Forget() { valid_ = false; }
 
  private:
   // The chains of interface trees are short; a deeper one is laid out afresh on every call.
